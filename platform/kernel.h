@@ -1,0 +1,2 @@
+// Kernel services the engine needs of the operating system, over POSIX.
+#pragma once

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs the Debian packages the build, the tests and the content tools need.
+# Runs as root on a fresh Debian 12 machine; skips the download when all are present.
+set -eu
+packages="build-essential cmake ccache pkg-config
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  uuid-dev zlib1g-dev libminizip-dev libtinyxml-dev libsqlite3-dev
+  sqlite3 zip unzip xvfb xauth"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends $missing
+fi

@@ -1,4 +1,22 @@
 # Helpers shared by the subsystem folders.
+#
+# Engine libraries are always linked whole: registered classes are created by name from
+# data, so an object file that nothing references must still be linked for its class to
+# register itself.
+
+# Replaces each engine library in the list by its whole-archive link item.
+function(vantris_link_items out)
+  get_property(engine GLOBAL PROPERTY VANTRIS_LIBRARIES)
+  set(items)
+  foreach(lib ${ARGN})
+    if(lib IN_LIST engine)
+      list(APPEND items "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    else()
+      list(APPEND items ${lib})
+    endif()
+  endforeach()
+  set(${out} ${items} PARENT_SCOPE)
+endfunction()
 
 # vantris_library(<name> DEPS <libs...>)
 # A static library of every .cc below the calling folder (tests excluded).
@@ -7,9 +25,23 @@ function(vantris_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "_test\\.cc$")
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  vantris_link_items(deps ${ARG_DEPS})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${deps})
+    set_property(GLOBAL APPEND PROPERTY VANTRIS_LIBRARIES ${name})
+  else()
+    # A subsystem whose first sources have not been written yet: nothing to link.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
+
+# vantris_executable_link(<target> <libs...>): links engine libraries whole.
+function(vantris_executable_link target)
+  vantris_link_items(items ${ARGN})
+  target_link_libraries(${target} PRIVATE ${items})
 endfunction()
 
 # vantris_tests(<subsystem> DEPS <libs...>)
@@ -22,7 +54,8 @@ function(vantris_tests subsystem)
     get_filename_component(stem ${test} NAME_WE)
     set(target ${subsystem}_${stem})
     add_executable(${target} ${test})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} vantris_testsupport GTest::gtest GTest::gtest_main)
+    vantris_executable_link(${target} ${ARG_DEPS})
+    target_link_libraries(${target} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "VANTRIS_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;GTEST_DEATH_TEST_STYLE=threadsafe"

@@ -1,0 +1,46 @@
+#include "foundation/messaging/asyncport.h"
+
+VANTRIS_IMPLEMENT_CLASS(Messaging::AsyncPort, "ASPT", Core::RefCounted)
+
+namespace Messaging {
+
+AsyncPort::AsyncPort() = default;
+
+AsyncPort::~AsyncPort() {
+    // Only this class's Close can run here: a subclass's part is already gone.
+    if (isOpen_) AsyncPort::Close();
+    handlerThread_ = nullptr;
+}
+
+void AsyncPort::AttachHandler(const RefPtr<Handler>& handler) { handlerThread_->AttachHandler(handler); }
+
+void AsyncPort::RemoveHandler(const RefPtr<Handler>& handler) { handlerThread_->RemoveHandler(handler); }
+
+void AsyncPort::Open() {
+    // A thread that could not be started would never open its handlers: the port stays closed.
+    if (!handlerThread_->Start()) return;
+    handlerThread_->WaitForHandlersOpened();
+    isOpen_ = true;
+}
+
+void AsyncPort::Close() {
+    handlerThread_->Stop();
+    handlerThread_->ClearHandlers();
+    isOpen_ = false;
+}
+
+void AsyncPort::Send(const RefPtr<Message>& msg) { handlerThread_->AddMessage(msg); }
+
+void AsyncPort::SendWait(const RefPtr<Message>& msg) {
+    Send(msg);
+    Wait(msg);
+}
+
+void AsyncPort::Wait(const RefPtr<Message>& msg) {
+    if (msg->Handled()) return;
+    handlerThread_->WaitForMessage(msg);
+}
+
+void AsyncPort::Cancel(const RefPtr<Message>& msg) { handlerThread_->CancelMessage(msg); }
+
+}  // namespace Messaging

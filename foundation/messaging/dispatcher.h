@@ -1,0 +1,40 @@
+// A port that forwards each message, by id, to the attached ports that declared the id.
+// It accepts the union of its ports' ids, so dispatchers nest. Single-threaded.
+#pragma once
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/messaging/id.h"
+#include "foundation/messaging/message.h"
+#include "foundation/messaging/port.h"
+#include "foundation/util/array.h"
+#include "foundation/util/sortedmap.h"
+
+namespace Messaging {
+
+class Dispatcher : public Port {
+    VANTRIS_DECLARE_CLASS(Dispatcher)
+
+    Dispatcher();
+    ~Dispatcher() override;
+
+    /// Calls HandleMessage of every port attached for the message's id, in list order.
+    void HandleMessage(const RefPtr<Message>& msg) override;
+
+    /// Attaches a port for every id of its (complete) accepted list, after earlier ports.
+    void AttachPort(const RefPtr<Port>& port);
+    /// As AttachPort, but the port receives each of its ids before the earlier ports.
+    void AttachPortFirst(const RefPtr<Port>& port);
+    /// Detaches a port; the id map and the (maybe empty) per-id lists keep their entries.
+    void RemovePort(const RefPtr<Port>& port);
+    bool HasPort(const RefPtr<Port>& port) const;
+
+private:
+    void Attach(const RefPtr<Port>& port, bool first);
+
+    Array<RefPtr<Port>> ports_;
+    Array<Array<RefPtr<Port>>> portLists_;
+    SortedMap<MessageId, int32_t> idMap_;
+};
+
+}  // namespace Messaging

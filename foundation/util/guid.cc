@@ -1,0 +1,163 @@
+#include "foundation/util/guid.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/random.h>
+
+#include "foundation/core/debug.h"
+#include "foundation/util/string.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "Guid's binary form is its in-memory layout only on little-endian machines");
+
+namespace {
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads `digits` hex digits from text; false on any non-hex character.
+bool ReadHex(const char* text, int digits, uint64_t& out) {
+    out = 0;
+    for (int i = 0; i < digits; i++) {
+        int v = HexValue(text[i]);
+        if (v < 0) return false;
+        out = (out << 4) | static_cast<uint64_t>(v);
+    }
+    return true;
+}
+
+}  // namespace
+
+Guid::Guid() {
+    std::memset(&uuid_, 0, sizeof(uuid_));
+}
+
+Guid::Guid(const Guid& rhs) {
+    std::memcpy(&uuid_, &rhs.uuid_, sizeof(uuid_));
+}
+
+Guid::Guid(const unsigned char* ptr, size_t size) {
+    if (ptr != nullptr && size >= sizeof(uuid_)) {
+        std::memcpy(&uuid_, ptr, sizeof(uuid_));
+    } else {
+        std::memset(&uuid_, 0, sizeof(uuid_));
+    }
+}
+
+Guid& Guid::operator=(const Guid& rhs) {
+    if (this != &rhs) {
+        std::memcpy(&uuid_, &rhs.uuid_, sizeof(uuid_));
+    }
+    return *this;
+}
+
+int Guid::Compare(const Guid& a, const Guid& b) {
+    const Uuid& x = a.uuid_;
+    const Uuid& y = b.uuid_;
+    if (x.data1 != y.data1) return x.data1 < y.data1 ? -1 : 1;
+    if (x.data2 != y.data2) return x.data2 < y.data2 ? -1 : 1;
+    if (x.data3 != y.data3) return x.data3 < y.data3 ? -1 : 1;
+    for (int i = 0; i < 8; i++) {
+        if (x.data4[i] != y.data4[i]) return x.data4[i] < y.data4[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+Guid& Guid::operator=(const String& str) {
+    // A text that is not a UUID leaves the value nil rather than half parsed.
+    std::memset(&uuid_, 0, sizeof(uuid_));
+    SetFromText(str.AsCharPtr());
+    return *this;
+}
+
+Guid Guid::FromString(const String& str) {
+    Guid guid;
+    guid.SetFromText(str.AsCharPtr());
+    return guid;
+}
+
+String Guid::AsString() const {
+    char buf[40];
+    std::snprintf(buf, sizeof(buf), "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                  static_cast<unsigned>(uuid_.data1), static_cast<unsigned>(uuid_.data2),
+                  static_cast<unsigned>(uuid_.data3), uuid_.data4[0], uuid_.data4[1], uuid_.data4[2],
+                  uuid_.data4[3], uuid_.data4[4], uuid_.data4[5], uuid_.data4[6], uuid_.data4[7]);
+    return String(buf);
+}
+
+bool Guid::operator==(const Guid& rhs) const { return Compare(*this, rhs) == 0; }
+bool Guid::operator!=(const Guid& rhs) const { return Compare(*this, rhs) != 0; }
+bool Guid::operator<(const Guid& rhs) const { return Compare(*this, rhs) < 0; }
+bool Guid::operator<=(const Guid& rhs) const { return Compare(*this, rhs) <= 0; }
+bool Guid::operator>(const Guid& rhs) const { return Compare(*this, rhs) > 0; }
+bool Guid::operator>=(const Guid& rhs) const { return Compare(*this, rhs) >= 0; }
+
+bool Guid::IsValid() const {
+    static const Uuid nil = {};
+    return std::memcmp(&uuid_, &nil, sizeof(uuid_)) != 0;
+}
+
+void Guid::Generate() {
+    uint8_t bytes[16];
+    size_t got = 0;
+    while (got < sizeof(bytes)) {
+        ssize_t n = getrandom(bytes + got, sizeof(bytes) - got, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Error("Guid::Generate(): getrandom() failed!");
+        }
+        got += static_cast<size_t>(n);
+    }
+    std::memcpy(&uuid_, bytes, sizeof(uuid_));
+    // RFC 4122 version 4 (random) and variant 10xx bits.
+    uuid_.data3 = static_cast<uint16_t>((uuid_.data3 & 0x0FFF) | 0x4000);
+    uuid_.data4[0] = static_cast<uint8_t>((uuid_.data4[0] & 0x3F) | 0x80);
+}
+
+size_t Guid::AsBinary(const unsigned char*& ptr) const {
+    ptr = reinterpret_cast<const unsigned char*>(&uuid_);
+    return sizeof(uuid_);
+}
+
+// The DCE UUID hash: a Fletcher-style checksum over the 16 bytes, folded to 16 bits.
+int Guid::HashCode() const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&uuid_);
+    int32_t c0 = 0;
+    int32_t c1 = 0;
+    for (size_t i = 0; i < sizeof(uuid_); i++) {
+        c0 += p[i];
+        c1 += c0;
+    }
+    int32_t x = -c1 % 255;
+    if (x < 0) x += 255;
+    int32_t y = (c1 - c0) % 255;
+    if (y < 0) y += 255;
+    return static_cast<int>(static_cast<uint16_t>(y * 256 + x));
+}
+
+// Parses "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" (either case, exactly 36 characters).
+// On malformed text the value is left unchanged and false returned.
+bool Guid::SetFromText(const char* text) {
+    if (text == nullptr || std::strlen(text) != 36) return false;
+    if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
+    uint64_t d1, d2, d3, c, n;
+    if (!ReadHex(text, 8, d1) || !ReadHex(text + 9, 4, d2) || !ReadHex(text + 14, 4, d3) ||
+        !ReadHex(text + 19, 4, c) || !ReadHex(text + 24, 12, n)) {
+        return false;
+    }
+    uuid_.data1 = static_cast<uint32_t>(d1);
+    uuid_.data2 = static_cast<uint16_t>(d2);
+    uuid_.data3 = static_cast<uint16_t>(d3);
+    uuid_.data4[0] = static_cast<uint8_t>(c >> 8);
+    uuid_.data4[1] = static_cast<uint8_t>(c);
+    for (int i = 0; i < 6; i++) {
+        uuid_.data4[2 + i] = static_cast<uint8_t>(n >> (8 * (5 - i)));
+    }
+    return true;
+}

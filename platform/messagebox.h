@@ -1,0 +1,38 @@
+// Message boxes of the fatal-error and warning paths. Every box is written to standard
+// error; the display layer may install hooks that also show a real window box and make
+// the game window step aside for it. Usable before anything else of the engine exists.
+#pragma once
+
+#include <cstdint>
+
+namespace Platform {
+
+/// Style bits of a box: stop icon, brought to the foreground, top-most, one OK button.
+constexpr uint32_t kMessageBoxIconStop = 0x10;
+constexpr uint32_t kMessageBoxSetForeground = 0x10000;
+constexpr uint32_t kMessageBoxTopMost = 0x40000;
+constexpr uint32_t kMessageBoxFatalStyle = kMessageBoxIconStop | kMessageBoxSetForeground | kMessageBoxTopMost;
+/// Result of a box closed with its OK button.
+constexpr int kMessageBoxOk = 1;
+
+/// Called when a box is to be shown on screen, after its text went to standard error.
+/// Returns the box result. Runs on the reporting thread and must not report through the
+/// console (the console lock may be held).
+using MessageBoxHook = int (*)(const char* title, const char* text, uint32_t style);
+/// Called when a top-level window of the given window class should be minimised;
+/// returns true when such a window exists.
+using MinimiseWindowHook = bool (*)(const char* windowClass);
+
+/// Installs (or with null removes) the hook that shows boxes on screen.
+void SetMessageBoxHook(MessageBoxHook hook);
+/// Installs (or with null removes) the hook that minimises a window by its class.
+void SetMinimiseWindowHook(MinimiseWindowHook hook);
+
+/// Writes title and text to standard error, then shows the box through the hook when one
+/// is installed. Returns the hook's result, else kMessageBoxOk.
+int ShowMessageBox(const char* title, const char* text, uint32_t style);
+/// Minimises the top-level window of the class through the hook; false without a hook or
+/// without such a window.
+bool MinimiseWindow(const char* windowClass);
+
+}  // namespace Platform

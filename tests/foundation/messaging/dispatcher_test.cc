@@ -1,0 +1,141 @@
+#include "foundation/messaging/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/messaging/message.h"
+#include "foundation/messaging/port.h"
+
+namespace Sample {
+
+class MsgA : public Messaging::Message {
+    VANTRIS_DECLARE_CLASS(MsgA)
+    VANTRIS_DECLARE_MSGID
+};
+class MsgB : public Messaging::Message {
+    VANTRIS_DECLARE_CLASS(MsgB)
+    VANTRIS_DECLARE_MSGID
+};
+class MsgC : public Messaging::Message {
+    VANTRIS_DECLARE_CLASS(MsgC)
+    VANTRIS_DECLARE_MSGID
+};
+
+std::string journal;
+
+// Accepts the ids it is given and writes "<name><id letter>" into the journal.
+class Listener : public Messaging::Port {
+    VANTRIS_DECLARE_CLASS(Listener)
+    void Setup(const char* listenerName, bool a, bool b) {
+        name = listenerName;
+        acceptA = a;
+        acceptB = b;
+        RegisterAcceptedMessages();
+    }
+    void RegisterAcceptedMessages() override {
+        if (acceptA) RegisterMessage(MsgA::Id);
+        if (acceptB) RegisterMessage(MsgB::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        if (msg->CheckId(MsgA::Id)) {
+            journal += name + "A ";
+        } else if (msg->CheckId(MsgB::Id)) {
+            journal += name + "B ";
+        } else if (msg->CheckId(MsgC::Id)) {
+            journal += name + "C ";
+        } else {
+            Messaging::Port::HandleMessage(msg);
+        }
+    }
+    std::string name;
+    bool acceptA = false;
+    bool acceptB = false;
+};
+
+}  // namespace Sample
+
+VANTRIS_IMPLEMENT_CLASS(Sample::MsgA, "MSGA", Messaging::Message)
+VANTRIS_IMPLEMENT_MSGID(Sample::MsgA)
+VANTRIS_IMPLEMENT_CLASS(Sample::MsgB, "MSGB", Messaging::Message)
+VANTRIS_IMPLEMENT_MSGID(Sample::MsgB)
+VANTRIS_IMPLEMENT_CLASS(Sample::MsgC, "MSGC", Messaging::Message)
+VANTRIS_IMPLEMENT_MSGID(Sample::MsgC)
+VANTRIS_IMPLEMENT_CLASS(Sample::Listener, "LSTN", Messaging::Port)
+
+namespace {
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override { Sample::journal.clear(); }
+
+    static RefPtr<Sample::Listener> MakeListener(const char* name, bool a, bool b) {
+        RefPtr<Sample::Listener> listener = Sample::Listener::Create();
+        listener->Setup(name, a, b);
+        return listener;
+    }
+    static void Deliver(Messaging::Dispatcher* dispatcher, Messaging::Message* msg) {
+        RefPtr<Messaging::Message> ref = msg;
+        dispatcher->HandleMessage(ref);
+    }
+
+    RefPtr<Messaging::Dispatcher> dispatcher = Messaging::Dispatcher::Create();
+};
+
+TEST_F(DispatcherTest, ForwardsOnlyTheIdsAPortAccepts) {
+    RefPtr<Sample::Listener> p = MakeListener("P", true, true);
+    dispatcher->AttachPort(p.Cast<Messaging::Port>());
+    EXPECT_TRUE(dispatcher->HasPort(p.Cast<Messaging::Port>()));
+    Deliver(dispatcher.Get(), Sample::MsgA::Create());
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    RefPtr<Sample::MsgC> c = Sample::MsgC::Create();
+    Deliver(dispatcher.Get(), c.Get());
+    EXPECT_EQ(Sample::journal, "PA PB ");
+    EXPECT_FALSE(c->Handled());
+    // The dispatcher accepts the union of its ports' ids.
+    EXPECT_EQ(dispatcher->GetAcceptedMessages().Size(), 2);
+    EXPECT_NE(dispatcher->GetAcceptedMessages().BinarySearchIndex(&Sample::MsgA::Id), -1);
+    EXPECT_NE(dispatcher->GetAcceptedMessages().BinarySearchIndex(&Sample::MsgB::Id), -1);
+}
+
+TEST_F(DispatcherTest, AttachOrderAndAttachPortFirst) {
+    dispatcher->AttachPort(MakeListener("P1", true, false).Cast<Messaging::Port>());
+    dispatcher->AttachPort(MakeListener("P2", true, true).Cast<Messaging::Port>());
+    dispatcher->AttachPortFirst(MakeListener("P3", true, false).Cast<Messaging::Port>());
+    RefPtr<Sample::MsgA> a = Sample::MsgA::Create();
+    Deliver(dispatcher.Get(), a.Get());
+    EXPECT_EQ(Sample::journal, "P3A P1A P2A ");
+    // The dispatcher leaves the handled flag alone.
+    EXPECT_FALSE(a->Handled());
+}
+
+TEST_F(DispatcherTest, RemovedPortReceivesNothingAndTheIdStaysMapped) {
+    RefPtr<Sample::Listener> only = MakeListener("P", false, true);
+    RefPtr<Sample::Listener> other = MakeListener("Q", true, false);
+    dispatcher->AttachPort(only.Cast<Messaging::Port>());
+    dispatcher->AttachPort(other.Cast<Messaging::Port>());
+    dispatcher->RemovePort(only.Cast<Messaging::Port>());
+    EXPECT_FALSE(dispatcher->HasPort(only.Cast<Messaging::Port>()));
+    EXPECT_EQ(only->GetRefCount(), 1);
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    Deliver(dispatcher.Get(), Sample::MsgA::Create());
+    EXPECT_EQ(Sample::journal, "QA ");
+    EXPECT_EQ(dispatcher->GetAcceptedMessages().Size(), 2);
+    // Re-attaching reuses the kept list.
+    dispatcher->AttachPort(only.Cast<Messaging::Port>());
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    EXPECT_EQ(Sample::journal, "QA PB ");
+}
+
+TEST_F(DispatcherTest, DispatchersNest) {
+    RefPtr<Messaging::Dispatcher> inner = Messaging::Dispatcher::Create();
+    inner->AttachPort(MakeListener("I", false, true).Cast<Messaging::Port>());
+    dispatcher->AttachPort(inner.Cast<Messaging::Port>());
+    dispatcher->AttachPort(MakeListener("O", true, false).Cast<Messaging::Port>());
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    Deliver(dispatcher.Get(), Sample::MsgA::Create());
+    EXPECT_EQ(Sample::journal, "IB OA ");
+}
+
+}  // namespace

@@ -32,13 +32,16 @@ function(vantris_library name)
     target_link_libraries(${name} PUBLIC ${deps})
     set_property(GLOBAL APPEND PROPERTY VANTRIS_LIBRARIES ${name})
   else()
-    # A subsystem whose first sources have not been written yet: nothing to link.
+    # A subsystem whose first sources have not been written yet.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${deps})
   endif()
 endfunction()
 
-# vantris_executable_link(<target> <libs...>): links engine libraries whole.
+# vantris_executable_link(<target> <libs...>): links engine libraries whole. Name only the
+# top-most engine library: its dependencies follow, and an archive linked whole twice
+# would define every symbol twice.
 function(vantris_executable_link target)
   vantris_link_items(items ${ARGN})
   target_link_libraries(${target} PRIVATE ${items})

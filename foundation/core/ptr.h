@@ -61,6 +61,7 @@ public:
     TYPE& operator*() const { return *ptr_; }
     TYPE* Get() const { return ptr_; }
     bool IsValid() const { return ptr_ != nullptr; }
+    explicit operator bool() const { return ptr_ != nullptr; }
 
     /// The same pointer viewed as a RefPtr of a class up or down the tree; no check and
     /// no change of the count. Down-cast only after testing the class or message id.

@@ -106,8 +106,9 @@ TEST_F(CrashDumpTest, RealFaultIsDumpedWithItsAddress) {
     EXPECT_EXIT(
         {
             InstallCrashDumpFilter();
-            volatile int* bad = reinterpret_cast<int*>(static_cast<uintptr_t>(0x10));
-            *bad = 1;
+            // The address comes through a volatile so the compiler cannot see the fault coming.
+            volatile uintptr_t address = 0x10;
+            *reinterpret_cast<volatile int*>(address) = 1;
         },
         ::testing::KilledBySignal(SIGSEGV), "");
     std::vector<fs::path> dumps = DumpFiles();

@@ -1,0 +1,95 @@
+#include "io/filestream.h"
+
+#include <cstring>
+
+#include "foundation/memory/memory.h"
+
+VANTRIS_IMPLEMENT_CLASS(IO::FileStream, "FSTR", IO::Stream);
+
+namespace IO {
+
+FileStream::FileStream() : handle_(nullptr), mappedContent_(nullptr) {}
+
+FileStream::~FileStream() {
+    if (IsOpen()) Close();
+}
+
+bool FileStream::CanRead() const { return true; }
+bool FileStream::CanWrite() const { return true; }
+bool FileStream::CanSeek() const { return true; }
+bool FileStream::CanBeMapped() const { return true; }
+
+Stream::Size FileStream::GetSize() const {
+    return handle_ ? Win360FSWrapper::GetFileSize(handle_) : 0;
+}
+
+Stream::Position FileStream::GetPosition() const {
+    return handle_ ? Win360FSWrapper::Tell(handle_) : 0;
+}
+
+bool FileStream::Open() {
+    Stream::Open();
+    handle_ = Win360FSWrapper::OpenFile(GetURI().GetHostAndLocalPath(), GetAccessMode(),
+                                        GetAccessPattern());
+    if (!handle_) {
+        Stream::Close();
+        return false;
+    }
+    return true;
+}
+
+void FileStream::Close() {
+    if (IsMapped()) Unmap();
+    if (handle_) {
+        Win360FSWrapper::CloseFile(handle_);
+        handle_ = nullptr;
+    }
+    Stream::Close();
+}
+
+bool FileStream::Write(const void* ptr, Size numBytes) {
+    if (numBytes <= 0) return true;
+    if (!handle_) return false;
+    return Win360FSWrapper::Write(handle_, ptr, numBytes);
+}
+
+Stream::Size FileStream::Read(void* ptr, Size numBytes) {
+    if (!handle_ || numBytes <= 0) return 0;
+    return Win360FSWrapper::Read(handle_, ptr, numBytes);
+}
+
+void FileStream::Seek(Offset offset, SeekOrigin origin) {
+    if (handle_) Win360FSWrapper::Seek(handle_, offset, origin);
+}
+
+void FileStream::Flush() {
+    if (handle_) Win360FSWrapper::Flush(handle_);
+}
+
+bool FileStream::Eof() const { return handle_ ? Win360FSWrapper::Eof(handle_) : true; }
+
+void* FileStream::Map() {
+    // A second Map without Unmap would leak the first buffer: hand out the same one.
+    if (IsMapped() && mappedContent_) return mappedContent_;
+    const Size size = GetSize();
+    mappedContent_ = Memory::Alloc(Memory::ScratchHeap, size_t(size > 0 ? size : 0));
+    Seek(0, Begin);
+    const Size count = Read(mappedContent_, size);
+    if (count < size) {
+        // A file that shrank since its size was read: the rest of the buffer stays zero
+        // rather than holding stale heap bytes.
+        Warning("IO::FileStream::Map(): read %d of %d bytes of '%s'!\n", count, size,
+                GetURI().AsString().AsCharPtr());
+        memset(static_cast<char*>(mappedContent_) + count, 0, size_t(size - count));
+    }
+    Stream::Map();
+    return mappedContent_;
+}
+
+void FileStream::Unmap() {
+    Stream::Unmap();
+    Memory::Free(Memory::ScratchHeap, mappedContent_);
+    mappedContent_ = nullptr;
+}
+
+}  // namespace IO

@@ -40,18 +40,18 @@ void BM_StdStringCopyLong(benchmark::State& state) {
     }
 }
 
-// Builds a text of state.range(0) appends of a short piece.
+// Builds a text of state.range(0) appends of a short chunk.
 void BM_StringAppend(benchmark::State& state) {
     for (auto _ : state) {
         String text;
-        for (int64_t i = 0; i < state.range(0); ++i) text.Append("piece_");
+        for (int64_t i = 0; i < state.range(0); ++i) text.Append("chunk_");
         benchmark::DoNotOptimize(text.AsCharPtr());
     }
 }
 void BM_StdStringAppend(benchmark::State& state) {
     for (auto _ : state) {
         std::string text;
-        for (int64_t i = 0; i < state.range(0); ++i) text.append("piece_");
+        for (int64_t i = 0; i < state.range(0); ++i) text.append("chunk_");
         benchmark::DoNotOptimize(text.data());
     }
 }

@@ -129,18 +129,14 @@ void* ReallocCore(Platform::SystemHeapHandle heap, uint32_t flags, void* block, 
         return AlignRawBlock(raw);
     }
     const size_t oldRawSize = Platform::SystemHeapSize(heap, flags, raw);
-    const size_t oldOffset = static_cast<unsigned char*>(block) - static_cast<unsigned char*>(raw);
-    // The heap's own resize moves the raw bytes (or extends the block where it lies) and
-    // frees the old block; only the block's offset inside the raw block may change.
-    auto* newRaw = static_cast<unsigned char*>(Platform::SystemHeapReAlloc(heap, flags, raw, rawSize));
+    void* newRaw = Platform::SystemHeapAlloc(heap, flags, rawSize);
     if (!newRaw) return nullptr;
-    auto* newBlock =
-        reinterpret_cast<unsigned char*>((reinterpret_cast<uintptr_t>(newRaw) + BlockOverhead) & ~uintptr_t(15));
+    void* newBlock = AlignRawBlock(newRaw);
     // The old block's usable bytes run from P to R + S, i.e. at least S - 16 of them.
     const size_t count = rawSize < oldRawSize ? size : oldRawSize - BlockOverhead;
-    if (newBlock != newRaw + oldOffset) std::memmove(newBlock, newRaw + oldOffset, count);
-    // Written last: with a larger offset than before, this byte held the text's start.
-    return AlignRawBlock(newRaw);
+    std::memcpy(newBlock, block, count);
+    Platform::SystemHeapFree(heap, flags, raw);
+    return newBlock;
 }
 
 } // namespace

@@ -86,16 +86,12 @@ void String::Reserve(int32_t size) {
 }
 
 void String::Realloc(int32_t size) {
-    if (heapBuffer_) {
-        // The heap's resize keeps the text and may extend the block where it lies.
-        heapBuffer_ = static_cast<char*>(Memory::Realloc(Memory::StringDataHeap, heapBuffer_, size));
-    } else {
-        char* buffer = static_cast<char*>(Memory::Alloc(Memory::StringDataHeap, size));
-        std::memcpy(buffer, localBuffer_, strLen_ + 1);
-        heapBuffer_ = buffer;
-        localBuffer_[0] = 0;
-    }
+    char* buffer = static_cast<char*>(Memory::Alloc(Memory::StringDataHeap, size));
+    std::memcpy(buffer, AsCharPtr(), strLen_ + 1);
+    if (heapBuffer_) Memory::Free(Memory::StringDataHeap, heapBuffer_);
+    heapBuffer_ = buffer;
     heapBufferSize_ = size;
+    localBuffer_[0] = 0;
 }
 
 void String::TerminateAtIndex(int32_t index) {

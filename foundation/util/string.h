@@ -190,8 +190,9 @@ inline void String::AppendRange(const char* ptr, int32_t count) {
         return;
     }
     if (!text) text = localBuffer_;
-    // A source inside this text ends before the terminator, so the ranges never overlap.
-    std::memcpy(text + strLen_, ptr, static_cast<size_t>(count));
-    text[newLength] = 0;
+    const int32_t oldLength = strLen_;
     strLen_ = newLength;
+    // A source inside this text ends before the terminator, so the ranges never overlap.
+    std::memcpy(text + oldLength, ptr, static_cast<size_t>(count));
+    text[newLength] = 0;
 }

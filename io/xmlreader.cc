@@ -1,0 +1,281 @@
+#include "io/xmlreader.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+
+#include "foundation/core/debug.h"
+#include "foundation/memory/memory.h"
+
+VANTRIS_IMPLEMENT_CLASS(IO::XmlReader, "XMLR", IO::StreamReader);
+
+namespace IO {
+
+namespace {
+
+/// CR LF and a lone CR become LF, in place; returns the new length.
+int32_t NormaliseLineEnds(char* text, int32_t length) {
+    char* end = text + length;
+    char* cr = static_cast<char*>(std::memchr(text, '\r', length));
+    if (!cr) return length;
+    char* out = cr;
+    for (const char* in = cr; in < end; ++in) {
+        if (*in == '\r') {
+            *out++ = '\n';
+            if (in + 1 < end && in[1] == '\n') ++in;
+        } else {
+            *out++ = *in;
+        }
+    }
+    return static_cast<int32_t>(out - text);
+}
+
+/// Next "/"-separated component of a path, empty ones skipped (as String tokenizing
+/// does). Returns false at the end; otherwise [begin, begin + length) is the component.
+bool NextComponent(const char*& cursor, const char*& begin, size_t& length) {
+    cursor += std::strspn(cursor, "/");
+    if (*cursor == 0) return false;
+    begin = cursor;
+    length = std::strcspn(cursor, "/");
+    cursor += length;
+    return true;
+}
+
+}  // namespace
+
+XmlReader::XmlReader() : document_(nullptr), curNode_(nullptr) {}
+
+XmlReader::~XmlReader() {
+    if (IsOpen()) Close();
+}
+
+String XmlReader::StreamName() const {
+    return stream_.IsValid() ? stream_->GetURI().AsString() : String();
+}
+
+bool XmlReader::Open() {
+    if (IsOpen()) Close();
+    if (!StreamReader::Open()) return false;
+
+    document_ = new TiXmlDocument;
+    bool parsed = false;
+    const Stream::Size size = stream_->GetSize();
+    if (size >= 0) {
+        // The whole stream in one read, zero-terminated for the parser.
+        char* buffer = static_cast<char*>(Memory::Alloc(Memory::ScratchHeap, size_t(size) + 1));
+        if (stream_->CanSeek()) stream_->Seek(0, Stream::Begin);
+        const Stream::Size bytesRead = size > 0 ? stream_->Read(buffer, size) : 0;
+        if (bytesRead == size) {
+            const int32_t length = NormaliseLineEnds(buffer, size);
+            buffer[length] = 0;
+            // An empty text fails here as TinyXML's empty-document error.
+            document_->Parse(buffer, nullptr, TIXML_DEFAULT_ENCODING);
+            parsed = !document_->Error();
+        } else {
+            document_->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
+                                TIXML_ENCODING_UNKNOWN);
+        }
+        Memory::Free(Memory::ScratchHeap, buffer);
+    } else {
+        document_->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+    }
+    if (parsed) {
+        curNode_ = document_->RootElement();
+        if (!curNode_) {
+            // Only a declaration or comments: nothing for the cursor, so it counts as empty.
+            document_->SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
+                                TIXML_ENCODING_UNKNOWN);
+            parsed = false;
+        }
+    }
+    if (!parsed) {
+        const String description(document_->ErrorDesc());
+        delete document_;
+        document_ = nullptr;
+        curNode_ = nullptr;
+        if (stream_->GetURI().IsEmpty()) {
+            Error("XmlReader::Open(): failed to open stream as XML!\nTinyXML error: %s",
+                  description.AsCharPtr());
+        }
+        Error("XmlReader::Open(): failed to open stream as XML '%s'\nTinyXML error: %s!",
+              StreamName().AsCharPtr(), description.AsCharPtr());
+    }
+    return true;
+}
+
+void XmlReader::Close() {
+    delete document_;
+    document_ = nullptr;
+    curNode_ = nullptr;
+    StreamReader::Close();
+}
+
+TiXmlNode* XmlReader::FindNode(const String& path) const {
+    if (!document_) return nullptr;
+    const char* cursor = path.AsCharPtr();
+    TiXmlNode* node = (*cursor == '/') ? static_cast<TiXmlNode*>(document_) : curNode_;
+    const char* begin = nullptr;
+    size_t length = 0;
+    String name;
+    while (NextComponent(cursor, begin, length)) {
+        if (length == 1 && begin[0] == '.') continue;
+        if (length == 2 && begin[0] == '.' && begin[1] == '.') {
+            TiXmlNode* parent = node->Parent();
+            if (!parent || parent == document_) {
+                Error("XmlStream::FindNode(%s): path points above root node!", path.AsCharPtr());
+            }
+            node = parent;
+            continue;
+        }
+        name.Set(begin, static_cast<int32_t>(length));
+        node = node->FirstChild(name.AsCharPtr());
+        if (!node) return nullptr;
+    }
+    return node;
+}
+
+bool XmlReader::HasNode(const String& path) const { return FindNode(path) != nullptr; }
+
+void XmlReader::SetToNode(const String& path) {
+    TiXmlNode* node = FindNode(path);
+    if (!node) Error("XmlReader::SetToNode(%s): node to found!", path.AsCharPtr());
+    // The cursor is always an element: a path to the document node or to text is refused.
+    TiXmlElement* element = node->ToElement();
+    if (!element) Error("XmlReader::SetToNode(%s): not an element node!", path.AsCharPtr());
+    curNode_ = element;
+}
+
+bool XmlReader::SetToFirstChild(const String& name) {
+    if (!curNode_) return false;
+    TiXmlElement* child =
+        name.IsEmpty() ? curNode_->FirstChildElement() : curNode_->FirstChildElement(name.AsCharPtr());
+    if (!child) return false;
+    curNode_ = child;
+    return true;
+}
+
+bool XmlReader::SetToNextChild(const String& name) {
+    if (!curNode_) return false;
+    TiXmlElement* sibling =
+        name.IsEmpty() ? curNode_->NextSiblingElement() : curNode_->NextSiblingElement(name.AsCharPtr());
+    if (sibling) {
+        curNode_ = sibling;
+        return true;
+    }
+    SetToParent();
+    return false;
+}
+
+bool XmlReader::SetToParent() {
+    if (!curNode_) return false;
+    // The root element's parent is the document, which the cursor never designates.
+    TiXmlNode* parent = curNode_->Parent();
+    TiXmlElement* element = parent ? parent->ToElement() : nullptr;
+    if (!element) return false;
+    curNode_ = element;
+    return true;
+}
+
+String XmlReader::GetCurrentNodeName() const { return curNode_ ? String(curNode_->Value()) : String(); }
+
+String XmlReader::GetCurrentNodePath() const {
+    // Names from the cursor up to the root element, then joined from the top down.
+    Array<const char*> names;
+    for (const TiXmlNode* node = curNode_; node && node->ToElement(); node = node->Parent()) {
+        names.Append(node->Value());
+    }
+    String path;
+    for (int32_t i = names.Size() - 1; i >= 0; --i) {
+        path.Append("/");
+        path.Append(names[i]);
+    }
+    return path;
+}
+
+int32_t XmlReader::GetCurrentNodeLineNumber() const { return curNode_ ? curNode_->Row() : 0; }
+
+const char* XmlReader::FindAttr(const char* name) const {
+    return curNode_ ? curNode_->Attribute(name) : nullptr;
+}
+
+const char* XmlReader::RequireAttr(const char* name) const {
+    const char* text = FindAttr(name);
+    if (!text) {
+        Error("XmlReader: attribute '%s' doesn't exist on node '%s'!", name,
+              curNode_ ? curNode_->Value() : "");
+    }
+    return text;
+}
+
+bool XmlReader::HasAttr(const char* name) const { return FindAttr(name) != nullptr; }
+
+Array<String> XmlReader::GetAttrs() const {
+    Array<String> names;
+    if (!curNode_) return names;
+    for (const TiXmlAttribute* attr = curNode_->FirstAttribute(); attr; attr = attr->Next()) {
+        names.Append(String(attr->Name()));
+    }
+    return names;
+}
+
+String XmlReader::GetString(const char* name) const { return String(RequireAttr(name)); }
+
+bool XmlReader::GetBool(const char* name) const { return String(RequireAttr(name)).AsBool(); }
+
+int32_t XmlReader::GetInt(const char* name) const { return String(RequireAttr(name)).AsInt(); }
+
+float XmlReader::GetFloat(const char* name) const { return String(RequireAttr(name)).AsFloat(); }
+
+float2 XmlReader::GetFloat2(const char* name) const { return String(RequireAttr(name)).AsFloat2(); }
+
+float4 XmlReader::GetFloat4(const char* name) const {
+    const String text(RequireAttr(name));
+    Array<String> pieces;
+    if (text.Tokenize(", \t", pieces) == 3) {
+        // A colour or position written with three components reads with w = 0.
+        return float4(pieces[0].AsFloat(), pieces[1].AsFloat(), pieces[2].AsFloat(), 0.0f);
+    }
+    return text.AsFloat4();
+}
+
+matrix44 XmlReader::GetMatrix44(const char* name) const { return String(RequireAttr(name)).AsMatrix44(); }
+
+String XmlReader::GetOptString(const char* name, const String& defaultValue) const {
+    return HasAttr(name) ? GetString(name) : defaultValue;
+}
+
+bool XmlReader::GetOptBool(const char* name, bool defaultValue) const {
+    return HasAttr(name) ? GetBool(name) : defaultValue;
+}
+
+int32_t XmlReader::GetOptInt(const char* name, int32_t defaultValue) const {
+    return HasAttr(name) ? GetInt(name) : defaultValue;
+}
+
+float XmlReader::GetOptFloat(const char* name, float defaultValue) const {
+    return HasAttr(name) ? GetFloat(name) : defaultValue;
+}
+
+float2 XmlReader::GetOptFloat2(const char* name, const float2& defaultValue) const {
+    return HasAttr(name) ? GetFloat2(name) : defaultValue;
+}
+
+float4 XmlReader::GetOptFloat4(const char* name, const float4& defaultValue) const {
+    return HasAttr(name) ? GetFloat4(name) : defaultValue;
+}
+
+matrix44 XmlReader::GetOptMatrix44(const char* name, const matrix44& defaultValue) const {
+    return HasAttr(name) ? GetMatrix44(name) : defaultValue;
+}
+
+bool XmlReader::HasContent() const {
+    const TiXmlNode* child = curNode_ ? curNode_->FirstChild() : nullptr;
+    return child && child->ToText();
+}
+
+String XmlReader::GetContent() const {
+    const TiXmlNode* child = curNode_ ? curNode_->FirstChild() : nullptr;
+    return (child && child->ToText()) ? String(child->Value()) : String();
+}
+
+}  // namespace IO

@@ -1,0 +1,379 @@
+#include "io/ioserver.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "foundation/core/debug.h"
+#include "foundation/memory/memory.h"
+#include "foundation/system/systeminfo.h"
+#include "foundation/threading/criticalsection.h"
+#include "foundation/util/crc.h"
+#include "foundation/util/stack.h"
+#include "io/archivefilesystem.h"
+#include "io/assignregistry.h"
+#include "io/schemeregistry.h"
+#include "io/win360fswrapper.h"
+
+VANTRIS_IMPLEMENT_CLASS(IO::IoServer, "IOSV", Core::RefCounted)
+
+namespace IO {
+
+VANTRIS_IMPLEMENT_SINGLETON(IoServer)
+
+namespace {
+
+// Copies move this much per read and write; checksums read a smaller chunk.
+constexpr Stream::Size CopyChunkSize = 1048576;
+constexpr Stream::Size CrcChunkSize = 65536;
+
+// Creation locks of the three shared objects. Function statics: they exist before the
+// first IO server, whatever order the static constructors run in.
+Threading::CriticalSection& AssignRegistryLock() {
+    static Threading::CriticalSection lock;
+    return lock;
+}
+Threading::CriticalSection& SchemeRegistryLock() {
+    static Threading::CriticalSection lock;
+    return lock;
+}
+// Also held for the whole of MountGameArchives and UnmountGameArchives.
+Threading::CriticalSection& ArchiveLock() {
+    static Threading::CriticalSection lock;
+    return lock;
+}
+
+std::atomic<bool> gameArchivesMounted{false};
+// Makes the temporary names of concurrent copies distinct within the process.
+std::atomic<uint32_t> copyCounter{0};
+
+class ScopedLock {
+public:
+    explicit ScopedLock(Threading::CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
+    ~ScopedLock() { cs_.Leave(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    Threading::CriticalSection& cs_;
+};
+
+String PlatformName() { return SystemInfo::PlatformAsString(SystemInfo::Instance().GetPlatform()); }
+
+// A "file" URI of an already resolved file-system path. Built, not parsed, so that a ":"
+// inside a Linux file name cannot be taken for a scheme.
+URI FileUriOfPath(const String& path) {
+    URI uri;
+    uri.SetScheme("file");
+    uri.SetLocalPath(path);
+    return uri;
+}
+
+// Writes the whole source to an open target in chunks. False (with a warning) on a failed
+// read or a failed or short write.
+bool CopyBytes(Stream* source, Stream* target, const URI& sourceUri, const URI& targetUri) {
+    void* buffer = Memory::Alloc(Memory::ScratchHeap, CopyChunkSize);
+    bool ok = true;
+    while (!source->Eof()) {
+        const Stream::Size numRead = source->Read(buffer, CopyChunkSize);
+        if (numRead <= 0) {
+            // Not at the end, yet nothing came: the read failed.
+            Warning("IO::IoServer::CopyFile(): could not read source file '%s'\n",
+                    sourceUri.AsString().AsCharPtr());
+            ok = false;
+            break;
+        }
+        if (!target->Write(buffer, numRead)) {
+            Warning("IO::IoServer::CopyFile(): could not write target file '%s'\n",
+                    targetUri.AsString().AsCharPtr());
+            ok = false;
+            break;
+        }
+    }
+    Memory::Free(Memory::ScratchHeap, buffer);
+    return ok;
+}
+
+}  // namespace
+
+IoServer::IoServer() {
+    VANTRIS_CONSTRUCT_SINGLETON
+    {
+        ScopedLock lock(AssignRegistryLock());
+        if (AssignRegistry::HasInstance()) {
+            assignRegistry_ = AssignRegistry::Instance();
+        } else {
+            assignRegistry_ = AssignRegistry::Create();
+            assignRegistry_->Setup();
+        }
+    }
+    {
+        ScopedLock lock(SchemeRegistryLock());
+        if (SchemeRegistry::HasInstance()) {
+            schemeRegistry_ = SchemeRegistry::Instance();
+        } else {
+            schemeRegistry_ = SchemeRegistry::Create();
+            schemeRegistry_->Setup();
+        }
+    }
+    {
+        // After the scheme registry: the archive file system's setup registers "zip" there.
+        ScopedLock lock(ArchiveLock());
+        if (ArchiveFileSystem::HasInstance()) {
+            archiveFileSystem_ = ArchiveFileSystem::Instance();
+        } else {
+            archiveFileSystem_ = ArchiveFileSystem::Create();
+            archiveFileSystem_->Setup();
+        }
+    }
+}
+
+IoServer::~IoServer() {
+    // Each reference is dropped under its creation lock, so a server being constructed on
+    // another thread at the same time never takes a reference to an object being destroyed.
+    {
+        ScopedLock lock(ArchiveLock());
+        if (gameArchivesMounted.load() && archiveFileSystem_->GetRefCount() == 1) {
+            UnmountGameArchives();
+        }
+        archiveFileSystem_ = nullptr;
+    }
+    {
+        ScopedLock lock(AssignRegistryLock());
+        assignRegistry_ = nullptr;
+    }
+    {
+        ScopedLock lock(SchemeRegistryLock());
+        schemeRegistry_ = nullptr;
+    }
+    if (singleton_ == this) {
+        VANTRIS_DESTRUCT_SINGLETON
+    }
+}
+
+bool IoServer::GameArchivesMounted() { return gameArchivesMounted.load(); }
+
+RefPtr<Stream> IoServer::CreateStream(const URI& uri) const {
+    const URI redirected = archiveFileSystem_->RedirectFileToArchive(uri);
+    const Rtti* streamClass = schemeRegistry_->GetStreamClassByUriScheme(redirected.Scheme());
+    if (streamClass == nullptr || streamClass->GetCreator() == nullptr) {
+        return nullptr;
+    }
+    RefPtr<Core::RefCounted> object = streamClass->Create();
+    if (!object || !object->IsA(Stream::RTTI)) {
+        return nullptr;
+    }
+    RefPtr<Stream> stream = static_cast<Stream*>(object.Get());
+    stream->SetURI(redirected);
+    return stream;
+}
+
+bool IoServer::MountArchive(const URI& uri) { return archiveFileSystem_->Mount(uri) != nullptr; }
+
+void IoServer::UnmountArchive(const URI& uri) { archiveFileSystem_->Unmount(uri); }
+
+bool IoServer::IsArchiveMounted(const URI& uri) const { return archiveFileSystem_->IsMounted(uri); }
+
+void IoServer::MountGameArchives() {
+    ScopedLock lock(ArchiveLock());
+    gameArchivesMounted.store(true);
+    const String platform = PlatformName();
+    MountArchive(URI("root:export_" + platform));
+
+    // Level archives: "<level>.zip" in the level folder, each with a texture archive of
+    // the same name. Listed through the server, so a mounted archive holding the folder
+    // is listed instead of the disk.
+    const Array<String> names = ListFiles(URI("qmdl:"), "*");
+    for (int32_t i = 0; i < names.Size(); i++) {
+        const String& name = names[i];
+        // Anything but "<name>.zip" is no level archive (and cutting 4 characters from a
+        // shorter name would leave nothing).
+        if (name.Length() < 5 || name.ExtractToEnd(name.Length() - 4) != ".zip") {
+            continue;
+        }
+        const String level = name.ExtractRange(0, name.Length() - 4);
+        MountArchive(URI("qmdl:" + level));
+        MountArchive(URI("textures:levels/" + level));
+    }
+
+    MountArchive(URI("root:export_" + platform + "/q2dmodels/particles"));
+    MountArchive(URI("export:texts"));
+}
+
+void IoServer::UnmountGameArchives() {
+    ScopedLock lock(ArchiveLock());
+    gameArchivesMounted.store(false);
+    const URI main("root:export_" + PlatformName());
+    if (IsArchiveMounted(main)) {
+        UnmountArchive(main);
+    }
+}
+
+bool IoServer::CreateDirectory(const URI& uri) {
+    String path = uri.GetHostAndLocalPath();
+    Stack<String> missing;
+    while (!path.IsEmpty() && !DirectoryExists(FileUriOfPath(path))) {
+        missing.Push(path);
+        String parent = path.ExtractDirName();
+        parent.TrimRight("/\\:");
+        // Above "/x" lies the root folder, which trimming would have turned into nothing.
+        if (parent.IsEmpty() && path.AsCharPtr()[0] == '/') {
+            parent = "/";
+        }
+        if (parent == path || Win360FSWrapper::IsDeviceName(parent)) {
+            break;
+        }
+        path = parent;
+    }
+    if (path.IsEmpty()) {
+        return false;
+    }
+    while (missing.Size() > 0) {
+        if (!Win360FSWrapper::CreateDirectory(missing.Pop())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IoServer::DeleteDirectory(const URI& uri) {
+    return Win360FSWrapper::DeleteDirectory(uri.GetHostAndLocalPath());
+}
+
+bool IoServer::DeleteFile(const URI& uri) { return Win360FSWrapper::DeleteFile(uri.GetHostAndLocalPath()); }
+
+bool IoServer::CopyFile(const URI& source, const URI& target) {
+    const URI from = archiveFileSystem_->RedirectFileToArchive(source);
+    RefPtr<Stream> sourceStream = CreateStream(from);
+    if (sourceStream) {
+        sourceStream->SetAccessMode(Stream::ReadAccess);
+    }
+    if (!sourceStream || !sourceStream->Open()) {
+        Error("IO::IoServer::CopyFile(): could not open source file '%s'", source.AsString().AsCharPtr());
+    }
+
+    // A disk target is written under a temporary name in its own folder and renamed over
+    // the target once complete: a failed copy never leaves a truncated target behind, and
+    // a copy of a file onto itself reads the old bytes to the end.
+    const bool onDisk = archiveFileSystem_->RedirectFileToArchive(target).Scheme() == "file";
+    URI writeUri = target;
+    if (onDisk) {
+        String tempName;
+        tempName.Format(".%d-%u.copy", int(getpid()), unsigned(copyCounter.fetch_add(1)));
+        writeUri.SetLocalPath(target.LocalPath() + tempName);
+    }
+    RefPtr<Stream> targetStream = CreateStream(writeUri);
+    if (targetStream) {
+        targetStream->SetAccessMode(Stream::WriteAccess);
+    }
+    if (!targetStream || !targetStream->Open()) {
+        Warning("IO::IoServer::CopyFile(): could not open target file '%s'\n", target.AsString().AsCharPtr());
+        sourceStream->Close();
+        return false;
+    }
+
+    const bool copied = CopyBytes(sourceStream.Get(), targetStream.Get(), source, target);
+    targetStream->Close();
+    sourceStream->Close();
+    if (!onDisk) {
+        return copied;
+    }
+
+    const String tempPath = writeUri.GetHostAndLocalPath();
+    const String targetPath = target.GetHostAndLocalPath();
+    if (!copied) {
+        Win360FSWrapper::DeleteFile(tempPath);
+        return false;
+    }
+    // Overwriting in place would have kept the target's permissions: the copy takes them
+    // over, made writable (a read-only target loses the attribute, as it must).
+    struct stat targetStat;
+    if (stat(targetPath.AsCharPtr(), &targetStat) == 0 && S_ISREG(targetStat.st_mode)) {
+        chmod(tempPath.AsCharPtr(), (targetStat.st_mode & 07777) | S_IWUSR);
+    }
+    if (std::rename(tempPath.AsCharPtr(), targetPath.AsCharPtr()) != 0) {
+        Warning("IO::IoServer::CopyFile(): could not replace target file '%s'\n", target.AsString().AsCharPtr());
+        Win360FSWrapper::DeleteFile(tempPath);
+        return false;
+    }
+    return true;
+}
+
+uint32_t IoServer::ComputeFileCrc(const URI& uri) const {
+    RefPtr<Stream> stream = CreateStream(uri);
+    if (stream) {
+        stream->SetAccessMode(Stream::ReadAccess);
+    }
+    if (!stream || !stream->Open()) {
+        Error("IO::IoServer::ComputeFileCrc(): could not open file '%s'!", uri.AsString().AsCharPtr());
+    }
+    Crc crc;
+    crc.Begin();
+    unsigned char* buffer = static_cast<unsigned char*>(Memory::Alloc(Memory::ScratchHeap, CrcChunkSize));
+    while (!stream->Eof()) {
+        const Stream::Size numRead = stream->Read(buffer, CrcChunkSize);
+        if (numRead <= 0) {
+            // A failed read would otherwise repeat forever.
+            Warning("IO::IoServer::ComputeFileCrc(): could not read file '%s'!\n", uri.AsString().AsCharPtr());
+            break;
+        }
+        crc.Compute(buffer, size_t(numRead));
+    }
+    crc.End();
+    Memory::Free(Memory::ScratchHeap, buffer);
+    stream->Close();
+    return crc.GetResult();
+}
+
+bool IoServer::FileExists(const URI& uri) const {
+    if (archiveFileSystem_->FindArchiveForFile(uri)) {
+        return true;
+    }
+    return Win360FSWrapper::FileExists(uri.GetHostAndLocalPath());
+}
+
+bool IoServer::DirectoryExists(const URI& uri) const {
+    if (uri.Scheme() == "file" && archiveFileSystem_->FindArchiveForDirectory(uri)) {
+        return true;
+    }
+    return Win360FSWrapper::DirectoryExists(uri.GetHostAndLocalPath());
+}
+
+void IoServer::SetReadOnly(const URI& uri, bool readOnly) {
+    Win360FSWrapper::SetReadOnly(uri.GetHostAndLocalPath(), readOnly);
+}
+
+bool IoServer::IsReadOnly(const URI& uri) const {
+    if (archiveFileSystem_->RedirectFileToArchive(uri).Scheme() != "file") {
+        return true;
+    }
+    return Win360FSWrapper::IsReadOnly(uri.GetHostAndLocalPath());
+}
+
+void IoServer::SetFileWriteTime(const URI& uri, FileTime fileTime) {
+    Win360FSWrapper::SetFileWriteTime(uri.GetHostAndLocalPath(), fileTime);
+}
+
+FileTime IoServer::GetFileWriteTime(const URI& uri) const {
+    return Win360FSWrapper::GetFileWriteTime(uri.GetHostAndLocalPath());
+}
+
+Array<String> IoServer::ListFiles(const URI& dirUri, const String& pattern) const {
+    const RefPtr<Archive> archive = archiveFileSystem_->FindArchiveForDirectory(dirUri);
+    if (archive) {
+        return archive->ListFiles(archive->ToArchivePath(dirUri.LocalPath()), pattern);
+    }
+    return Win360FSWrapper::ListFiles(dirUri.GetHostAndLocalPath(), pattern);
+}
+
+Array<String> IoServer::ListDirectories(const URI& dirUri, const String& pattern) const {
+    const RefPtr<Archive> archive = archiveFileSystem_->FindArchiveForDirectory(dirUri);
+    if (archive) {
+        return archive->ListDirectories(archive->ToArchivePath(dirUri.LocalPath()), pattern);
+    }
+    return Win360FSWrapper::ListDirectories(dirUri.GetHostAndLocalPath(), pattern);
+}
+
+}  // namespace IO

@@ -1,0 +1,97 @@
+#include "io/schemeregistry.h"
+
+#include "io/filestream.h"
+
+VANTRIS_IMPLEMENT_CLASS(IO::SchemeRegistry, "SCRG", Core::RefCounted)
+
+namespace IO {
+
+std::atomic<SchemeRegistry*> SchemeRegistry::instance_{nullptr};
+
+namespace {
+
+// Enter on construction, Leave on destruction: every early return releases the lock.
+class ScopedLock {
+public:
+    explicit ScopedLock(Threading::CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
+    ~ScopedLock() { cs_.Leave(); }
+    ScopedLock(const ScopedLock&) = delete;
+    ScopedLock& operator=(const ScopedLock&) = delete;
+
+private:
+    Threading::CriticalSection& cs_;
+};
+
+// Removes the pair at `index`, keeping the order of the others (the map has no erase).
+void RemoveIndex(SortedMap<String, const Rtti*>& map, int32_t index) {
+    SortedMap<String, const Rtti*> rest;
+    for (int32_t i = 0; i < map.Size(); i++) {
+        if (i != index) rest.Add(map.KeyAtIndex(i), map.ValueAtIndex(i));
+    }
+    map = rest;
+}
+
+}  // namespace
+
+SchemeRegistry::SchemeRegistry() : isValid_(false) { instance_.store(this, std::memory_order_release); }
+
+SchemeRegistry::~SchemeRegistry() {
+    if (IsValid()) Discard();
+    SchemeRegistry* self = this;
+    instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+void SchemeRegistry::Setup() {
+    ScopedLock lock(lock_);
+    isValid_ = true;
+    SetupStandardSchemes();
+}
+
+void SchemeRegistry::Discard() {
+    ScopedLock lock(lock_);
+    schemes_.Clear();
+    isValid_ = false;
+}
+
+bool SchemeRegistry::IsValid() const {
+    ScopedLock lock(lock_);
+    return isValid_;
+}
+
+void SchemeRegistry::SetupStandardSchemes() {
+    ScopedLock lock(lock_);
+    RegisterUriScheme("file", FileStream::RTTI);
+}
+
+void SchemeRegistry::RegisterUriScheme(const String& scheme, const Rtti& streamClass) {
+    ScopedLock lock(lock_);
+    const int32_t index = schemes_.FindIndex(scheme);
+    if (index != -1) RemoveIndex(schemes_, index);
+    schemes_.Add(scheme, &streamClass);
+}
+
+void SchemeRegistry::UnregisterUriScheme(const String& scheme) {
+    ScopedLock lock(lock_);
+    const int32_t index = schemes_.FindIndex(scheme);
+    if (index != -1) RemoveIndex(schemes_, index);
+}
+
+bool SchemeRegistry::IsUriSchemeRegistered(const String& scheme) const {
+    ScopedLock lock(lock_);
+    return schemes_.Contains(scheme);
+}
+
+const Rtti* SchemeRegistry::GetStreamClassByUriScheme(const String& scheme) const {
+    ScopedLock lock(lock_);
+    const int32_t index = schemes_.FindIndex(scheme);
+    return index == -1 ? nullptr : schemes_.ValueAtIndex(index);
+}
+
+Array<String> SchemeRegistry::GetAllRegisteredUriSchemes() const {
+    ScopedLock lock(lock_);
+    Array<String> result;
+    for (int32_t i = 0; i < schemes_.Size(); i++) result.Append(schemes_.KeyAtIndex(i));
+    return result;
+}
+
+}  // namespace IO

@@ -1,0 +1,66 @@
+// Files for the IO server and IO interface tests: write and read real files, make zip
+// archives with the `zip` tool, and "file" URIs of absolute paths.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "io/uri.h"
+
+namespace IoTestFiles {
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Bytes without a short period, so a misplaced or repeated chunk shows.
+inline std::string PatternBytes(size_t size) {
+    std::string bytes(size, '\0');
+    uint32_t x = 12345;
+    for (size_t i = 0; i < size; i++) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = char(x >> 16);
+    }
+    return bytes;
+}
+
+/// A text that deflates well.
+inline std::string Text(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; i++) text += "<row id=\"" + std::to_string(i) + "\">text</row>\n";
+    return text;
+}
+
+/// Makes `zipPath` with `zip -r` from the entries (path inside the archive, bytes), written
+/// first under `scratch`.
+inline void MakeZip(const std::string& zipPath, const std::string& scratch,
+                    const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string names;
+    for (const auto& entry : entries) {
+        WriteBytes(scratch + "/" + entry.first, entry.second);
+        names += " \"" + entry.first + "\"";
+    }
+    std::filesystem::create_directories(std::filesystem::path(zipPath).parent_path());
+    const std::string command = "cd \"" + scratch + "\" && zip -q -r \"" + zipPath + "\"" + names;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+/// "file:///" + an absolute Linux path: the local path keeps its leading "/".
+inline IO::URI FileUri(const std::string& path) { return IO::URI(("file:///" + path).c_str()); }
+
+}  // namespace IoTestFiles

@@ -28,6 +28,11 @@
 #include "foundation/util/interntable.h"
 #include "platform/messagebox.h"
 
+// The attribute registry lives in the db library; a program without it has none to clear.
+namespace Attr {
+void ClearAttributeRegistry() __attribute__((weak));
+}
+
 namespace {
 
 // Plain bytes: set before any step of the set-up, read before threads exist.
@@ -62,6 +67,7 @@ void TearDownAfterStaticDestructors() {
     if (!exiting) return;  // a plain return from main leaves them to the system
     Blob::ShutdownBlobHeap();
     Factory::Destroy();
+    if (Attr::ClearAttributeRegistry != nullptr) Attr::ClearAttributeRegistry();
 }
 
 }  // namespace

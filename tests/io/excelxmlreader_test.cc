@@ -8,25 +8,13 @@
 #include "foundation/console/console.h"
 #include "io/filestream.h"
 #include "io/memorystream.h"
+#include "tests/support/consoleenvironment.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
 using IO::ExcelXmlReader;
 
-// A console, so that fatal errors and warnings are reported with their arguments.
-class ConsoleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        console_ = IO::Console::Create();
-        console_->Open();
-    }
-    void TearDown() override { console_ = nullptr; }
-
-private:
-    RefPtr<IO::Console> console_;
-};
-const auto* const kConsole = ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);
 
 std::string Fixture(const char* name) { return (TestSupport::DataDir() / "io" / name).string(); }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/files.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,16 +19,8 @@
 
 namespace IoTestFiles {
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
 
 /// Bytes without a short period, so a misplaced or repeated chunk shows.
 inline std::string PatternBytes(size_t size) {

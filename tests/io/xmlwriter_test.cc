@@ -10,25 +10,13 @@
 #include "io/filestream.h"
 #include "io/memorystream.h"
 #include "io/xmlreader.h"
+#include "tests/support/consoleenvironment.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
 using IO::XmlWriter;
 
-// A console, so that warnings are written to standard error with their arguments.
-class ConsoleEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        console_ = IO::Console::Create();
-        console_->Open();
-    }
-    void TearDown() override { console_ = nullptr; }
-
-private:
-    RefPtr<IO::Console> console_;
-};
-const auto* const kConsole = ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);
 
 std::string Contents(IO::MemoryStream* stream) {
     return std::string(static_cast<const char*>(stream->GetRawPointer()), size_t(stream->GetSize()));

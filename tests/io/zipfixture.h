@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/files.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,20 +19,12 @@
 
 namespace ZipFixture {
 
+using TestSupport::ReadBytes;
+using TestSupport::WriteBytes;
+
 inline void RunShell(const std::string& command) {
     const int rc = std::system(command.c_str());
     ASSERT_EQ(rc, 0) << command;
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 /// A text that deflates well, `lines` lines long.

@@ -1,0 +1,251 @@
+#include "app/gameappbase.h"
+
+#include "app/instancelock.h"
+#include "foundation/core/debug.h"
+#include "foundation/core/factory.h"
+
+VANTRIS_IMPLEMENT_SINGLETON(GameAppBase)
+
+namespace {
+
+// Held from a successful check to the end of the process; the kernel releases it then.
+App::InstanceLock instanceLock;
+
+}  // namespace
+
+GameAppBase::GameAppBase()
+    : companyName_("Tamblix"),
+      appTitle_("Quarvel World"),
+      appId_("QuarvelWorld"),
+      appVersion_("1.00"),
+      isOpen_(false),
+      returnCode_(0) {
+    VANTRIS_CONSTRUCT_SINGLETON
+}
+
+GameAppBase::~GameAppBase() {
+    if (isOpen_) Close();
+    VANTRIS_DESTRUCT_SINGLETON
+}
+
+bool GameAppBase::CheckSingleInstance() {
+    switch (instanceLock.Acquire(kInstanceLockName)) {
+        case App::InstanceLock::Acquired:
+            return true;
+        case App::InstanceLock::HeldElsewhere:
+            Confirm("The game already running!");
+            return false;
+        case App::InstanceLock::Failed:
+            break;
+    }
+    // Without a usable lock file the game still runs; only the guard is lost.
+    Print("GameApp: single-instance check skipped\n");
+    return true;
+}
+
+void GameAppBase::ParseAppNameArg() {
+    if (args_.HasArg("-appname")) appTitle_ = args_.GetString("-appname");
+}
+
+bool GameAppBase::Open() {
+    isOpen_ = true;
+    ParseAppNameArg();
+    Print("GameApp: opening '%s'\n", appTitle_.AsCharPtr());
+
+    coreServer_ = Core::CoreServer::Create();
+    coreServer_->SetCompanyName(companyName_);
+    coreServer_->SetAppName(appTitle_);
+    coreServer_->Open();
+    Print("GameApp: core server open\n");
+
+    contentServer_ = IO::GameContentServer::Create();
+    contentServer_->title = appTitle_;
+    contentServer_->titleId = appId_;
+    contentServer_->version = appVersion_;
+    contentServer_->Open();
+    Print("GameApp: content server open\n");
+
+    ioServer_ = IO::IoServer::Create();
+    ioServer_->MountGameArchives();
+    Print("GameApp: IO server created, game archives mounted\n");
+
+    ioInterface_ = IO::IoInterface::Create();
+    ioInterface_->Open();
+    Print("GameApp: IO interface open\n");
+
+    gameServer_ = Game::GameServer::Create();
+    gameServer_->Open();
+    Print("GameApp: game server open\n");
+
+    CreateFeatureUnits();
+    CreateStateHandlers();
+    Print("GameApp: open\n");
+    return true;
+}
+
+void GameAppBase::Close() {
+    Print("GameApp: closing\n");
+    args_.Clear();
+    RemoveFeatureUnits();
+    RemoveStateHandlers();
+    if (gameServer_) {
+        gameServer_->Close();
+        gameServer_ = nullptr;
+    }
+    if (ioInterface_) {
+        ioInterface_->Close();
+        ioInterface_ = nullptr;
+    }
+    ioServer_ = nullptr;
+    Print("GameApp: closed servers, closing the core server\n");
+    if (coreServer_) {
+        coreServer_->Close();
+        coreServer_ = nullptr;
+    }
+    if (contentServer_) {
+        contentServer_->Close();
+        contentServer_ = nullptr;
+    }
+    isOpen_ = false;
+    Print("GameApp: closed\n");
+}
+
+void GameAppBase::Exit() {
+    stateHandlers_.Clear();
+    companyName_ = String();
+    appTitle_ = String();
+    appId_ = String();
+    appVersion_ = String();
+    args_.Clear();
+    SystemExit(returnCode_);
+}
+
+RefPtr<FeatureUnit> GameAppBase::CreateFeatureUnit(const String& className) {
+    Factory* factory = Factory::Instance();
+    if (!factory->ClassExists(className)) return nullptr;
+    Rtti* rtti = factory->FindRtti(className);
+    if (!rtti->IsDerivedFrom(FeatureUnit::RTTI)) {
+        Print("GameApp: class '%s' is not a feature unit\n", className.AsCharPtr());
+        return nullptr;
+    }
+    return static_cast<FeatureUnit*>(factory->Create(className));
+}
+
+void GameAppBase::CreateFeatureUnits() {
+    struct Slot {
+        const char* className;
+        RefPtr<FeatureUnit> GameAppBase::*field;
+    };
+    // This order is the order of every later pass over the units.
+    static const Slot kSlots[] = {
+        {"GraphicsFeatureUnit", &GameAppBase::graphicsUnit_},
+        {"Q2DGraphicsFeatureUnit", &GameAppBase::q2dGraphicsUnit_},
+        {"BaseGameFeatureUnit", &GameAppBase::baseGameUnit_},
+        {"Q2DInputFeatureUnit", &GameAppBase::q2dInputUnit_},
+        {"ScriptFeatureUnit", &GameAppBase::scriptUnit_},
+        {"UIFeatureUnit", &GameAppBase::uiUnit_},
+        {"Q2DGameFeatureUnit", &GameAppBase::q2dGameUnit_},
+    };
+    for (const Slot& slot : kSlots) {
+        RefPtr<FeatureUnit> unit = CreateFeatureUnit(slot.className);
+        if (!unit) {
+            Print("GameApp: feature unit %s not available\n", slot.className);
+            continue;
+        }
+        // Only the graphics unit gets the command line (display switches).
+        if (&slot == &kSlots[0]) unit->SetCmdLineArgs(args_);
+        this->*slot.field = unit;
+        gameServer_->AttachFeatureUnit(unit);
+        Print("GameApp: feature unit %s attached\n", slot.className);
+    }
+}
+
+void GameAppBase::RemoveFeatureUnits() {
+    RefPtr<FeatureUnit>* const order[] = {&scriptUnit_,      &q2dInputUnit_, &q2dGameUnit_, &baseGameUnit_,
+                                          &q2dGraphicsUnit_, &uiUnit_,       &graphicsUnit_};
+    for (RefPtr<FeatureUnit>* unit : order) {
+        if (!*unit) continue;
+        const String className = (*unit)->GetTypeRecord()->GetName();
+        if (gameServer_) gameServer_->RemoveFeatureUnit(*unit);
+        *unit = nullptr;
+        Print("GameApp: feature unit %s removed\n", className.AsCharPtr());
+    }
+    stateHandlers_.Clear();
+    companyName_ = String();
+    appTitle_ = String();
+    appId_ = String();
+    appVersion_ = String();
+    args_.Clear();
+}
+
+void GameAppBase::CreateStateHandlers() {}
+
+void GameAppBase::RemoveStateHandlers() {
+    currentState_ = String();
+    nextState_ = String();
+    for (int32_t i = 0; i < stateHandlers_.Size(); i++) {
+        RefPtr<App::StateHandler> handler = stateHandlers_.ValueAtIndex(i);
+        handler->OnRemove();
+    }
+    stateHandlers_.Clear();
+}
+
+void GameAppBase::AddStateHandler(const RefPtr<App::StateHandler>& handler) {
+    stateHandlers_.Add(handler->GetName(), handler);
+    handler->OnAttach();
+}
+
+RefPtr<App::StateHandler> GameAppBase::FindStateHandler(const String& name) const {
+    const int32_t index = stateHandlers_.FindIndex(name);
+    if (index == -1) return nullptr;
+    return stateHandlers_.ValueAtIndex(index);
+}
+
+void GameAppBase::RequestStateChange(const String& name) {
+    if (nextState_ == kExitState) return;
+    nextState_ = name;
+    SwitchState();
+}
+
+void GameAppBase::SwitchState() {
+    // A request made inside the handler calls below switches again at once; the names are
+    // copied so the outer switch works on its own.
+    const String next = nextState_;
+    if (!currentState_.IsEmpty()) {
+        RefPtr<App::StateHandler> current = FindStateHandler(currentState_);
+        if (current) current->LeaveState(next);
+    }
+    const String previous = currentState_;
+    currentState_ = next;
+    Print("GameApp: state '%s' -> '%s'\n", previous.AsCharPtr(), next.AsCharPtr());
+    if (next.IsEmpty() || next == kExitState) return;
+    RefPtr<App::StateHandler> handler = FindStateHandler(next);
+    if (handler) {
+        handler->EnterState(previous);
+    } else {
+        Print("GameApp: no handler for state '%s'\n", next.AsCharPtr());
+    }
+}
+
+void GameAppBase::Run() {
+    // "-frames N": request "Exit" after N frames, for runs without a window.
+    const int32_t frameLimit = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
+    int32_t frames = 0;
+    for (;;) {
+        if (currentState_ == kExitState) break;
+        if (coreServer_) coreServer_->Trigger();
+        if (gameServer_) gameServer_->OnFrame();
+        frames++;
+        if (frameLimit > 0) Print("GameApp: frame %d\n", frames);
+        if (currentState_ == kExitState) break;
+        if (!currentState_.IsEmpty()) {
+            RefPtr<App::StateHandler> handler = FindStateHandler(currentState_);
+            if (handler) {
+                const String next = handler->OnFrame();
+                if (!next.IsEmpty() && next != handler->GetName()) RequestStateChange(next);
+            }
+        }
+        if (frameLimit > 0 && frames >= frameLimit) RequestStateChange(kExitState);
+    }
+    Print("GameApp: main loop ended after %d frames\n", frames);
+}

@@ -1,0 +1,70 @@
+#include "app/gamestatehandler.h"
+
+#include "foundation/core/debug.h"
+#include "game/gameserver.h"
+#include "game/worldlifecycle.h"
+
+VANTRIS_IMPLEMENT_CLASS(BaseGameFeature::GameStateHandler, "AGST", App::StateHandler)
+
+namespace BaseGameFeature {
+
+namespace {
+
+// Every manager of the 2D game unit drops its per-game data, in attach order.
+void ResetGameManagers() {
+    if (!Game::GameServer::HasInstance()) return;
+    RefPtr<FeatureUnit> unit = Game::GameServer::Instance()->FindFeatureUnit("Q2DGameFeatureUnit");
+    if (!unit) return;
+    const Array<RefPtr<Game::Manager>>& managers = unit->GetManagers();
+    const int32_t count = managers.Size();
+    for (int32_t i = 0; i < count && i < managers.Size(); i++) {
+        RefPtr<Game::Manager> manager = managers[i];
+        manager->OnResetGame();
+    }
+}
+
+}  // namespace
+
+GameStateHandler::GameStateHandler() : setupMode_(LoadProfileWorld) {}
+
+GameStateHandler::~GameStateHandler() {}
+
+void GameStateHandler::EnterState(const String& prevState) {
+    App::StateHandler::EnterState(prevState);
+    WorldLifecycle* world = WorldLifecycle::Instance();
+    bool startServer = true;
+    switch (setupMode_) {
+        case NewGame:
+            if (world) startServer = world->NewGame("menu_final");
+            break;
+        case ContinueGame:
+            if (world) world->ContinueGame();
+            break;
+        case LoadLevel:
+            if (world) world->LoadLevel(levelName_);
+            break;
+        case LoadProfileWorld:
+            if (world) world->LoadProfileWorld();
+            break;
+        default:
+            Error("GameStateHandler: Unknown setup mode !!!");
+    }
+    if (!world) Print("GameStateHandler: no base game feature unit; the world is not set up\n");
+    levelName_ = String();
+    // A new game whose world cannot be opened leaves the server stopped.
+    if (startServer && Game::GameServer::HasInstance()) Game::GameServer::Instance()->Start();
+}
+
+void GameStateHandler::LeaveState(const String& nextState) {
+    if (WorldLifecycle::HasInstance()) WorldLifecycle::Instance()->CleanupWorld();
+    ResetGameManagers();
+    if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->Stop();
+    App::StateHandler::LeaveState(nextState);
+}
+
+String GameStateHandler::OnFrame() {
+    if (Game::GameServer::HasInstance() && Game::GameServer::Instance()->IsQuitRequested()) return String("Exit");
+    return GetName();
+}
+
+}  // namespace BaseGameFeature

@@ -1,0 +1,42 @@
+// BaseGameFeature::GameStateHandler: the game's working state ("GameState"). Entering it
+// sets up the world the way its setup mode says and starts the game server; leaving it
+// saves and unloads the world, resets the game managers and stops the server. It asks
+// for "Exit" once the window has been asked to close.
+#pragma once
+
+#include "app/statehandler.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/util/string.h"
+
+namespace BaseGameFeature {
+
+class GameStateHandler : public App::StateHandler {
+    VANTRIS_DECLARE_CLASS(GameStateHandler)
+
+    /// How the world is set up on entering the state.
+    enum SetupMode {
+        NewGame = 1,           // a new world, level "menu_final"
+        ContinueGame = 2,      // the starting profile's world
+        LoadLevel = 3,         // a new world, the level set with SetLevelName
+        LoadProfileWorld = 4,  // the current profile's world (every start of the game)
+    };
+
+    GameStateHandler();
+    ~GameStateHandler() override;
+
+    void EnterState(const String& prevState) override;
+    void LeaveState(const String& nextState) override;
+    String OnFrame() override;
+
+    void SetSetupMode(int32_t mode) { setupMode_ = mode; }
+    int32_t GetSetupMode() const { return setupMode_; }
+    /// The level of LoadLevel; emptied after every EnterState.
+    void SetLevelName(const String& name) { levelName_ = name; }
+    const String& GetLevelName() const { return levelName_; }
+
+private:
+    int32_t setupMode_;
+    String levelName_;
+};
+
+}  // namespace BaseGameFeature

@@ -1,0 +1,82 @@
+#include "game/gameserver.h"
+
+VANTRIS_IMPLEMENT_CLASS(Game::GameServer, "GMSV", Core::RefCounted)
+
+namespace Game {
+
+VANTRIS_IMPLEMENT_SINGLETON(GameServer)
+
+GameServer::GameServer() : isOpen_(false), isStarted_(false), quitRequested_(false) {
+    VANTRIS_CONSTRUCT_SINGLETON
+}
+
+GameServer::~GameServer() {
+    if (isOpen_) Close();
+    VANTRIS_DESTRUCT_SINGLETON
+}
+
+bool GameServer::Open() {
+    isOpen_ = true;
+    return true;
+}
+
+void GameServer::Close() {
+    while (!featureUnits_.IsEmpty()) {
+        RefPtr<FeatureUnit> unit = featureUnits_[0];
+        unit->OnDeactivate();
+        if (!featureUnits_.IsEmpty() && featureUnits_[0] == unit) featureUnits_.EraseIndex(0);
+    }
+    isOpen_ = false;
+}
+
+void GameServer::ForEachUnit(void (FeatureUnit::*hook)(), int32_t count) {
+    // A unit removed during a pass shortens the list: check the live size too.
+    for (int32_t i = 0; i < count && i < featureUnits_.Size(); i++) {
+        RefPtr<FeatureUnit> unit = featureUnits_[i];  // stays alive through its own hook
+        (unit.Get()->*hook)();
+    }
+}
+
+bool GameServer::Start() {
+    ForEachUnit(&FeatureUnit::OnStart, featureUnits_.Size());
+    isStarted_ = true;
+    return true;
+}
+
+void GameServer::Stop() { isStarted_ = false; }
+
+void GameServer::OnFrame() {
+    // A unit attached during a pass joins with the next frame.
+    const int32_t count = featureUnits_.Size();
+    ForEachUnit(&FeatureUnit::OnBeginFrame, count);
+    ForEachUnit(&FeatureUnit::OnFrame, count);
+    ForEachUnit(&FeatureUnit::OnEndFrame, count);
+}
+
+void GameServer::Load() { ForEachUnit(&FeatureUnit::OnLoad, featureUnits_.Size()); }
+
+void GameServer::Save() { ForEachUnit(&FeatureUnit::OnSave, featureUnits_.Size()); }
+
+void GameServer::AttachFeatureUnit(const RefPtr<FeatureUnit>& unit) {
+    unit->OnActivate();
+    featureUnits_.Append(unit);
+}
+
+void GameServer::RemoveFeatureUnit(const RefPtr<FeatureUnit>& unit) {
+    if (featureUnits_.FindIndex(unit) == -1) return;
+    RefPtr<FeatureUnit> keep = unit;
+    keep->OnDeactivate();
+    const int32_t index = featureUnits_.FindIndex(keep);
+    if (index != -1) featureUnits_.EraseIndex(index);
+}
+
+bool GameServer::HasFeatureUnit(const String& className) const { return FindFeatureUnit(className).IsValid(); }
+
+RefPtr<FeatureUnit> GameServer::FindFeatureUnit(const String& className) const {
+    for (const RefPtr<FeatureUnit>& unit : featureUnits_) {
+        if (unit->GetTypeRecord()->GetName() == className) return unit;
+    }
+    return nullptr;
+}
+
+}  // namespace Game

@@ -1,0 +1,63 @@
+// Game::GameServer: owner of the feature units. Drives every unit, in attach order, through
+// activation, start, load and save, and through the three passes of each frame (begin,
+// frame, end), so every manager's begin hook runs before any frame hook, and so on.
+// One per main thread, reached through Instance().
+#pragma once
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/core/singleton.h"
+#include "foundation/util/array.h"
+#include "foundation/util/string.h"
+#include "game/featureunit.h"
+
+namespace Game {
+
+class GameServer : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(GameServer)
+    VANTRIS_DECLARE_SINGLETON(GameServer)
+
+public:
+    GameServer();
+    ~GameServer() override;
+
+    virtual bool Open();
+    /// Deactivates and drops every unit, first to last.
+    virtual void Close();
+    /// Every unit's OnStart, then started.
+    virtual bool Start();
+    /// Clears the started flag only; units are not told, frames go on.
+    virtual void Stop();
+    /// The three passes over the units, with the unit count fixed before the first one.
+    virtual void OnFrame();
+    /// Every unit's OnLoad (a level's entities exist).
+    virtual void Load();
+    /// Every unit's OnSave (the world is about to be written).
+    virtual void Save();
+
+    /// Activates the unit, then appends it.
+    void AttachFeatureUnit(const RefPtr<FeatureUnit>& unit);
+    /// Deactivates the unit and drops it; one that is not attached is ignored.
+    void RemoveFeatureUnit(const RefPtr<FeatureUnit>& unit);
+    /// Whether an attached unit's class has this registered name.
+    bool HasFeatureUnit(const String& className) const;
+    /// The first attached unit of the class, or null.
+    RefPtr<FeatureUnit> FindFeatureUnit(const String& className) const;
+    const Array<RefPtr<FeatureUnit>>& GetFeatureUnits() const { return featureUnits_; }
+
+    bool IsOpen() const { return isOpen_; }
+    bool IsStarted() const { return isStarted_; }
+    /// Set when the window has been asked to close; never cleared.
+    bool IsQuitRequested() const { return quitRequested_; }
+    void SetQuitRequested(bool requested) { quitRequested_ = requested; }
+
+private:
+    void ForEachUnit(void (FeatureUnit::*hook)(), int32_t count);
+
+    bool isOpen_;
+    bool isStarted_;
+    bool quitRequested_;
+    Array<RefPtr<FeatureUnit>> featureUnits_;
+};
+
+}  // namespace Game

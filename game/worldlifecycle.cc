@@ -1,0 +1,7 @@
+#include "game/worldlifecycle.h"
+
+namespace BaseGameFeature {
+
+VANTRIS_IMPLEMENT_SINGLETON(WorldLifecycle)
+
+}  // namespace BaseGameFeature

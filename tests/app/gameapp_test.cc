@@ -1,0 +1,255 @@
+// Application start-up and shutdown: server and unit order in Open and Close, "-appname",
+// the command-line text, the single-instance lock across processes, and whole runs.
+#include "app/gameapp.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/instancelock.h"
+#include "app/rungame.h"
+#include "foundation/core/coreserver.h"
+#include "game/gameserver.h"
+#include "io/gamecontentserver.h"
+#include "io/iointerface.h"
+#include "io/ioserver.h"
+#include "tests/support/tempdir.h"
+
+namespace GameAppTest {
+
+std::vector<std::string> events;
+
+// Stands in for each of the seven feature units; logs by the class name it plays.
+class StandInUnit : public FeatureUnit {
+public:
+    explicit StandInUnit(const String& name) : name_(name.AsCharPtr()) {}
+    void OnActivate() override {
+        FeatureUnit::OnActivate();
+        events.push_back("activate " + name_ + (GetCmdLineArgs().IsEmpty() ? "" : " with args"));
+    }
+    void OnDeactivate() override {
+        events.push_back("deactivate " + name_);
+        FeatureUnit::OnDeactivate();
+    }
+    void OnStart() override { events.push_back("start " + name_); }
+
+private:
+    std::string name_;
+};
+
+class StandInApp : public GameApp {
+protected:
+    RefPtr<FeatureUnit> CreateFeatureUnit(const String& className) override { return new StandInUnit(className); }
+};
+
+// Points the lock folder at a fresh temporary folder for the test's life.
+class LockFolder {
+public:
+    LockFolder() { setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1); }
+    ~LockFolder() { unsetenv("XDG_RUNTIME_DIR"); }
+    std::string LockFile() const { return dir_.File(GameAppBase::kInstanceLockName); }
+
+private:
+    TestSupport::TempDir dir_;
+};
+
+// Runs `body` in a child process with its standard output and error captured.
+struct ChildResult {
+    int exitCode = -1;
+    std::string output;
+};
+template <class Body>
+ChildResult RunInChild(Body body) {
+    int out[2];
+    EXPECT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        body();
+        _exit(99);  // body must end the process itself
+    }
+    close(out[1]);
+    ChildResult result;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) result.output.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+}  // namespace GameAppTest
+
+using namespace GameAppTest;
+using Events = std::vector<std::string>;
+
+TEST(GameApp, IdentityDefaultsAndSingletonEntry) {
+    EXPECT_FALSE(GameAppBase::HasInstance());
+    {
+        GameApp app;
+        EXPECT_EQ(GameAppBase::Instance(), &app);
+        EXPECT_STREQ(app.GetCompanyName().AsCharPtr(), "Tamblix");
+        EXPECT_STREQ(app.GetAppTitle().AsCharPtr(), "Quarvel World");
+        EXPECT_STREQ(app.GetAppId().AsCharPtr(), "QuarvelWorld");
+        EXPECT_STREQ(app.GetAppVersion().AsCharPtr(), "1.00");
+        EXPECT_EQ(app.GetReturnCode(), 0);
+        EXPECT_FALSE(app.IsOpen());
+    }
+    EXPECT_FALSE(GameAppBase::HasInstance());
+}
+
+TEST(GameApp, OpenAndCloseFollowTheFixedOrders) {
+    events.clear();
+    StandInApp app;
+    app.SetCmdLineArgs(CmdLine(String("-appname \"Test Title\" -x 5")));
+    ASSERT_TRUE(app.Open());
+    EXPECT_TRUE(app.IsOpen());
+    // Servers exist and carry the title given on the command line.
+    ASSERT_TRUE(Core::CoreServer::HasInstance());
+    EXPECT_STREQ(Core::CoreServer::Instance()->GetAppName().AsCharPtr(), "Test Title");
+    EXPECT_STREQ(Core::CoreServer::Instance()->GetCompanyName().AsCharPtr(), "Tamblix");
+    ASSERT_TRUE(IO::GameContentServer::HasInstance());
+    EXPECT_STREQ(IO::GameContentServer::Instance()->title.AsCharPtr(), "Test Title");
+    EXPECT_STREQ(IO::GameContentServer::Instance()->titleId.AsCharPtr(), "QuarvelWorld");
+    EXPECT_TRUE(IO::IoServer::HasInstance());
+    EXPECT_TRUE(IO::IoInterface::HasInstance());
+    ASSERT_TRUE(Game::GameServer::HasInstance());
+
+    // Units activated in attach order, only the graphics unit with the command line; the
+    // game state is entered inside Open and starts the server.
+    EXPECT_EQ(events, (Events{"activate GraphicsFeatureUnit with args", "activate Q2DGraphicsFeatureUnit",
+                              "activate BaseGameFeatureUnit", "activate Q2DInputFeatureUnit",
+                              "activate ScriptFeatureUnit", "activate UIFeatureUnit", "activate Q2DGameFeatureUnit",
+                              "start GraphicsFeatureUnit", "start Q2DGraphicsFeatureUnit",
+                              "start BaseGameFeatureUnit", "start Q2DInputFeatureUnit", "start ScriptFeatureUnit",
+                              "start UIFeatureUnit", "start Q2DGameFeatureUnit"}));
+    EXPECT_STREQ(app.GetCurrentState().AsCharPtr(), "GameState");
+    EXPECT_TRUE(Game::GameServer::Instance()->IsStarted());
+
+    app.RequestStateChange("Exit");
+    app.Run();
+    events.clear();
+    app.Close();
+    EXPECT_EQ(events, (Events{"deactivate ScriptFeatureUnit", "deactivate Q2DInputFeatureUnit",
+                              "deactivate Q2DGameFeatureUnit", "deactivate BaseGameFeatureUnit",
+                              "deactivate Q2DGraphicsFeatureUnit", "deactivate UIFeatureUnit",
+                              "deactivate GraphicsFeatureUnit"}));
+    EXPECT_FALSE(app.IsOpen());
+    EXPECT_FALSE(Game::GameServer::HasInstance());
+    EXPECT_FALSE(IO::IoInterface::HasInstance());
+    EXPECT_FALSE(IO::IoServer::HasInstance());
+    EXPECT_FALSE(Core::CoreServer::HasInstance());
+    EXPECT_FALSE(IO::GameContentServer::HasInstance());
+    EXPECT_TRUE(app.GetCmdLineArgs().IsEmpty());
+}
+
+TEST(GameApp, CommandLineTextGivesBackTheArguments) {
+    struct Case {
+        std::vector<const char*> argv;
+        std::vector<std::string> tokens;
+    };
+    const Case cases[] = {
+        {{"game"}, {}},
+        {{"game", "-frames", "3"}, {"-frames", "3"}},
+        {{"game", "-appname", "My Game", "-x", "5"}, {"-appname", "My Game", "-x", "5"}},
+        {{"game", "-appname", "tab\there", ""}, {"-appname", "tab\there", ""}},
+        {{"game", "-x=5", "mid\"quote"}, {"-x", "5", "mid\"quote"}},
+        {{"game", "\"quoted start", "\"q\""}, {"quoted start", "q"}},
+    };
+    for (const Case& c : cases) {
+        const String text = MakeCommandLineText(static_cast<int>(c.argv.size()), c.argv.data());
+        SCOPED_TRACE(text.AsCharPtr());
+        const CmdLine cmdLine(text);
+        std::vector<std::string> tokens;
+        if (!cmdLine.IsEmpty()) tokens.push_back(cmdLine.GetCmdName().AsCharPtr());
+        for (int32_t i = 0; i < cmdLine.GetNumArgs(); i++) tokens.push_back(cmdLine.GetStringAtIndex(i).AsCharPtr());
+        EXPECT_EQ(tokens, c.tokens);
+    }
+}
+
+TEST(GameApp, SingleInstanceLockIsHeldAcrossProcesses) {
+    LockFolder folder;
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        GameApp first;
+        const char ok = first.CheckSingleInstance() ? '1' : '0';
+        (void)!write(ready[1], &ok, 1);
+        char done;
+        (void)!read(release[0], &done, 1);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, '1');
+
+    // A second copy is refused while the first runs...
+    {
+        GameApp second;
+        EXPECT_FALSE(second.CheckSingleInstance());
+    }
+    // ...and exits with 0 after the message, without opening anything.
+    ChildResult run = RunInChild([] { RunGame("-frames 2"); });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("The game already running!"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GameApp: opening"), std::string::npos) << run.output;
+
+    // The lock goes with its process.
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    {
+        GameApp third;
+        EXPECT_TRUE(third.CheckSingleInstance());
+    }
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+TEST(GameApp, LockFileIsNeverReachedThroughALink) {
+    LockFolder folder;
+    TestSupport::TempDir elsewhere;
+    const std::string target = elsewhere.File("target");
+    ASSERT_EQ(symlink(target.c_str(), folder.LockFile().c_str()), 0);
+    App::InstanceLock lock;
+    EXPECT_EQ(lock.Acquire(GameAppBase::kInstanceLockName), App::InstanceLock::Failed);
+    EXPECT_NE(access(target.c_str(), F_OK), 0);  // nothing was created through the link
+}
+
+TEST(GameApp, LockFolderFallsBackToTheUserDataFolder) {
+    TestSupport::TempDir data;
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string folder = data.File("share");  // created on demand
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    EXPECT_STREQ(App::InstanceLock::LockFolder().AsCharPtr(), folder.c_str());
+    App::InstanceLock lock;
+    EXPECT_EQ(lock.Acquire("lock_test"), App::InstanceLock::Acquired);
+    EXPECT_EQ(access((folder + "/lock_test").c_str(), F_OK), 0);
+    setenv("XDG_DATA_HOME", "relative/path", 1);  // ignored: not absolute
+    EXPECT_STRNE(App::InstanceLock::LockFolder().AsCharPtr(), "relative/path");
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
+    LockFolder folder;
+    ChildResult run = RunInChild([] { RunGame("-frames 3"); });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* stage : {"GameApp: opening", "GameApp: state '' -> 'GameState'", "GameApp: frame 3",
+                              "GameApp: state 'GameState' -> 'Exit'", "GameApp: closed"}) {
+        EXPECT_NE(run.output.find(stage), std::string::npos) << stage << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("GameApp: frame 4"), std::string::npos);
+}

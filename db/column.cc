@@ -1,0 +1,2 @@
+// Db::Column is a plain value record; everything is inline in the header.
+#include "db/column.h"

@@ -1,0 +1,82 @@
+// Db::Database: one database file as the game sees it: its URI, how it is opened, its
+// connection state and the list of its table objects. Abstract in use: Db::Sqlite3Database
+// does the work. Created by the database factory and opened by the database server.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/core/rttimacros.h"
+#include "foundation/util/array.h"
+#include "foundation/util/string.h"
+#include "io/uri.h"
+
+namespace Db {
+
+class Table;
+
+class Database : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(Database)
+
+    enum AccessMode : int32_t {
+        ReadOnlyMode = 0,
+        ReadWriteMode = 1,
+        // A missing file (and its folders) is created.
+        CreateMode = 2,
+    };
+
+    Database();
+    ~Database() override;
+
+    /// Sets the open flag; subclasses open the connection.
+    virtual bool Open();
+    /// Disconnects every table (keeping it in the file), empties the list, clears the flag.
+    virtual void Close();
+    virtual bool AttachDatabase(const IO::URI& file, const ::String& alias);
+    virtual void DetachDatabase(const ::String& alias);
+    virtual bool BeginTransaction();
+    virtual bool EndTransaction();
+    /// Appends the table and connects it in create mode: the table is created in the file.
+    virtual void AddTable(const RefPtr<Table>& table);
+    /// Drops the named table from the file and removes it from the list.
+    virtual void DeleteTable(const ::String& name);
+    /// Copies every table into an existing database file.
+    virtual void CopyToFile(const IO::URI& file);
+    virtual void Reserved1(int32_t) {}
+    virtual void Reserved2() {}
+
+    void SetURI(const IO::URI& uri) { uri_ = uri; }
+    const IO::URI& GetURI() const { return uri_; }
+    void SetAccessMode(int32_t mode) { accessMode_ = mode; }
+    int32_t GetAccessMode() const { return accessMode_; }
+    void SetInMemory(bool inMemory) { inMemory_ = inMemory; }
+    bool IsInMemory() const { return inMemory_; }
+    void SetExclusive(bool exclusive) { exclusive_ = exclusive; }
+    bool IsExclusive() const { return exclusive_; }
+    void SetSkipUndefinedColumns(bool skip) { skipUndefinedColumns_ = skip; }
+    bool GetSkipUndefinedColumns() const { return skipUndefinedColumns_; }
+    void SetLastError(const ::String& text) { lastError_ = text; }
+    const ::String& GetLastError() const { return lastError_; }
+    bool IsOpen() const { return isOpen_; }
+
+    // Names compare byte for byte; the first match in list order wins.
+    bool HasTable(const ::String& name) const { return FindTableIndex(name) != -1; }
+    /// The named table; null when the list has none of that name.
+    RefPtr<Table> GetTableByName(const ::String& name) const;
+    int32_t FindTableIndex(const ::String& name) const;
+    int32_t GetNumTables() const { return tables_.Size(); }
+    const RefPtr<Table>& GetTableAt(int32_t index) const { return tables_[index]; }
+
+protected:
+    bool isOpen_;
+    bool skipUndefinedColumns_;
+    IO::URI uri_;
+    ::String lastError_;
+    int32_t accessMode_;
+    bool inMemory_;
+    bool exclusive_;
+    Array<RefPtr<Table>> tables_;
+};
+
+}  // namespace Db
+
+VANTRIS_REGISTER_CLASS(Db::Database);

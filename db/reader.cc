@@ -1,0 +1,90 @@
+#include "db/reader.h"
+
+#include "db/database.h"
+#include "db/dataset.h"
+#include "db/filterset.h"
+#include "db/table.h"
+#include "db/valuetable.h"
+#include "foundation/core/debug.h"
+
+namespace Db {
+
+VANTRIS_IMPLEMENT_CLASS(Db::Reader, "DBRE", Core::RefCounted);
+
+Reader::Reader() : isOpen_(false), currentRow_(-1) {}
+
+Reader::~Reader() {
+    if (isOpen_) {
+        Close();
+    }
+}
+
+bool Reader::Open() {
+    if (!database_->HasTable(tableName_)) {
+        Error("Db::Reader(): database '%s' has no table '%s'!", database_->GetURI().AsString().AsCharPtr(),
+              tableName_.AsCharPtr());
+    }
+    RefPtr<Table> table = database_->GetTableByName(tableName_);
+    dataset_ = table->CreateDataset();
+    dataset_->AddAllTableColumns();
+    FilterSet* filter = dataset_->GetFilterSet().Get();
+    filter->Clear();
+    for (int32_t i = 0; i < filterAttrs_.Size(); i++) {
+        if (i > 0) filter->AddAnd();
+        filter->AddEqualCheck(filterAttrs_[i]);
+    }
+    dataset_->PerformQuery(false);
+    result_ = dataset_->GetValueTable();
+    isOpen_ = true;
+    return true;
+}
+
+void Reader::Close() {
+    result_ = nullptr;
+    dataset_ = nullptr;
+    database_ = nullptr;
+    isOpen_ = false;
+}
+
+int32_t Reader::GetNumRows() const { return result_.IsValid() ? result_->GetNumRows() : 0; }
+
+bool Reader::HasAttr(const Attr::AttrId& id) const { return result_.IsValid() && result_->HasColumn(id); }
+
+bool Reader::HasCell(const Attr::AttrId& id) const {
+    return HasAttr(id) && currentRow_ >= 0 && currentRow_ < result_->GetNumRows() &&
+           result_->GetColumnValueType(result_->GetColumnIndex(id)) == id.GetValueType();
+}
+
+bool Reader::GetBool(const Attr::AttrId& id) const {
+    return HasCell(id) ? result_->GetBool(id, currentRow_) : id.GetBoolDefValue();
+}
+
+int32_t Reader::GetInt(const Attr::AttrId& id) const {
+    return HasCell(id) ? result_->GetInt(id, currentRow_) : id.GetIntDefValue();
+}
+
+float Reader::GetFloat(const Attr::AttrId& id) const {
+    return HasCell(id) ? result_->GetFloat(id, currentRow_) : id.GetFloatDefValue();
+}
+
+const ::String& Reader::GetString(const Attr::AttrId& id) const {
+    return HasCell(id) ? result_->GetString(id, currentRow_) : id.GetStringDefValue();
+}
+
+void Reader::GetFloat4(const Attr::AttrId& id, float4& value) const {
+    value = HasCell(id) ? result_->GetFloat4(id, currentRow_) : id.GetFloat4DefValue();
+}
+
+void Reader::GetMatrix44(const Attr::AttrId& id, matrix44& value) const {
+    value = HasCell(id) ? result_->GetMatrix44(id, currentRow_) : id.GetMatrix44DefValue();
+}
+
+const ::Guid& Reader::GetGuid(const Attr::AttrId& id) const {
+    return HasCell(id) ? result_->GetGuid(id, currentRow_) : id.GetGuidDefValue();
+}
+
+const ::Blob& Reader::GetBlob(const Attr::AttrId& id) const {
+    return HasCell(id) ? result_->GetBlob(id, currentRow_) : id.GetBlobDefValue();
+}
+
+}  // namespace Db

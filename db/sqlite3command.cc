@@ -1,0 +1,270 @@
+#include "db/sqlite3command.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "db/sqlite3database.h"
+#include "db/valuetable.h"
+#include "foundation/core/debug.h"
+#include "foundation/timing/performancetimer.h"
+
+namespace Db {
+
+// The class record names Core::RefCounted as parent: Db::Command has no record of its own.
+VANTRIS_IMPLEMENT_CLASS(Db::Sqlite3Command, "S3CD", Core::RefCounted);
+
+Sqlite3Command::Sqlite3Command() : statement_(nullptr) {}
+
+Sqlite3Command::~Sqlite3Command() { Clear(); }
+
+void Sqlite3Command::SetLastError() {
+    sqlite3* handle = statement_ ? sqlite3_db_handle(statement_) : nullptr;
+    if (!handle && database_ && database_->IsA(Sqlite3Database::RTTI)) {
+        handle = static_cast<Sqlite3Database*>(database_.Get())->GetHandle();
+    }
+    lastError_ = handle ? sqlite3_errmsg(handle) : "database is not open";
+}
+
+bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& sql,
+                             const RefPtr<ValueTable>& valueTable) {
+    Clear();
+    Command::Compile(database, sql, valueTable);
+    lastError_ = "";
+    sqlite3* handle = nullptr;
+    if (database && database->IsA(Sqlite3Database::RTTI)) {
+        handle = static_cast<Sqlite3Database*>(database.Get())->GetHandle();
+    }
+    if (!handle) {
+        lastError_ = "database is not open";
+        return false;
+    }
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.AsCharPtr(), -1, &statement_, &tail) != SQLITE_OK) {
+        lastError_ = sqlite3_errmsg(handle);
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        return false;
+    }
+    if (tail && *tail) {
+        Error("Sqlite3Command::Compile(): Only one SQL statement allowed (cmd: %s)\n", sql.AsCharPtr());
+    }
+    if (!statement_ || !valueTable_) return true;
+
+    const int numResultColumns = sqlite3_column_count(statement_);
+    if (numResultColumns == 0) return true;
+    if (valueTable_->GetNumColumns() == 0) {
+        valueTable_->BeginAddColumns();
+        for (int i = 0; i < numResultColumns; ++i) {
+            const Attr::AttrId id(::String(sqlite3_column_name(statement_, i)));  // fatal for a non-attribute
+            if (!valueTable_->HasColumn(id)) valueTable_->AddColumn(id, false);
+        }
+        valueTable_->EndAddColumns();
+    }
+    for (int i = 0; i < numResultColumns; ++i) {
+        // A result column that a pre-built value table lacks is skipped.
+        const ::String name(sqlite3_column_name(statement_, i));
+        int32_t column = -1;
+        if (Attr::AttrId::IsValidName(name)) {
+            const Attr::AttrId id(name);
+            if (valueTable_->HasColumn(id)) column = valueTable_->GetColumnIndex(id);
+        }
+        columnMap_.Append(column);
+    }
+    return true;
+}
+
+bool Sqlite3Command::Execute() {
+    if (!statement_) {
+        // Text without a statement (blank or a comment) runs nothing; no text cannot run.
+        if (sqlCommand_.IsEmpty() || lastError_.Length() > 0) {
+            if (lastError_.IsEmpty()) lastError_ = "no statement compiled";
+            return false;
+        }
+        return true;
+    }
+    if (valueTable_) valueTable_->SetTrackModifications(false);
+    PerformanceTimer busyTimer;
+    bool busyWaiting = false;
+    bool success = true;
+    for (bool done = false; !done;) {
+        const int rc = sqlite3_step(statement_);
+        switch (rc & 0xFF) {  // extended codes carry the primary code in the low byte
+            case SQLITE_ROW:
+                if (valueTable_) ReadResultRow();
+                break;
+            case SQLITE_DONE:
+                done = true;
+                break;
+            case SQLITE_BUSY:
+                if (!busyWaiting) {
+                    busyWaiting = true;
+                    busyTimer.Reset();
+                    busyTimer.Start();
+                } else if (busyTimer.GetTime() > BusyGiveUpSeconds) {
+                    lastError_.Format("database stayed busy (locked by another connection) for %.0f seconds",
+                                      BusyGiveUpSeconds);
+                    success = false;
+                    done = true;
+                    break;
+                }
+                Sleep(0.0001);
+                break;
+            case SQLITE_MISUSE:
+                Error("Sqlite3Command::Execute(): sqlite3_step() returned SQLITE_MISUSE!");
+            default:
+                if ((rc & 0xFF) > SQLITE_OK && (rc & 0xFF) <= SQLITE_NOTADB) {
+                    // SQL errors, I/O errors, a damaged file: the caller decides.
+                    SetLastError();
+                    success = false;
+                    done = true;
+                    break;
+                }
+                Error("Sqlite3Command::Execute(): unknown error code returned from sqlite3_step() (CAN'T HAPPEN!)");
+        }
+    }
+    // Reset also after a failure, so that the statement lets go of its locks.
+    sqlite3_reset(statement_);
+    if (valueTable_) valueTable_->SetTrackModifications(true);
+    return success;
+}
+
+void Sqlite3Command::ReadResultRow() {
+    ValueTable* table = valueTable_.Get();
+    const int32_t row = table->AddRow();
+    const int numValues = sqlite3_data_count(statement_);
+    for (int i = 0; i < numValues && i < columnMap_.Size(); ++i) {
+        const int32_t column = columnMap_[i];
+        if (column < 0 || sqlite3_column_type(statement_, i) == SQLITE_NULL) continue;
+        switch (table->GetColumnValueType(column)) {
+            case Attr::IntType:
+                *static_cast<int32_t*>(table->GetValuePtr(column, row)) = sqlite3_column_int(statement_, i);
+                break;
+            case Attr::FloatType:
+                *static_cast<float*>(table->GetValuePtr(column, row)) = float(sqlite3_column_double(statement_, i));
+                break;
+            case Attr::BoolType:
+                table->SetBool(column, row, sqlite3_column_int(statement_, i) == 1);
+                break;
+            case Attr::Float4Type: {
+                // 16 bytes give x, y, z, w; fewer give what they hold and w = 0.
+                const void* data = sqlite3_column_blob(statement_, i);
+                const int size = sqlite3_column_bytes(statement_, i);
+                float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                if (data) std::memcpy(values, data, size_t(size < 16 ? (size >= 12 ? 12 : size) : 16));
+                table->SetFloat4(column, row, float4(values[0], values[1], values[2], values[3]));
+                break;
+            }
+            case Attr::StringType: {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
+                table->SetString(column, row, ::String(text ? text : ""));
+                break;
+            }
+            case Attr::Matrix44Type: {
+                const void* data = sqlite3_column_blob(statement_, i);
+                const int size = sqlite3_column_bytes(statement_, i);
+                matrix44 value;  // a short blob keeps the identity's remaining elements
+                if (data) std::memcpy(value.data(), data, size_t(size < 64 ? size : 64));
+                table->SetMatrix44(column, row, value);
+                break;
+            }
+            case Attr::BlobType: {
+                const void* data = sqlite3_column_blob(statement_, i);
+                const int size = sqlite3_column_bytes(statement_, i);
+                ::Blob value;
+                if (data && size > 0) value.Set(data, size);
+                table->SetBlob(column, row, value);
+                break;
+            }
+            case Attr::GuidType: {
+                const void* data = sqlite3_column_blob(statement_, i);
+                const int size = sqlite3_column_bytes(statement_, i);
+                table->SetGuid(column, row, ::Guid(static_cast<const unsigned char*>(data), data ? size_t(size) : 0));
+                break;
+            }
+            default:
+                Error("Sqlite3Command::ReadResultRow(): invalid attribute type!");
+        }
+    }
+}
+
+void Sqlite3Command::Clear() {
+    if (statement_) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+    }
+    valueTable_ = nullptr;
+    columnMap_.Clear();
+}
+
+bool Sqlite3Command::IsValid() const { return statement_ && !sqlite3_expired(statement_); }
+
+int32_t Sqlite3Command::GetParameterIndex(const Attr::AttrId& id) const { return GetParameterIndex(id.GetName()); }
+
+int32_t Sqlite3Command::GetParameterIndex(const ::String& name) const {
+    if (!statement_) return -1;
+    ::String parameter(":");
+    parameter.Append(name);
+    return sqlite3_bind_parameter_index(statement_, parameter.AsCharPtr()) - 1;
+}
+
+// By-index binds: SQLite counts parameters from 1. Index -1 (no such parameter) gives
+// SQLite's range code and binds nothing.
+int32_t Sqlite3Command::BindInt(int32_t index, int32_t value) {
+    return sqlite3_bind_int(statement_, index + 1, value);
+}
+
+int32_t Sqlite3Command::BindFloat(int32_t index, float value) {
+    return sqlite3_bind_double(statement_, index + 1, double(value));
+}
+
+int32_t Sqlite3Command::BindBool(int32_t index, bool value) {
+    return sqlite3_bind_int(statement_, index + 1, value ? 1 : 0);
+}
+
+int32_t Sqlite3Command::BindFloat4(int32_t index, const float4& value) {
+    const float values[4] = {value.x(), value.y(), value.z(), value.w()};
+    return sqlite3_bind_blob(statement_, index + 1, values, int(sizeof(values)), SQLITE_TRANSIENT);
+}
+
+int32_t Sqlite3Command::BindString(int32_t index, const ::String& value) {
+    return sqlite3_bind_text(statement_, index + 1, value.AsCharPtr(), -1, SQLITE_TRANSIENT);
+}
+
+int32_t Sqlite3Command::BindMatrix44(int32_t index, const matrix44& value) {
+    matrix44 copy(value);
+    return sqlite3_bind_blob(statement_, index + 1, copy.data(), 16 * int(sizeof(float)), SQLITE_TRANSIENT);
+}
+
+int32_t Sqlite3Command::BindBlob(int32_t index, const ::Blob& value) {
+    if (value.Size() <= 0) return SQLITE_OK;
+    return sqlite3_bind_blob(statement_, index + 1, value.GetPtr(), value.Size(), SQLITE_TRANSIENT);
+}
+
+int32_t Sqlite3Command::BindGuid(int32_t index, const ::Guid& value) {
+    const unsigned char* bytes = nullptr;
+    const size_t size = value.AsBinary(bytes);
+    return sqlite3_bind_blob(statement_, index + 1, bytes, int(size), SQLITE_TRANSIENT);
+}
+
+// By attribute id and by name: the parameter ":" + name.
+#define VANTRIS_SQLITE3_BIND_FORWARDS(Bind, ValueType)                                       \
+    int32_t Sqlite3Command::Bind(const Attr::AttrId& id, ValueType value) {                  \
+        return Bind(GetParameterIndex(id), value);                                          \
+    }                                                                                         \
+    int32_t Sqlite3Command::Bind(const ::String& name, ValueType value) {                     \
+        return Bind(GetParameterIndex(name), value);                                        \
+    }
+
+VANTRIS_SQLITE3_BIND_FORWARDS(BindInt, int32_t)
+VANTRIS_SQLITE3_BIND_FORWARDS(BindFloat, float)
+VANTRIS_SQLITE3_BIND_FORWARDS(BindBool, bool)
+VANTRIS_SQLITE3_BIND_FORWARDS(BindFloat4, const float4&)
+VANTRIS_SQLITE3_BIND_FORWARDS(BindString, const ::String&)
+VANTRIS_SQLITE3_BIND_FORWARDS(BindMatrix44, const matrix44&)
+VANTRIS_SQLITE3_BIND_FORWARDS(BindBlob, const ::Blob&)
+VANTRIS_SQLITE3_BIND_FORWARDS(BindGuid, const ::Guid&)
+
+#undef VANTRIS_SQLITE3_BIND_FORWARDS
+
+}  // namespace Db

@@ -1,0 +1,78 @@
+// Db::Sqlite3Command: a command over one SQLite prepared statement. Result columns are
+// matched to value-table columns once at Compile, so reading a row costs no name lookups;
+// bound texts and blobs are copied by SQLite at once.
+#pragma once
+
+#include <cstdint>
+
+#include "db/command.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/util/array.h"
+
+struct sqlite3_stmt;
+
+namespace Db {
+
+class Sqlite3Command : public Command {
+    VANTRIS_DECLARE_CLASS(Sqlite3Command)
+
+    /// How long Execute waits for a database another connection keeps busy.
+    static constexpr double BusyGiveUpSeconds = 5.0;
+
+    Sqlite3Command();
+    /// Finalises the statement.
+    ~Sqlite3Command() override;
+
+    /// False (with the reason in the last error text) when SQLite refuses the text; a text
+    /// holding more than one statement is fatal.
+    bool Compile(const RefPtr<Database>& database, const ::String& sql,
+                 const RefPtr<ValueTable>& valueTable = nullptr) override;
+    /// Steps to the end, appending result rows to the value table without recording them.
+    /// False on an SQL or I/O error, or when the database stayed busy for
+    /// BusyGiveUpSeconds.
+    bool Execute() override;
+    void Clear() override;
+    bool IsValid() const override;
+
+    int32_t GetParameterIndex(const Attr::AttrId& id) const override;
+    int32_t GetParameterIndex(const ::String& name) const override;
+
+    int32_t BindInt(const Attr::AttrId& id, int32_t value) override;
+    int32_t BindInt(const ::String& name, int32_t value) override;
+    int32_t BindInt(int32_t index, int32_t value) override;
+    int32_t BindFloat(const Attr::AttrId& id, float value) override;
+    int32_t BindFloat(const ::String& name, float value) override;
+    int32_t BindFloat(int32_t index, float value) override;
+    int32_t BindBool(const Attr::AttrId& id, bool value) override;
+    int32_t BindBool(const ::String& name, bool value) override;
+    int32_t BindBool(int32_t index, bool value) override;
+    int32_t BindFloat4(const Attr::AttrId& id, const float4& value) override;
+    int32_t BindFloat4(const ::String& name, const float4& value) override;
+    int32_t BindFloat4(int32_t index, const float4& value) override;
+    int32_t BindString(const Attr::AttrId& id, const ::String& value) override;
+    int32_t BindString(const ::String& name, const ::String& value) override;
+    int32_t BindString(int32_t index, const ::String& value) override;
+    int32_t BindMatrix44(const Attr::AttrId& id, const matrix44& value) override;
+    int32_t BindMatrix44(const ::String& name, const matrix44& value) override;
+    int32_t BindMatrix44(int32_t index, const matrix44& value) override;
+    int32_t BindBlob(const Attr::AttrId& id, const ::Blob& value) override;
+    int32_t BindBlob(const ::String& name, const ::Blob& value) override;
+    int32_t BindBlob(int32_t index, const ::Blob& value) override;
+    int32_t BindGuid(const Attr::AttrId& id, const ::Guid& value) override;
+    int32_t BindGuid(const ::String& name, const ::Guid& value) override;
+    int32_t BindGuid(int32_t index, const ::Guid& value) override;
+
+protected:
+    void SetLastError() override;
+
+private:
+    void ReadResultRow();
+
+    sqlite3_stmt* statement_;
+    /// Per result column the value-table column that receives it (-1: none).
+    Array<int32_t> columnMap_;
+};
+
+}  // namespace Db
+
+VANTRIS_REGISTER_CLASS(Db::Sqlite3Command);

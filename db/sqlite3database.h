@@ -1,0 +1,63 @@
+// Db::Sqlite3Database: a database file opened through SQLite (whose file access is the
+// engine's VFS). Opening applies the connection settings, prepares the transaction
+// statements, optionally loads the file into memory, registers the dynamic attributes of
+// the "_Attributes" table and connects a table object for every table of the file.
+#pragma once
+
+#include <cstdint>
+
+#include "db/database.h"
+
+struct sqlite3;
+
+namespace Db {
+
+class Command;
+
+class Sqlite3Database : public Database {
+    VANTRIS_DECLARE_CLASS(Sqlite3Database)
+
+    Sqlite3Database();
+    ~Sqlite3Database() override;
+
+    /// False with the reason in the last error text; the database stays closed.
+    bool Open() override;
+    void Close() override;
+    bool AttachDatabase(const IO::URI& file, const ::String& alias) override;
+    void DetachDatabase(const ::String& alias) override;
+    bool BeginTransaction() override;
+    /// A commit that fails rolls the transaction back, so no half-written save can be
+    /// committed by a later transaction.
+    bool EndTransaction() override;
+    void CopyToFile(const IO::URI& file) override;
+
+    /// The connection; null while closed. Commands prepare their statements on it.
+    sqlite3* GetHandle() const { return handle_; }
+
+    /// An SQL identifier in double quotes with embedded quotes doubled.
+    static ::String QuoteIdentifier(const ::String& name);
+    /// An SQL string literal in single quotes with embedded quotes doubled.
+    static ::String QuoteLiteral(const ::String& text);
+
+private:
+    /// Ends a failed Open: connection closed and cleared, open flag cleared.
+    bool FailOpen();
+    RefPtr<Command> NewCommand() const;
+    /// The names of the tables of the main schema, in catalogue order; false when the
+    /// catalogue cannot be read (a damaged file).
+    bool ReadTableNames(Array<::String>& names);
+    bool DiscoverTables();
+    void RegisterDynamicAttributes();
+
+    int32_t cacheSize_;
+    int32_t tempStore_;
+    int32_t synchronous_;
+    int32_t busyTimeout_;
+    sqlite3* handle_;
+    RefPtr<Command> beginCommand_;
+    RefPtr<Command> commitCommand_;
+};
+
+}  // namespace Db
+
+VANTRIS_REGISTER_CLASS(Db::Sqlite3Database);

@@ -1,0 +1,100 @@
+#include "db/sqlite3dataset.h"
+
+#include "db/command.h"
+#include "db/dbfactory.h"
+#include "db/filterset.h"
+#include "db/sqlite3database.h"
+#include "db/table.h"
+#include "db/valuetable.h"
+#include "foundation/core/debug.h"
+
+namespace Db {
+
+VANTRIS_IMPLEMENT_CLASS(Db::Sqlite3Dataset, "S3DS", Db::Dataset);
+
+Sqlite3Dataset::Sqlite3Dataset() {}
+
+Sqlite3Dataset::~Sqlite3Dataset() {
+    if (bound_) {
+        Sqlite3Dataset::UnbindValueTable();
+    }
+    command_ = nullptr;
+}
+
+void Sqlite3Dataset::BindValueTable() {
+    Dataset::BindValueTable();
+    // Columns the caller added to the value table become uncommitted table columns; the
+    // next query or commit adds them to the SQL table.
+    const Array<int32_t>& newColumns = valueTable_->GetNewColumnIndices();
+    for (int32_t i = 0; i < newColumns.Size(); i++) {
+        const Attr::AttrId& id = valueTable_->GetColumnId(newColumns[i]);
+        if (!table_->HasColumn(id)) {
+            table_->AddColumn(Column(id, Column::Default));
+        }
+    }
+}
+
+void Sqlite3Dataset::UnbindValueTable() {
+    command_ = nullptr;
+    Dataset::UnbindValueTable();
+}
+
+void Sqlite3Dataset::PerformQuery(bool append) {
+    BindValueTable();
+    if (!append) {
+        valueTable_->Clear();
+    }
+    if (table_->HasUncommittedColumns()) {
+        table_->CommitUncommittedColumns();
+    }
+    if (!command_.IsValid()) {
+        command_ = DbFactory::Instance()->CreateCommand();
+    }
+    if (!command_->IsValid() || filterSet_->IsChanged()) {
+        ::String sql;
+        sql.Reserve(4096);
+        sql.Append("SELECT ");
+        const int32_t numColumns = valueTable_->GetNumColumns();
+        if (numColumns == 0) {
+            sql.Append("*");
+        }
+        for (int32_t i = 0; i < numColumns; i++) {
+            if (i > 0) sql.Append(",");
+            sql.Append(Sqlite3Database::QuoteIdentifier(valueTable_->GetColumnName(i)));
+        }
+        sql.Append(" FROM ");
+        sql.Append(Sqlite3Database::QuoteIdentifier(table_->GetName()));
+        if (filterSet_->HasTokens()) {
+            sql.Append(" WHERE ");
+            sql.Append(filterSet_->AsSqlWhere());
+        }
+        filterSet_->SetChanged(false);
+        if (!command_->Compile(table_->GetDatabase(), sql, valueTable_)) {
+            Error("Sqlite3Dataset::PerformQuery: error compiling SQL statement:\n%s\nWith error:\n%s\n",
+                  sql.AsCharPtr(), command_->GetLastError().AsCharPtr());
+        }
+    }
+    if (filterSet_->HasTokens()) {
+        filterSet_->BindValuesToCommand(command_, 0);
+    }
+    if (!command_->Execute()) {
+        Error("Sqlite3Dataset::PerformQuery: error executing SQL statement:\n%s\nWith error:\n%s\n",
+              command_->GetSqlCommand().AsCharPtr(), command_->GetLastError().AsCharPtr());
+    }
+    UnbindValueTable();
+}
+
+bool Sqlite3Dataset::CommitChanges(bool resetModifiedState) {
+    BindValueTable();
+    const bool committed = table_->CommitChanges(resetModifiedState, true);
+    UnbindValueTable();
+    return committed;
+}
+
+void Sqlite3Dataset::CommitDeletedRows() {
+    BindValueTable();
+    table_->CommitDeletedRows();
+    UnbindValueTable();
+}
+
+}  // namespace Db

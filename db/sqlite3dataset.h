@@ -1,0 +1,29 @@
+// Db::Sqlite3Dataset: the SQLite dataset. Builds the SELECT of its value table's columns
+// over its table with the filter set's WHERE text, binds the filter values and reads the
+// result rows into the value table.
+#pragma once
+
+#include "db/dataset.h"
+
+namespace Db {
+
+class Command;
+
+class Sqlite3Dataset : public Dataset {
+    VANTRIS_DECLARE_CLASS(Sqlite3Dataset)
+
+    Sqlite3Dataset();
+    ~Sqlite3Dataset() override;
+
+    void PerformQuery(bool append) override;
+    bool CommitChanges(bool resetModifiedState) override;
+    void CommitDeletedRows() override;
+    /// Also adds the value table's new columns to the table as uncommitted columns.
+    void BindValueTable() override;
+    void UnbindValueTable() override;
+
+private:
+    RefPtr<Command> command_;
+};
+
+}  // namespace Db

@@ -1,0 +1,60 @@
+// Db::Sqlite3Table: the SQLite side of a table object. Creates, reads, alters, renames and
+// drops its SQL table and writes the recorded changes of a bound value table with three
+// prepared row statements (insert, update, delete). Every name that comes from data goes
+// into SQL as a quoted identifier; every value as a bound parameter.
+#pragma once
+
+#include "db/table.h"
+
+namespace Db {
+
+class Command;
+
+class Sqlite3Table : public Table {
+    VANTRIS_DECLARE_CLASS(Sqlite3Table)
+
+    Sqlite3Table();
+    ~Sqlite3Table() override;
+
+    void SetName(const ::String& name) override;
+    void CreateMultiColumnIndex(const Array<Attr::AttrId>& columns) override;
+    bool CommitChanges(bool resetModifiedState, bool useTransaction) override;
+    void CommitUncommittedColumns() override;
+    void CommitDeletedRows() override;
+    void Connect(const RefPtr<Database>& database, int32_t mode, bool skipUndefinedColumns) override;
+    void Disconnect(bool dropTable) override;
+    void BindValueTable(const RefPtr<ValueTable>& valueTable) override;
+    void UnbindValueTable() override;
+
+    /// Whether the SQL table exists in the connected database.
+    bool TableExists() const;
+
+private:
+    /// Column definition of CREATE TABLE and ALTER TABLE ADD COLUMN.
+    ::String BuildColumnDef(const Column& column) const;
+    void CreateSqlTable();
+    void ReadTableLayout(bool skipUndefinedColumns);
+    ::String BuildIndexStatement(const Column& column) const;
+    /// Runs a schema statement; a failure is reported, not fatal.
+    bool RunSchemaStatement(const RefPtr<Command>& command, const ::String& sql) const;
+
+    void CompileInsertCommand();
+    void CompileUpdateCommand();
+    void CompileDeleteCommand();
+    void ExecuteInsertCommand();
+    void ExecuteUpdateCommand();
+    void ExecuteDeleteCommand();
+    /// The value-table column of the primary key, or -1 (reported) when the bound value
+    /// table lacks it.
+    int32_t KeyValueColumn() const;
+    void BindCell(Command* command, int32_t colIndex, int32_t rowIndex, int32_t param) const;
+    void ClearCommands();
+    /// Whether the connection is inside a transaction already.
+    bool InTransaction() const;
+
+    RefPtr<Command> insertCommand_;
+    RefPtr<Command> updateCommand_;
+    RefPtr<Command> deleteCommand_;
+};
+
+}  // namespace Db

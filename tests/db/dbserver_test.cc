@@ -1,0 +1,180 @@
+#include "db/dbserver.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "db/attr/attributes.h"
+#include "db/database.h"
+#include "db/dbfactory.h"
+#include "io/assign.h"
+#include "io/assignregistry.h"
+#include "tests/db/dbfixture.h"
+
+namespace {
+
+using DbTest::Sqlite;
+namespace fs = std::filesystem;
+
+const char* const Stamp = "Wed Apr 25 09:51:50 2012";
+
+std::string ReadBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Template databases made with the sqlite3 tool in a temporary "export/db" folder that the
+// "export" assign points at.
+class DbServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ioServer_ = IO::IoServer::Create();
+        fs::create_directories(temp_.Path() / "export" / "db");
+        IO::AssignRegistry::Instance()->SetAssign(IO::Assign("export", (temp_.Path() / "export").string().c_str()));
+        // The shipped template already carries a stamp row of its own.
+        Sqlite(Export("game.db4"),
+               "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('template build');"
+               "CREATE TABLE Tasks (TaskId TEXT PRIMARY KEY, TaskState TEXT);"
+               "INSERT INTO Tasks VALUES ('intro', 'open');");
+        Sqlite(Export("static.db4"), "CREATE TABLE Levels (Id TEXT, Name TEXT); INSERT INTO Levels VALUES ('l1', 'Harbour');");
+        Sqlite(Export("statistic.db4"), "CREATE TABLE Stats (Name TEXT);");
+        server_ = Db::DbServer::Create();
+        profile_ = temp_.File("profile/one");
+        world_ = profile_ + "/world.db4";
+    }
+    void TearDown() override {
+        server_ = nullptr;
+        ioServer_ = nullptr;
+    }
+    std::string Export(const char* name) const { return (temp_.Path() / "export" / "db" / name).string(); }
+    bool NewGame() { return server_->NewGameDatabase(profile_.c_str(), world_.c_str()); }
+
+    TestSupport::TempDir temp_;
+    RefPtr<IO::IoServer> ioServer_;
+    RefPtr<Db::DbServer> server_;
+    std::string profile_;
+    std::string world_;
+};
+
+TEST_F(DbServerTest, FrameworkActivationOpensTemplateAndStaticDatabases) {
+    EXPECT_EQ(Db::DbServer::Instance(), server_.Get());
+    EXPECT_TRUE(Db::DbFactory::HasInstance());
+    EXPECT_TRUE(server_->OpenGameDatabase("export:db/game.db4"));
+    EXPECT_TRUE(server_->OpenStaticDatabase("export:db/static.db4"));
+    EXPECT_TRUE(server_->HasStaticDatabase());
+    EXPECT_TRUE(server_->GetGameDatabase()->HasTable("Tasks"));
+    EXPECT_TRUE(server_->GetStaticDatabase()->HasTable("Levels"));
+    server_->CloseGameDatabase();
+    EXPECT_FALSE(server_->HasGameDatabase());
+    server_->CloseDatabases();
+    EXPECT_FALSE(server_->HasStaticDatabase());
+}
+
+TEST_F(DbServerTest, NewGameCopiesTheTemplateAndLeavesExactlyOneStamp) {
+    const std::string templateBytes = ReadBytes(Export("game.db4"));
+    for (int i = 0; i < 2; i++) {
+        std::ofstream(world_ + "-journal") << "stale journal";
+        ASSERT_TRUE(NewGame());
+        ASSERT_TRUE(server_->HasGameDatabase());
+        EXPECT_TRUE(server_->GetGameDatabase()->HasTable("Tasks"));
+        server_->CloseGameDatabase();
+        EXPECT_FALSE(fs::exists(world_ + "-journal"));
+        EXPECT_EQ(Sqlite(world_, "SELECT Version FROM _Version_;"), Stamp);
+        EXPECT_EQ(Sqlite(world_, "SELECT TaskId, TaskState FROM Tasks;"), "intro|open");
+    }
+    EXPECT_EQ(ReadBytes(Export("game.db4")), templateBytes);
+    EXPECT_TRUE(server_->CheckGameDatabaseVersion(world_.c_str()));
+    EXPECT_FALSE(server_->HasGameDatabase());
+    EXPECT_TRUE(server_->ReopenGameDatabase(world_.c_str()));
+    server_->CloseDatabases();
+}
+
+TEST_F(DbServerTest, CheckRefusesOtherWorldFilesWithoutTouchingThem) {
+    struct Case {
+        const char* what;
+        const char* sql;  // null: damaged bytes
+    };
+    const Case cases[] = {
+        {"another build", "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('Mon Jan  1 2001');"},
+        {"stamp not first", "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('x');"
+                            "INSERT INTO _Version_ VALUES ('Wed Apr 25 09:51:50 2012');"},
+        {"empty table", "CREATE TABLE _Version_ (Version TEXT);"},
+        {"no table", "CREATE TABLE Tasks (TaskId TEXT);"},
+        {"no such column", "CREATE TABLE _Version_ (Other TEXT); INSERT INTO _Version_ VALUES ('x');"},
+        {"damaged file", nullptr},
+    };
+    EXPECT_FALSE(server_->CheckGameDatabaseVersion(world_.c_str())) << "missing file";
+    fs::create_directories(profile_);
+    for (const Case& c : cases) {
+        fs::remove(world_);
+        if (c.sql) {
+            Sqlite(world_, c.sql);
+        } else {
+            std::ofstream(world_, std::ios::binary) << std::string(4096, '\x5a');
+        }
+        const std::string before = ReadBytes(world_);
+        EXPECT_FALSE(server_->CheckGameDatabaseVersion(world_.c_str())) << c.what;
+        EXPECT_FALSE(server_->HasGameDatabase()) << c.what;
+        EXPECT_EQ(ReadBytes(world_), before) << c.what;
+    }
+}
+
+TEST_F(DbServerTest, RefusedWorldIsSetAsideAndANewGameStarts) {
+    fs::create_directories(profile_);
+    Sqlite(world_, "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('older build');"
+                   "CREATE TABLE Tasks (TaskId TEXT); INSERT INTO Tasks VALUES ('progress');");
+    const std::string oldBytes = ReadBytes(world_);
+    ASSERT_FALSE(server_->CheckGameDatabaseVersion(world_.c_str()));
+    std::ofstream(world_ + "-journal") << "journal of the old file";
+    ASSERT_TRUE(server_->SetAsideGameDatabase(world_.c_str()));
+    const std::string kept = Db::DbServer::GetSetAsidePath(world_.c_str()).AsCharPtr();
+    EXPECT_EQ(kept, world_ + ".old-version");
+    EXPECT_FALSE(fs::exists(world_));
+    EXPECT_FALSE(fs::exists(world_ + "-journal"));
+    EXPECT_EQ(ReadBytes(kept), oldBytes);
+    EXPECT_EQ(ReadBytes(kept + "-journal"), "journal of the old file");
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    EXPECT_TRUE(server_->CheckGameDatabaseVersion(world_.c_str()));
+    EXPECT_FALSE(server_->SetAsideGameDatabase(temp_.File("none/world.db4").c_str()));
+}
+
+TEST_F(DbServerTest, WorldThatCannotBeDeletedIsAReportedFailure) {
+    // Even root cannot delete a file of /proc: it stands for a world file held elsewhere.
+    EXPECT_FALSE(server_->NewGameDatabase("/proc/vantris-none", "/proc/version"));
+    EXPECT_FALSE(server_->HasGameDatabase());
+    EXPECT_TRUE(NewGame());  // the server is still usable
+    server_->CloseGameDatabase();
+}
+
+TEST_F(DbServerTest, StatisticRestoreAndCopy) {
+    const std::string folder = temp_.File("stats");
+    fs::create_directories(folder);
+    ASSERT_TRUE(server_->OpenStatisticDatabase(folder.c_str()));
+    EXPECT_TRUE(server_->GetStatisticDatabase()->HasTable("Stats"));
+    EXPECT_TRUE(fs::exists(folder + "/statistic.db4"));
+
+    const std::string backup = temp_.File("backup/world.db4");
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    EXPECT_TRUE(server_->CopyDatabaseFile(temp_.File("backup").c_str(), world_.c_str(), backup.c_str()));
+    EXPECT_FALSE(server_->CopyDatabaseFile(temp_.File("backup").c_str(), temp_.File("nope.db4").c_str(),
+                                           backup.c_str()));
+    server_->DeleteGameDatabase(world_.c_str());
+    EXPECT_FALSE(server_->DatabaseFileExists(world_.c_str()));
+    EXPECT_FALSE(server_->RestoreGameDatabase(profile_.c_str(), world_.c_str(), temp_.File("nope.db4").c_str()));
+    std::ofstream(world_ + "-journal") << "stale";
+    ASSERT_TRUE(server_->RestoreGameDatabase(profile_.c_str(), world_.c_str(), backup.c_str()));
+    EXPECT_TRUE(server_->GetGameDatabase()->HasTable("_Version_"));
+    server_->CloseGameDatabase();
+    EXPECT_TRUE(server_->CheckGameDatabaseVersion(world_.c_str()));
+}
+
+TEST_F(DbServerTest, MissingDatabasesAreFatal) {
+    EXPECT_DEATH(server_->OpenGameDatabase("export:db/missing.db4"), "Failed to open game database");
+    EXPECT_DEATH(server_->OpenStaticDatabase("export:db/missing.db4"), "Failed to open static database");
+}
+
+}  // namespace

@@ -660,7 +660,11 @@ sqlite3_vfs* Sqlite3Vfs::Setup() {
         // Memory and mutex methods can only be set before the library is initialised.
         const int memRc = sqlite3_config(SQLITE_CONFIG_MALLOC, &memMethods);
         const int mutexRc = sqlite3_config(SQLITE_CONFIG_MUTEX, &mutexMethods);
-        if (memRc != SQLITE_OK || mutexRc != SQLITE_OK) {
+        // A connection and its statements stay on the thread that opened them (the database
+        // server is a per-thread singleton), so connections need no lock of their own; the
+        // library's shared state keeps its mutexes.
+        const int modeRc = sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        if (memRc != SQLITE_OK || mutexRc != SQLITE_OK || modeRc != SQLITE_OK) {
             Warning("Sqlite3Vfs::Setup(): SQLite was initialised before the engine layer; "
                     "it keeps its own memory and mutex methods\n");
         }

@@ -8,6 +8,10 @@
 
 #include "foundation/util/string.h"
 
+namespace IO {
+class URI;
+}
+
 class IpAddress {
 public:
     /// Empty texts, zero address with the Internet family; starts the sockets interface
@@ -15,11 +19,16 @@ public:
     IpAddress();
     /// SetHostName, then SetPort.
     IpAddress(const String& hostName, uint16_t port);
+    /// ExtractFromUri. Defined in the IO library, which owns URIs.
+    explicit IpAddress(const IO::URI& uri);
     /// From a raw socket address record.
     explicit IpAddress(const sockaddr_in& addr);
     IpAddress(const IpAddress& rhs);
     IpAddress& operator=(const IpAddress& rhs);
 
+    /// Host name from the URI's host ("localhost" when empty), port from its port part
+    /// when that is not empty. Defined in the IO library.
+    void ExtractFromUri(const IO::URI& uri);
     /// Resolves the name; an unresolvable name leaves the address 0 ("0.0.0.0").
     void SetHostName(const String& hostName);
     const String& GetHostName() const { return hostName_; }

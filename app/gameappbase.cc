@@ -3,6 +3,7 @@
 #include "app/instancelock.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
+#include "game/userprofile.h"
 
 VANTRIS_IMPLEMENT_SINGLETON(GameAppBase)
 
@@ -77,6 +78,9 @@ bool GameAppBase::Open() {
     gameServer_->Open();
     Print("GameApp: game server open\n");
 
+    // Profiles live under "user:<company>/<app id>"; the title may follow "-appname", the
+    // folder must not.
+    UserProfile::SetAppIdentity(companyName_, appId_);
     CreateFeatureUnits();
     CreateStateHandlers();
     Print("GameApp: open\n");

@@ -1,6 +1,7 @@
 #include "app/gamestatehandler.h"
 
 #include "foundation/core/debug.h"
+#include "game/basegamefeatureunit.h"
 #include "game/gameserver.h"
 #include "game/worldlifecycle.h"
 
@@ -64,7 +65,21 @@ void GameStateHandler::LeaveState(const String& nextState) {
 
 String GameStateHandler::OnFrame() {
     if (Game::GameServer::HasInstance() && Game::GameServer::Instance()->IsQuitRequested()) return String("Exit");
+    RequestNextStartLevel();
     return GetName();
+}
+
+void GameStateHandler::SetStartLevels(const String& levels) { startLevels_ = levels.Tokenize(","); }
+
+void GameStateHandler::RequestNextStartLevel() {
+    if (startLevels_.IsEmpty() || !BaseGameFeatureUnit::HasInstance()) return;
+    BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+    // The next one waits until the running switch has torn down and set up its level.
+    if (!unit->GetLevelToSwitch().IsEmpty()) return;
+    const String level = startLevels_[0];
+    startLevels_.EraseIndex(0);
+    Print("GameStateHandler: switching to start level '%s'\n", level.AsCharPtr());
+    unit->SetLevelToSwitch(level);
 }
 
 }  // namespace BaseGameFeature

@@ -1,11 +1,13 @@
 // BaseGameFeature::GameStateHandler: the game's working state ("GameState"). Entering it
 // sets up the world the way its setup mode says and starts the game server; leaving it
 // saves and unloads the world, resets the game managers and stops the server. It asks
-// for "Exit" once the window has been asked to close.
+// for "Exit" once the window has been asked to close. For debugging it can walk through a
+// list of levels after start (the "-level" switch).
 #pragma once
 
 #include "app/statehandler.h"
 #include "foundation/core/rttimacros.h"
+#include "foundation/util/array.h"
 #include "foundation/util/string.h"
 
 namespace BaseGameFeature {
@@ -33,10 +35,19 @@ class GameStateHandler : public App::StateHandler {
     /// The level of LoadLevel; emptied after every EnterState.
     void SetLevelName(const String& name) { levelName_ = name; }
     const String& GetLevelName() const { return levelName_; }
+    /// Levels to switch to one after another once the state runs, separated by ","
+    /// (debug switch "-level NAME[,NAME...]"). Each switch is requested from the base game
+    /// feature unit when the previous one has finished.
+    void SetStartLevels(const String& levels);
+    const Array<String>& GetStartLevels() const { return startLevels_; }
 
 private:
+    /// Requests the next start level when no switch is pending.
+    void RequestNextStartLevel();
+
     int32_t setupMode_;
     String levelName_;
+    Array<String> startLevels_;
 };
 
 }  // namespace BaseGameFeature

@@ -1,15 +1,257 @@
 #include "game/entity.h"
 
+#include <atomic>
+
+#include "foundation/core/debug.h"
+#include "game/categorymanager.h"
+
 VANTRIS_IMPLEMENT_CLASS(Game::Entity, "GAEN", Core::RefCounted);
 
 namespace Game {
 
-Entity::Entity() : row_(-1) {}
+namespace {
+
+// Process-wide and never reset: ids keep counting across levels, games and players.
+std::atomic<uint32_t> uniqueIdCounter{0};
+
+const char* const kInvalidAttrType = "Game::Entity::SetAttr(): invalid attribute type!";
+
+bool IsStorableType(Attr::ValueType type) { return type >= Attr::IntType && type <= Attr::GuidType; }
+
+}  // namespace
+
+Entity::Entity()
+    : dispatcher_(Messaging::Dispatcher::Create()), row_(-1), uniqueId_(++uniqueIdCounter), isActive_(false) {}
 
 Entity::~Entity() = default;
 
+// ---- properties ----
+
+void Entity::AttachProperty(const RefPtr<Property>& property) {
+    properties_.Append(property);
+    property->SetEntity(this);
+}
+
+void Entity::RemoveProperty(const RefPtr<Property>& property) {
+    const int32_t index = properties_.FindIndex(property);
+    if (index == -1) {
+        Error("Entity::RemoveProperty: Property '%s' does not exist on entity!",
+              property->GetTypeRecord()->GetName().AsCharPtr());
+    }
+    // The argument may be an element of one of our lists: keep the property alive here.
+    RefPtr<Property> keep = property;
+    for (Array<RefPtr<Property>>& list : callbacks_) {
+        const int32_t callbackIndex = list.FindIndex(keep);
+        if (callbackIndex != -1) list.EraseIndex(callbackIndex);
+    }
+    keep->ClearEntity();
+    properties_.EraseIndex(properties_.FindIndex(keep));
+}
+
+RefPtr<Property> Entity::FindProperty(const Rtti& rtti) const {
+    for (const RefPtr<Property>& property : properties_) {
+        if (property->IsA(rtti)) return property;
+    }
+    return nullptr;
+}
+
+void Entity::RegisterPropertyCallback(const RefPtr<Property>& property, CallbackType type) {
+    Array<RefPtr<Property>>& list = callbacks_[type];
+    if (list.FindIndex(property) == -1) list.Append(property);
+}
+
+// ---- life cycle ----
+
+bool Entity::HasRow() const { return valueTable_.IsValid() && row_ >= 0 && row_ < valueTable_->GetNumRows(); }
+
+void Entity::BindRow(Entity* entity) {
+    if (!HasRow()) return;
+    // The category manager owns the rows; without one (tools, tests) the row is bound
+    // the same way directly.
+    if (CategoryManager::HasInstance()) {
+        CategoryManager::Instance()->BindEntity(CategoryManager::InstanceRow(category_, valueTable_, row_), entity);
+    } else {
+        valueTable_->SetRowUserData(row_, entity);
+    }
+}
+
+void Entity::OnActivate() {
+    // From here on, attribute searches find the entity through its row.
+    BindRow(this);
+
+    // Both loops use the count read here.
+    const int32_t count = properties_.Size();
+    CategoryManager* categoryManager = CategoryManager::Instance();
+    if (categoryManager != nullptr) categoryManager->BeginAddCategoryAttrs(category_);
+    for (int32_t i = 0; i < count; i++) properties_[i]->RegisterAcceptedMessages();
+    if (categoryManager != nullptr) categoryManager->EndAddCategoryAttrs();
+    for (int32_t i = 0; i < count && i < properties_.Size(); i++) {
+        RefPtr<Property> property = properties_[i];
+        dispatcher_->AttachPort(property);
+        property->RegisterFrameCallbacks();
+        property->OnActivate();
+    }
+    isActive_ = true;
+}
+
+void Entity::OnDeactivate() {
+    isActive_ = false;
+    for (Array<RefPtr<Property>>& list : callbacks_) list.Clear();
+    for (int32_t i = 0; i < properties_.Size(); i++) {
+        RefPtr<Property> property = properties_[i];
+        property->OnDeactivate();
+        if (dispatcher_->HasPort(property)) dispatcher_->RemovePort(property);
+    }
+    // Removing the properties breaks the entity <-> property reference cycle.
+    while (!properties_.IsEmpty()) {
+        RefPtr<Property> property = properties_.Back();
+        RemoveProperty(property);
+    }
+    if (valueTable_.IsValid()) {
+        BindRow(nullptr);
+        valueTable_ = nullptr;
+        row_ = -1;
+    }
+}
+
+void Entity::RunPropertyHook(void (Property::*operation)()) {
+    const int32_t count = properties_.Size();
+    // A property whose call deactivates the entity ends the loop.
+    for (int32_t i = 0; i < count && isActive_ && i < properties_.Size(); i++) {
+        RefPtr<Property> property = properties_[i];
+        (property.Get()->*operation)();
+    }
+}
+
+void Entity::OnLoad() { RunPropertyHook(&Property::OnLoad); }
+
+void Entity::OnStart() { RunPropertyHook(&Property::OnStart); }
+
+void Entity::OnSave() { RunPropertyHook(&Property::OnSave); }
+
+void Entity::RunCallbacks(CallbackType type, void (Property::*operation)()) {
+    const Array<RefPtr<Property>>& list = callbacks_[type];
+    const int32_t count = list.Size();
+    // The live size is checked too: a callback that removes the entity at once empties
+    // the lists under the loop.
+    for (int32_t i = 0; i < count && i < list.Size(); i++) {
+        RefPtr<Property> property = list[i];
+        (property.Get()->*operation)();
+    }
+}
+
+// ---- attributes ----
+
 bool Entity::HasAttr(const Attr::AttrId& id) const {
     return valueTable_.IsValid() && valueTable_->HasColumn(id);
+}
+
+bool Entity::CheckCell(const Attr::AttrId& id, const char* operation) const {
+    if (!valueTable_.IsValid()) {
+        Warning("Game::Entity::%s(): entity %u has no value table (attr '%s')!\n", operation, uniqueId_,
+                id.GetName().AsCharPtr());
+        return false;
+    }
+    if (!valueTable_->HasColumn(id)) {
+        Warning("Game::Entity::%s(): attr '%s' is not a column of entity %u's table!\n", operation,
+                id.GetName().AsCharPtr(), uniqueId_);
+        return false;
+    }
+    if (row_ < 0 || row_ >= valueTable_->GetNumRows()) {
+        Warning("Game::Entity::%s(): entity %u has no valid row (row %d, attr '%s')!\n", operation, uniqueId_, row_,
+                id.GetName().AsCharPtr());
+        return false;
+    }
+    return true;
+}
+
+void Entity::SetInt(const Attr::AttrId& id, int32_t value) {
+    if (CheckCell(id, "SetInt")) valueTable_->SetInt(id, row_, value);
+}
+
+void Entity::SetFloat(const Attr::AttrId& id, float value) {
+    if (CheckCell(id, "SetFloat")) valueTable_->SetFloat(id, row_, value);
+}
+
+void Entity::SetBool(const Attr::AttrId& id, bool value) {
+    if (CheckCell(id, "SetBool")) valueTable_->SetBool(id, row_, value);
+}
+
+void Entity::SetFloat4(const Attr::AttrId& id, const float4& value) {
+    if (CheckCell(id, "SetFloat4")) valueTable_->SetFloat4(id, row_, value);
+}
+
+void Entity::SetString(const Attr::AttrId& id, const ::String& value) {
+    if (CheckCell(id, "SetString")) valueTable_->SetString(id, row_, value);
+}
+
+void Entity::SetMatrix44(const Attr::AttrId& id, const matrix44& value) {
+    if (CheckCell(id, "SetMatrix44")) valueTable_->SetMatrix44(id, row_, value);
+}
+
+void Entity::SetBlob(const Attr::AttrId& id, const ::Blob& value) {
+    if (CheckCell(id, "SetBlob")) valueTable_->SetBlob(id, row_, value);
+}
+
+void Entity::SetGuid(const Attr::AttrId& id, const ::Guid& value) {
+    if (CheckCell(id, "SetGuid")) valueTable_->SetGuid(id, row_, value);
+}
+
+int32_t Entity::GetInt(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetInt") ? valueTable_->GetInt(id, row_) : id.GetIntDefValue();
+}
+
+float Entity::GetFloat(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetFloat") ? valueTable_->GetFloat(id, row_) : id.GetFloatDefValue();
+}
+
+bool Entity::GetBool(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetBool") ? valueTable_->GetBool(id, row_) : id.GetBoolDefValue();
+}
+
+float4 Entity::GetFloat4(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetFloat4") ? valueTable_->GetFloat4(id, row_) : id.GetFloat4DefValue();
+}
+
+const ::String& Entity::GetString(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetString") ? valueTable_->GetString(id, row_) : id.GetStringDefValue();
+}
+
+matrix44 Entity::GetMatrix44(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetMatrix44") ? valueTable_->GetMatrix44(id, row_) : id.GetMatrix44DefValue();
+}
+
+const ::Blob& Entity::GetBlob(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetBlob") ? valueTable_->GetBlob(id, row_) : id.GetBlobDefValue();
+}
+
+const ::Guid& Entity::GetGuid(const Attr::AttrId& id) const {
+    return CheckCell(id, "GetGuid") ? valueTable_->GetGuid(id, row_) : id.GetGuidDefValue();
+}
+
+void Entity::SetAttr(const Attr::Attribute& attr) {
+    const Attr::AttrId& id = attr.GetAttrId();
+    if (!id.IsValid() || !IsStorableType(id.GetValueType())) Error("%s", kInvalidAttrType);
+    // The table stores by the definition's type and converts or refuses a value of
+    // another type.
+    if (CheckCell(id, "SetAttr")) valueTable_->SetAttr(attr, row_);
+}
+
+Attr::Attribute Entity::GetAttr(const Attr::AttrId& id) const {
+    if (!id.IsValid() || !IsStorableType(id.GetValueType())) Error("%s", kInvalidAttrType);
+    if (!CheckCell(id, "GetAttr")) return Attr::Attribute(id, id.GetDefaultValue());
+    switch (id.GetValueType()) {
+        case Attr::IntType: return Attr::Attribute(id, valueTable_->GetInt(id, row_));
+        case Attr::FloatType: return Attr::Attribute(id, valueTable_->GetFloat(id, row_));
+        case Attr::BoolType: return Attr::Attribute(id, valueTable_->GetBool(id, row_));
+        case Attr::Float4Type: return Attr::Attribute(id, valueTable_->GetFloat4(id, row_));
+        case Attr::StringType: return Attr::Attribute(id, valueTable_->GetString(id, row_));
+        case Attr::Matrix44Type: return Attr::Attribute(id, valueTable_->GetMatrix44(id, row_));
+        case Attr::BlobType: return Attr::Attribute(id, valueTable_->GetBlob(id, row_));
+        case Attr::GuidType: return Attr::Attribute(id, valueTable_->GetGuid(id, row_));
+        default: break;
+    }
+    Error("%s", kInvalidAttrType);
 }
 
 }  // namespace Game

@@ -1,20 +1,49 @@
-// Game::Entity: one game object, bound to a row of its category's value table where all
-// its attributes live. Its attribute accessors are the table's operations at that row.
+// Game::Entity: one object of a level (item, hotspot, picture, button...). It has no
+// behaviour of its own: its attributes live in a row of its category's instance table and
+// its behaviour in the properties attached to it, which it activates, feeds with messages
+// through its dispatcher and calls each frame through seven callback lists. The factory
+// manager builds entities; the entity manager activates, runs and removes them.
 #pragma once
 
 #include <cstdint>
 
+#include "db/attr/attribute.h"
 #include "db/attr/attrid.h"
 #include "db/valuetable.h"
 #include "foundation/core/rttimacros.h"
+#include "foundation/messaging/dispatcher.h"
+#include "foundation/util/array.h"
+#include "foundation/util/string.h"
+#include "game/property.h"
 
 namespace Game {
 
 class Entity : public Core::RefCounted {
     VANTRIS_DECLARE_CLASS(Entity)
 
+    /// The per-frame callback lists; the index is the list's number.
+    enum CallbackType : int32_t {
+        BeginFrame = 0,
+        MoveBefore,
+        MoveAfter,
+        Render,
+        RenderDebug,
+        LoseActivity,
+        GainActivity,
+
+        NumCallbackTypes
+    };
+
+    /// Takes the next process-wide unique id (the first entity gets 1).
     Entity();
     ~Entity() override;
+
+    // Identity.
+    void SetCategory(const ::String& category) { category_ = category; }
+    const ::String& GetCategory() const { return category_; }
+    uint32_t GetUniqueId() const { return uniqueId_; }
+    /// True between OnActivate and OnDeactivate.
+    bool IsActive() const { return isActive_; }
 
     /// Binds the entity to a row of a table (null table and row -1 unbind it).
     void SetValueTable(const RefPtr<Db::ValueTable>& table) { valueTable_ = table; }
@@ -22,17 +51,90 @@ class Entity : public Core::RefCounted {
     void SetRow(int32_t row) { row_ = row; }
     int32_t GetRow() const { return row_; }
 
+    /// Messages for the entity go to its dispatcher's HandleMessage; watchers attach ports.
+    const RefPtr<Messaging::Dispatcher>& GetDispatcher() const { return dispatcher_; }
+
+    // Properties.
+    /// Appends the property and makes this its entity; it is activated with the entity.
+    void AttachProperty(const RefPtr<Property>& property);
+    /// Takes the property out of every callback list and clears its entity. A property
+    /// that is not attached is fatal.
+    void RemoveProperty(const RefPtr<Property>& property);
+    /// The first property, in attach order, of the class or a class derived from it.
+    RefPtr<Property> FindProperty(const Rtti& rtti) const;
+    const Array<RefPtr<Property>>& GetProperties() const { return properties_; }
+    /// Adds the property to a callback list unless the list already holds it.
+    void RegisterPropertyCallback(const RefPtr<Property>& property, CallbackType type);
+    const Array<RefPtr<Property>>& GetCallbacks(CallbackType type) const { return callbacks_[type]; }
+
+    // Life cycle, driven by the entity manager.
+    /// Binds the row, lets the properties declare their messages, attaches them to the
+    /// dispatcher, registers their callbacks and activates them.
+    void OnActivate();
+    /// Deactivates and removes every property and releases the row; the entity is never
+    /// activated again.
+    void OnDeactivate();
+    void OnLoad();
+    void OnStart();
+    void OnSave();
+
+    // Callback lists, each in registration order.
+    void OnBeginFrame() { RunCallbacks(BeginFrame, &Property::OnBeginFrame); }
+    void OnMoveBefore() { RunCallbacks(MoveBefore, &Property::OnMoveBefore); }
+    void OnMoveAfter() { RunCallbacks(MoveAfter, &Property::OnMoveAfter); }
+    void OnRender() { RunCallbacks(Render, &Property::OnRender); }
+    void OnRenderDebug() { RunCallbacks(RenderDebug, &Property::OnRenderDebug); }
+    void OnLoseActivity() { RunCallbacks(LoseActivity, &Property::OnLoseActivity); }
+    void OnGainActivity() { RunCallbacks(GainActivity, &Property::OnGainActivity); }
+
+    // Attributes: the cells of the entity's row. Without a table, a column for the
+    // attribute or a valid row, getters warn and return the attribute's default and
+    // setters warn and store nothing.
     /// False without a table, else whether the table has a column for the attribute.
     bool HasAttr(const Attr::AttrId& id) const;
-    // The cell of the entity's row; the entity must have a table and the attribute a column.
-    const ::String& GetString(const Attr::AttrId& id) const { return valueTable_->GetString(id, row_); }
-    bool GetBool(const Attr::AttrId& id) const { return valueTable_->GetBool(id, row_); }
-    const ::Guid& GetGuid(const Attr::AttrId& id) const { return valueTable_->GetGuid(id, row_); }
-    float GetFloat(const Attr::AttrId& id) const { return valueTable_->GetFloat(id, row_); }
+
+    void SetInt(const Attr::AttrId& id, int32_t value);
+    void SetFloat(const Attr::AttrId& id, float value);
+    void SetBool(const Attr::AttrId& id, bool value);
+    void SetFloat4(const Attr::AttrId& id, const float4& value);
+    void SetString(const Attr::AttrId& id, const ::String& value);
+    void SetMatrix44(const Attr::AttrId& id, const matrix44& value);
+    void SetBlob(const Attr::AttrId& id, const ::Blob& value);
+    void SetGuid(const Attr::AttrId& id, const ::Guid& value);
+
+    int32_t GetInt(const Attr::AttrId& id) const;
+    float GetFloat(const Attr::AttrId& id) const;
+    bool GetBool(const Attr::AttrId& id) const;
+    float4 GetFloat4(const Attr::AttrId& id) const;
+    const ::String& GetString(const Attr::AttrId& id) const;
+    matrix44 GetMatrix44(const Attr::AttrId& id) const;
+    const ::Blob& GetBlob(const Attr::AttrId& id) const;
+    const ::Guid& GetGuid(const Attr::AttrId& id) const;
+
+    /// Stores the value by the attribute's value type; a type outside int..guid is fatal.
+    void SetAttr(const Attr::Attribute& attr);
+    /// The cell's value as an attribute of the attribute's type; same fatal rule.
+    Attr::Attribute GetAttr(const Attr::AttrId& id) const;
 
 private:
+    void RunCallbacks(CallbackType type, void (Property::*operation)());
+    void RunPropertyHook(void (Property::*operation)());
+    /// Whether the entity has a table row to bind (table set, row inside it).
+    bool HasRow() const;
+    /// Stores the entity (or null) as the row's user pointer.
+    void BindRow(Entity* entity);
+    /// Whether the attribute has a cell on the entity's row; warns naming the attribute
+    /// and the operation when it does not.
+    bool CheckCell(const Attr::AttrId& id, const char* operation) const;
+
+    ::String category_;
+    RefPtr<Messaging::Dispatcher> dispatcher_;
     RefPtr<Db::ValueTable> valueTable_;
     int32_t row_;
+    Array<RefPtr<Property>> properties_;
+    Array<RefPtr<Property>> callbacks_[NumCallbackTypes];
+    uint32_t uniqueId_;
+    bool isActive_;
 };
 
 }  // namespace Game

@@ -19,6 +19,7 @@
 #include "io/gamecontentserver.h"
 #include "io/iointerface.h"
 #include "io/ioserver.h"
+#include "tests/game/worldcontent.h"
 #include "tests/support/tempdir.h"
 
 namespace GameAppTest {
@@ -243,13 +244,49 @@ TEST(GameApp, LockFolderFallsBackToTheUserDataFolder) {
     unsetenv("XDG_DATA_HOME");
 }
 
+// A content home (worldcontent.h) and a user-data folder for whole runs of the game.
+class GameHome {
+public:
+    GameHome() {
+        WorldContent::Make(dir_.File("home"));
+        setenv("VANTRIS_HOME", dir_.File("home").c_str(), 1);
+        setenv("XDG_DATA_HOME", dir_.File("data").c_str(), 1);
+    }
+    ~GameHome() {
+        unsetenv("VANTRIS_HOME");
+        unsetenv("XDG_DATA_HOME");
+    }
+    std::string WorldFile() const { return dir_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4"; }
+
+private:
+    TestSupport::TempDir dir_;
+};
+
 TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
     LockFolder folder;
+    GameHome home;
     ChildResult run = RunInChild([] { RunGame("-frames 3"); });
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* stage : {"GameApp: opening", "GameApp: state '' -> 'GameState'", "GameApp: frame 3",
+    for (const char* stage : {"GameApp: opening", "GameApp: feature unit BaseGameFeatureUnit attached",
+                              "GameApp: state '' -> 'GameState'", "Switch to level: menu_final", "GameApp: frame 3",
                               "GameApp: state 'GameState' -> 'Exit'", "GameApp: closed"}) {
         EXPECT_NE(run.output.find(stage), std::string::npos) << stage << "\n" << run.output;
     }
     EXPECT_EQ(run.output.find("GameApp: frame 4"), std::string::npos);
+}
+
+TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {
+    LockFolder folder;
+    GameHome home;
+    // Each switch takes four frames; the third level is never reached in twelve.
+    ChildResult run = RunInChild([] { RunGame("-frames 12 -level A,B,menu_final"); });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const size_t a = run.output.find("Switch to level: A");
+    const size_t b = run.output.find("Switch to level: B");
+    EXPECT_NE(a, std::string::npos) << run.output;
+    EXPECT_NE(b, std::string::npos) << run.output;
+    EXPECT_LT(a, b);
+    EXPECT_EQ(run.output.find("Switch to level: menu_final", b), std::string::npos) << run.output;
+    // Left in B while the switch to menu_final was pending: the world resumes at the target.
+    EXPECT_EQ(DbTest::Sqlite(home.WorldFile(), "SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|B");
 }

@@ -1,0 +1,337 @@
+#include "game/basegamefeatureunit.h"
+
+#include "db/attr/attributes.h"
+#include "db/dbserver.h"
+#include "foundation/core/debug.h"
+#include "foundation/core/factory.h"
+#include "game/categorymanager.h"
+#include "game/entityloader.h"
+#include "game/entitymanager.h"
+#include "game/factorymanager.h"
+#include "game/gameserver.h"
+#include "game/gametimesource.h"
+#include "game/globalattrsmanager.h"
+#include "game/loaderserver.h"
+#include "game/messages/q2dgamefeature/showloadscreen.h"
+#include "game/userprofile.h"
+#include "game/win32timemanager.h"
+#include "io/uri.h"
+
+VANTRIS_IMPLEMENT_CLASS(BaseGameFeatureUnit, "GAGF", FeatureUnit)
+VANTRIS_IMPLEMENT_SINGLETON(BaseGameFeatureUnit)
+
+namespace {
+
+const char* const GameTemplatePath = "export:db/game.db4";
+const char* const StaticDatabasePath = "export:db/static.db4";
+// Registered name of the interface manager, which shows the loading screen. Looked up by
+// name: the screens are built above this layer.
+const char* const InterfaceManagerClass = "InterfaceManagerBase";
+
+// A location as the player finds it on disk, for reports.
+String OnDisk(const String& path) {
+    const IO::URI uri(path);
+    return uri.LocalPath().IsEmpty() ? path : uri.LocalPath();
+}
+
+void CallServer(void (Game::GameServer::*pass)()) {
+    if (Game::GameServer::HasInstance()) (Game::GameServer::Instance()->*pass)();
+}
+
+}  // namespace
+
+BaseGameFeatureUnit::BaseGameFeatureUnit() : loadScreenShown_(false), switchFrames_(0) { VANTRIS_CONSTRUCT_SINGLETON }
+
+BaseGameFeatureUnit::~BaseGameFeatureUnit() { VANTRIS_DESTRUCT_SINGLETON }
+
+void BaseGameFeatureUnit::OnActivate() {
+    FeatureUnit::OnActivate();
+    Print("\nBaseGameFeatureUnit::OnActivate()\n");
+
+    dbServer_ = Db::DbServer::Create();
+    loaderServer_ = LoaderServer::Create();
+    loaderServer_->Open();
+
+    // The managers read both databases while they activate; the template stands in for
+    // the world until a player's world is opened.
+    dbServer_->OpenGameDatabase(GameTemplatePath);
+    dbServer_->OpenStaticDatabase(StaticDatabasePath);
+
+    loaderServer_->AddEntityLoader(EntityLoader::Create());
+
+    timeManager_ = Win32TimeManager::Create();
+    if (!factoryManager_) factoryManager_ = FactoryManager::Create();
+    entityManager_ = EntityManager::Create();
+    globalAttrsManager_ = GlobalAttrsManager::Create();
+    categoryManager_ = CategoryManager::Create();
+    AttachManager(timeManager_.Get());
+    AttachManager(factoryManager_.Get());
+    AttachManager(entityManager_.Get());
+    AttachManager(globalAttrsManager_.Get());
+    AttachManager(categoryManager_.Get());
+
+    RefPtr<GameTimeSource> gameTime = GameTimeSource::Create();
+    timeManager_->AttachTimeSource(gameTime.Get());
+
+    // From here on the game database slot holds a player's world.
+    dbServer_->CloseGameDatabase();
+}
+
+void BaseGameFeatureUnit::OnDeactivate() {
+    RemoveManager(factoryManager_.Get());
+    RemoveManager(entityManager_.Get());
+    RemoveManager(globalAttrsManager_.Get());
+    RemoveManager(categoryManager_.Get());
+    factoryManager_ = nullptr;
+    entityManager_ = nullptr;
+    globalAttrsManager_ = nullptr;
+    categoryManager_ = nullptr;
+
+    if (dbServer_) {
+        dbServer_->CloseDatabases();
+        dbServer_ = nullptr;
+    }
+    if (loaderServer_) {
+        loaderServer_->Close();
+        loaderServer_ = nullptr;
+    }
+    currentLevel_ = String();
+    levelToSwitch_ = String();
+    loadScreenShown_ = false;
+    switchFrames_ = 0;
+
+    // Deactivates the remaining manager, the time manager (and with it the time source).
+    FeatureUnit::OnDeactivate();
+    timeManager_ = nullptr;
+}
+
+// --- world life cycle -----------------------------------------------------------------
+
+String BaseGameFeatureUnit::WorldPathOf(const RefPtr<UserProfile>& profile) {
+    if (!profile) return String();
+    // A profile name that cannot serve as a folder gives no location (reported there).
+    return UserProfile::GetWorldDatabasePath(profile->GetName());
+}
+
+bool BaseGameFeatureUnit::NewGame(const String& levelName) {
+    const RefPtr<UserProfile>& profile = loaderServer_->GetCurrentProfile();
+    const String folder = profile ? UserProfile::GetProfileFolder(profile->GetName()) : String();
+    if (folder.IsEmpty()) {
+        Warning("BaseGameFeatureUnit::NewGame(): the current profile has no usable folder!\n");
+        return false;
+    }
+    if (!dbServer_->NewGameDatabase(folder, folder + WorldFileName)) return false;
+    globalAttrsManager_->LoadAttributes();
+    SetCurrentLevel(levelName);
+    SetupWorldFromCurrentLevel();
+    return true;
+}
+
+bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
+    const RefPtr<UserProfile>& profile = loaderServer_->GetCurrentProfile();
+    const String folder = profile ? UserProfile::GetProfileFolder(profile->GetName()) : String();
+    if (!folder.IsEmpty()) dbServer_->NewGameDatabase(folder, folder + WorldFileName);
+    // A world that could not be made leaves nothing to load the level into.
+    if (!dbServer_->HasGameDatabase()) {
+        Warning("BaseGameFeatureUnit::LoadLevel(%s): no world could be made for the current profile!\n",
+                levelName.AsCharPtr());
+        return false;
+    }
+    globalAttrsManager_->LoadAttributes();
+    SetCurrentLevel(levelName);
+    SetupWorldFromCurrentLevel();
+    return true;
+}
+
+void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const char* reason) {
+    const String world = OnDisk(worldPath);
+    const String kept = OnDisk(Db::DbServer::GetSetAsidePath(worldPath));
+    if (dbServer_->SetAsideGameDatabase(worldPath)) {
+        Warning("BaseGameFeatureUnit: the world '%s' %s; it is kept as '%s' and a new game starts.\n",
+                world.AsCharPtr(), reason, kept.AsCharPtr());
+    } else {
+        Warning("BaseGameFeatureUnit: the world '%s' %s and could not be kept as '%s'; a new game replaces it.\n",
+                world.AsCharPtr(), reason, kept.AsCharPtr());
+    }
+}
+
+void BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
+    if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
+    dbServer_->OpenGameDatabase(worldPath);
+    globalAttrsManager_->LoadAttributes();
+}
+
+bool BaseGameFeatureUnit::LoadProfileWorld() {
+    const String worldPath = WorldPathOf(loaderServer_->GetCurrentProfile());
+    if (worldPath.IsEmpty()) {
+        Warning("BaseGameFeatureUnit::LoadProfileWorld(): the current profile has no usable folder!\n");
+        return false;
+    }
+    // The version check closes the open world; what it holds is saved first.
+    if (dbServer_->HasGameDatabase()) CleanupWorld();
+    // A world of another build, or one that cannot be read, is not thrown away: the player
+    // (or a developer) can still get it back.
+    if (!dbServer_->CheckGameDatabaseVersion(worldPath) && dbServer_->DatabaseFileExists(worldPath)) {
+        SetAsideWorld(worldPath, "is damaged or was saved by another build");
+    }
+    if (!dbServer_->DatabaseFileExists(worldPath)) {
+        NewGame(MenuLevel);
+        return true;
+    }
+    CleanupWorld();
+    OpenWorld(worldPath);
+    const String savedLevel = GetCurrentLevel();
+    if (savedLevel != MenuLevel && savedLevel != CreditsLevel) {
+        globalAttrsManager_->SetString(Attr::PreviousLevel, savedLevel);
+    }
+    SetCurrentLevel(MenuLevel);
+    SetupWorldFromCurrentLevel();
+    return true;
+}
+
+RefPtr<UserProfile> BaseGameFeatureUnit::StartingProfile() const {
+    // The loader server's choice at start: the oldest profile folder whose profile has
+    // "default" set, else the fallback profile.
+    const Array<String> folders = ListUserFolders();
+    for (int32_t i = 0; i < folders.Size(); i++) {
+        RefPtr<UserProfile> profile = loaderServer_->CreateUserProfile();
+        if (!profile->SetName(folders[i])) continue;
+        if (!profile->Load(String())) continue;
+        const Variant& flag = profile->GetAttr("default");
+        if (flag.GetType() == Variant::Bool && flag.GetBool()) return profile;
+    }
+    RefPtr<UserProfile> fallback = loaderServer_->CreateUserProfile();
+    fallback->SetName(LoaderServer::FallbackProfileName);
+    return fallback;
+}
+
+bool BaseGameFeatureUnit::ContinueGame() {
+    const RefPtr<UserProfile> profile = StartingProfile();
+    const String worldPath = WorldPathOf(profile);
+    if (worldPath.IsEmpty() || !dbServer_->DatabaseFileExists(worldPath)) {
+        // Opening a missing file would make an empty database that holds no level.
+        Warning("BaseGameFeatureUnit::ContinueGame(): profile '%s' has no world; a new game starts.\n",
+                profile->GetName().AsCharPtr());
+        return NewGame(MenuLevel);
+    }
+    OpenWorld(worldPath);
+    const String savedLevel = GetCurrentLevel();
+    if (savedLevel != MenuLevel) globalAttrsManager_->SetString(Attr::PreviousLevel, savedLevel);
+    SetCurrentLevel(MenuLevel);
+    SetupWorldFromCurrentLevel();
+    return true;
+}
+
+bool BaseGameFeatureUnit::SaveGame() {
+    if (!dbServer_ || !dbServer_->HasGameDatabase()) {
+        Warning("BaseGameFeatureUnit::SaveGame(): no world is open!\n");
+        return false;
+    }
+    CallServer(&Game::GameServer::Save);
+    globalAttrsManager_->SaveAttributes();
+    return categoryManager_->SaveInstances();
+}
+
+void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
+    const String level = GetCurrentLevel();
+    Print("\nSwitch to level: %s\n", level.AsCharPtr());
+    Print("BaseGameFeatureUnit::SetupWorldFromCurrentLevel() 1\n");
+    if (!dbServer_->HasGameDatabase()) {
+        Warning("BaseGameFeatureUnit: no world is open; level '%s' is not loaded!\n", level.AsCharPtr());
+        return;
+    }
+    loaderServer_->LoadLevel(level);
+    Print("\nLevel loaded!\n");
+    CallServer(&Game::GameServer::Load);
+}
+
+void BaseGameFeatureUnit::CleanupWorld() {
+    if (dbServer_ && dbServer_->HasGameDatabase()) {
+        CallServer(&Game::GameServer::Save);
+        const String level = GetCurrentLevel();
+        if (level != CreditsLevel && level != MenuLevel) {
+            globalAttrsManager_->SetString(Attr::PreviousLevel, level);
+            // A world saved during a switch resumes at the level being switched to.
+            if (!levelToSwitch_.IsEmpty()) globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+        }
+        globalAttrsManager_->SaveAttributes();
+        entityManager_->OnSave();
+        if (!categoryManager_->SaveInstances()) {
+            Warning("BaseGameFeatureUnit::CleanupWorld(): the level '%s' could not be saved!\n", level.AsCharPtr());
+        }
+    }
+    if (entityManager_) entityManager_->RemoveAllEntities();
+}
+
+// --- levels -------------------------------------------------------------------------------
+
+void BaseGameFeatureUnit::SetCurrentLevel(const String& levelName) {
+    globalAttrsManager_->SetString(Attr::CurrentLevel, levelName);
+    currentLevel_ = levelName;
+}
+
+String BaseGameFeatureUnit::GetCurrentLevel() const {
+    if (!globalAttrsManager_ || !globalAttrsManager_->HasAttr(Attr::CurrentLevel)) return String();
+    return globalAttrsManager_->GetString(Attr::CurrentLevel);
+}
+
+String BaseGameFeatureUnit::GetPreviousLevel() const {
+    if (!globalAttrsManager_ || !globalAttrsManager_->HasAttr(Attr::PreviousLevel)) return String();
+    return globalAttrsManager_->GetString(Attr::PreviousLevel);
+}
+
+void BaseGameFeatureUnit::SetLevelToSwitch(const String& levelName) { levelToSwitch_ = levelName; }
+
+void BaseGameFeatureUnit::OnEndFrame() {
+    FeatureUnit::OnEndFrame();
+    if (levelToSwitch_.IsEmpty()) return;
+    if (!loadScreenShown_) {
+        SendShowLoadScreen("Load", levelToSwitch_);
+        loadScreenShown_ = true;
+    }
+    // The loading screen stays requested for at least three more frames before the old
+    // level is torn down.
+    if (switchFrames_ < SwitchWaitFrames || !IsLoadingViewReady()) {
+        switchFrames_++;
+        return;
+    }
+    const String target = levelToSwitch_;
+    CleanupWorld();
+    SetCurrentLevel(target);
+    SetupWorldFromCurrentLevel();
+    levelToSwitch_ = String();
+    SendShowLoadScreen("Clean", String());
+    switchFrames_ = 0;
+    loadScreenShown_ = false;
+}
+
+Game::Manager* BaseGameFeatureUnit::FindInterfaceManager() {
+    Factory* factory = Factory::Instance();
+    if (!Game::GameServer::HasInstance() || !factory->ClassExists(InterfaceManagerClass)) return nullptr;
+    const Rtti* interfaceClass = factory->FindRtti(InterfaceManagerClass);
+    const Array<RefPtr<FeatureUnit>>& units = Game::GameServer::Instance()->GetFeatureUnits();
+    for (int32_t u = 0; u < units.Size(); u++) {
+        const Array<RefPtr<Game::Manager>>& managers = units[u]->GetManagers();
+        for (int32_t m = 0; m < managers.Size(); m++) {
+            if (managers[m]->GetTypeRecord()->IsDerivedFrom(*interfaceClass)) return managers[m].Get();
+        }
+    }
+    return nullptr;
+}
+
+void BaseGameFeatureUnit::SendShowLoadScreen(const char* mode, const String& levelName) {
+    // Until the screens exist there is no receiver, and the switch goes ahead without a
+    // loading screen.
+    Game::Manager* interfaceManager = FindInterfaceManager();
+    if (!interfaceManager) return;
+    RefPtr<Q2DGameFeature::ShowLoadScreen> msg = Q2DGameFeature::ShowLoadScreen::Create();
+    msg->mode = mode;
+    msg->levelName = levelName;
+    interfaceManager->HandleMessage(msg.Get());
+}
+
+bool BaseGameFeatureUnit::IsLoadingViewReady() const {
+    // The loading view answers ready at all times; the interface manager that would be
+    // asked is not part of this layer, so the answer is taken as given.
+    return true;
+}

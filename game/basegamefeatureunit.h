@@ -1,0 +1,117 @@
+// BaseGameFeatureUnit: the feature unit that owns the game world. Activation creates the
+// database and loader servers, opens the content databases and attaches the core managers
+// (time, factory, entity, global attributes, categories); afterwards it creates, opens,
+// saves and tears down a player's world, loads levels into it and switches levels behind
+// the loading screen at the end of a frame. The game state handler, menus, scripts and
+// scene properties reach it through Instance().
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/core/singleton.h"
+#include "foundation/util/string.h"
+#include "game/featureunit.h"
+#include "game/worldlifecycle.h"
+
+namespace Db {
+class DbServer;
+}
+namespace Game {
+class Manager;
+}
+class CategoryManager;
+class EntityManager;
+class FactoryManager;
+class GlobalAttrsManager;
+class LoaderServer;
+class UserProfile;
+class Win32TimeManager;
+
+class BaseGameFeatureUnit : public FeatureUnit, public BaseGameFeature::WorldLifecycle {
+    VANTRIS_DECLARE_CLASS(BaseGameFeatureUnit)
+    VANTRIS_DECLARE_SINGLETON(BaseGameFeatureUnit)
+
+public:
+    /// The level that holds the main menu; every start of the game shows it.
+    static constexpr const char* MenuLevel = "menu_final";
+    static constexpr const char* CreditsLevel = "credits";
+    /// Name of a world database inside a profile folder.
+    static constexpr const char* WorldFileName = "/world.db4";
+    /// End-of-frame passes the switch waits with the loading screen requested.
+    static constexpr int32_t SwitchWaitFrames = 3;
+
+    BaseGameFeatureUnit();
+    ~BaseGameFeatureUnit() override;
+
+    /// Creates the servers, opens the content databases, attaches the core managers.
+    void OnActivate() override;
+    /// Removes the managers, closes the databases and the loader server (saving the profile).
+    void OnDeactivate() override;
+    /// The managers' end-of-frame hooks, then the pending level switch.
+    void OnEndFrame() override;
+
+    /// A fresh world for the current profile, then that level. False when the world cannot
+    /// be made.
+    bool NewGame(const String& levelName) override;
+    /// Opens the starting profile's world and shows the main menu level.
+    bool ContinueGame() override;
+    /// Saves the world without unloading it.
+    virtual bool SaveGame();
+    /// Opens the current profile's world (a missing, damaged or other build's world is set
+    /// aside and replaced by a new one) and shows the main menu level.
+    bool LoadProfileWorld() override;
+    /// A fresh world for the current profile, then that level.
+    bool LoadLevel(const String& levelName) override;
+    /// Loads the current level's entities and lets every manager load.
+    virtual void SetupWorldFromCurrentLevel();
+    /// Saves the open world and removes every entity.
+    void CleanupWorld() override;
+
+    /// Sets the global CurrentLevel (saved with the world).
+    void SetCurrentLevel(const String& levelName);
+    /// The global CurrentLevel; empty when absent.
+    String GetCurrentLevel() const;
+    /// The global PreviousLevel; empty when absent.
+    String GetPreviousLevel() const;
+    /// Requests a switch to the level at a later end of frame; a second request before the
+    /// switch replaces the target.
+    void SetLevelToSwitch(const String& levelName);
+    const String& GetLevelToSwitch() const { return levelToSwitch_; }
+    bool IsLoadScreenShown() const { return loadScreenShown_; }
+    int32_t GetSwitchFrames() const { return switchFrames_; }
+
+    /// World database location of a profile: its folder followed by "/world.db4".
+    static String WorldPathOf(const RefPtr<UserProfile>& profile);
+
+private:
+    /// Opens the world file as the game database (closing the one open) and reads its
+    /// global attributes. A file that cannot be opened is the database server's fatal error.
+    void OpenWorld(const String& worldPath);
+    /// Keeps an unusable world file beside its place and reports both paths.
+    void SetAsideWorld(const String& worldPath, const char* reason);
+    /// The profile the loader server starts with (oldest folder whose profile has
+    /// "default" set, else the fallback profile).
+    RefPtr<UserProfile> StartingProfile() const;
+    /// The attached manager of the interface manager class, or null while there is none.
+    static Game::Manager* FindInterfaceManager();
+    /// Sends the loading-screen message to the interface manager, when there is one.
+    void SendShowLoadScreen(const char* mode, const String& levelName);
+    /// Whether the loading view lets the switch go ahead.
+    bool IsLoadingViewReady() const;
+
+    String currentLevel_;
+    RefPtr<FactoryManager> factoryManager_;
+    RefPtr<EntityManager> entityManager_;
+    RefPtr<GlobalAttrsManager> globalAttrsManager_;
+    RefPtr<CategoryManager> categoryManager_;
+    RefPtr<Win32TimeManager> timeManager_;
+    RefPtr<LoaderServer> loaderServer_;
+    RefPtr<Db::DbServer> dbServer_;
+    String levelToSwitch_;
+    bool loadScreenShown_;
+    int32_t switchFrames_;
+};
+
+VANTRIS_REGISTER_CLASS(BaseGameFeatureUnit);

@@ -1,0 +1,262 @@
+#include "game/entitymanager.h"
+
+#include "foundation/core/debug.h"
+#include "game/categorymanager.h"
+#include "game/gameserver.h"
+
+VANTRIS_IMPLEMENT_CLASS(EntityManager, "MENT", Game::Manager)
+
+namespace {
+
+thread_local EntityManager::FocusLostQuery focusLostQuery = nullptr;
+
+}  // namespace
+
+VANTRIS_IMPLEMENT_SINGLETON(EntityManager)
+
+EntityManager::EntityManager() { VANTRIS_CONSTRUCT_SINGLETON }
+
+EntityManager::~EntityManager() { VANTRIS_DESTRUCT_SINGLETON }
+
+void EntityManager::SetFocusLostQuery(FocusLostQuery query) { focusLostQuery = query; }
+
+bool EntityManager::IsFocusLost() { return focusLostQuery != nullptr && focusLostQuery(); }
+
+// ---- registration ----
+
+void EntityManager::AttachEntity(const RefPtr<Game::Entity>& entity) {
+    RefPtr<Game::Entity> keep = entity;
+    entities_.Append(keep);
+    newEntities_.Append(keep);
+    entitiesById_.Add(keep->GetUniqueId(), keep);
+    keep->OnActivate();
+    if (Game::GameServer::HasInstance() && Game::GameServer::Instance()->IsStarted()) {
+        keep->OnLoad();
+        keep->OnStart();
+    }
+}
+
+void EntityManager::RemoveEntity(const RefPtr<Game::Entity>& entity) {
+    // The argument may be an entry of one of the lists emptied below.
+    RefPtr<Game::Entity> keep = entity;
+    keep->OnDeactivate();
+    const int32_t index = entities_.FindIndex(keep);
+    if (index != -1) entities_[index] = nullptr;
+    const int32_t idIndex = entitiesById_.FindIndex(keep->GetUniqueId());
+    if (idIndex != -1) entitiesById_.ValueAtIndex(idIndex) = nullptr;
+    const int32_t activeIndex = activeEntities_.FindIndex(keep);
+    if (activeIndex != -1) activeEntities_.EraseIndex(activeIndex);
+    const int32_t newIndex = newEntities_.FindIndex(keep);
+    if (newIndex != -1) newEntities_.EraseIndex(newIndex);
+}
+
+void EntityManager::DeleteEntity(const RefPtr<Game::Entity>& entity) {
+    RefPtr<Game::Entity> keep = entity;
+    // Taken first: deactivation releases the entity's row.
+    const bool hasRow = keep->GetValueTable().IsValid() && keep->GetRow() != -1;
+    const CategoryManager::InstanceRow row(keep->GetCategory(), keep->GetValueTable(), keep->GetRow());
+    RemoveEntity(keep);
+    if (hasRow && CategoryManager::HasInstance()) CategoryManager::Instance()->DeleteInstance(row);
+}
+
+void EntityManager::QueueJob(int32_t type, const RefPtr<Game::Entity>& entity) {
+    DelayedJob job;
+    job.type = type;
+    job.entity = entity;
+    delayedJobs_.Append(job);
+}
+
+void EntityManager::HandleDelayedJobs() {
+    while (!delayedJobs_.IsEmpty()) {
+        // Taken out first: the job may queue further jobs, which run in this call.
+        DelayedJob job = delayedJobs_[0];
+        switch (job.type) {
+            case InvalidJob: Error("EntityManager::HandleDelayedJobs():InvalidJobType");
+            case RemoveJob: RemoveEntity(job.entity); break;
+            case DeleteJob: DeleteEntity(job.entity); break;
+            default: break;
+        }
+        delayedJobs_.EraseIndex(0);
+    }
+}
+
+void EntityManager::RemoveAllEntities() {
+    while (!entities_.IsEmpty()) {
+        if (entities_[0].IsValid()) {
+            RemoveEntity(entities_[0]);
+        } else {
+            entities_.EraseIndex(0);
+        }
+    }
+    entitiesById_.Clear();
+}
+
+// ---- lookups ----
+
+namespace {
+
+/// The entity bound to a row: its user pointer, when that is a Game::Entity.
+Game::Entity* EntityOfRow(const CategoryManager::InstanceRow& row) {
+    const RefPtr<Db::ValueTable>& table = row.GetValueTable();
+    if (!table.IsValid() || row.GetRow() < 0 || row.GetRow() >= table->GetNumRows()) return nullptr;
+    // Rows only ever hold entities (bound by their activation) or null.
+    auto* object = static_cast<Core::RefCounted*>(static_cast<Game::Entity*>(table->GetRowUserData(row.GetRow())));
+    if (object == nullptr || !object->IsA(Game::Entity::RTTI)) return nullptr;
+    return static_cast<Game::Entity*>(object);
+}
+
+}  // namespace
+
+Array<RefPtr<Game::Entity>> EntityManager::GetEntitiesByAttr(const Attr::Attribute& attr, bool firstOnly) {
+    Array<RefPtr<Game::Entity>> result;
+    if (!CategoryManager::HasInstance()) return result;
+    const Array<CategoryManager::InstanceRow> rows =
+        CategoryManager::Instance()->FindInstancesByAttr(attr, true, firstOnly);
+    for (const CategoryManager::InstanceRow& row : rows) {
+        Game::Entity* entity = EntityOfRow(row);
+        if (entity != nullptr) result.Append(entity);
+    }
+    return result;
+}
+
+Array<RefPtr<Game::Entity>> EntityManager::GetEntitiesByAttrs(const Array<Attr::Attribute>& attrs, bool firstOnly) {
+    Array<RefPtr<Game::Entity>> result;
+    if (!CategoryManager::HasInstance()) return result;
+    const Array<CategoryManager::InstanceRow> rows =
+        CategoryManager::Instance()->FindInstancesByAttrs(attrs, true, firstOnly);
+    for (const CategoryManager::InstanceRow& row : rows) {
+        result.Append(RefPtr<Game::Entity>(EntityOfRow(row)));
+    }
+    return result;
+}
+
+RefPtr<Game::Entity> EntityManager::GetEntityByAttr(const Attr::Attribute& attr, bool failOnError) {
+    Array<RefPtr<Game::Entity>> found = GetEntitiesByAttr(attr, true);
+    if (!found.IsEmpty()) return found[0];
+    if (failOnError) {
+        Error("GetEntityByAttr failed, no entity found (attr: %s=%s)!", attr.GetAttrId().GetName().AsCharPtr(),
+              attr.ValueAsString().AsCharPtr());
+    }
+    return nullptr;
+}
+
+RefPtr<Game::Entity> EntityManager::GetEntityByAttrs(const Array<Attr::Attribute>& attrs, bool failOnError) {
+    Array<RefPtr<Game::Entity>> found = GetEntitiesByAttrs(attrs, true);
+    if (!found.IsEmpty()) return found[0];
+    if (failOnError) {
+        ::String text = "GetEntityByAttrs failed! \n";
+        for (const Attr::Attribute& attr : attrs) {
+            text.Append("attr: ");
+            text.Append(attr.GetAttrId().GetName());
+            text.Append("=");
+            text.Append(attr.ValueAsString());
+            text.Append("\n");
+        }
+        // The values are data: never a format string.
+        Error("%s", text.AsCharPtr());
+    }
+    return nullptr;
+}
+
+Array<RefPtr<Game::Entity>> EntityManager::GetEntitiesByCategory(const ::String& category) {
+    Array<RefPtr<Game::Entity>> result;
+    CategoryManager* categoryManager = CategoryManager::Instance();
+    if (categoryManager == nullptr) return result;
+    const int32_t index = categoryManager->GetCategoryIndex(category);
+    if (index == -1) return result;
+    const RefPtr<Db::Dataset>& instances = categoryManager->GetCategoryByIndex(index).instances;
+    if (!instances.IsValid() || !instances->GetValueTable().IsValid()) return result;
+    const RefPtr<Db::ValueTable>& table = instances->GetValueTable();
+    for (int32_t row = 0; row < table->GetNumRows(); row++) {
+        Game::Entity* entity = EntityOfRow(CategoryManager::InstanceRow(category, table, row));
+        if (entity != nullptr) result.Append(entity);
+    }
+    return result;
+}
+
+RefPtr<Game::Entity> EntityManager::GetEntityByUniqueId(uint32_t uniqueId) const {
+    const int32_t index = entitiesById_.FindIndex(uniqueId);
+    return index == -1 ? RefPtr<Game::Entity>() : entitiesById_.ValueAtIndex(index);
+}
+
+// ---- frame passes and hooks ----
+
+void EntityManager::SweepActive(void (Game::Entity::*callbacks)()) {
+    for (int32_t i = 0; i < activeEntities_.Size(); i++) {
+        RefPtr<Game::Entity> entity = activeEntities_[i];
+        if (entity->IsActive()) (entity.Get()->*callbacks)();
+    }
+}
+
+void EntityManager::ForEachEntity(void (Game::Entity::*operation)()) {
+    for (int32_t i = 0; i < entities_.Size(); i++) {
+        RefPtr<Game::Entity> entity = entities_[i];
+        if (entity.IsValid()) (entity.Get()->*operation)();
+    }
+}
+
+void EntityManager::PurgeRemoved() {
+    for (int32_t i = entities_.Size() - 1; i >= 0; i--) {
+        if (!entities_[i].IsValid()) entities_.EraseIndex(i);
+    }
+    // The map has no erase: rebuild it from its live pairs, which stay in key order.
+    bool anyEmpty = false;
+    for (int32_t i = 0; i < entitiesById_.Size() && !anyEmpty; i++) anyEmpty = !entitiesById_.ValueAtIndex(i).IsValid();
+    if (!anyEmpty) return;
+    SortedMap<uint32_t, RefPtr<Game::Entity>> live;
+    live.BeginBulkInsert();
+    for (int32_t i = 0; i < entitiesById_.Size(); i++) {
+        if (entitiesById_.ValueAtIndex(i).IsValid()) live.Add(entitiesById_.KeyAtIndex(i), entitiesById_.ValueAtIndex(i));
+    }
+    live.EndBulkInsert();
+    entitiesById_ = live;
+}
+
+void EntityManager::OnDeactivate() {
+    RemoveAllEntities();
+    delayedJobs_.Clear();
+    Game::Manager::OnDeactivate();
+}
+
+void EntityManager::OnBeginFrame() {
+    if (IsFocusLost()) return;
+    HandleDelayedJobs();
+    while (!newEntities_.IsEmpty()) {
+        RefPtr<Game::Entity> entity = newEntities_[0];
+        if (entity->IsActive()) entity->OnGainActivity();
+        // An entity removed by its own gain-activity callback has left the list already
+        // and must not join the active list.
+        const int32_t index = newEntities_.FindIndex(entity);
+        if (index != -1) {
+            newEntities_.EraseIndex(index);
+            activeEntities_.Append(entity);
+        }
+    }
+    SweepActive(&Game::Entity::OnBeginFrame);
+    SweepActive(&Game::Entity::OnMoveBefore);
+}
+
+void EntityManager::OnEndFrame() {
+    SweepActive(&Game::Entity::OnMoveAfter);
+    SweepActive(&Game::Entity::OnRender);
+    HandleDelayedJobs();
+    PurgeRemoved();
+}
+
+void EntityManager::OnLoad() {
+    ForEachEntity(&Game::Entity::OnLoad);
+    Game::Manager::OnLoad();
+}
+
+void EntityManager::OnSave() {
+    ForEachEntity(&Game::Entity::OnSave);
+    Game::Manager::OnSave();
+}
+
+void EntityManager::OnStart() {
+    HandleDelayedJobs();
+    ForEachEntity(&Game::Entity::OnStart);
+    HandleDelayedJobs();
+}
+
+void EntityManager::OnRenderDebug() { ForEachEntity(&Game::Entity::OnRenderDebug); }

@@ -1,0 +1,120 @@
+// EntityManager: owner of the running level's entities. Registers and activates them,
+// gives them their load and start calls, runs their per-frame callback lists in the frame
+// passes, removes and deletes them (at once or at the next safe point of the frame) and
+// finds them by attribute value or category. Attached by the base game feature unit; one
+// per main thread, reached through Instance().
+#pragma once
+
+#include <cstdint>
+
+#include "db/attr/attribute.h"
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/core/singleton.h"
+#include "foundation/util/array.h"
+#include "foundation/util/sortedmap.h"
+#include "foundation/util/string.h"
+#include "game/entity.h"
+#include "game/manager.h"
+
+class EntityManager : public Game::Manager {
+    VANTRIS_DECLARE_CLASS(EntityManager)
+    VANTRIS_DECLARE_SINGLETON(EntityManager)
+
+public:
+    /// Kinds of deferred work; 0 marks a broken job.
+    enum JobType : int32_t {
+        InvalidJob = 0,
+        RemoveJob = 1,
+        DeleteJob = 2,
+    };
+
+    struct DelayedJob {
+        int32_t type = InvalidJob;
+        RefPtr<Game::Entity> entity;
+    };
+
+    /// Answers whether the application window has lost the input focus. Installed by the
+    /// input layer; without one the window counts as focused.
+    using FocusLostQuery = bool (*)();
+
+    EntityManager();
+    ~EntityManager() override;
+
+    // Manager hooks.
+    /// Removes every entity and drops the pending jobs.
+    void OnDeactivate() override;
+    /// Jobs, new entities to the active list (gain-activity callbacks), then the
+    /// begin-frame and move-before sweeps. Does nothing while the window has no focus.
+    void OnBeginFrame() override;
+    /// Move-after and render sweeps, jobs, then the purge of removed entries.
+    void OnEndFrame() override;
+    void OnLoad() override;
+    void OnSave() override;
+    /// Jobs, every entity's OnStart, jobs again.
+    void OnStart() override;
+    void OnRenderDebug() override;
+
+    // Registration.
+    /// Registers and activates the entity; loads and starts it at once when the game
+    /// server runs. It joins the per-frame lists at the next begin-frame pass.
+    void AttachEntity(const RefPtr<Game::Entity>& entity);
+    /// Deactivates the entity and drops it from every list; unknown entities are ignored.
+    void RemoveEntity(const RefPtr<Game::Entity>& entity);
+    /// Removes the entity and deletes its instance row, so it is gone from the saved world.
+    void DeleteEntity(const RefPtr<Game::Entity>& entity);
+    /// Queue the removal or deletion for the next safe point of the frame.
+    void RemoveEntityDelayed(const RefPtr<Game::Entity>& entity) { QueueJob(RemoveJob, entity); }
+    void DeleteEntityDelayed(const RefPtr<Game::Entity>& entity) { QueueJob(DeleteJob, entity); }
+    /// Performs the queued jobs first in, first out, including jobs queued meanwhile.
+    void HandleDelayedJobs();
+    /// Removes every registered entity (level cleanup); queued jobs stay.
+    void RemoveAllEntities();
+
+    // Lookups over the loaded instance rows (never the database).
+    /// Entities of the rows whose attribute equals the value; rows without an entity are
+    /// skipped. firstOnly stops at the first matching row.
+    Array<RefPtr<Game::Entity>> GetEntitiesByAttr(const Attr::Attribute& attr, bool firstOnly = false);
+    /// Rows matching every attribute; a row without an entity gives a null entry.
+    Array<RefPtr<Game::Entity>> GetEntitiesByAttrs(const Array<Attr::Attribute>& attrs, bool firstOnly = false);
+    /// The entity of the first matching row, or null; null is fatal when failOnError is set.
+    RefPtr<Game::Entity> GetEntityByAttr(const Attr::Attribute& attr, bool failOnError = false);
+    RefPtr<Game::Entity> GetEntityByAttrs(const Array<Attr::Attribute>& attrs, bool failOnError = false);
+    /// The entities bound to the category's loaded rows, in row order; empty for a name
+    /// that is not a category or a category without loaded rows.
+    Array<RefPtr<Game::Entity>> GetEntitiesByCategory(const ::String& category);
+
+    // State, for the game layer and tests.
+    /// Registered entities in attach order; removed ones are null until the next purge.
+    const Array<RefPtr<Game::Entity>>& GetEntities() const { return entities_; }
+    const Array<RefPtr<Game::Entity>>& GetActiveEntities() const { return activeEntities_; }
+    const Array<RefPtr<Game::Entity>>& GetNewEntities() const { return newEntities_; }
+    /// The registered entity with the unique id, or null.
+    RefPtr<Game::Entity> GetEntityByUniqueId(uint32_t uniqueId) const;
+    int32_t GetNumEntitiesById() const { return entitiesById_.Size(); }
+    int32_t GetNumDelayedJobs() const { return delayedJobs_.Size(); }
+
+    /// Installs the focus test of the input layer (null: always focused).
+    static void SetFocusLostQuery(FocusLostQuery query);
+    static bool IsFocusLost();
+
+protected:
+    void QueueJob(int32_t type, const RefPtr<Game::Entity>& entity);
+
+private:
+    /// Runs a callback list of every active entity of the active list; the list's
+    /// length is read again before each entity.
+    void SweepActive(void (Game::Entity::*callbacks)());
+    /// Calls the operation on every registered entity (removed entries skipped).
+    void ForEachEntity(void (Game::Entity::*operation)());
+    /// Erases the null entries left by removals.
+    void PurgeRemoved();
+
+    SortedMap<uint32_t, RefPtr<Game::Entity>> entitiesById_;
+    Array<RefPtr<Game::Entity>> entities_;
+    Array<DelayedJob> delayedJobs_;
+    Array<RefPtr<Game::Entity>> activeEntities_;
+    Array<RefPtr<Game::Entity>> newEntities_;
+};
+
+VANTRIS_REGISTER_CLASS(EntityManager);

@@ -1,0 +1,54 @@
+// GlobalAttrsManager: the game state that belongs to no entity (current and previous level,
+// game mode, tutorial flags, ...), kept as named, typed attributes and stored in the world
+// database as the single row of "_Globals", so that it travels with the saved world.
+#pragma once
+
+#include "db/attr/attributecontainer.h"
+#include "foundation/core/singleton.h"
+#include "foundation/util/string.h"
+#include "game/manager.h"
+
+class GlobalAttrsManager : public Game::Manager {
+    VANTRIS_DECLARE_CLASS(GlobalAttrsManager)
+    VANTRIS_DECLARE_SINGLETON(GlobalAttrsManager)
+
+public:
+    GlobalAttrsManager();
+    ~GlobalAttrsManager() override;
+
+    /// Loads the attributes when a world database is open.
+    void OnActivate() override;
+    /// Saves the attributes when a world database is open, then forgets them.
+    void OnDeactivate() override;
+    void OnResetGame() override;
+
+    /// Replaces the attributes by the row of "_Globals" (none without the table or a row).
+    void LoadAttributes();
+    /// Replaces "_Globals" by the attributes in one transaction; no attributes drop the
+    /// table. False when the world database refused the save (it keeps the previous one).
+    bool SaveAttributes();
+
+    bool HasAttr(const Attr::AttrId& id) const { return attrs_.HasAttr(id); }
+    /// The value; an attribute that is not held is fatal.
+    const ::String& GetString(const Attr::AttrId& id) const { return attrs_.GetAttr(id).GetString(); }
+    // Set the value; an attribute that is held already gets the new value.
+    void SetString(const Attr::AttrId& id, const ::String& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+    void SetInt(const Attr::AttrId& id, int32_t value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+    void SetFloat(const Attr::AttrId& id, float value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+    void SetFloat4(const Attr::AttrId& id, const float4& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+    void SetMatrix44(const Attr::AttrId& id, const matrix44& value) {
+        attrs_.SetAttr(Attr::Attribute(id, Variant(value)));
+    }
+    void SetGuid(const Attr::AttrId& id, const ::Guid& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+    void SetBlob(const Attr::AttrId& id, const ::Blob& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+
+    const Attr::AttributeContainer& GetAttributes() const { return attrs_; }
+
+    /// The world database table of the attributes.
+    static const char* const TableName;
+
+private:
+    Attr::AttributeContainer attrs_;
+};
+
+VANTRIS_REGISTER_CLASS(GlobalAttrsManager);

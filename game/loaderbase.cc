@@ -1,0 +1,3 @@
+#include "game/loaderbase.h"
+
+bool LoaderBase::Load(const Array<String>&) { return false; }

@@ -1,0 +1,4 @@
+#include "game/messages/basegamefeature/enableambiencebubble.h"
+
+VANTRIS_IMPLEMENT_CLASS(BaseGameFeature::EnableAmbienceBubble, "EABU", Messaging::Message)
+VANTRIS_IMPLEMENT_MSGID(BaseGameFeature::EnableAmbienceBubble)

@@ -1,0 +1,16 @@
+// BaseGameFeature::MoveTurn: a game message.
+// Registered so that data naming it resolves; nothing sends or handles it.
+#pragma once
+
+#include "foundation/messaging/message.h"
+
+namespace BaseGameFeature {
+
+class MoveTurn : public Messaging::Message {
+    VANTRIS_DECLARE_CLASS(MoveTurn)
+    VANTRIS_DECLARE_MSGID
+};
+
+}  // namespace BaseGameFeature
+
+VANTRIS_REGISTER_CLASS(BaseGameFeature::MoveTurn);

@@ -1,0 +1,77 @@
+// UserProfile: one player profile, a named set of typed settings kept as an XML file in a
+// folder of its own under the game's user-data folder, beside the player's world database
+// and save folder. The loader server chooses, loads and saves profiles; other components
+// read and set single settings by name.
+#pragma once
+
+#include "foundation/core/rttimacros.h"
+#include "foundation/util/array.h"
+#include "foundation/util/sortedmap.h"
+#include "foundation/util/string.h"
+#include "foundation/util/variant.h"
+
+class UserProfile : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(UserProfile)
+
+    /// Named "profile", no settings, not loaded.
+    UserProfile();
+    ~UserProfile() override;
+
+    /// Reads the settings of the file at `path`, or of this profile's own file when the
+    /// path is empty, and adds them to those already held. False, with nothing changed, when
+    /// the file is missing, unreadable or damaged (the damage is reported with the path).
+    virtual bool Load(const String& path);
+    /// Writes every setting to the profile file through a temporary file in the profile
+    /// folder that replaces the old file only once completely written. False, with the old
+    /// file untouched, when the folder is missing or any step of the write fails.
+    virtual bool Save();
+
+    /// Renames the profile. A name that is not a safe single folder and file name is
+    /// refused with a warning; the profile keeps its name and the result is false.
+    bool SetName(const String& name);
+    const String& GetName() const { return name_; }
+    bool IsLoaded() const { return isLoaded_; }
+
+    bool HasAttr(const String& name) const;
+    /// Sets the setting of that name (the first of a name held twice), or adds it.
+    void SetAttr(const String& name, const Variant& value);
+    void SetBool(const String& name, bool value) { SetAttr(name, Variant(value)); }
+    void SetInt(const String& name, int32_t value) { SetAttr(name, Variant(value)); }
+    void SetFloat(const String& name, float value) { SetAttr(name, Variant(value)); }
+    void SetString(const String& name, const String& value) { SetAttr(name, Variant(value)); }
+    void SetFloat4(const String& name, const float4& value) { SetAttr(name, Variant(value)); }
+    void SetMatrix44(const String& name, const matrix44& value) { SetAttr(name, Variant(value)); }
+    /// The stored value; a void Variant for a name the profile does not hold.
+    const Variant& GetAttr(const String& name) const;
+    /// Every setting in name order (a name read twice is held twice).
+    const SortedMap<String, Variant>& GetAttrs() const { return attrs_; }
+
+    /// Whether the name can serve as a profile folder and file name: not empty, no "/",
+    /// "\", "..", leading "." or control characters. When not, `reason` tells why.
+    static bool IsValidName(const String& name, String* reason = nullptr);
+
+    /// Company name and application id that name the user folder. Until set, those of the
+    /// core server (company name, application name) are used.
+    static void SetAppIdentity(const String& companyName, const String& appId);
+
+    // Locations. Each takes a profile name and gives the empty string, with a warning, for
+    // a name that IsValidName refuses.
+    /// "user:<company>/<app id>".
+    static String GetUserFolder();
+    static String GetProfileFolder(const String& profileName);
+    static String GetProfileFilePath(const String& profileName);
+    static String GetWorldDatabasePath(const String& profileName);
+    static String GetSaveFolder(const String& profileName);
+    /// The file in the save folder; the file name must be a single safe name as well.
+    static String GetSaveFilePath(const String& profileName, const String& fileName);
+
+private:
+    bool isLoaded_;
+    String name_;
+    SortedMap<String, Variant> attrs_;
+};
+
+VANTRIS_REGISTER_CLASS(UserProfile);
+
+/// Names of the sub-folders of the user folder, oldest first: the profile names.
+Array<String> ListUserFolders();

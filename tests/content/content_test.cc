@@ -1,0 +1,235 @@
+// Checks the built demo content as the game reads it: the home folder named by
+// VANTRIS_CONTENT_HOME (the build tree's "home", made by the "content" target) becomes
+// the "home" assign, and the databases and blueprints are opened through the standard
+// assigns with the engine's own database layer and XML reader.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/attr/attributes.h"
+#include "db/column.h"
+#include "db/database.h"
+#include "db/dbfactory.h"
+#include "db/dbserver.h"
+#include "db/reader.h"
+#include "db/table.h"
+#include "foundation/core/factory.h"
+#include "foundation/math/matrix44.h"
+#include "foundation/util/guid.h"
+#include "io/ioserver.h"
+#include "io/uri.h"
+#include "io/xmlreader.h"
+#include "tests/support/consoleenvironment.h"
+
+namespace {
+
+struct Category {
+    std::string name;
+    std::string templateTable;
+    std::string instanceTable;
+};
+
+class ContentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* home = std::getenv("VANTRIS_CONTENT_HOME");
+        if (home != nullptr && home[0] != '\0') setenv("VANTRIS_HOME", home, 1);
+    }
+
+    void SetUp() override {
+        const char* home = std::getenv("VANTRIS_CONTENT_HOME");
+        ASSERT_TRUE(home != nullptr && home[0] != '\0')
+            << "VANTRIS_CONTENT_HOME must name the built content's home folder";
+        ASSERT_TRUE(std::filesystem::is_directory(home)) << home << " does not exist: build the content target";
+        ioServer_ = IO::IoServer::Create();
+        server_ = Db::DbServer::Create();
+    }
+    void TearDown() override {
+        if (server_.IsValid()) server_->CloseDatabases();
+        server_ = nullptr;
+        ioServer_ = nullptr;
+    }
+
+    /// Opens both content databases the way the base game feature does at activation.
+    void OpenContent() {
+        ASSERT_TRUE(server_->OpenStaticDatabase("export:db/static.db4"));
+        ASSERT_TRUE(server_->OpenGameDatabase("export:db/game.db4"));
+    }
+
+    static RefPtr<Db::Reader> Read(const RefPtr<Db::Database>& db, const char* table) {
+        RefPtr<Db::Reader> reader = Db::DbFactory::Instance()->CreateReader();
+        reader->SetDatabase(db);
+        reader->SetTableName(table);
+        EXPECT_TRUE(reader->Open()) << table;
+        return reader;
+    }
+
+    std::vector<Category> Categories() {
+        std::vector<Category> result;
+        RefPtr<Db::Reader> reader = Read(server_->GetStaticDatabase(), "_Categories");
+        for (int32_t row = 0; row < reader->GetNumRows(); row++) {
+            reader->SetCurrentRow(row);
+            result.push_back({reader->GetString(Attr::CategoryName).AsCharPtr(),
+                              reader->GetString(Attr::CategoryTemplateTable).AsCharPtr(),
+                              reader->GetString(Attr::CategoryInstanceTable).AsCharPtr()});
+        }
+        reader->Close();
+        return result;
+    }
+
+    static bool IsPrimary(const RefPtr<Db::Database>& db, const std::string& table, const Attr::AttrId& id) {
+        if (!db->HasTable(table.c_str())) return false;
+        RefPtr<Db::Table> t = db->GetTableByName(table.c_str());
+        return t->HasColumn(id) && t->GetColumn(t->GetColumnIndex(id)).GetKind() == Db::Column::Primary;
+    }
+
+    RefPtr<IO::IoServer> ioServer_;
+    RefPtr<Db::DbServer> server_;
+};
+
+TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
+    OpenContent();
+    const std::vector<Category> categories = Categories();
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0].name, "Item");
+    EXPECT_EQ(categories[1].name, "Decoration");
+    for (const Category& category : categories) {
+        SCOPED_TRACE(category.name);
+        // Templates are found by Id; instances are committed (updated, deleted) by Guid,
+        // which needs the key to be the table's primary key.
+        EXPECT_TRUE(IsPrimary(server_->GetStaticDatabase(), category.templateTable, Attr::Id));
+        EXPECT_TRUE(IsPrimary(server_->GetGameDatabase(), category.instanceTable, Attr::Guid));
+        RefPtr<Db::Table> instances = server_->GetGameDatabase()->GetTableByName(category.instanceTable.c_str());
+        ASSERT_TRUE(instances.IsValid());
+        EXPECT_TRUE(instances->HasColumn(Attr::Level_));
+        EXPECT_TRUE(instances->HasColumn(Attr::Layers_));
+    }
+}
+
+TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
+    OpenContent();
+    EXPECT_TRUE(IsPrimary(server_->GetGameDatabase(), "_Instance_Levels", Attr::Id));
+    std::multiset<std::string> levels;
+    RefPtr<Db::Reader> reader = Read(server_->GetGameDatabase(), "_Instance_Levels");
+    for (int32_t row = 0; row < reader->GetNumRows(); row++) {
+        reader->SetCurrentRow(row);
+        levels.insert(reader->GetString(Attr::Id).AsCharPtr());
+    }
+    reader->Close();
+    for (const char* level : {"menu_final", "demo_hall", "demo_study"}) {
+        EXPECT_EQ(levels.count(level), 1u) << level;
+    }
+
+    std::set<std::string> guids;
+    std::set<std::string> populated;
+    bool foundKey = false;
+    for (const Category& category : Categories()) {
+        RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), category.instanceTable.c_str());
+        for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+            rows->SetCurrentRow(row);
+            const std::string name = rows->GetString(Attr::Name).AsCharPtr();
+            const std::string level = rows->GetString(Attr::Level_).AsCharPtr();
+            EXPECT_EQ(levels.count(level), 1u) << name << " is in an unknown level '" << level << "'";
+            populated.insert(level);
+            const ::Guid& guid = rows->GetGuid(Attr::Guid);
+            EXPECT_NE(guid, ::Guid()) << name;
+            EXPECT_TRUE(guids.insert(guid.AsString().AsCharPtr()).second) << name << " repeats a Guid";
+            if (name == "hall_key") {
+                // The blob's byte order gives exactly the text form in the source's comment.
+                foundKey = true;
+                EXPECT_EQ(guid.AsString(), "de300000-0000-4000-8000-000000000004");
+                matrix44 transform;
+                rows->GetMatrix44(Attr::Transform, transform);
+                EXPECT_EQ(transform.get_position(), float4(612.0f, 540.0f, 10.0f, 1.0f));
+                EXPECT_EQ(transform.getrow(0), float4(1.0f, 0.0f, 0.0f, 0.0f));
+            }
+        }
+        rows->Close();
+    }
+    EXPECT_TRUE(foundKey);
+    // Every level has something to show.
+    EXPECT_EQ(populated, (std::set<std::string>{"menu_final", "demo_hall", "demo_study"}));
+}
+
+TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {
+    OpenContent();
+    const RefPtr<Db::Database>& world = server_->GetGameDatabase();
+    for (const char* table : {"TimeSources", "_Instance_Trigger", "_Instance_Task", "_Instance_Counters"}) {
+        EXPECT_TRUE(world->HasTable(table)) << table;
+    }
+    EXPECT_TRUE(IsPrimary(world, "TimeSources", Attr::TimeSourceId));
+    for (const char* table : {"_Scripts_Conditions", "_Scripts_Statements"}) {
+        EXPECT_TRUE(server_->GetStaticDatabase()->HasTable(table)) << table;
+    }
+    // A stamp row in the template would be copied into every new world ahead of the
+    // game's own stamp and make each of them look like a world of another build.
+    if (world->HasTable("_Version_")) {
+        RefPtr<Db::Reader> reader = Read(world, "_Version_");
+        EXPECT_EQ(reader->GetNumRows(), 0);
+        reader->Close();
+    }
+}
+
+TEST_F(ContentTest, EveryColumnIsADefinedAttribute) {
+    // The server skips columns without an attribute definition, which would hide a typo
+    // in a column name; opened strictly, such a column is fatal. Run in a child so that
+    // the report names the column and the other tests still run.
+    EXPECT_EXIT(
+        {
+            for (const char* path : {"export:db/static.db4", "export:db/game.db4"}) {
+                RefPtr<Db::Database> db = Db::DbFactory::Instance()->CreateDatabase();
+                db->SetURI(IO::URI(path));
+                db->SetAccessMode(Db::Database::ReadOnlyMode);
+                db->SetSkipUndefinedColumns(false);
+                if (!db->Open() || db->GetNumTables() == 0) std::_Exit(1);
+                db->Close();
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ContentTest, BlueprintsCoverEveryCategoryWithKnownClasses) {
+    OpenContent();
+    std::set<std::string> categories;
+    for (const Category& category : Categories()) categories.insert(category.name);
+
+    RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
+    reader->SetStream(ioServer_->CreateStream(IO::URI("system:blueprints.xml")));
+    ASSERT_TRUE(reader->Open());
+    EXPECT_EQ(reader->GetCurrentNodeName(), "BluePrints");
+    std::set<std::string> entityTypes;
+    std::set<std::string> featureUnits;
+    if (reader->SetToFirstChild()) {
+        do {
+            const String element = reader->GetCurrentNodeName();
+            const std::string type = reader->GetString("type").AsCharPtr();
+            if (element == "Entity") {
+                SCOPED_TRACE(type);
+                EXPECT_EQ(reader->GetString("cppclass"), "Entity");
+                EXPECT_TRUE(categories.count(type)) << "blueprint of an unknown category";
+                entityTypes.insert(type);
+                int32_t properties = 0;
+                if (reader->SetToFirstChild("Property")) {
+                    do {
+                        properties++;
+                        EXPECT_TRUE(::Factory::Instance()->ClassExists(reader->GetString("type")))
+                            << reader->GetString("type").AsCharPtr();
+                    } while (reader->SetToNextChild("Property"));
+                }
+                EXPECT_GT(properties, 0);
+            } else if (element == "FeatureUnit") {
+                featureUnits.insert(type);
+            }
+        } while (reader->SetToNextChild());
+    }
+    reader->Close();
+    EXPECT_EQ(entityTypes, categories);
+    EXPECT_TRUE(featureUnits.count("Q2DGameFeatureUnit"));
+}
+
+}  // namespace

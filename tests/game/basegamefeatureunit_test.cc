@@ -1,0 +1,329 @@
+// Base game feature unit: activation, a player's world at start (missing, saved in a level,
+// of another build, damaged), the level switch at the end of frames and its loading-screen
+// messages, and saving. Runs on the small content home of worldcontent.h (levels
+// menu_final, credits, A, B) in a temporary folder.
+#include "game/basegamefeatureunit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/attr/attributes.h"
+#include "db/dbserver.h"
+#include "foundation/console/console.h"
+#include "foundation/console/consolehandler.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "game/globalattrsmanager.h"
+#include "game/messages/q2dgamefeature/showloadscreen.h"
+#include "game/property.h"
+#include "game/userprofile.h"
+#include "io/ioserver.h"
+#include "tests/db/dbfixture.h"
+#include "tests/game/worldcontent.h"
+#include "tests/support/consoleenvironment.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
+
+// Stands in for the screens' interface manager: records the loading-screen requests.
+class InterfaceManagerBase : public Game::Manager {
+    VANTRIS_DECLARE_CLASS(InterfaceManagerBase)
+
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        if (msg->CheckId(Q2DGameFeature::ShowLoadScreen::Id)) {
+            auto* show = static_cast<Q2DGameFeature::ShowLoadScreen*>(msg.Get());
+            log.push_back(std::string(show->mode.AsCharPtr()) + " '" + show->levelName.AsCharPtr() + "'");
+        }
+    }
+    std::vector<std::string> log;
+};
+VANTRIS_IMPLEMENT_CLASS(InterfaceManagerBase, "TIMB", Game::Manager)
+VANTRIS_REGISTER_CLASS(InterfaceManagerBase);
+
+// Records, when its entity is saved, the levels the world is being saved with.
+class ProbeProperty : public Game::Property {
+    VANTRIS_DECLARE_CLASS(ProbeProperty)
+
+    void OnSave() override {
+        GlobalAttrsManager* globals = GlobalAttrsManager::Instance();
+        saves.push_back(std::string(GetEntity()->GetString(Attr::Id).AsCharPtr()) + " saved at " +
+                        globals->GetString(Attr::CurrentLevel).AsCharPtr() + ", previous " +
+                        (globals->HasAttr(Attr::PreviousLevel) ? globals->GetString(Attr::PreviousLevel).AsCharPtr()
+                                                               : ""));
+    }
+    static std::vector<std::string> saves;
+};
+std::vector<std::string> ProbeProperty::saves;
+VANTRIS_IMPLEMENT_CLASS(ProbeProperty, "TPRP", Game::Property)
+VANTRIS_REGISTER_CLASS(ProbeProperty);
+
+namespace {
+
+using DbTest::Sqlite;
+
+// Collects the warnings reported while it is attached to the console.
+class WarningLog : public IO::ConsoleHandler {
+public:
+    void Warning(const String& text) override { text_ += text.AsCharPtr(); }
+    std::string text_;
+};
+
+struct ScopedWarningLog {
+    ScopedWarningLog() : log(new WarningLog) { IO::Console::Instance()->AttachHandler(log.Get()); }
+    ~ScopedWarningLog() { IO::Console::Instance()->RemoveHandler(log.Get()); }
+    const std::string& Text() const { return log->text_; }
+    RefPtr<WarningLog> log;
+};
+
+class BaseGameFeatureUnitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = temp_.File("home");
+        data_ = temp_.File("data");
+        std::filesystem::create_directories(data_);
+        WorldContent::Make(home_, WorldContent::Blueprints("ProbeProperty"));
+        setenv("VANTRIS_HOME", home_.c_str(), 1);
+        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        ioServer_ = IO::IoServer::Create();
+        UserProfile::SetAppIdentity("Tamblix", "QuarvelWorld");
+        gameServer_ = Game::GameServer::Create();
+        gameServer_->Open();
+        Start();
+    }
+    void TearDown() override {
+        Stop();
+        gameServer_->Close();
+        gameServer_ = nullptr;
+        ioServer_ = nullptr;
+        unsetenv("VANTRIS_HOME");
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    // A start of the game: the unit is attached (activated) with a stand-in interface
+    // manager beside its managers.
+    void Start() {
+        unit_ = BaseGameFeatureUnit::Create();
+        gameServer_->AttachFeatureUnit(unit_.Get());
+        interface_ = InterfaceManagerBase::Create();
+        unit_->AttachManager(interface_.Get());
+    }
+    // The end of a run: the unit saves and unloads the world, then is removed (which
+    // closes the databases and saves the profile).
+    void Stop() {
+        if (!unit_) return;
+        unit_->CleanupWorld();
+        gameServer_->RemoveFeatureUnit(unit_.Get());
+        unit_ = nullptr;
+        interface_ = nullptr;
+    }
+    void Restart() {
+        Stop();
+        Start();
+    }
+
+    std::string ProfileFolder() const { return data_ + "/Tamblix/QuarvelWorld/player_1"; }
+    std::string WorldFile() const { return ProfileFolder() + "/world.db4"; }
+    std::string Globals() const { return Sqlite(WorldFile(), "SELECT CurrentLevel, PreviousLevel FROM _Globals;"); }
+    int32_t EntityCount() const {
+        int32_t count = 0;
+        const Array<RefPtr<Game::Entity>>& entities = EntityManager::Instance()->GetEntities();
+        for (int32_t i = 0; i < entities.Size(); i++) count += entities[i].IsValid() ? 1 : 0;
+        return count;
+    }
+    std::vector<std::string> EntityIds() const {
+        std::vector<std::string> ids;
+        const Array<RefPtr<Game::Entity>>& entities = EntityManager::Instance()->GetEntities();
+        for (int32_t i = 0; i < entities.Size(); i++) {
+            if (entities[i].IsValid()) ids.push_back(entities[i]->GetString(Attr::Id).AsCharPtr());
+        }
+        return ids;
+    }
+    std::string Level() const { return unit_->GetCurrentLevel().AsCharPtr(); }
+    std::string Previous() const { return unit_->GetPreviousLevel().AsCharPtr(); }
+
+    TestSupport::TempDir temp_;
+    std::string home_;
+    std::string data_;
+    RefPtr<IO::IoServer> ioServer_;
+    RefPtr<Game::GameServer> gameServer_;
+    RefPtr<BaseGameFeatureUnit> unit_;
+    RefPtr<InterfaceManagerBase> interface_;
+};
+
+TEST_F(BaseGameFeatureUnitTest, ActivationAttachesTheCoreManagersAndLeavesNoWorldOpen) {
+    EXPECT_EQ(BaseGameFeatureUnit::Instance(), unit_.Get());
+    EXPECT_EQ(BaseGameFeature::WorldLifecycle::Instance(), static_cast<BaseGameFeature::WorldLifecycle*>(unit_.Get()));
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < unit_->GetManagers().Size(); i++) {
+        names.push_back(unit_->GetManagers()[i]->GetTypeRecord()->GetName().AsCharPtr());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Win32TimeManager", "FactoryManager", "EntityManager",
+                                               "GlobalAttrsManager", "CategoryManager", "InterfaceManagerBase"}));
+    ASSERT_TRUE(Db::DbServer::HasInstance());
+    EXPECT_TRUE(Db::DbServer::Instance()->HasStaticDatabase());
+    EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+
+    // Deactivation drops the managers and servers and saves the profile (into the folder
+    // that the world made).
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    Stop();
+    EXPECT_FALSE(Db::DbServer::HasInstance());
+    EXPECT_FALSE(EntityManager::HasInstance());
+    EXPECT_FALSE(BaseGameFeatureUnit::HasInstance());
+    EXPECT_TRUE(std::filesystem::exists(ProfileFolder() + "/player_1.xml"));
+}
+
+TEST_F(BaseGameFeatureUnitTest, StartWithoutProfileFolderMakesAWorldAndLoadsTheMenu) {
+    ASSERT_FALSE(std::filesystem::exists(ProfileFolder()));
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    EXPECT_TRUE(std::filesystem::exists(WorldFile()));
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(Previous(), "");
+    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
+    EXPECT_TRUE(Db::DbServer::Instance()->HasGameDatabase());
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Version FROM _Version_;"), "Wed Apr 25 09:51:50 2012");
+    // The template itself is left as shipped.
+    EXPECT_EQ(Sqlite(home_ + "/export/db/game.db4", "SELECT count(*) FROM sqlite_master WHERE name='_Version_';"), "0");
+}
+
+TEST_F(BaseGameFeatureUnitTest, StartWithASavedWorldShowsTheMenuAndRemembersTheLevel) {
+    struct Case {
+        const char* savedLevel;
+        const char* previousBefore;
+        const char* expectedPrevious;
+    };
+    const Case cases[] = {
+        {"A", "", "A"},
+        {"A", "B", "A"},
+        {"credits", "B", "B"},  // credits is not a level to continue from
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.savedLevel);
+        ASSERT_TRUE(unit_->LoadLevel(c.savedLevel));
+        if (c.previousBefore[0]) GlobalAttrsManager::Instance()->SetString(Attr::PreviousLevel, c.previousBefore);
+        Restart();  // saves the world in the level
+        EXPECT_TRUE(unit_->LoadProfileWorld());
+        EXPECT_EQ(Level(), "menu_final");
+        EXPECT_EQ(Previous(), c.expectedPrevious);
+        EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
+    }
+}
+
+TEST_F(BaseGameFeatureUnitTest, ContinueGameOpensTheStartingProfilesWorld) {
+    // Without a world to continue, a new one is made rather than an empty database.
+    EXPECT_TRUE(unit_->ContinueGame());
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
+    unit_->CleanupWorld();
+
+    ASSERT_TRUE(unit_->LoadLevel("credits"));
+    GlobalAttrsManager::Instance()->SetString(Attr::PreviousLevel, "B");
+    Restart();
+    EXPECT_TRUE(unit_->ContinueGame());
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(Previous(), "credits");  // unlike a start, continuing keeps "credits"
+    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
+}
+
+TEST_F(BaseGameFeatureUnitTest, LevelSwitchWaitsBehindTheLoadingScreenAndSavesTheTarget) {
+    ASSERT_TRUE(unit_->LoadProfileWorld());
+    gameServer_->Start();
+
+    // menu_final -> A: the previous level stays as it was.
+    unit_->SetLevelToSwitch("A");
+    for (int frame = 1; frame <= 3; frame++) {
+        gameServer_->OnFrame();
+        EXPECT_EQ(Level(), "menu_final") << "frame " << frame;
+        EXPECT_TRUE(unit_->IsLoadScreenShown());
+    }
+    gameServer_->OnFrame();  // the fourth end of frame that sees the request
+    EXPECT_EQ(Level(), "A");
+    EXPECT_EQ(Previous(), "");
+    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_TRUE(unit_->GetLevelToSwitch().IsEmpty());
+    EXPECT_FALSE(unit_->IsLoadScreenShown());
+    EXPECT_EQ(unit_->GetSwitchFrames(), 0);
+    EXPECT_EQ(interface_->log, (std::vector<std::string>{"Load 'A'", "Clean ''"}));
+
+    // A -> B: the world is saved resuming at B, with A as the previous level, before A's
+    // entities go. A second request replaces the target; the loading screen keeps the first.
+    interface_->log.clear();
+    unit_->SetLevelToSwitch("menu_final");
+    gameServer_->OnFrame();
+    unit_->SetLevelToSwitch("B");
+    for (int frame = 2; frame <= 3; frame++) gameServer_->OnFrame();
+    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"a1", "a2"}));
+    ProbeProperty::saves.clear();
+    gameServer_->OnFrame();
+    EXPECT_EQ(Level(), "B");
+    EXPECT_EQ(Previous(), "A");
+    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"b1"}));
+    EXPECT_EQ(interface_->log, (std::vector<std::string>{"Load 'menu_final'", "Clean ''"}));
+    // The game server's save sees the old globals; the entities' own save after them sees
+    // the world resuming at B.
+    EXPECT_EQ(ProbeProperty::saves,
+              (std::vector<std::string>{"a1 saved at A, previous ", "a2 saved at A, previous ",
+                                        "a1 saved at B, previous A", "a2 saved at B, previous A"}));
+    Stop();
+    EXPECT_EQ(Globals(), "B|B");
+}
+
+TEST_F(BaseGameFeatureUnitTest, SaveGameWritesTheWorldAndKeepsTheLevelLoaded) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    RefPtr<Game::Entity> apple = EntityManager::Instance()->GetEntities()[0];
+    apple->GetValueTable()->SetString(Attr::Name, apple->GetRow(), "Green apple");
+    EXPECT_TRUE(unit_->SaveGame());
+    EXPECT_EQ(EntityCount(), 2);
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Green apple");
+    EXPECT_EQ(Globals(), "A|A");
+}
+
+TEST_F(BaseGameFeatureUnitTest, LoadingTheProfileWorldSavesTheOpenWorldFirst) {
+    ASSERT_TRUE(unit_->LoadLevel("B"));
+    RefPtr<Game::Entity> bell = EntityManager::Instance()->GetEntities()[0];
+    bell->GetValueTable()->SetString(Attr::Name, bell->GetRow(), "Brass bell");
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(Previous(), "B");
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='b1';"), "Brass bell");
+}
+
+TEST_F(BaseGameFeatureUnitTest, WorldOfAnotherBuildIsKeptAsideAndANewGameStarts) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    Sqlite(WorldFile(), "UPDATE _Version_ SET Version='another build';");
+    Start();
+    ScopedWarningLog warnings;
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    const std::string output = warnings.Text();
+    const std::string kept = WorldFile() + ".old-version";
+    EXPECT_NE(output.find(WorldFile()), std::string::npos) << output;
+    EXPECT_NE(output.find(kept), std::string::npos) << output;
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(Previous(), "");  // a new game
+    Stop();
+    EXPECT_EQ(Sqlite(kept, "SELECT Version FROM _Version_;"), "another build");
+    EXPECT_EQ(Sqlite(kept, "SELECT CurrentLevel FROM _Globals;"), "A");
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Version FROM _Version_;"), "Wed Apr 25 09:51:50 2012");
+}
+
+TEST_F(BaseGameFeatureUnitTest, DamagedWorldIsReportedKeptAsideAndANewGameStarts) {
+    TestSupport::WriteBytes(WorldFile(), std::string(4096, 'x'));
+    ScopedWarningLog warnings;
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    const std::string output = warnings.Text();
+    EXPECT_NE(output.find("'" + WorldFile() + "' is damaged"), std::string::npos) << output;
+    EXPECT_NE(output.find("'" + WorldFile() + ".old-version'"), std::string::npos) << output;
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
+    Stop();
+    EXPECT_EQ(TestSupport::ReadBytes(WorldFile() + ".old-version"), std::string(4096, 'x'));
+}
+
+}  // namespace

@@ -1,0 +1,455 @@
+// EntityManager: registration, the frame passes and their sweep order, delayed jobs, the
+// focus rule, load/start/save over the entities, and the failing lookups.
+#include "game/entitymanager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "db/attr/attributes.h"
+#include "db/dbserver.h"
+#include "db/sqlite3factory.h"
+#include "game/categorymanager.h"
+#include "game/gameserver.h"
+#include "io/ioserver.h"
+#include "tests/db/dbfixture.h"
+#include "tests/support/consoleenvironment.h"
+
+namespace EntityManagerTest {
+
+std::vector<std::string> journal;
+
+// Logs "<name>:<operation>"; registers for the listed callback kinds. Optional actions on
+// the manager let a callback queue or perform a removal.
+class LogProperty : public Game::Property {
+    VANTRIS_DECLARE_CLASS(LogProperty)
+
+    void RegisterFrameCallbacks() override {
+        for (Game::Entity::CallbackType kind : kinds) GetEntity()->RegisterPropertyCallback(this, kind);
+    }
+    void OnDeactivate() override {
+        Log("deactivate");
+        Game::Property::OnDeactivate();
+    }
+    void OnLoad() override { Log("load"); }
+    void OnStart() override { Log("start"); }
+    void OnSave() override { Log("save"); }
+    void OnBeginFrame() override {
+        Log("beginframe");
+        if (removeDelayedOnBeginFrame) EntityManager::Instance()->RemoveEntityDelayed(GetEntity());
+    }
+    void OnMoveBefore() override { Log("movebefore"); }
+    void OnMoveAfter() override { Log("moveafter"); }
+    void OnRender() override { Log("render"); }
+    void OnRenderDebug() override { Log("renderdebug"); }
+    void OnGainActivity() override { Log("gainactivity"); }
+
+    void Log(const char* operation) { journal.push_back(name + ":" + operation); }
+
+    std::string name;
+    std::vector<Game::Entity::CallbackType> kinds;
+    bool removeDelayedOnBeginFrame = false;
+};
+
+// Exposes the job queue to queue job types the public operations never make.
+class JobManager : public EntityManager {
+public:
+    using EntityManager::QueueJob;
+};
+
+bool focusLost = false;
+bool QueryFocusLost() { return focusLost; }
+
+}  // namespace EntityManagerTest
+
+VANTRIS_IMPLEMENT_CLASS(EntityManagerTest::LogProperty, "EMLP", Game::Property)
+
+namespace {
+
+using EntityManagerTest::journal;
+using EntityManagerTest::LogProperty;
+using Game::Entity;
+
+const std::vector<Entity::CallbackType> kAllFrameKinds = {Entity::BeginFrame, Entity::MoveBefore, Entity::MoveAfter,
+                                                          Entity::Render,     Entity::RenderDebug, Entity::GainActivity};
+
+class EntityManagerFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        journal.clear();
+        EntityManagerTest::focusLost = false;
+        EntityManager::SetFocusLostQuery(&EntityManagerTest::QueryFocusLost);
+        gameServer = Game::GameServer::Create();
+        manager = new EntityManagerTest::JobManager;
+        manager->OnActivate();
+    }
+    void TearDown() override {
+        if (manager->IsActive()) manager->OnDeactivate();
+        manager = nullptr;
+        gameServer = nullptr;
+        EntityManager::SetFocusLostQuery(nullptr);
+    }
+
+    RefPtr<Entity> Make(const char* name, std::vector<Entity::CallbackType> kinds = kAllFrameKinds) {
+        RefPtr<Entity> entity = Entity::Create();
+        RefPtr<LogProperty> property = LogProperty::Create();
+        property->name = name;
+        property->kinds = std::move(kinds);
+        entity->AttachProperty(property.Cast<Game::Property>());
+        return entity;
+    }
+    LogProperty* PropertyOf(const RefPtr<Entity>& entity) {
+        return static_cast<LogProperty*>(entity->FindProperty(LogProperty::RTTI).Get());
+    }
+    void Frame() {
+        manager->OnBeginFrame();
+        manager->OnEndFrame();
+    }
+
+    RefPtr<Game::GameServer> gameServer;
+    RefPtr<EntityManagerTest::JobManager> manager;
+};
+
+TEST(EntityManagerSingletonTest, ConstructionSetsTheInstanceAndDestructionClearsIt) {
+    EXPECT_EQ(EntityManager::Instance(), nullptr);
+    {
+        RefPtr<EntityManager> manager = EntityManager::Create();
+        EXPECT_EQ(EntityManager::Instance(), manager.Get());
+        EXPECT_TRUE(manager->IsA(Game::Manager::RTTI));
+        EXPECT_STREQ(manager->GetTypeRecord()->GetName().AsCharPtr(), "EntityManager");
+    }
+    EXPECT_EQ(EntityManager::Instance(), nullptr);
+}
+
+TEST_F(EntityManagerFixture, EntitiesAttachedInAFrameJoinTheActiveListInOrder) {
+    RefPtr<Entity> a = Make("A"), b = Make("B"), c = Make("C");
+    for (const RefPtr<Entity>& e : {a, b, c}) manager->AttachEntity(e);
+    EXPECT_TRUE(a->IsActive());
+    EXPECT_EQ(manager->GetNewEntities().Size(), 3);
+    EXPECT_EQ(manager->GetActiveEntities().Size(), 0);
+    EXPECT_TRUE(journal.empty());  // the server is not started: no load, no start
+    EXPECT_EQ(manager->GetEntityByUniqueId(b->GetUniqueId()), b);
+
+    manager->OnBeginFrame();
+    ASSERT_EQ(manager->GetActiveEntities().Size(), 3);
+    EXPECT_EQ(manager->GetActiveEntities()[0], a);
+    EXPECT_EQ(manager->GetActiveEntities()[1], b);
+    EXPECT_EQ(manager->GetActiveEntities()[2], c);
+    EXPECT_TRUE(manager->GetNewEntities().IsEmpty());
+    // Every begin-frame call of the pass comes before any move-before call.
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:gainactivity", "B:gainactivity", "C:gainactivity",
+                                                 "A:beginframe", "B:beginframe", "C:beginframe", "A:movebefore",
+                                                 "B:movebefore", "C:movebefore"}));
+    journal.clear();
+    manager->OnEndFrame();
+    manager->OnRenderDebug();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:moveafter", "B:moveafter", "C:moveafter", "A:render",
+                                                 "B:render", "C:render", "A:renderdebug", "B:renderdebug",
+                                                 "C:renderdebug"}));
+    journal.clear();
+    manager->OnBeginFrame();  // gain activity once only
+    EXPECT_EQ(journal.front(), "A:beginframe");
+}
+
+TEST_F(EntityManagerFixture, EntityAttachedWhileTheServerRunsIsLoadedAndStartedAtOnce) {
+    gameServer->Start();
+    RefPtr<Entity> a = Make("A");
+    manager->AttachEntity(a);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:load", "A:start"}));
+    EXPECT_TRUE(manager->GetActiveEntities().IsEmpty());  // no callback before the next begin pass
+    journal.clear();
+    manager->OnEndFrame();
+    EXPECT_TRUE(journal.empty());
+    manager->OnBeginFrame();
+    EXPECT_EQ(journal.front(), "A:gainactivity");
+}
+
+TEST_F(EntityManagerFixture, LoadSaveAndStartReachEveryRegisteredEntity) {
+    RefPtr<Entity> a = Make("A"), b = Make("B");
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->OnLoad();
+    manager->OnSave();
+    manager->OnStart();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:load", "B:load", "A:save", "B:save", "A:start", "B:start"}));
+}
+
+TEST_F(EntityManagerFixture, StartPerformsPendingJobsFirst) {
+    RefPtr<Entity> a = Make("A"), b = Make("B");
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->RemoveEntityDelayed(a);
+    manager->OnStart();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:deactivate", "B:start"}));
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 0);
+}
+
+TEST_F(EntityManagerFixture, WithoutFocusTheBeginPassDoesNothingButTheEndPassRuns) {
+    RefPtr<Entity> a = Make("A"), b = Make("B");
+    manager->AttachEntity(a);
+    manager->OnBeginFrame();
+    manager->AttachEntity(b);
+    journal.clear();
+
+    EntityManagerTest::focusLost = true;
+    manager->RemoveEntityDelayed(a);
+    manager->OnBeginFrame();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 1);
+    EXPECT_EQ(manager->GetNewEntities().Size(), 1);
+
+    manager->OnEndFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:moveafter", "A:render", "A:deactivate"}));
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 0);
+
+    EntityManagerTest::focusLost = false;
+    EntityManager::SetFocusLostQuery(nullptr);  // no input layer: focused
+    journal.clear();
+    manager->OnBeginFrame();
+    EXPECT_EQ(journal.front(), "B:gainactivity");
+}
+
+TEST_F(EntityManagerFixture, RemovalQueuedInABeginFrameCallbackHappensAtTheEndOfTheFrame) {
+    RefPtr<Entity> a = Make("A"), b = Make("B");
+    PropertyOf(a)->removeDelayedOnBeginFrame = true;
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->OnBeginFrame();
+    manager->OnEndFrame();
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"A:gainactivity", "B:gainactivity", "A:beginframe", "B:beginframe",
+                                        "A:movebefore", "B:movebefore", "A:moveafter", "B:moveafter", "A:render",
+                                        "B:render", "A:deactivate"}));
+    ASSERT_EQ(manager->GetActiveEntities().Size(), 1);
+    EXPECT_EQ(manager->GetActiveEntities()[0], b);
+    // The purge at the end of the pass drops the emptied entries.
+    ASSERT_EQ(manager->GetEntities().Size(), 1);
+    EXPECT_EQ(manager->GetEntities()[0], b);
+    EXPECT_EQ(manager->GetNumEntitiesById(), 1);
+    EXPECT_FALSE(manager->GetEntityByUniqueId(a->GetUniqueId()).IsValid());
+}
+
+TEST_F(EntityManagerFixture, InactiveEntityStaysInTheActiveListWithoutCallbacks) {
+    RefPtr<Entity> a = Make("A"), b = Make("B", {Entity::Render});
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->OnBeginFrame();
+    a->OnDeactivate();  // behind the manager's back
+    journal.clear();
+    Frame();
+    EXPECT_EQ(manager->GetActiveEntities().Size(), 2);
+    EXPECT_EQ(journal, std::vector<std::string>{"B:render"});
+}
+
+TEST_F(EntityManagerFixture, RemoveEntityEmptiesEntriesUntilThePurge) {
+    RefPtr<Entity> a = Make("A"), b = Make("B");
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->OnBeginFrame();
+    manager->RemoveEntity(a);
+    EXPECT_FALSE(a->IsActive());
+    ASSERT_EQ(manager->GetEntities().Size(), 2);
+    EXPECT_FALSE(manager->GetEntities()[0].IsValid());
+    EXPECT_EQ(manager->GetActiveEntities().Size(), 1);
+    journal.clear();
+    manager->OnLoad();  // loops skip the empty entry
+    EXPECT_EQ(journal, std::vector<std::string>{"B:load"});
+    manager->RemoveEntity(a);  // no longer registered: nothing else happens
+    manager->OnEndFrame();
+    EXPECT_EQ(manager->GetEntities().Size(), 1);
+}
+
+TEST_F(EntityManagerFixture, DelayedDeletionQueuedTwiceRemovesOnce) {
+    RefPtr<Entity> a = Make("A"), b = Make("B");
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->DeleteEntityDelayed(a);
+    manager->DeleteEntityDelayed(a);
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 2);
+    Frame();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A:deactivate"), 1);
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 0);
+    EXPECT_EQ(manager->GetEntities().Size(), 1);
+}
+
+TEST_F(EntityManagerFixture, JobsQueuedWhileJobsRunArePerformedInTheSameCall) {
+    RefPtr<Entity> a = Make("A"), b = Make("B");
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    // Removing C deactivates its chain property, which queues B's removal.
+    struct Chain : LogProperty {
+        void OnDeactivate() override {
+            if (next.IsValid()) EntityManager::Instance()->RemoveEntityDelayed(next);
+            next = nullptr;
+            LogProperty::OnDeactivate();
+        }
+        RefPtr<Entity> next;
+    };
+    RefPtr<Chain> chain = new Chain;
+    chain->name = "chain";
+    chain->next = b;
+    RefPtr<Entity> c = Make("C");
+    c->AttachProperty(chain.Cast<Game::Property>());
+    manager->AttachEntity(c);
+    manager->QueueJob(7, c);  // an unknown job type does nothing
+    manager->RemoveEntityDelayed(c);
+    manager->HandleDelayedJobs();
+    EXPECT_FALSE(c->IsActive());
+    EXPECT_FALSE(b->IsActive());
+    EXPECT_TRUE(a->IsActive());
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 0);
+}
+
+TEST_F(EntityManagerFixture, RemoveAllEntitiesEmptiesEveryListButKeepsJobs) {
+    RefPtr<Entity> a = Make("A"), b = Make("B"), c = Make("C");
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->OnBeginFrame();
+    manager->AttachEntity(c);
+    manager->RemoveEntityDelayed(b);
+    manager->RemoveEntity(a);
+    manager->RemoveAllEntities();
+    EXPECT_TRUE(manager->GetEntities().IsEmpty());
+    EXPECT_EQ(manager->GetNumEntitiesById(), 0);
+    EXPECT_TRUE(manager->GetActiveEntities().IsEmpty());
+    EXPECT_TRUE(manager->GetNewEntities().IsEmpty());
+    for (const RefPtr<Entity>& e : {a, b, c}) EXPECT_FALSE(e->IsActive());
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 1);
+
+    manager->OnDeactivate();  // drops the jobs too
+    EXPECT_EQ(manager->GetNumDelayedJobs(), 0);
+    EXPECT_EQ(b->GetRefCount(), 1);
+}
+
+TEST_F(EntityManagerFixture, LookupsWithoutLoadedRowsFindNothing) {
+    EXPECT_FALSE(manager->GetEntityByAttr(Attr::Attribute(Attr::Name, "Lamp")).IsValid());
+    Array<Attr::Attribute> attrs;
+    attrs.Append(Attr::Attribute(Attr::Name, "Lamp"));
+    EXPECT_FALSE(manager->GetEntityByAttrs(attrs).IsValid());
+    EXPECT_TRUE(manager->GetEntitiesByCategory("Item").IsEmpty());
+}
+
+TEST_F(EntityManagerFixture, InvalidJobTypeIsFatal) {
+    RefPtr<Entity> a = Make("A");
+    manager->QueueJob(EntityManager::InvalidJob, a);
+    EXPECT_DEATH(manager->HandleDelayedJobs(), "EntityManager::HandleDelayedJobs\\(\\):InvalidJobType");
+    a->OnDeactivate();  // never attached: break its property cycle here
+}
+
+TEST_F(EntityManagerFixture, FailingLookupsReportTheAttributes) {
+    EXPECT_DEATH(manager->GetEntityByAttr(Attr::Attribute(Attr::Name, "Lamp"), true),
+                 "GetEntityByAttr failed, no entity found \\(attr: Name=Lamp\\)!");
+    // Values are data: a "%s" in one is printed as it is.
+    Array<Attr::Attribute> attrs;
+    attrs.Append(Attr::Attribute(Attr::Name, "50%s off"));
+    attrs.Append(Attr::Attribute(Attr::Value, 3));
+    EXPECT_DEATH(manager->GetEntityByAttrs(attrs, true),
+                 "GetEntityByAttrs failed! \nattr: Name=50%s off\nattr: Value=3\n");
+}
+
+// Lookups over real loaded rows: a static database listing the category "Item" and a
+// world database with its instance rows, both made with the sqlite3 tool.
+class EntityLookupFixture : public EntityManagerFixture {
+protected:
+    void SetUp() override {
+        EntityManagerFixture::SetUp();
+        ioServer = IO::IoServer::Create();
+        if (!Db::DbFactory::HasInstance()) factory = Db::Sqlite3Factory::Create();
+        const std::string staticDb = temp.File("static.db4");
+        const std::string worldDb = temp.File("world.db4");
+        DbTest::Sqlite(staticDb,
+                       "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, "
+                       "IsSpecialCategory INTEGER, CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);"
+                       "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');");
+        DbTest::Sqlite(worldDb,
+                       "CREATE TABLE _Instance_Item (Guid BLOB PRIMARY KEY, _Level TEXT, Name TEXT, Value INTEGER);"
+                       "INSERT INTO _Instance_Item VALUES (X'01000000000000000000000000000000', 'L1', 'Lamp', 1);"
+                       "INSERT INTO _Instance_Item VALUES (X'02000000000000000000000000000000', 'L1', 'Key', 1);"
+                       "INSERT INTO _Instance_Item VALUES (X'03000000000000000000000000000000', 'L1', 'Lamp', 2);"
+                       "INSERT INTO _Instance_Item VALUES (X'04000000000000000000000000000000', 'L2', 'Lamp', 3);");
+        dbServer = Db::DbServer::Create();
+        ASSERT_TRUE(dbServer->OpenStaticDatabase(staticDb.c_str()));
+        ASSERT_TRUE(dbServer->OpenGameDatabase(worldDb.c_str()));
+        categories = CategoryManager::Create();
+        categories->OnActivate();
+        categories->LoadLevelInstances("L1");
+        table = categories->GetCategoryByIndex(0).instances->GetValueTable();
+        ASSERT_EQ(table->GetNumRows(), 3);
+        for (int32_t row = 0; row < 3; row++) {
+            RefPtr<Entity> entity = Make(table->GetString(Attr::Name, row).AsCharPtr(), {});
+            entity->SetCategory("Item");
+            entity->SetValueTable(table);
+            entity->SetRow(row);
+            manager->AttachEntity(entity);
+            rowEntity[row] = entity;
+        }
+    }
+    void TearDown() override {
+        EntityManagerFixture::TearDown();
+        for (RefPtr<Entity>& entity : rowEntity) entity = nullptr;
+        table = nullptr;
+        categories->OnDeactivate();
+        categories = nullptr;
+        dbServer->CloseDatabases();
+        dbServer = nullptr;
+        factory = nullptr;
+        ioServer = nullptr;
+    }
+
+    TestSupport::TempDir temp;
+    RefPtr<IO::IoServer> ioServer;
+    RefPtr<Db::DbFactory> factory;
+    RefPtr<Db::DbServer> dbServer;
+    RefPtr<CategoryManager> categories;
+    RefPtr<Db::ValueTable> table;
+    RefPtr<Entity> rowEntity[3];
+};
+
+TEST_F(EntityLookupFixture, LookupsFindTheEntitiesBoundToLoadedRows) {
+    EXPECT_EQ(table->GetRowUserData(1), rowEntity[1].Get());
+    const Attr::Attribute lamp(Attr::Name, "Lamp");
+    Array<RefPtr<Entity>> lamps = manager->GetEntitiesByAttr(lamp);
+    ASSERT_EQ(lamps.Size(), 2);  // the row of level L2 is not loaded
+    EXPECT_EQ(lamps[0], rowEntity[0]);
+    EXPECT_EQ(lamps[1], rowEntity[2]);
+    EXPECT_EQ(manager->GetEntityByAttr(lamp), rowEntity[0]);
+
+    Array<Attr::Attribute> both;
+    both.Append(lamp);
+    both.Append(Attr::Attribute(Attr::Value, 2));
+    EXPECT_EQ(manager->GetEntityByAttrs(both), rowEntity[2]);
+
+    Array<RefPtr<Entity>> all = manager->GetEntitiesByCategory("Item");
+    ASSERT_EQ(all.Size(), 3);
+    EXPECT_EQ(all[1], rowEntity[1]);
+    EXPECT_TRUE(manager->GetEntitiesByCategory("NoSuchCategory").IsEmpty());
+
+    // The first-only search stops at the first matching row, whose entity is gone.
+    manager->RemoveEntity(rowEntity[0]);
+    EXPECT_EQ(table->GetRowUserData(0), nullptr);
+    EXPECT_FALSE(manager->GetEntityByAttr(lamp).IsValid());
+    lamps = manager->GetEntitiesByAttr(lamp);
+    ASSERT_EQ(lamps.Size(), 1);
+    EXPECT_EQ(lamps[0], rowEntity[2]);
+    Array<Attr::Attribute> lampOnly;
+    lampOnly.Append(lamp);
+    Array<RefPtr<Entity>> byAttrs = manager->GetEntitiesByAttrs(lampOnly);
+    ASSERT_EQ(byAttrs.Size(), 2);
+    EXPECT_FALSE(byAttrs[0].IsValid());  // a row without entity gives an empty entry
+    EXPECT_EQ(byAttrs[1], rowEntity[2]);
+    EXPECT_EQ(manager->GetEntitiesByCategory("Item").Size(), 2);
+}
+
+TEST_F(EntityLookupFixture, DeletingAnEntityDeletesItsRowOnce) {
+    manager->DeleteEntityDelayed(rowEntity[1]);
+    manager->DeleteEntityDelayed(rowEntity[1]);
+    Frame();
+    EXPECT_FALSE(rowEntity[1]->IsActive());
+    EXPECT_TRUE(table->IsRowDeleted(1));
+    EXPECT_EQ(categories->GetNumPendingDeletions(), 1);  // the second job only removed
+    EXPECT_FALSE(manager->GetEntityByAttr(Attr::Attribute(Attr::Name, "Key")).IsValid());
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// Player profiles: the settings file's shape, reading rules, damaged files, name safety and
+// the all-or-nothing save.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "foundation/util/guid.h"
+#include "game/userprofile.h"
+#include "io/assignregistry.h"
+#include "io/ioserver.h"
+#include "tests/support/consoleenvironment.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("XDG_DATA_HOME", temp_.Path().c_str(), 1);
+        ioServer_ = IO::IoServer::Create();
+        UserProfile::SetAppIdentity("Tamblix", "QuarvelWorld");
+    }
+    void TearDown() override { ioServer_ = nullptr; }
+
+    /// The profile folder on disk, created.
+    std::string MakeFolder(const std::string& name) {
+        const fs::path folder = temp_.Path() / "Tamblix" / "QuarvelWorld" / name;
+        fs::create_directories(folder);
+        return folder.string();
+    }
+    std::string FileOf(const std::string& name) { return MakeFolder(name) + "/" + name + ".xml"; }
+
+    TestSupport::TempDir temp_;
+    RefPtr<IO::IoServer> ioServer_;
+};
+
+TEST_F(UserProfileTest, LocationsLieUnderTheUserAssign) {
+    EXPECT_EQ(UserProfile::GetUserFolder(), "user:Tamblix/QuarvelWorld");
+    EXPECT_EQ(UserProfile::GetProfileFolder("anna"), "user:Tamblix/QuarvelWorld/anna");
+    EXPECT_EQ(UserProfile::GetProfileFilePath("anna"), "user:Tamblix/QuarvelWorld/anna/anna.xml");
+    EXPECT_EQ(UserProfile::GetWorldDatabasePath("anna"), "user:Tamblix/QuarvelWorld/anna/world.db4");
+    EXPECT_EQ(UserProfile::GetSaveFolder("anna"), "user:Tamblix/QuarvelWorld/anna/save");
+    EXPECT_EQ(UserProfile::GetSaveFilePath("anna", "slot1.sav"), "user:Tamblix/QuarvelWorld/anna/save/slot1.sav");
+    // The "user" assign follows $XDG_DATA_HOME.
+    const String resolved = IO::URI(UserProfile::GetProfileFolder("anna")).GetHostAndLocalPath();
+    EXPECT_EQ(std::string(resolved.AsCharPtr()), (temp_.Path() / "Tamblix/QuarvelWorld/anna").string());
+}
+
+TEST_F(UserProfileTest, UnsafeNamesAreRefused) {
+    const char* unsafe[] = {"", "a/b", "a\\b", "..", "a..b", ".hidden", "tab\tname", "bell\x07", "del\x7f"};
+    for (const char* name : unsafe) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(UserProfile::IsValidName(name));
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        EXPECT_FALSE(profile->SetName(name));
+        EXPECT_EQ(profile->GetName(), "profile");
+        EXPECT_TRUE(UserProfile::GetProfileFolder(name).IsEmpty());
+        EXPECT_TRUE(UserProfile::GetWorldDatabasePath(name).IsEmpty());
+    }
+    EXPECT_TRUE(UserProfile::GetSaveFilePath("anna", "../x").IsEmpty());
+    const char* safe[] = {"player_1", "Anna Lee", "a.b", "Zoë"};
+    for (const char* name : safe) EXPECT_TRUE(UserProfile::IsValidName(name)) << name;
+}
+
+TEST_F(UserProfileTest, SaveWritesSettingsInNameOrder) {
+    MakeFolder("anna");
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    ASSERT_TRUE(profile->SetName("anna"));
+    profile->SetInt("b", 3);
+    profile->SetBool("a", true);
+    ASSERT_TRUE(profile->Save());
+    const std::string text = TestSupport::ReadBytes(FileOf("anna"));
+    EXPECT_NE(text.find("<?xml version=\"1.0\" encoding=\"UTF-8\""), std::string::npos) << text;
+    const size_t a = text.find("<attrName title=\"a\" type=\"bool\" value=\"true\"");
+    const size_t b = text.find("<attrName title=\"b\" type=\"int\" value=\"3\"");
+    ASSERT_NE(a, std::string::npos) << text;
+    ASSERT_NE(b, std::string::npos) << text;
+    EXPECT_LT(a, b);
+    EXPECT_NE(text.find("<Profile>"), std::string::npos);
+    // Nothing of the temporary file stays behind.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(MakeFolder("anna"))) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(UserProfileTest, EveryTypeSurvivesSaveAndLoad) {
+    MakeFolder("anna");
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    profile->SetInt("i", -7);
+    profile->SetFloat("f", 0.25f);
+    profile->SetBool("b", false);
+    profile->SetFloat4("v", float4(1, 2, 3, 4));
+    profile->SetString("s", "Hello <world> & \"you\"");
+    const matrix44 m(float4(1, 0, 0, 0), float4(0, 1, 0, 0), float4(0, 0, 1, 0), float4(5, 6, 7, 1));
+    profile->SetMatrix44("m", m);
+    ASSERT_TRUE(profile->Save());
+
+    RefPtr<UserProfile> loaded = UserProfile::Create();
+    loaded->SetName("anna");
+    ASSERT_TRUE(loaded->Load(String()));
+    EXPECT_TRUE(loaded->IsLoaded());
+    EXPECT_EQ(loaded->GetAttr("i").GetInt(), -7);
+    EXPECT_FLOAT_EQ(loaded->GetAttr("f").GetFloat(), 0.25f);
+    EXPECT_EQ(loaded->GetAttr("b").GetType(), Variant::Bool);
+    EXPECT_FALSE(loaded->GetAttr("b").GetBool());
+    EXPECT_EQ(loaded->GetAttr("v").GetFloat4(), float4(1, 2, 3, 4));
+    EXPECT_EQ(loaded->GetAttr("s").GetString(), "Hello <world> & \"you\"");
+    EXPECT_TRUE(loaded->GetAttr("m").GetMatrix44() == m);
+    EXPECT_EQ(loaded->GetAttr("missing").GetType(), Variant::Void);
+}
+
+TEST_F(UserProfileTest, ReadingRules) {
+    TestSupport::WriteBytes(FileOf("anna"),
+                            "<?xml version=\"1.0\"?>\n<Profile>\n"
+                            "  <attrName title=\"pos\" type=\"float4\" value=\"1, 2\t3\"/>\n"
+                            "  <attrName title=\"tint\" type=\"color\" value=\"0.5,0.5,0.5,1\"/>\n"
+                            "  <setting title=\"other\" type=\"bool\" value=\"YES\"/>\n"
+                            "</Profile>\n");
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    ASSERT_TRUE(profile->Load(String()));
+    EXPECT_EQ(profile->GetAttr("pos").GetFloat4(), float4(1, 2, 3, 0));
+    EXPECT_EQ(profile->GetAttr("tint").GetType(), Variant::Float4);
+    EXPECT_TRUE(profile->GetAttr("other").GetBool());
+    // The dictionary is not emptied: a second load holds every setting twice.
+    ASSERT_TRUE(profile->Load(String()));
+    EXPECT_EQ(profile->GetAttrs().Size(), 6);
+    // An explicit path is read as given.
+    RefPtr<UserProfile> other = UserProfile::Create();
+    EXPECT_TRUE(other->Load(String(("file:///" + FileOf("anna")).c_str())));
+    EXPECT_EQ(other->GetAttrs().Size(), 3);
+}
+
+TEST_F(UserProfileTest, MissingFileLoadsNothing) {
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("nobody");
+    EXPECT_FALSE(profile->Load(String()));
+    EXPECT_FALSE(profile->IsLoaded());
+}
+
+TEST_F(UserProfileTest, DamagedFilesAreReportedAndAddNothing) {
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"not XML", "<Profile><attrName title=\"a\""},
+        {"empty file", ""},
+        {"unknown type", "<Profile><attrName title=\"a\" type=\"banana\" value=\"1\"/></Profile>"},
+        {"bad bool", "<Profile><attrName title=\"a\" type=\"bool\" value=\"maybe\"/></Profile>"},
+        {"guid type", "<Profile><attrName title=\"a\" type=\"guid\" value=\"x\"/></Profile>"},
+        {"void type", "<Profile><attrName title=\"a\" type=\"void\" value=\"\"/></Profile>"},
+        {"missing value", "<Profile><attrName title=\"a\" type=\"int\"/></Profile>"},
+        {"other root", "<Settings><attrName title=\"a\" type=\"int\" value=\"1\"/></Settings>"},
+        {"good then bad",
+         "<Profile><attrName title=\"a\" type=\"int\" value=\"1\"/>"
+         "<attrName title=\"b\" type=\"blob\" value=\"\"/></Profile>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteBytes(FileOf("anna"), c.text);
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        profile->SetName("anna");
+        profile->SetInt("kept", 1);
+        EXPECT_FALSE(profile->Load(String()));
+        EXPECT_FALSE(profile->IsLoaded());
+        EXPECT_EQ(profile->GetAttrs().Size(), 1);
+    }
+}
+
+TEST_F(UserProfileTest, SaveWithoutFolderFails) {
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("ghost");
+    profile->SetInt("a", 1);
+    EXPECT_FALSE(profile->Save());
+    EXPECT_FALSE(fs::exists(temp_.Path() / "Tamblix/QuarvelWorld/ghost"));
+}
+
+TEST_F(UserProfileTest, SettingsTheFileCannotHoldAreFatalOnSave) {
+    MakeFolder("anna");
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    Guid guid;
+    guid.Generate();
+    profile->SetAttr("id", Variant(guid));
+    EXPECT_DEATH(profile->Save(), "Variant Type not supported by userprofile!");
+    RefPtr<UserProfile> voidProfile = UserProfile::Create();
+    voidProfile->SetName("anna");
+    voidProfile->SetAttr("nothing", Variant());
+    EXPECT_DEATH(voidProfile->Save(), "Variant Type Void!");
+}
+
+// A save that cannot be written completely reports false and keeps the old file: the write
+// runs in a child whose file-size limit is far below the new file's size.
+TEST_F(UserProfileTest, FailedWriteKeepsTheOldFile) {
+    MakeFolder("anna");
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    profile->SetString("note", "old");
+    ASSERT_TRUE(profile->Save());
+    const std::string before = TestSupport::ReadBytes(FileOf("anna"));
+
+    profile->SetString("note", std::string(4000, 'x').c_str());
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {512, 512};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(profile->Save() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the save must report the failure";
+    EXPECT_EQ(TestSupport::ReadBytes(FileOf("anna")), before);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(MakeFolder("anna"))) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1) << "the temporary file must be removed";
+}
+
+// A process killed at any moment of a save leaves either the old or the new file whole.
+TEST_F(UserProfileTest, KilledSaveLeavesAWholeFile) {
+    MakeFolder("anna");
+    const std::string small = "short";
+    const std::string large(20000, 'L');
+    for (int round = 0; round < 20; round++) {
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            RefPtr<UserProfile> profile = UserProfile::Create();
+            profile->SetName("anna");
+            for (int i = 0;; i++) {
+                profile->SetString("note", (i % 2 ? large : small).c_str());
+                profile->Save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + 1500 * round));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        if (!fs::exists(FileOf("anna"))) continue;  // killed before the first rename
+        RefPtr<UserProfile> loaded = UserProfile::Create();
+        loaded->SetName("anna");
+        ASSERT_TRUE(loaded->Load(String())) << "round " << round;
+        const String note = loaded->GetAttr("note").GetString();
+        EXPECT_TRUE(note == small.c_str() || note == large.c_str()) << "round " << round;
+    }
+}
+
+}  // namespace

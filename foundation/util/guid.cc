@@ -1,10 +1,9 @@
 #include "foundation/util/guid.h"
 
 #include <bit>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/random.h>
+#include <uuid/uuid.h>
 
 #include "foundation/core/debug.h"
 #include "foundation/util/string.h"
@@ -104,20 +103,14 @@ bool Guid::IsValid() const {
 }
 
 void Guid::Generate() {
-    uint8_t bytes[16];
-    size_t got = 0;
-    while (got < sizeof(bytes)) {
-        ssize_t n = getrandom(bytes + got, sizeof(bytes) - got, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Error("Guid::Generate(): getrandom() failed!");
-        }
-        got += static_cast<size_t>(n);
-    }
-    std::memcpy(&uuid_, bytes, sizeof(uuid_));
-    // RFC 4122 version 4 (random) and variant 10xx bits.
-    uuid_.data3 = static_cast<uint16_t>((uuid_.data3 & 0x0FFF) | 0x4000);
-    uuid_.data4[0] = static_cast<uint8_t>((uuid_.data4[0] & 0x3F) | 0x80);
+    // libuuid gives a random (version 4) UUID in the standard byte order, the first three
+    // fields big-endian; the fields are stored as numbers so the text stays the same.
+    uuid_t bytes;
+    uuid_generate_random(bytes);
+    uuid_.data1 = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+    uuid_.data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
+    uuid_.data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
+    std::memcpy(uuid_.data4, bytes + 8, sizeof(uuid_.data4));
 }
 
 size_t Guid::AsBinary(const unsigned char*& ptr) const {

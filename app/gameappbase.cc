@@ -12,6 +12,14 @@ namespace {
 // Held from a successful check to the end of the process; the kernel releases it then.
 App::InstanceLock instanceLock;
 
+// Closes a server that is held and drops the reference to it.
+template <class T>
+void CloseAndRelease(RefPtr<T>& server) {
+    if (!server) return;
+    server->Close();
+    server = nullptr;
+}
+
 }  // namespace
 
 GameAppBase::GameAppBase()
@@ -92,24 +100,12 @@ void GameAppBase::Close() {
     args_.Clear();
     RemoveFeatureUnits();
     RemoveStateHandlers();
-    if (gameServer_) {
-        gameServer_->Close();
-        gameServer_ = nullptr;
-    }
-    if (ioInterface_) {
-        ioInterface_->Close();
-        ioInterface_ = nullptr;
-    }
+    CloseAndRelease(gameServer_);
+    CloseAndRelease(ioInterface_);
     ioServer_ = nullptr;
     Print("GameApp: closed servers, closing the core server\n");
-    if (coreServer_) {
-        coreServer_->Close();
-        coreServer_ = nullptr;
-    }
-    if (contentServer_) {
-        contentServer_->Close();
-        contentServer_ = nullptr;
-    }
+    CloseAndRelease(coreServer_);
+    CloseAndRelease(contentServer_);
     isOpen_ = false;
     Print("GameApp: closed\n");
 }

@@ -93,6 +93,16 @@ bool FinishWrite(const RefPtr<Db::Database>& database, bool own, bool ok) {
     return false;
 }
 
+/// Whether the value table has a column for every attribute.
+bool HasColumns(const RefPtr<Db::ValueTable>& values, const Array<Attr::Attribute>& attrs) {
+    for (int32_t a = 0; a < attrs.Size(); a++) {
+        if (!values->HasColumn(attrs[a].GetAttrId())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 CategoryManager::CategoryManager() : currentCategory_(-1) { VANTRIS_CONSTRUCT_SINGLETON }
@@ -290,59 +300,40 @@ CategoryManager::InstanceRow CategoryManager::CopyInstanceToCategory(const Insta
 
 Array<CategoryManager::InstanceRow> CategoryManager::FindInstancesByAttr(const Attr::Attribute& attr, bool memoryOnly,
                                                                          bool firstOnly) {
-    Array<InstanceRow> result;
     const int32_t entry = attrIndex_.FindIndex(attr.GetAttrId());
     if (entry == -1) {
-        return result;
+        return Array<InstanceRow>();
     }
-    // A copy: the database search below loads rows while the list is walked.
+    // A copy: the database search loads rows while the list is walked.
     const Array<int32_t> listed = attrIndex_.ValueAtIndex(entry);
-    for (int32_t i = 0; i < listed.Size(); i++) {
-        const Category& category = categories_[listed[i]];
-        if (!category.instances.IsValid()) continue;
-        const RefPtr<Db::ValueTable>& values = category.instances->GetValueTable();
-        if (!values->HasColumn(attr.GetAttrId())) continue;
-        const Array<int32_t> rows = values->FindRowIndicesByAttr(attr, firstOnly);
-        for (int32_t r = 0; r < rows.Size(); r++) {
-            result.Append(InstanceRow(category.name, values, rows[r]));
-        }
-        if (firstOnly && !result.IsEmpty()) {
-            return result;
-        }
-    }
-    if (memoryOnly) {
-        return result;
-    }
     Array<Attr::Attribute> attrs;
     attrs.Append(attr);
-    for (int32_t i = 0; i < listed.Size(); i++) {
-        AppendDatabaseMatches(listed[i], attrs, firstOnly, result);
-        if (firstOnly && !result.IsEmpty()) {
-            return result;
-        }
-    }
-    return result;
+    return CollectInstances(listed, attrs, memoryOnly, firstOnly);
 }
 
 Array<CategoryManager::InstanceRow> CategoryManager::FindInstancesByAttrs(const Array<Attr::Attribute>& attrs,
                                                                           bool memoryOnly, bool firstOnly) {
-    Array<InstanceRow> result;
     if (attrs.IsEmpty()) {
-        return result;
+        return Array<InstanceRow>();
     }
     Array<int32_t> candidates;
     for (int32_t i = 0; i < categories_.Size(); i++) {
-        if (!categories_[i].instances.IsValid()) continue;
-        const RefPtr<Db::ValueTable>& values = categories_[i].instances->GetValueTable();
-        bool hasAll = true;
-        for (int32_t a = 0; a < attrs.Size() && hasAll; a++) {
-            hasAll = values->HasColumn(attrs[a].GetAttrId());
+        if (categories_[i].instances.IsValid() && HasColumns(categories_[i].instances->GetValueTable(), attrs)) {
+            candidates.Append(i);
         }
-        if (hasAll) candidates.Append(i);
     }
-    for (int32_t i = 0; i < candidates.Size(); i++) {
-        const Category& category = categories_[candidates[i]];
+    return CollectInstances(candidates, attrs, memoryOnly, firstOnly);
+}
+
+Array<CategoryManager::InstanceRow> CategoryManager::CollectInstances(const Array<int32_t>& indices,
+                                                                      const Array<Attr::Attribute>& attrs,
+                                                                      bool memoryOnly, bool firstOnly) {
+    Array<InstanceRow> result;
+    for (int32_t i = 0; i < indices.Size(); i++) {
+        const Category& category = categories_[indices[i]];
+        if (!category.instances.IsValid()) continue;
         const RefPtr<Db::ValueTable>& values = category.instances->GetValueTable();
+        if (!HasColumns(values, attrs)) continue;
         const Array<int32_t> rows = values->FindRowIndicesByAttrs(attrs, firstOnly);
         for (int32_t r = 0; r < rows.Size(); r++) {
             result.Append(InstanceRow(category.name, values, rows[r]));
@@ -354,8 +345,8 @@ Array<CategoryManager::InstanceRow> CategoryManager::FindInstancesByAttrs(const 
     if (memoryOnly) {
         return result;
     }
-    for (int32_t i = 0; i < candidates.Size(); i++) {
-        AppendDatabaseMatches(candidates[i], attrs, firstOnly, result);
+    for (int32_t i = 0; i < indices.Size(); i++) {
+        AppendDatabaseMatches(indices[i], attrs, firstOnly, result);
         if (firstOnly && !result.IsEmpty()) {
             return result;
         }

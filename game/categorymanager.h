@@ -154,6 +154,12 @@ private:
     RefPtr<Db::ValueTable> InstanceTableOf(int32_t category, const char* caller) const;
     /// Adds the category under the attribute in the attribute index, once.
     void IndexAttr(const Attr::AttrId& id, int32_t category);
+    /// The instance rows of the listed categories that match every attribute: first the
+    /// loaded ones of each category whose value table has all the columns, then, unless
+    /// `memoryOnly`, the database's rows of every listed category. With `firstOnly`, stops
+    /// after the first category that gave a row.
+    Array<InstanceRow> CollectInstances(const Array<int32_t>& categories, const Array<Attr::Attribute>& attrs,
+                                        bool memoryOnly, bool firstOnly);
     /// Appends the world database rows of the category that match every attribute and
     /// are not loaded yet; they are loaded into the category's instance table.
     void AppendDatabaseMatches(int32_t category, const Array<Attr::Attribute>& attrs, bool firstOnly,

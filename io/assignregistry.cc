@@ -1,6 +1,7 @@
 #include "io/assignregistry.h"
 
 #include "foundation/core/coreserver.h"
+#include "foundation/threading/scopedlock.h"
 #include "io/win360fswrapper.h"
 
 VANTRIS_IMPLEMENT_CLASS(IO::AssignRegistry, "ASRG", Core::RefCounted);
@@ -10,18 +11,6 @@ namespace IO {
 std::atomic<AssignRegistry*> AssignRegistry::instance_{nullptr};
 
 namespace {
-
-/// Holds a critical section for the life of a scope.
-class ScopedLock {
-public:
-    explicit ScopedLock(Threading::CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
-    ~ScopedLock() { cs_.Leave(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    Threading::CriticalSection& cs_;
-};
 
 /// The standard assigns, in the order they are defined.
 struct StandardAssign {
@@ -71,20 +60,20 @@ AssignRegistry::~AssignRegistry() {
 }
 
 void AssignRegistry::Setup() {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     isValid_ = true;
     SetupSystemAssigns();
     SetupStandardAssigns();
 }
 
 void AssignRegistry::Discard() {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     assigns_.Clear();
     isValid_ = false;
 }
 
 void AssignRegistry::SetAssign(const Assign& assign) {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     if (assigns_.Contains(assign.Key())) {
         assigns_.Erase(assign.Key());
     }
@@ -92,12 +81,12 @@ void AssignRegistry::SetAssign(const Assign& assign) {
 }
 
 bool AssignRegistry::HasAssign(const String& name) const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     return assigns_.Contains(name);
 }
 
 String AssignRegistry::GetAssign(const String& name) const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     if (!assigns_.Contains(name)) {
         return String();
     }
@@ -105,14 +94,14 @@ String AssignRegistry::GetAssign(const String& name) const {
 }
 
 void AssignRegistry::ClearAssign(const String& name) {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     if (assigns_.Contains(name)) {
         assigns_.Erase(name);
     }
 }
 
 Array<Assign> AssignRegistry::GetAllAssigns() const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     Array<Assign> result;
     for (int32_t i = 0; i < assigns_.BucketCount(); i++) {
         for (const auto& pair : assigns_.Bucket(i)) {
@@ -123,7 +112,7 @@ Array<Assign> AssignRegistry::GetAllAssigns() const {
 }
 
 String AssignRegistry::ResolveAssignsInString(const String& input) const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     String text = input;
     int32_t passes = 0;
     for (;;) {
@@ -163,12 +152,12 @@ String AssignRegistry::ResolveAssignsInString(const String& input) const {
 }
 
 URI AssignRegistry::ResolveAssigns(const URI& uri) const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     return URI(ResolveAssignsInString(uri.AsString()));
 }
 
 void AssignRegistry::SetupSystemAssigns() {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     const String home = Win360FSWrapper::GetHomeDirectory();
     if (!home.IsEmpty()) SetAssign(Assign("home", home));
     const String bin = Win360FSWrapper::GetBinDirectory();
@@ -185,7 +174,7 @@ void AssignRegistry::SetupSystemAssigns() {
 }
 
 void AssignRegistry::SetupStandardAssigns() {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     // The core server is per thread; without one the root is its default.
     const String root = Core::CoreServer::HasInstance()
                             ? Core::CoreServer::Instance()->GetRootDirectory()

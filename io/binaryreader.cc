@@ -94,57 +94,32 @@ void BinaryReader::ReadValues(void* buffer, int32_t width, int32_t count) {
     }
 }
 
-int8_t BinaryReader::ReadChar() {
-    int8_t value;
-    ReadValues(&value, 1, 1);
+template <typename T>
+T BinaryReader::ReadValue() {
+    T value;
+    ReadValues(&value, int32_t(sizeof(T)), 1);
     return value;
 }
 
-uint8_t BinaryReader::ReadUChar() {
-    uint8_t value;
-    ReadValues(&value, 1, 1);
-    return value;
-}
+int8_t BinaryReader::ReadChar() { return ReadValue<int8_t>(); }
 
-int16_t BinaryReader::ReadShort() {
-    int16_t value;
-    ReadValues(&value, 2, 1);
-    return value;
-}
+uint8_t BinaryReader::ReadUChar() { return ReadValue<uint8_t>(); }
 
-uint16_t BinaryReader::ReadUShort() {
-    uint16_t value;
-    ReadValues(&value, 2, 1);
-    return value;
-}
+int16_t BinaryReader::ReadShort() { return ReadValue<int16_t>(); }
 
-int32_t BinaryReader::ReadInt() {
-    int32_t value;
-    ReadValues(&value, 4, 1);
-    return value;
-}
+uint16_t BinaryReader::ReadUShort() { return ReadValue<uint16_t>(); }
 
-uint32_t BinaryReader::ReadUInt() {
-    uint32_t value;
-    ReadValues(&value, 4, 1);
-    return value;
-}
+int32_t BinaryReader::ReadInt() { return ReadValue<int32_t>(); }
 
-float BinaryReader::ReadFloat() {
-    float value;
-    ReadValues(&value, 4, 1);
-    return value;
-}
+uint32_t BinaryReader::ReadUInt() { return ReadValue<uint32_t>(); }
+
+float BinaryReader::ReadFloat() { return ReadValue<float>(); }
 
 float BinaryReader::ReadFloatFromUnsignedNormalizedUShort2() {
     return float(ReadUShort() / 65535.0);
 }
 
-double BinaryReader::ReadDouble() {
-    double value;
-    ReadValues(&value, 8, 1);
-    return value;
-}
+double BinaryReader::ReadDouble() { return ReadValue<double>(); }
 
 bool BinaryReader::ReadBool() { return ReadUChar() != 0; }
 

@@ -80,6 +80,9 @@ private:
     int64_t BytesLeft() const;
     /// Reads `count` values of `width` bytes each, reversing each when the orders differ.
     void ReadValues(void* buffer, int32_t width, int32_t count);
+    /// One value of type T, converted like ReadValues.
+    template <typename T>
+    T ReadValue();
     void WarnShort(const char* what, int64_t wanted, int64_t got) const;
 
     bool enableMapping_;

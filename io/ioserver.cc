@@ -10,6 +10,7 @@
 #include "foundation/memory/memory.h"
 #include "foundation/system/systeminfo.h"
 #include "foundation/threading/criticalsection.h"
+#include "foundation/threading/scopedlock.h"
 #include "foundation/util/crc.h"
 #include "foundation/util/stack.h"
 #include "io/archivefilesystem.h"
@@ -49,16 +50,16 @@ std::atomic<bool> gameArchivesMounted{false};
 // Makes the temporary names of concurrent copies distinct within the process.
 std::atomic<uint32_t> copyCounter{0};
 
-class ScopedLock {
-public:
-    explicit ScopedLock(Threading::CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
-    ~ScopedLock() { cs_.Leave(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    Threading::CriticalSection& cs_;
-};
+// The process-wide object of type T: the existing one, or a new one that is set up here.
+// Under T's creation lock, so servers constructed on several threads at once share one.
+template <class T>
+RefPtr<T> SharedInstance(Threading::CriticalSection& creationLock) {
+    Threading::ScopedLock lock(creationLock);
+    if (T::HasInstance()) return RefPtr<T>(T::Instance());
+    RefPtr<T> object = T::Create();
+    object->Setup();
+    return object;
+}
 
 String PlatformName() { return SystemInfo::PlatformAsString(SystemInfo::Instance().GetPlatform()); }
 
@@ -100,52 +101,28 @@ bool CopyBytes(Stream* source, Stream* target, const URI& sourceUri, const URI& 
 
 IoServer::IoServer() {
     VANTRIS_CONSTRUCT_SINGLETON
-    {
-        ScopedLock lock(AssignRegistryLock());
-        if (AssignRegistry::HasInstance()) {
-            assignRegistry_ = AssignRegistry::Instance();
-        } else {
-            assignRegistry_ = AssignRegistry::Create();
-            assignRegistry_->Setup();
-        }
-    }
-    {
-        ScopedLock lock(SchemeRegistryLock());
-        if (SchemeRegistry::HasInstance()) {
-            schemeRegistry_ = SchemeRegistry::Instance();
-        } else {
-            schemeRegistry_ = SchemeRegistry::Create();
-            schemeRegistry_->Setup();
-        }
-    }
-    {
-        // After the scheme registry: the archive file system's setup registers "zip" there.
-        ScopedLock lock(ArchiveLock());
-        if (ArchiveFileSystem::HasInstance()) {
-            archiveFileSystem_ = ArchiveFileSystem::Instance();
-        } else {
-            archiveFileSystem_ = ArchiveFileSystem::Create();
-            archiveFileSystem_->Setup();
-        }
-    }
+    assignRegistry_ = SharedInstance<AssignRegistry>(AssignRegistryLock());
+    schemeRegistry_ = SharedInstance<SchemeRegistry>(SchemeRegistryLock());
+    // After the scheme registry: the archive file system's setup registers "zip" there.
+    archiveFileSystem_ = SharedInstance<ArchiveFileSystem>(ArchiveLock());
 }
 
 IoServer::~IoServer() {
     // Each reference is dropped under its creation lock, so a server being constructed on
     // another thread at the same time never takes a reference to an object being destroyed.
     {
-        ScopedLock lock(ArchiveLock());
+        Threading::ScopedLock lock(ArchiveLock());
         if (gameArchivesMounted.load() && archiveFileSystem_->GetRefCount() == 1) {
             UnmountGameArchives();
         }
         archiveFileSystem_ = nullptr;
     }
     {
-        ScopedLock lock(AssignRegistryLock());
+        Threading::ScopedLock lock(AssignRegistryLock());
         assignRegistry_ = nullptr;
     }
     {
-        ScopedLock lock(SchemeRegistryLock());
+        Threading::ScopedLock lock(SchemeRegistryLock());
         schemeRegistry_ = nullptr;
     }
     if (singleton_ == this) {
@@ -177,7 +154,7 @@ void IoServer::UnmountArchive(const URI& uri) { archiveFileSystem_->Unmount(uri)
 bool IoServer::IsArchiveMounted(const URI& uri) const { return archiveFileSystem_->IsMounted(uri); }
 
 void IoServer::MountGameArchives() {
-    ScopedLock lock(ArchiveLock());
+    Threading::ScopedLock lock(ArchiveLock());
     gameArchivesMounted.store(true);
     const String platform = PlatformName();
     MountArchive(URI("root:export_" + platform));
@@ -203,7 +180,7 @@ void IoServer::MountGameArchives() {
 }
 
 void IoServer::UnmountGameArchives() {
-    ScopedLock lock(ArchiveLock());
+    Threading::ScopedLock lock(ArchiveLock());
     gameArchivesMounted.store(false);
     const URI main("root:export_" + PlatformName());
     if (IsArchiveMounted(main)) {

@@ -1,5 +1,6 @@
 #include "io/schemeregistry.h"
 
+#include "foundation/threading/scopedlock.h"
 #include "io/filestream.h"
 
 VANTRIS_IMPLEMENT_CLASS(IO::SchemeRegistry, "SCRG", Core::RefCounted)
@@ -9,18 +10,6 @@ namespace IO {
 std::atomic<SchemeRegistry*> SchemeRegistry::instance_{nullptr};
 
 namespace {
-
-// Enter on construction, Leave on destruction: every early return releases the lock.
-class ScopedLock {
-public:
-    explicit ScopedLock(Threading::CriticalSection& cs) : cs_(cs) { cs_.Enter(); }
-    ~ScopedLock() { cs_.Leave(); }
-    ScopedLock(const ScopedLock&) = delete;
-    ScopedLock& operator=(const ScopedLock&) = delete;
-
-private:
-    Threading::CriticalSection& cs_;
-};
 
 // Removes the pair at `index`, keeping the order of the others (the map has no erase).
 void RemoveIndex(SortedMap<String, const Rtti*>& map, int32_t index) {
@@ -42,53 +31,53 @@ SchemeRegistry::~SchemeRegistry() {
 }
 
 void SchemeRegistry::Setup() {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     isValid_ = true;
     SetupStandardSchemes();
 }
 
 void SchemeRegistry::Discard() {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     schemes_.Clear();
     isValid_ = false;
 }
 
 bool SchemeRegistry::IsValid() const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     return isValid_;
 }
 
 void SchemeRegistry::SetupStandardSchemes() {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     RegisterUriScheme("file", FileStream::RTTI);
 }
 
 void SchemeRegistry::RegisterUriScheme(const String& scheme, const Rtti& streamClass) {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     const int32_t index = schemes_.FindIndex(scheme);
     if (index != -1) RemoveIndex(schemes_, index);
     schemes_.Add(scheme, &streamClass);
 }
 
 void SchemeRegistry::UnregisterUriScheme(const String& scheme) {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     const int32_t index = schemes_.FindIndex(scheme);
     if (index != -1) RemoveIndex(schemes_, index);
 }
 
 bool SchemeRegistry::IsUriSchemeRegistered(const String& scheme) const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     return schemes_.Contains(scheme);
 }
 
 const Rtti* SchemeRegistry::GetStreamClassByUriScheme(const String& scheme) const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     const int32_t index = schemes_.FindIndex(scheme);
     return index == -1 ? nullptr : schemes_.ValueAtIndex(index);
 }
 
 Array<String> SchemeRegistry::GetAllRegisteredUriSchemes() const {
-    ScopedLock lock(lock_);
+    Threading::ScopedLock lock(lock_);
     Array<String> result;
     for (int32_t i = 0; i < schemes_.Size(); i++) result.Append(schemes_.KeyAtIndex(i));
     return result;

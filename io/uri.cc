@@ -6,6 +6,20 @@
 
 namespace IO {
 
+namespace {
+/// The "#fragment?query" tail, each part only when set.
+void AppendFragmentAndQuery(String& str, const String& fragment, const String& query) {
+    if (!fragment.IsEmpty()) {
+        str.Append("#");
+        str.Append(fragment);
+    }
+    if (!query.IsEmpty()) {
+        str.Append("?");
+        str.Append(query);
+    }
+}
+}  // namespace
+
 URI::URI() : isEmpty_(true) {}
 
 URI::URI(const String& text) : isEmpty_(true) {
@@ -120,14 +134,7 @@ String URI::AsString() const {
         str.Append("/");
         str.Append(localPath_);
     }
-    if (!fragment_.IsEmpty()) {
-        str.Append("#");
-        str.Append(fragment_);
-    }
-    if (!query_.IsEmpty()) {
-        str.Append("?");
-        str.Append(query_);
-    }
+    AppendFragmentAndQuery(str, fragment_, query_);
     return str;
 }
 
@@ -135,14 +142,7 @@ String URI::GetTail() const {
     String str;
     str.Reserve(256);
     str.Append(localPath_);
-    if (!fragment_.IsEmpty()) {
-        str.Append("#");
-        str.Append(fragment_);
-    }
-    if (!query_.IsEmpty()) {
-        str.Append("?");
-        str.Append(query_);
-    }
+    AppendFragmentAndQuery(str, fragment_, query_);
     return str;
 }
 

@@ -1,5 +1,6 @@
 #include "io/zipfilesystem.h"
 
+#include "foundation/threading/scopedlock.h"
 #include "io/schemeregistry.h"
 #include "io/zipfilestream.h"
 
@@ -32,33 +33,26 @@ void ZipFileSystem::Shutdown() {
 }
 
 RefPtr<Archive> ZipFileSystem::FindArchiveForFile(const URI& uri) const {
-    const String path = KeyOf(uri);
-    RefPtr<Archive> result;
-    lock_.Enter();
-    for (int32_t i = 0; i < archives_.Size() && !result.IsValid(); i++) {
-        Archive* archive = archives_.ValueAtIndex(i).Get();
-        const String inArchive = archive->ToArchivePath(path);
-        if (!inArchive.IsEmpty() && archive->FindFileEntry(inArchive)) {
-            result = archive;
-        }
-    }
-    lock_.Leave();
-    return result;
+    return FindArchive(uri, [](const Archive* archive, const String& pathInArchive) {
+        return archive->FindFileEntry(pathInArchive) != nullptr;
+    });
 }
 
 RefPtr<Archive> ZipFileSystem::FindArchiveForDirectory(const URI& uri) const {
+    return FindArchive(uri, [](const Archive* archive, const String& pathInArchive) {
+        return archive->FindDirEntry(pathInArchive) != nullptr;
+    });
+}
+
+RefPtr<Archive> ZipFileSystem::FindArchive(const URI& uri, HoldsEntry holds) const {
     const String path = KeyOf(uri);
-    RefPtr<Archive> result;
-    lock_.Enter();
-    for (int32_t i = 0; i < archives_.Size() && !result.IsValid(); i++) {
+    Threading::ScopedLock lock(lock_);
+    for (int32_t i = 0; i < archives_.Size(); i++) {
         Archive* archive = archives_.ValueAtIndex(i).Get();
         const String inArchive = archive->ToArchivePath(path);
-        if (!inArchive.IsEmpty() && archive->FindDirEntry(inArchive)) {
-            result = archive;
-        }
+        if (!inArchive.IsEmpty() && holds(archive, inArchive)) return RefPtr<Archive>(archive);
     }
-    lock_.Leave();
-    return result;
+    return RefPtr<Archive>();
 }
 
 }  // namespace IO

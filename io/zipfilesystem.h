@@ -26,6 +26,11 @@ class ZipFileSystem : public ArchiveFileSystemBase {
     RefPtr<Archive> FindArchiveForDirectory(const URI& uri) const override;
 
 private:
+    /// Whether `archive` has the entry at `pathInArchive`.
+    using HoldsEntry = bool (*)(const Archive* archive, const String& pathInArchive);
+    /// The first mounted archive in key order that maps the URI's path to an entry it holds.
+    RefPtr<Archive> FindArchive(const URI& uri, HoldsEntry holds) const;
+
     static ZipFileSystem* instance_;
 };
 

@@ -1,6 +1,7 @@
 #include "foundation/console/console.h"
 
 #include "foundation/console/win32consolehandler.h"
+#include "foundation/threading/scopedlock.h"
 
 VANTRIS_IMPLEMENT_CLASS(IO::Console, "CNSL", Core::RefCounted);
 
@@ -11,20 +12,20 @@ Console* Console::instance_ = nullptr;
 Console::Console() : handlers_(0, 8), isOpen_(false) { instance_ = this; }
 
 Console::~Console() {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     if (isOpen_) Close();
     // A newer console may have taken the pointer meanwhile; it stays current.
     if (instance_ == this) instance_ = nullptr;
 }
 
 void Console::Open() {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     AttachHandler(RefPtr<ConsoleHandler>(Win32::Win32ConsoleHandler::Create()));
     isOpen_ = true;
 }
 
 void Console::Close() {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     while (handlers_.Size() > 0) {
         // A copy: RemoveHandler erases the slot the argument would otherwise refer to.
         RefPtr<ConsoleHandler> first = handlers_[0];
@@ -34,13 +35,13 @@ void Console::Close() {
 }
 
 void Console::AttachHandler(const RefPtr<ConsoleHandler>& handler) {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     handler->Open();
     handlers_.Insert(0, handler);
 }
 
 void Console::RemoveHandler(const RefPtr<ConsoleHandler>& handler) {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     int32_t index = handlers_.FindIndex(handler);
     if (index < 0) return;
     RefPtr<ConsoleHandler> keep = handlers_[index];
@@ -49,22 +50,22 @@ void Console::RemoveHandler(const RefPtr<ConsoleHandler>& handler) {
 }
 
 Array<RefPtr<ConsoleHandler>> Console::GetHandlers() {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     return handlers_;
 }
 
 void Console::Update() {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     for (int32_t i = 0; i < handlers_.Size(); i++) handlers_[i]->Update();
 }
 
 void Console::Print(const String& text) {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     for (int32_t i = 0; i < handlers_.Size(); i++) handlers_[i]->Print(text);
 }
 
 void Console::Dispatch(Operation operation, const char* format, va_list args) {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     String text;
     text.FormatArgList(format, args);
     for (int32_t i = 0; i < handlers_.Size(); i++) (handlers_[i].Get()->*operation)(text);
@@ -90,7 +91,7 @@ VANTRIS_CONSOLE_OPERATION(DebugOut)
 #undef VANTRIS_CONSOLE_OPERATION
 
 bool Console::HasInput() {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     for (int32_t i = 0; i < handlers_.Size(); i++) {
         if (handlers_[i]->HasInput()) return true;
     }
@@ -98,7 +99,7 @@ bool Console::HasInput() {
 }
 
 String Console::GetInput() {
-    Guard guard(lock_);
+    Threading::ScopedLock guard(lock_);
     for (int32_t i = 0; i < handlers_.Size(); i++) {
         if (handlers_[i]->HasInput()) return handlers_[i]->GetInput();
     }

@@ -62,18 +62,6 @@ class Console : public Core::RefCounted {
     String GetInput();
 
 private:
-    // Holds the console's recursive lock for one operation.
-    class Guard {
-    public:
-        explicit Guard(Threading::CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
-        ~Guard() { lock_.Leave(); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-    private:
-        Threading::CriticalSection& lock_;
-    };
-
     using Operation = void (ConsoleHandler::*)(const String&);
     void Dispatch(Operation operation, const char* format, va_list args);
 

@@ -1,9 +1,6 @@
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <thread>
 
 #include "db/attr/attributes.h"
 #include "db/dbfactory.h"
@@ -13,6 +10,7 @@
 #include "db/valuetable.h"
 #include "db/writer.h"
 #include "tests/db/dbfixture.h"
+#include "tests/support/childprocess.h"
 
 namespace {
 
@@ -168,18 +166,15 @@ TEST_F(ReaderWriterTest, FailedWriteAtAnyPointLeavesThePreviousRows) {
 
     int32_t refused = 0;
     for (int32_t n = 1; n <= writes + 1; n++) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        const int status = TestSupport::RunInChild([&] {
             RefPtr<Db::Database> childDb = Open(file);
             Db::Sqlite3Vfs::FailNthWrite(n);
             const bool saved = SaveGeneration(childDb, 2, CountFor(2));
             Db::Sqlite3Vfs::ClearFaults();
             if (childDb->IsOpen()) childDb->Close();
-            _exit(saved ? 0 : 3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+            return saved ? 0 : 3;
+        });
+        ASSERT_NE(status, -1);
         const bool saved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         // Whatever happened, the file holds one whole generation.
         const std::string rows = Sqlite(file, "SELECT count(*), min(Value), max(Value) FROM Items;");
@@ -209,16 +204,11 @@ TEST_F(ReaderWriterTest, KilledSaveLeavesOneWholeGeneration) {
         db->Close();
     }
     for (int round = 0; round < 5; round++) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        const int status = TestSupport::KillChildAfter(std::chrono::milliseconds(30 + 45 * round), [&] {
             RefPtr<Db::Database> db = Open(file);
             for (int32_t generation = 1;; generation++) SaveGeneration(db, generation, CountFor(generation));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 45 * round));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
+        ASSERT_NE(status, -1);
         ASSERT_TRUE(WIFSIGNALED(status));
 
         // Reopened through the engine's own file layer, which plays back a hot journal.

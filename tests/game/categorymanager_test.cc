@@ -5,24 +5,22 @@
 #include "game/categorymanager.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "db/sqlite3vfs.h"
 #include "foundation/util/guid.h"
 #include "game/entity.h"
-#include "io/ioserver.h"
 #include "tests/db/dbfixture.h"
+#include "tests/game/gamefixture.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/consoleenvironment.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -80,39 +78,24 @@ std::string WorldSql() {
            "INSERT INTO \"Odd' \"\"x\"\"; DROP TABLE _Instance_Item; --\" VALUES (" + Hex(20) + ", 'Odd', 'hall');";
 }
 
-class CategoryManagerTest : public ::testing::Test {
+class CategoryManagerTest : public GameTest::WorldDbTest {
 protected:
     void SetUp() override {
+        WorldDbTest::SetUp();
         staticFile = temp.File("static.db4");
-        world = temp.File("world.db4");
         ASSERT_EQ(Sqlite(staticFile, StaticSql), "");
         ASSERT_EQ(Sqlite(world, WorldSql()), "");
-        ioServer = IO::IoServer::Create();
-        dbServer = Db::DbServer::Create();
         OpenDatabases();
         manager = CategoryManager::Create();
     }
     void TearDown() override {
         if (manager->IsActive()) manager->OnDeactivate();
         manager = nullptr;
-        dbServer->CloseDatabases();
-        dbServer = nullptr;
-        ioServer = nullptr;
+        WorldDbTest::TearDown();
     }
     void OpenDatabases() {
         ASSERT_TRUE(dbServer->OpenStaticDatabase(staticFile.c_str()));
         ASSERT_TRUE(dbServer->OpenGameDatabase(world.c_str()));
-    }
-    /// Runs SQL on the world file through the sqlite3 tool. The world is opened exclusively,
-    /// so it is closed for the look and opened again: rows loaded before are stale after.
-    std::string Inspect(const std::string& sql) {
-        const bool open = dbServer->HasGameDatabase();
-        if (open) dbServer->CloseGameDatabase();
-        const std::string result = Sqlite(world, sql);
-        if (open) {
-            EXPECT_TRUE(dbServer->OpenGameDatabase(world.c_str()));
-        }
-        return result;
     }
     /// Activated, with the level's rows loaded.
     void Load(const char* level) {
@@ -132,11 +115,7 @@ protected:
         return text;
     }
 
-    TestSupport::TempDir temp;
     std::string staticFile;
-    std::string world;
-    RefPtr<IO::IoServer> ioServer;
-    RefPtr<Db::DbServer> dbServer;
     RefPtr<CategoryManager> manager;
 };
 
@@ -484,9 +463,7 @@ TEST_F(CategoryManagerSaveTest, AWriteFailingAnywhereLeavesThePreviousSave) {
 
     int32_t refused = 0;
     for (int32_t n = 1; n <= writes + 1; n++) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        const int status = TestSupport::RunInChild([&] {
             OpenDatabases();
             Load("hall");
             ChangeAll(5);
@@ -494,10 +471,9 @@ TEST_F(CategoryManagerSaveTest, AWriteFailingAnywhereLeavesThePreviousSave) {
             Db::Sqlite3Vfs::FailNthWrite(n);
             const bool saved = manager->SaveInstances();
             Db::Sqlite3Vfs::ClearFaults();
-            _exit(saved ? 0 : 3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+            return saved ? 0 : 3;
+        });
+        ASSERT_NE(status, -1);
         const bool saved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         ASSERT_EQ(HallState(), saved ? after : before) << "write " << n << " of " << writes << " failed";
         EXPECT_EQ(Sqlite(world, "PRAGMA integrity_check;"), "ok");
@@ -533,20 +509,15 @@ TEST_F(CategoryManagerSaveTest, AKilledSaveLeavesOneWholeGeneration) {
     manager->OnDeactivate();
     dbServer->CloseDatabases();
     for (int round = 0; round < 4; round++) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        const int status = TestSupport::KillChildAfter(std::chrono::milliseconds(40 + 50 * round), [&] {
             OpenDatabases();
             Load("hall");
             for (int32_t generation = 10;; generation++) {
                 ChangeAll(generation);
                 manager->SaveInstances();
             }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(40 + 50 * round));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
+        ASSERT_NE(status, -1);
         ASSERT_TRUE(WIFSIGNALED(status));
         // Reopened through the engine, which plays back the hot journal.
         OpenDatabases();

@@ -15,6 +15,7 @@
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
 #include "tests/db/dbfixture.h"
+#include "tests/game/worldcontent.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
@@ -205,11 +206,9 @@ protected:
         FactoryManagerTest::SetUp();
         const std::string staticDb = temp_.File("static.db4");
         const std::string worldDb = temp_.File("world.db4");
-        DbTest::Sqlite(staticDb,
-                       "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, "
-                       "IsSpecialCategory INTEGER, CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);"
-                       "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');"
-                       "INSERT INTO _Categories VALUES ('Plain', 0, 0, '', '');");
+        DbTest::Sqlite(staticDb, WorldContent::CategoriesTableSql +
+                                     "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');"
+                                     "INSERT INTO _Categories VALUES ('Plain', 0, 0, '', '');");
         DbTest::Sqlite(worldDb,
                        "CREATE TABLE _Instance_Item (Guid BLOB, _Level TEXT, Id TEXT);"
                        "INSERT INTO _Instance_Item VALUES (randomblob(16), 'l1', 'key');"

@@ -4,59 +4,39 @@
 #include "game/globalattrsmanager.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "db/sqlite3vfs.h"
 #include "foundation/util/blob.h"
 #include "foundation/util/guid.h"
-#include "io/ioserver.h"
 #include "tests/db/dbfixture.h"
+#include "tests/game/gamefixture.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/consoleenvironment.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
 using DbTest::Sqlite;
 
-class GlobalAttrsManagerTest : public ::testing::Test {
+class GlobalAttrsManagerTest : public GameTest::WorldDbTest {
 protected:
     void SetUp() override {
-        world = temp.File("world.db4");
+        WorldDbTest::SetUp();
         ASSERT_EQ(Sqlite(world, "CREATE TABLE _Instance_Levels (Id TEXT PRIMARY KEY);"), "");
-        ioServer = IO::IoServer::Create();
-        dbServer = Db::DbServer::Create();
         manager = GlobalAttrsManager::Create();
     }
     void TearDown() override {
         manager = nullptr;
-        dbServer->CloseDatabases();
-        dbServer = nullptr;
-        ioServer = nullptr;
+        WorldDbTest::TearDown();
     }
     void OpenWorld() { ASSERT_TRUE(dbServer->OpenGameDatabase(world.c_str())); }
-    /// SQL on the world file (opened exclusively by the server, so closed for the look).
-    std::string Inspect(const std::string& sql) {
-        const bool open = dbServer->HasGameDatabase();
-        if (open) dbServer->CloseGameDatabase();
-        const std::string result = Sqlite(world, sql);
-        if (open) {
-            EXPECT_TRUE(dbServer->OpenGameDatabase(world.c_str()));
-        }
-        return result;
-    }
 
-    TestSupport::TempDir temp;
-    std::string world;
-    RefPtr<IO::IoServer> ioServer;
-    RefPtr<Db::DbServer> dbServer;
     RefPtr<GlobalAttrsManager> manager;
 };
 
@@ -172,18 +152,15 @@ TEST_F(GlobalAttrsManagerTest, AWriteFailingAnywhereLeavesThePreviousRow) {
     const char* const query = "SELECT CurrentLevel, TestIntAttr FROM _Globals;";
     int32_t refused = 0;
     for (int32_t n = 1; n <= writes + 1; n++) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        const int status = TestSupport::RunInChild([&] {
             OpenWorld();
             fill();
             Db::Sqlite3Vfs::FailNthWrite(n);
             const bool saved = manager->SaveAttributes();
             Db::Sqlite3Vfs::ClearFaults();
-            _exit(saved ? 0 : 3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+            return saved ? 0 : 3;
+        });
+        ASSERT_NE(status, -1);
         const bool saved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         ASSERT_EQ(Sqlite(world, query), saved ? "new|2" : "old|1") << "write " << n << " of " << writes;
         EXPECT_EQ(Sqlite(world, "PRAGMA integrity_check;"), "ok");
@@ -204,20 +181,15 @@ TEST_F(GlobalAttrsManagerTest, AKilledSaveLeavesOneWholeRow) {
                             "INSERT INTO _Globals VALUES (0, 'level0');"),
               "");
     for (int round = 0; round < 4; round++) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        const int status = TestSupport::KillChildAfter(std::chrono::milliseconds(30 + 40 * round), [&] {
             OpenWorld();
             for (int32_t generation = 1;; generation++) {
                 manager->SetInt(Attr::TestIntAttr, generation);
                 manager->SetString(Attr::CurrentLevel, ("level" + std::to_string(generation)).c_str());
                 manager->SaveAttributes();
             }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(30 + 40 * round));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        });
+        ASSERT_NE(status, -1);
         ASSERT_TRUE(WIFSIGNALED(status));
         // Reopened through the engine, which plays back the hot journal.
         OpenWorld();

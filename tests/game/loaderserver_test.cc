@@ -19,6 +19,7 @@
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
 #include "tests/db/dbfixture.h"
+#include "tests/game/worldcontent.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
@@ -158,13 +159,11 @@ protected:
         LoaderServerTest::SetUp();
         const std::string staticDb = temp_.File("static.db4");
         const std::string worldDb = temp_.File("world.db4");
-        DbTest::Sqlite(staticDb,
-                       "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, "
-                       "IsSpecialCategory INTEGER, CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);"
-                       "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');"
-                       "INSERT INTO _Categories VALUES ('Picture', 0, 0, '', '_Instance_Picture');"
-                       "INSERT INTO _Categories VALUES ('Tree', 0, 0, '', '_Instance_Tree');"
-                       "INSERT INTO _Categories VALUES ('_Environment', 0, 0, '', '_Instance_Env');");
+        DbTest::Sqlite(staticDb, WorldContent::CategoriesTableSql +
+                                     "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');"
+                                     "INSERT INTO _Categories VALUES ('Picture', 0, 0, '', '_Instance_Picture');"
+                                     "INSERT INTO _Categories VALUES ('Tree', 0, 0, '', '_Instance_Tree');"
+                                     "INSERT INTO _Categories VALUES ('_Environment', 0, 0, '', '_Instance_Env');");
         DbTest::Sqlite(worldDb,
                        "CREATE TABLE _Instance_Levels (Id TEXT, _Layers TEXT);"
                        "INSERT INTO _Instance_Levels VALUES ('plain', '');"

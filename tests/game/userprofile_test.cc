@@ -5,18 +5,17 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "foundation/util/guid.h"
 #include "game/userprofile.h"
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
@@ -213,16 +212,13 @@ TEST_F(UserProfileTest, FailedWriteKeepsTheOldFile) {
     const std::string before = TestSupport::ReadBytes(FileOf("anna"));
 
     profile->SetString("note", std::string(4000, 'x').c_str());
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
+    const int status = TestSupport::RunInChild([&] {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit limit = {512, 512};
         setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(profile->Save() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+        return profile->Save() ? 0 : 1;
+    });
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "the save must report the failure";
     EXPECT_EQ(TestSupport::ReadBytes(FileOf("anna")), before);
@@ -237,20 +233,14 @@ TEST_F(UserProfileTest, KilledSaveLeavesAWholeFile) {
     const std::string small = "short";
     const std::string large(20000, 'L');
     for (int round = 0; round < 20; round++) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
+        TestSupport::KillChildAfter(std::chrono::microseconds(2000 + 1500 * round), [&] {
             RefPtr<UserProfile> profile = UserProfile::Create();
             profile->SetName("anna");
             for (int i = 0;; i++) {
                 profile->SetString("note", (i % 2 ? large : small).c_str());
                 profile->Save();
             }
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + 1500 * round));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+        });
 
         if (!fs::exists(FileOf("anna"))) continue;  // killed before the first rename
         RefPtr<UserProfile> loaded = UserProfile::Create();

@@ -11,10 +11,13 @@
 
 namespace WorldContent {
 
-inline const char* const StaticSql =
+/// The "_Categories" table that starts every static database, without rows.
+inline const std::string CategoriesTableSql =
     "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, IsSpecialCategory INTEGER,"
-    " CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);"
-    "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');";
+    " CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);";
+
+inline const std::string StaticSql =
+    CategoriesTableSql + "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');";
 
 inline const char* const GameSql =
     "CREATE TABLE _Instance_Levels (Id TEXT PRIMARY KEY, _Layers TEXT);"

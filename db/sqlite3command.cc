@@ -14,7 +14,7 @@ namespace Db {
 // The class record names Core::RefCounted as parent: Db::Command has no record of its own.
 VANTRIS_IMPLEMENT_CLASS(Db::Sqlite3Command, "S3CD", Core::RefCounted);
 
-Sqlite3Command::Sqlite3Command() : statement_(nullptr) {}
+Sqlite3Command::Sqlite3Command() : statement_(nullptr), directRows_(false) {}
 
 Sqlite3Command::~Sqlite3Command() { Clear(); }
 
@@ -64,12 +64,18 @@ bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& s
     for (int i = 0; i < numResultColumns; ++i) {
         // A result column that a pre-built value table lacks is skipped.
         const ::String name(sqlite3_column_name(statement_, i));
-        int32_t column = -1;
+        ResultColumn entry{-1, Attr::VoidType, true};
         if (Attr::AttrId::IsValidName(name)) {
             const Attr::AttrId id(name);
-            if (valueTable_->HasColumn(id)) column = valueTable_->GetColumnIndex(id);
+            if (valueTable_->HasColumn(id)) {
+                entry.column = valueTable_->GetColumnIndex(id);
+                entry.type = valueTable_->GetColumnValueType(entry.column);
+            }
         }
-        columnMap_.Append(column);
+        for (const ResultColumn& earlier : columnMap_) {
+            if (entry.column >= 0 && earlier.column == entry.column) entry.first = false;
+        }
+        columnMap_.Append(entry);
     }
     return true;
 }
@@ -83,7 +89,10 @@ bool Sqlite3Command::Execute() {
         }
         return true;
     }
-    if (valueTable_) valueTable_->SetTrackModifications(false);
+    if (valueTable_) {
+        valueTable_->SetTrackModifications(false);
+        directRows_ = PrepareRowReading();
+    }
     PerformanceTimer busyTimer;
     bool busyWaiting = false;
     bool success = true;
@@ -129,62 +138,162 @@ bool Sqlite3Command::Execute() {
     return success;
 }
 
+namespace {
+
+// Groups of the reading order: int, float and string columns are read in loops of their
+// own, so a row costs no type dispatch per cell for them.
+constexpr int32_t IntGroup = 0;
+constexpr int32_t FloatGroup = 1;
+constexpr int32_t StringGroup = 2;
+constexpr int32_t OtherGroup = 3;
+
+int32_t GroupOf(Attr::ValueType type) {
+    switch (type) {
+        case Attr::IntType: return IntGroup;
+        case Attr::FloatType: return FloatGroup;
+        case Attr::StringType: return StringGroup;
+        default: return OtherGroup;
+    }
+}
+
+void StoreInt(ValueTable* table, int32_t column, int32_t row, sqlite3_value* value) {
+    const int32_t number = sqlite3_value_int(value);
+    std::memcpy(table->GetValuePtr(column, row), &number, sizeof(number));
+}
+
+void StoreFloat(ValueTable* table, int32_t column, int32_t row, sqlite3_value* value) {
+    const float number = float(sqlite3_value_double(value));
+    std::memcpy(table->GetValuePtr(column, row), &number, sizeof(number));
+}
+
+void StoreString(ValueTable* table, int32_t column, int32_t row, sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = text ? sqlite3_value_bytes(value) : 0;
+    // The text ends at its first zero byte, as a String's text does.
+    int length = 0;
+    while (length < size && text[length] != 0) ++length;
+    table->SetStringRange(column, row, text, length);
+}
+
+}  // namespace
+
+bool Sqlite3Command::PrepareRowReading() {
+    unmappedColumns_.Clear();
+    readOrder_.Clear();
+    const int32_t numColumns = valueTable_->GetNumColumns();
+    Array<uint8_t> written(numColumns > 0 ? numColumns : 1, 16);
+    for (int32_t c = 0; c < numColumns; ++c) written.Append(0);
+    for (const ResultColumn& entry : columnMap_) {
+        if (entry.column >= 0 && entry.column < numColumns) written[entry.column] = 1;
+    }
+    for (int32_t c = 0; c < numColumns; ++c) {
+        if (!written[c]) unmappedColumns_.Append(c);
+    }
+    // Result order within each group: result columns that feed the same value-table
+    // column have one type, so they keep their order among themselves.
+    for (int32_t group = IntGroup; group <= OtherGroup; ++group) {
+        groupStart_[group] = readOrder_.Size();
+        for (int32_t i = 0; i < columnMap_.Size(); ++i) {
+            if (columnMap_[i].column >= 0 && GroupOf(columnMap_[i].type) == group) readOrder_.Append(i);
+        }
+    }
+    groupStart_[OtherGroup + 1] = readOrder_.Size();
+    return columnMap_.Size() == sqlite3_column_count(statement_);
+}
+
+// A row starts with every column's default. Only the cells no value arrives for get
+// it: the columns no result column feeds, and those whose value is NULL.
+//
+// Each cell costs one library call (sqlite3_column_value); every further read is of the
+// value itself. Such a value may only be read on the connection's own thread, which is
+// where a command always runs.
 void Sqlite3Command::ReadResultRow() {
     ValueTable* table = valueTable_.Get();
-    const int32_t row = table->AddRow();
     const int numValues = sqlite3_data_count(statement_);
-    for (int i = 0; i < numValues && i < columnMap_.Size(); ++i) {
-        const int32_t column = columnMap_[i];
-        if (column < 0 || sqlite3_column_type(statement_, i) == SQLITE_NULL) continue;
-        switch (table->GetColumnValueType(column)) {
-            case Attr::IntType:
-                *static_cast<int32_t*>(table->GetValuePtr(column, row)) = sqlite3_column_int(statement_, i);
-                break;
-            case Attr::FloatType:
-                *static_cast<float*>(table->GetValuePtr(column, row)) = float(sqlite3_column_double(statement_, i));
-                break;
-            case Attr::BoolType:
-                table->SetBool(column, row, sqlite3_column_int(statement_, i) == 1);
-                break;
-            case Attr::Float4Type: {
-                // 16 bytes give x, y, z, w; fewer give what they hold and w = 0.
-                const void* data = sqlite3_column_blob(statement_, i);
-                const int size = sqlite3_column_bytes(statement_, i);
-                float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                if (data) std::memcpy(values, data, size_t(size < 16 ? (size >= 12 ? 12 : size) : 16));
-                table->SetFloat4(column, row, float4(values[0], values[1], values[2], values[3]));
-                break;
-            }
-            case Attr::StringType: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
-                table->SetString(column, row, ::String(text ? text : ""));
-                break;
-            }
-            case Attr::Matrix44Type: {
-                const void* data = sqlite3_column_blob(statement_, i);
-                const int size = sqlite3_column_bytes(statement_, i);
-                matrix44 value;  // a short blob keeps the identity's remaining elements
-                if (data) std::memcpy(value.data(), data, size_t(size < 64 ? size : 64));
-                table->SetMatrix44(column, row, value);
-                break;
-            }
-            case Attr::BlobType: {
-                const void* data = sqlite3_column_blob(statement_, i);
-                const int size = sqlite3_column_bytes(statement_, i);
-                ::Blob value;
-                if (data && size > 0) value.Set(data, size);
-                table->SetBlob(column, row, value);
-                break;
-            }
-            case Attr::GuidType: {
-                const void* data = sqlite3_column_blob(statement_, i);
-                const int size = sqlite3_column_bytes(statement_, i);
-                table->SetGuid(column, row, ::Guid(static_cast<const unsigned char*>(data), data ? size_t(size) : 0));
-                break;
-            }
-            default:
-                Error("Sqlite3Command::ReadResultRow(): invalid attribute type!");
+    const ResultColumn* entries = columnMap_.begin();
+    if (!directRows_ || numValues != columnMap_.Size()) {
+        // A statement SQLite prepared again after a schema change may have another
+        // shape than the map: the row gets every default first.
+        const int32_t row = table->AddRow();
+        const int count = numValues < columnMap_.Size() ? numValues : columnMap_.Size();
+        for (int i = 0; i < count; ++i) {
+            if (entries[i].column < 0) continue;
+            sqlite3_value* value = sqlite3_column_value(statement_, i);
+            if (sqlite3_value_type(value) != SQLITE_NULL) ReadValue(value, entries[i], row);
         }
+        return;
+    }
+    const int32_t row = table->AddUnfilledRow();
+    for (const int32_t column : unmappedColumns_) table->SetCellToDefault(column, row);
+    const int32_t* order = readOrder_.begin();
+    auto readGroup = [&](int32_t group, auto store) {
+        for (int32_t k = groupStart_[group]; k < groupStart_[group + 1]; ++k) {
+            const ResultColumn& entry = entries[order[k]];
+            sqlite3_value* value = sqlite3_column_value(statement_, order[k]);
+            if (sqlite3_value_type(value) == SQLITE_NULL) {
+                // Only the first feed of a column sets the default; a later NULL keeps
+                // the value an earlier one gave.
+                if (entry.first) table->SetCellToDefault(entry.column, row);
+            } else {
+                store(value, entry);
+            }
+        }
+    };
+    readGroup(IntGroup, [&](sqlite3_value* value, const ResultColumn& entry) {
+        StoreInt(table, entry.column, row, value);
+    });
+    readGroup(FloatGroup, [&](sqlite3_value* value, const ResultColumn& entry) {
+        StoreFloat(table, entry.column, row, value);
+    });
+    readGroup(StringGroup, [&](sqlite3_value* value, const ResultColumn& entry) {
+        StoreString(table, entry.column, row, value);
+    });
+    readGroup(OtherGroup, [&](sqlite3_value* value, const ResultColumn& entry) { ReadValue(value, entry, row); });
+}
+
+void Sqlite3Command::ReadValue(sqlite3_value* value, const ResultColumn& target, int32_t row) {
+    ValueTable* table = valueTable_.Get();
+    const int32_t column = target.column;
+    switch (target.type) {
+        case Attr::IntType: StoreInt(table, column, row, value); break;
+        case Attr::FloatType: StoreFloat(table, column, row, value); break;
+        case Attr::BoolType:
+            table->SetBool(column, row, sqlite3_value_int(value) == 1);
+            break;
+        case Attr::Float4Type: {
+            // 16 bytes give x, y, z, w; fewer give what they hold and w = 0.
+            const void* data = sqlite3_value_blob(value);
+            const int size = sqlite3_value_bytes(value);
+            float values[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            if (data) std::memcpy(values, data, size_t(size < 16 ? (size >= 12 ? 12 : size) : 16));
+            table->SetFloat4(column, row, float4(values[0], values[1], values[2], values[3]));
+            break;
+        }
+        case Attr::StringType: StoreString(table, column, row, value); break;
+        case Attr::Matrix44Type: {
+            const void* data = sqlite3_value_blob(value);
+            const int size = sqlite3_value_bytes(value);
+            matrix44 matrix;  // a short blob keeps the identity's remaining elements
+            if (data) std::memcpy(matrix.data(), data, size_t(size < 64 ? size : 64));
+            table->SetMatrix44(column, row, matrix);
+            break;
+        }
+        case Attr::BlobType: {
+            const void* data = sqlite3_value_blob(value);
+            const int size = sqlite3_value_bytes(value);
+            ::Blob blob;
+            if (data && size > 0) blob.Set(data, size);
+            table->SetBlob(column, row, blob);
+            break;
+        }
+        case Attr::GuidType: {
+            const void* data = sqlite3_value_blob(value);
+            const int size = sqlite3_value_bytes(value);
+            table->SetGuid(column, row, ::Guid(static_cast<const unsigned char*>(data), data ? size_t(size) : 0));
+            break;
+        }
+        default:
+            Error("Sqlite3Command::ReadResultRow(): invalid attribute type!");
     }
 }
 
@@ -195,6 +304,9 @@ void Sqlite3Command::Clear() {
     }
     valueTable_ = nullptr;
     columnMap_.Clear();
+    unmappedColumns_.Clear();
+    readOrder_.Clear();
+    directRows_ = false;
 }
 
 bool Sqlite3Command::IsValid() const { return statement_ && !sqlite3_expired(statement_); }

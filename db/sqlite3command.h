@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "db/attr/valuetype.h"
 #include "db/command.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/util/array.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace Db {
 
@@ -66,11 +68,34 @@ protected:
     void SetLastError() override;
 
 private:
+    /// Where one result column goes.
+    struct ResultColumn {
+        /// The value-table column that receives it (-1: none).
+        int32_t column;
+        Attr::ValueType type;
+        /// Whether no earlier result column feeds the same value-table column: a NULL here
+        /// gives the default, while a NULL after an earlier one leaves that one's value.
+        bool first;
+    };
+
     void ReadResultRow();
+    /// Reads the result value into a cell, by the column's value type.
+    void ReadValue(sqlite3_value* value, const ResultColumn& target, int32_t row);
+    /// Fills the reading order and the default-only columns for the current value-table
+    /// columns; false when the statement's columns and the map differ in number (rows
+    /// are then read with every default first).
+    bool PrepareRowReading();
 
     sqlite3_stmt* statement_;
-    /// Per result column the value-table column that receives it (-1: none).
-    Array<int32_t> columnMap_;
+    /// One entry per result column, in result order.
+    Array<ResultColumn> columnMap_;
+    /// The value-table columns that get their defaults in every row read.
+    Array<int32_t> unmappedColumns_;
+    /// Result columns with a value-table column, grouped by value type (int, float,
+    /// string, the rest); group g is readOrder_[groupStart_[g] .. groupStart_[g + 1]).
+    Array<int32_t> readOrder_;
+    int32_t groupStart_[5] = {0, 0, 0, 0, 0};
+    bool directRows_;
 };
 
 }  // namespace Db

@@ -37,24 +37,15 @@ void StoreObject(uint8_t* cell, T* object) {
 }
 
 template <class T>
-void FreeObject(T* object) {
+void DestroyObject(T* object) {
     object->~T();
-    Memory::Free(Memory::ObjectHeap, object);
 }
 
-// The keeping rule of object cells: an existing object takes the value, an empty cell
-// gets a new Object Heap copy.
-template <class T>
-void AssignObject(uint8_t* cell, const T& value) {
-    T* object = LoadObject<T>(cell);
-    if (object != nullptr) {
-        if (object != &value) {
-            *object = value;
-        }
-    } else {
-        StoreObject(cell, new (Memory::Alloc(Memory::ObjectHeap, sizeof(T))) T(value));
-    }
-}
+// Cell object blocks: the first grows by doubling up to the largest.
+constexpr size_t kFirstObjectBlock = 1024;
+constexpr size_t kLargestObjectBlock = 64 * 1024;
+// The block header (the previous block's address), padded so objects start 16-aligned.
+constexpr size_t kObjectBlockHeader = 16;
 
 // Saturating float to int; not-a-number gives 0.
 int32_t FloatToInt(float value) {
@@ -82,6 +73,9 @@ AttributeTable::AttributeTable()
       modifiedFlags_(nullptr),
       deletedFlags_(nullptr),
       newFlags_(nullptr),
+      objectBlock_(nullptr),
+      objectBlockUsed_(0),
+      objectBlockSize_(0),
       recording_(true),
       hasChanges_(false),
       valuesChanged_(false),
@@ -91,20 +85,24 @@ AttributeTable::AttributeTable()
 AttributeTable::~AttributeTable() { Clear(); }
 
 void AttributeTable::ReleaseCellObjects() {
+    Array<int32_t> objectColumns;
     for (int32_t col = 0; col < columns_.Size(); col++) {
-        const ValueType type = GetColumnValueType(col);
-        if (!IsObjectType(type)) continue;
-        for (int32_t row = 0; row < numRows_; row++) {
+        if (IsObjectType(columns_[col].type)) objectColumns.Append(col);
+    }
+    if (objectColumns.IsEmpty()) return;
+    // Row by row, so the buffer is walked once front to back.
+    for (int32_t row = 0; row < numRows_; row++) {
+        for (const int32_t col : objectColumns) {
             uint8_t* cell = Cell(col, row);
-            switch (type) {
+            switch (columns_[col].type) {
                 case StringType:
-                    if (::String* s = LoadObject<::String>(cell)) FreeObject(s);
+                    if (::String* s = LoadObject<::String>(cell)) DestroyObject(s);
                     break;
                 case BlobType:
-                    if (::Blob* b = LoadObject<::Blob>(cell)) FreeObject(b);
+                    if (::Blob* b = LoadObject<::Blob>(cell)) DestroyObject(b);
                     break;
                 case GuidType:
-                    if (::Guid* g = LoadObject<::Guid>(cell)) FreeObject(g);
+                    if (::Guid* g = LoadObject<::Guid>(cell)) DestroyObject(g);
                     break;
                 default: break;
             }
@@ -113,11 +111,35 @@ void AttributeTable::ReleaseCellObjects() {
     }
 }
 
+void* AttributeTable::AllocCellObject(size_t size, size_t alignment) {
+    size_t offset = (objectBlockUsed_ + alignment - 1) / alignment * alignment;
+    if (objectBlock_ == nullptr || offset + size > objectBlockSize_) {
+        size_t blockSize = objectBlockSize_ == 0 ? kFirstObjectBlock : objectBlockSize_ * 2;
+        if (blockSize > kLargestObjectBlock) blockSize = kLargestObjectBlock;
+        if (blockSize < kObjectBlockHeader + size) blockSize = kObjectBlockHeader + size;
+        auto* block = static_cast<uint8_t*>(Memory::Alloc(Memory::ObjectHeap, blockSize));
+        std::memcpy(block, &objectBlock_, sizeof(objectBlock_));
+        objectBlock_ = block;
+        objectBlockSize_ = blockSize;
+        offset = kObjectBlockHeader;
+    }
+    objectBlockUsed_ = offset + size;
+    return objectBlock_ + offset;
+}
+
 void AttributeTable::Clear() {
     if (valueBuffer_ != nullptr) {
         ReleaseCellObjects();
         Memory::Free(Memory::DefaultHeap, valueBuffer_);
     }
+    while (objectBlock_ != nullptr) {
+        uint8_t* previous;
+        std::memcpy(&previous, objectBlock_, sizeof(previous));
+        Memory::Free(Memory::ObjectHeap, objectBlock_);
+        objectBlock_ = previous;
+    }
+    objectBlockUsed_ = 0;
+    objectBlockSize_ = 0;
     if (modifiedFlags_ != nullptr) Memory::Free(Memory::DefaultHeap, modifiedFlags_);
     if (deletedFlags_ != nullptr) Memory::Free(Memory::DefaultHeap, deletedFlags_);
     if (newFlags_ != nullptr) Memory::Free(Memory::DefaultHeap, newFlags_);
@@ -151,7 +173,7 @@ int32_t AttributeTable::UpdateColumnOffsets() {
     int32_t offset = 0;
     bool hasObjects = false;
     for (Column& column : columns_) {
-        const ValueType type = column.id.GetValueType();
+        const ValueType type = column.type;
         const int32_t size = GetValueTypeSize(type);
         if (IsObjectType(type)) {
             offset = AlignUp(offset, kPointerSize);
@@ -168,19 +190,21 @@ void AttributeTable::Relayout(int32_t newPitch, int32_t newAllocRows) {
     allocatedRows_ = newAllocRows;
     const size_t bufferSize = static_cast<size_t>(newPitch) * static_cast<size_t>(newAllocRows);
     // A table without columns still has rows: keep a non-empty block so the pointer is valid.
-    uint8_t* buffer = static_cast<uint8_t*>(Memory::Alloc(Memory::DefaultHeap, bufferSize > 0 ? bufferSize : 1));
-    std::memset(buffer, 0, bufferSize > 0 ? bufferSize : 1);
-    if (valueBuffer_ != nullptr) {
-        if (newPitch == rowPitch_) {
-            std::memcpy(buffer, valueBuffer_, static_cast<size_t>(numRows_) * static_cast<size_t>(newPitch));
-        } else {
-            for (int32_t row = 0; row < numRows_; row++) {
-                std::memcpy(buffer + static_cast<size_t>(row) * newPitch,
-                            valueBuffer_ + static_cast<size_t>(row) * rowPitch_, static_cast<size_t>(rowPitch_));
-            }
+    const size_t blockSize = bufferSize > 0 ? bufferSize : 1;
+    uint8_t* buffer = static_cast<uint8_t*>(Memory::Alloc(Memory::DefaultHeap, blockSize));
+    if (valueBuffer_ != nullptr && newPitch == rowPitch_) {
+        // The used rows are copied in one piece; only the rest needs zeroing.
+        const size_t used = static_cast<size_t>(numRows_) * static_cast<size_t>(newPitch);
+        std::memcpy(buffer, valueBuffer_, used);
+        std::memset(buffer + used, 0, blockSize - used);
+    } else {
+        std::memset(buffer, 0, blockSize);
+        for (int32_t row = 0; valueBuffer_ != nullptr && row < numRows_; row++) {
+            std::memcpy(buffer + static_cast<size_t>(row) * newPitch, valueBuffer_ + static_cast<size_t>(row) * rowPitch_,
+                        static_cast<size_t>(rowPitch_));
         }
-        Memory::Free(Memory::DefaultHeap, valueBuffer_);
     }
+    if (valueBuffer_ != nullptr) Memory::Free(Memory::DefaultHeap, valueBuffer_);
     valueBuffer_ = buffer;
 
     uint8_t** flags[3] = {&modifiedFlags_, &deletedFlags_, &newFlags_};
@@ -199,7 +223,7 @@ void AttributeTable::Relayout(int32_t newPitch, int32_t newAllocRows) {
 // ---- columns ----
 
 void AttributeTable::AddColumn(const AttrId& id, bool recordAsNew) {
-    columns_.Append(Column{id, 0});
+    columns_.Append(Column{id, 0, id.GetValueType()});
     const int32_t colIndex = columns_.Size() - 1;
     if (recording_) {
         if (recordAsNew) newColumns_.Append(colIndex);
@@ -212,13 +236,19 @@ void AttributeTable::AddColumn(const AttrId& id, bool recordAsNew) {
     if (addingColumns_) {
         return;
     }
+    LayOutNewColumns(colIndex);
+}
+
+void AttributeTable::LayOutNewColumns(int32_t firstNewColumn) {
     const int32_t pitch = UpdateColumnOffsets();
     if (numRows_ >= 1) {
         Relayout(pitch, numRows_);
     } else {
         rowPitch_ = pitch;
     }
-    FillColumnWithDefault(colIndex);
+    for (int32_t col = firstNewColumn; col < columns_.Size(); col++) {
+        FillColumnWithDefault(col);
+    }
 }
 
 void AttributeTable::BeginAddColumns() {
@@ -231,15 +261,7 @@ void AttributeTable::EndAddColumns() {
     if (firstNewColumn_ < 0 || columns_.Size() <= firstNewColumn_) {
         return;
     }
-    const int32_t pitch = UpdateColumnOffsets();
-    if (numRows_ >= 1) {
-        Relayout(pitch, numRows_);
-    } else {
-        rowPitch_ = pitch;
-    }
-    for (int32_t col = firstNewColumn_; col < columns_.Size(); col++) {
-        FillColumnWithDefault(col);
-    }
+    LayOutNewColumns(firstNewColumn_);
 }
 
 int32_t AttributeTable::GetColumnIndex(const AttrId& id) const {
@@ -252,9 +274,9 @@ int32_t AttributeTable::GetColumnIndex(const AttrId& id) const {
 }
 
 void AttributeTable::SetCellToDefault(int32_t colIndex, int32_t rowIndex) {
-    const AttrId& id = columns_[colIndex].id;
-    const Variant& def = id.GetDefaultValue();
-    switch (id.GetValueType()) {
+    const Column& column = columns_[colIndex];
+    const Variant& def = column.id.GetDefaultValue();
+    switch (column.type) {
         case IntType: SetInt(colIndex, rowIndex, def.GetInt()); break;
         case FloatType: SetFloat(colIndex, rowIndex, def.GetFloat()); break;
         case BoolType: SetBool(colIndex, rowIndex, def.GetBool()); break;
@@ -276,6 +298,16 @@ void AttributeTable::FillColumnWithDefault(int32_t colIndex) {
 // ---- rows ----
 
 int32_t AttributeTable::AddRow() {
+    const int32_t row = AddUnfilledRow();
+    for (int32_t col = 0; col < columns_.Size(); col++) {
+        SetCellToDefault(col, row);
+    }
+    return row;
+}
+
+int32_t AttributeTable::AddUnfilledRow() {
+    // Cells past the row count are always zero: the buffers are zero-filled when laid
+    // out and rows are never removed, so the new row's object cells are empty.
     if (numRows_ == allocatedRows_) {
         Relayout(rowPitch_, allocatedRows_ == 0 ? kFirstAllocatedRows : 2 * allocatedRows_);
     }
@@ -287,9 +319,6 @@ int32_t AttributeTable::AddRow() {
     }
     rowUserData_.Append(nullptr);
     numRows_++;
-    for (int32_t col = 0; col < columns_.Size(); col++) {
-        SetCellToDefault(col, row);
-    }
     return row;
 }
 
@@ -311,17 +340,7 @@ void AttributeTable::DeleteAllRows() {
 int32_t AttributeTable::CopyRow(int32_t fromRowIndex) {
     const int32_t to = AddRow();
     for (int32_t col = 0; col < columns_.Size(); col++) {
-        switch (GetColumnValueType(col)) {
-            case IntType: SetInt(col, to, GetInt(col, fromRowIndex)); break;
-            case FloatType: SetFloat(col, to, GetFloat(col, fromRowIndex)); break;
-            case BoolType: SetBool(col, to, GetBool(col, fromRowIndex)); break;
-            case Float4Type: SetFloat4(col, to, GetFloat4(col, fromRowIndex)); break;
-            case Matrix44Type: SetMatrix44(col, to, GetMatrix44(col, fromRowIndex)); break;
-            case StringType: SetString(col, to, GetString(col, fromRowIndex)); break;
-            case BlobType: SetBlob(col, to, GetBlob(col, fromRowIndex)); break;
-            case GuidType: SetGuid(col, to, GetGuid(col, fromRowIndex)); break;
-            default: Error("AttributeTable::CopyRow(): unsupported attribute type!");
-        }
+        CopyCell(this, col, fromRowIndex, col, to, "AttributeTable::CopyRow(): unsupported attribute type!");
     }
     return to;
 }
@@ -339,102 +358,140 @@ int32_t AttributeTable::CopyExtRow(const AttributeTable* other, int32_t otherRow
         if (!HasColumn(id)) {
             continue;
         }
-        const int32_t col = GetColumnIndex(id);
-        switch (other->GetColumnValueType(otherCol)) {
-            case IntType: SetInt(col, targetRowIndex, other->GetInt(otherCol, otherRowIndex)); break;
-            case FloatType: SetFloat(col, targetRowIndex, other->GetFloat(otherCol, otherRowIndex)); break;
-            case BoolType: SetBool(col, targetRowIndex, other->GetBool(otherCol, otherRowIndex)); break;
-            case Float4Type: SetFloat4(col, targetRowIndex, other->GetFloat4(otherCol, otherRowIndex)); break;
-            case StringType: SetString(col, targetRowIndex, other->GetString(otherCol, otherRowIndex)); break;
-            case Matrix44Type: SetMatrix44(col, targetRowIndex, other->GetMatrix44(otherCol, otherRowIndex)); break;
-            case BlobType: SetBlob(col, targetRowIndex, other->GetBlob(otherCol, otherRowIndex)); break;
-            case GuidType: SetGuid(col, targetRowIndex, other->GetGuid(otherCol, otherRowIndex)); break;
-            default: Error("AttributeTable::CopyExtRow(): unsupported attribute type!");
-        }
+        CopyCell(other, otherCol, otherRowIndex, GetColumnIndex(id), targetRowIndex,
+                 "AttributeTable::CopyExtRow(): unsupported attribute type!");
     }
     return targetRowIndex;
 }
 
+void AttributeTable::CopyCell(const AttributeTable* from, int32_t fromCol, int32_t fromRow, int32_t colIndex,
+                              int32_t rowIndex, const char* unsupportedTypeError) {
+    switch (from->GetColumnValueType(fromCol)) {
+        case IntType: SetInt(colIndex, rowIndex, from->GetInt(fromCol, fromRow)); break;
+        case FloatType: SetFloat(colIndex, rowIndex, from->GetFloat(fromCol, fromRow)); break;
+        case BoolType: SetBool(colIndex, rowIndex, from->GetBool(fromCol, fromRow)); break;
+        case Float4Type: SetFloat4(colIndex, rowIndex, from->GetFloat4(fromCol, fromRow)); break;
+        case Matrix44Type: SetMatrix44(colIndex, rowIndex, from->GetMatrix44(fromCol, fromRow)); break;
+        case StringType: SetString(colIndex, rowIndex, from->GetString(fromCol, fromRow)); break;
+        case BlobType: SetBlob(colIndex, rowIndex, from->GetBlob(fromCol, fromRow)); break;
+        case GuidType: SetGuid(colIndex, rowIndex, from->GetGuid(fromCol, fromRow)); break;
+        default: Error("%s", unsupportedTypeError);
+    }
+}
+
 // ---- typed cells ----
 
-void AttributeTable::SetInt(int32_t colIndex, int32_t rowIndex, int32_t value) {
-    std::memcpy(Cell(colIndex, rowIndex), &value, sizeof(value));
+// Number cells are stored and read with memcpy: cells are only 4-aligned.
+template <class T>
+void AttributeTable::SetPlain(int32_t colIndex, int32_t rowIndex, const T& value) {
+    std::memcpy(Cell(colIndex, rowIndex), &value, sizeof(T));
     FlagRowModified(rowIndex);
 }
 
-void AttributeTable::SetFloat(int32_t colIndex, int32_t rowIndex, float value) {
-    std::memcpy(Cell(colIndex, rowIndex), &value, sizeof(value));
+template <class T>
+T AttributeTable::GetPlain(int32_t colIndex, int32_t rowIndex) const {
+    T value;
+    std::memcpy(&value, Cell(colIndex, rowIndex), sizeof(T));
+    return value;
+}
+
+// The keeping rule of object cells: an existing object takes the value, an empty cell
+// gets a new copy.
+template <class T>
+void AttributeTable::SetObject(int32_t colIndex, int32_t rowIndex, const T& value) {
+    uint8_t* cell = Cell(colIndex, rowIndex);
+    T* object = LoadObject<T>(cell);
+    if (object == nullptr) {
+        StoreObject(cell, new (AllocCellObject(sizeof(T), alignof(T))) T(value));
+    } else if (object != &value) {
+        *object = value;
+    }
     FlagRowModified(rowIndex);
 }
+
+template <class T>
+const T& AttributeTable::GetObject(int32_t colIndex, int32_t rowIndex) const {
+    return *LoadObject<T>(Cell(colIndex, rowIndex));
+}
+
+namespace {
+struct Float4Cell {
+    float v[4];
+};
+struct Matrix44Cell {
+    float v[16];
+};
+}  // namespace
+
+void AttributeTable::SetInt(int32_t colIndex, int32_t rowIndex, int32_t value) { SetPlain(colIndex, rowIndex, value); }
+
+void AttributeTable::SetFloat(int32_t colIndex, int32_t rowIndex, float value) { SetPlain(colIndex, rowIndex, value); }
 
 void AttributeTable::SetBool(int32_t colIndex, int32_t rowIndex, bool value) {
-    const int32_t cell = value ? 1 : 0;
-    std::memcpy(Cell(colIndex, rowIndex), &cell, sizeof(cell));
-    FlagRowModified(rowIndex);
+    SetPlain<int32_t>(colIndex, rowIndex, value ? 1 : 0);
 }
 
 void AttributeTable::SetFloat4(int32_t colIndex, int32_t rowIndex, const float4& value) {
-    const float cell[4] = {value.x(), value.y(), value.z(), value.w()};
-    std::memcpy(Cell(colIndex, rowIndex), cell, sizeof(cell));
-    FlagRowModified(rowIndex);
+    SetPlain(colIndex, rowIndex, Float4Cell{{value.x(), value.y(), value.z(), value.w()}});
 }
 
 void AttributeTable::SetMatrix44(int32_t colIndex, int32_t rowIndex, const matrix44& value) {
-    std::memcpy(Cell(colIndex, rowIndex), value.data(), 16 * sizeof(float));
-    FlagRowModified(rowIndex);
+    Matrix44Cell cell;
+    std::memcpy(cell.v, value.data(), sizeof(cell.v));
+    SetPlain(colIndex, rowIndex, cell);
 }
 
 void AttributeTable::SetString(int32_t colIndex, int32_t rowIndex, const ::String& value) {
-    AssignObject(Cell(colIndex, rowIndex), value);
+    SetObject(colIndex, rowIndex, value);
+}
+
+void AttributeTable::SetStringRange(int32_t colIndex, int32_t rowIndex, const char* chars, int32_t count) {
+    uint8_t* cell = Cell(colIndex, rowIndex);
+    ::String* object = LoadObject<::String>(cell);
+    if (object == nullptr) {
+        object = new (AllocCellObject(sizeof(::String), alignof(::String)))::String;
+        StoreObject(cell, object);
+    }
+    object->Set(chars != nullptr ? chars : "", chars != nullptr ? count : 0);
     FlagRowModified(rowIndex);
 }
 
 void AttributeTable::SetBlob(int32_t colIndex, int32_t rowIndex, const ::Blob& value) {
-    AssignObject(Cell(colIndex, rowIndex), value);
-    FlagRowModified(rowIndex);
+    SetObject(colIndex, rowIndex, value);
 }
 
 void AttributeTable::SetGuid(int32_t colIndex, int32_t rowIndex, const ::Guid& value) {
-    AssignObject(Cell(colIndex, rowIndex), value);
-    FlagRowModified(rowIndex);
+    SetObject(colIndex, rowIndex, value);
 }
 
-int32_t AttributeTable::GetInt(int32_t colIndex, int32_t rowIndex) const {
-    int32_t value;
-    std::memcpy(&value, Cell(colIndex, rowIndex), sizeof(value));
-    return value;
-}
+int32_t AttributeTable::GetInt(int32_t colIndex, int32_t rowIndex) const { return GetPlain<int32_t>(colIndex, rowIndex); }
 
-float AttributeTable::GetFloat(int32_t colIndex, int32_t rowIndex) const {
-    float value;
-    std::memcpy(&value, Cell(colIndex, rowIndex), sizeof(value));
-    return value;
-}
+float AttributeTable::GetFloat(int32_t colIndex, int32_t rowIndex) const { return GetPlain<float>(colIndex, rowIndex); }
 
 bool AttributeTable::GetBool(int32_t colIndex, int32_t rowIndex) const { return GetInt(colIndex, rowIndex) != 0; }
 
 float4 AttributeTable::GetFloat4(int32_t colIndex, int32_t rowIndex) const {
-    float cell[4];
-    std::memcpy(cell, Cell(colIndex, rowIndex), sizeof(cell));
-    return float4(cell[0], cell[1], cell[2], cell[3]);
+    const Float4Cell cell = GetPlain<Float4Cell>(colIndex, rowIndex);
+    return float4(cell.v[0], cell.v[1], cell.v[2], cell.v[3]);
 }
 
 matrix44 AttributeTable::GetMatrix44(int32_t colIndex, int32_t rowIndex) const {
+    const Matrix44Cell cell = GetPlain<Matrix44Cell>(colIndex, rowIndex);
     matrix44 value;
-    std::memcpy(value.data(), Cell(colIndex, rowIndex), 16 * sizeof(float));
+    std::memcpy(value.data(), cell.v, sizeof(cell.v));
     return value;
 }
 
 const ::String& AttributeTable::GetString(int32_t colIndex, int32_t rowIndex) const {
-    return *LoadObject<::String>(Cell(colIndex, rowIndex));
+    return GetObject<::String>(colIndex, rowIndex);
 }
 
 const ::Blob& AttributeTable::GetBlob(int32_t colIndex, int32_t rowIndex) const {
-    return *LoadObject<::Blob>(Cell(colIndex, rowIndex));
+    return GetObject<::Blob>(colIndex, rowIndex);
 }
 
 const ::Guid& AttributeTable::GetGuid(int32_t colIndex, int32_t rowIndex) const {
-    return *LoadObject<::Guid>(Cell(colIndex, rowIndex));
+    return GetObject<::Guid>(colIndex, rowIndex);
 }
 
 // ---- Variant and attribute writes ----
@@ -471,27 +528,18 @@ void AttributeTable::SetVariant(int32_t colIndex, int32_t rowIndex, const Varian
                 SetBool(colIndex, rowIndex, valueType == Variant::Bool ? value.GetBool() : value.GetFloat() != 0.0f);
             }
             return;
-        case Float4Type:
-            if (valueType != Variant::Float4) break;
-            SetFloat4(colIndex, rowIndex, value.GetFloat4());
-            return;
-        case Matrix44Type:
-            if (valueType != Variant::Matrix44) break;
-            SetMatrix44(colIndex, rowIndex, value.GetMatrix44());
-            return;
-        case StringType:
-            if (valueType != Variant::String) break;
-            SetString(colIndex, rowIndex, value.GetString());
-            return;
-        case BlobType:
-            if (valueType != Variant::Blob) break;
-            SetBlob(colIndex, rowIndex, value.GetBlob());
-            return;
-        case GuidType:
-            if (valueType != Variant::Guid) break;
-            SetGuid(colIndex, rowIndex, value.GetGuid());
-            return;
-        default: break;
+        default:
+            // The other types take only a value of their own type.
+            if (valueType != static_cast<Variant::Type>(columnType)) break;
+            switch (columnType) {
+                case Float4Type: SetFloat4(colIndex, rowIndex, value.GetFloat4()); return;
+                case Matrix44Type: SetMatrix44(colIndex, rowIndex, value.GetMatrix44()); return;
+                case StringType: SetString(colIndex, rowIndex, value.GetString()); return;
+                case BlobType: SetBlob(colIndex, rowIndex, value.GetBlob()); return;
+                case GuidType: SetGuid(colIndex, rowIndex, value.GetGuid()); return;
+                default: break;
+            }
+            break;
     }
     Warning("AttributeTable::SetVariant(): a %s value does not fit attribute '%s' (%s); row %d left unchanged\n",
             Variant::TypeToString(valueType).AsCharPtr(), GetColumnName(colIndex).AsCharPtr(),
@@ -503,23 +551,9 @@ void AttributeTable::SetAttr(const Attribute& attr, int32_t rowIndex) {
     if (type < IntType || type > GuidType) {
         Error("Invalid value type!");
     }
-    const int32_t col = GetColumnIndex(attr.GetAttrId());
-    if (attr.GetValueType() != type) {
-        // A value of another type than its definition's: converted or refused as a Variant.
-        SetVariant(col, rowIndex, attr.GetValue());
-        return;
-    }
-    switch (type) {
-        case IntType: SetInt(col, rowIndex, attr.GetInt()); break;
-        case FloatType: SetFloat(col, rowIndex, attr.GetFloat()); break;
-        case BoolType: SetBool(col, rowIndex, attr.GetBool()); break;
-        case Float4Type: SetFloat4(col, rowIndex, attr.GetFloat4()); break;
-        case StringType: SetString(col, rowIndex, attr.GetString()); break;
-        case Matrix44Type: SetMatrix44(col, rowIndex, attr.GetMatrix44()); break;
-        case BlobType: SetBlob(col, rowIndex, attr.GetBlob()); break;
-        case GuidType: SetGuid(col, rowIndex, attr.GetGuid()); break;
-        default: break;
-    }
+    // A value of its definition's type is written by the typed setter of that type; one
+    // of another type is converted or refused. SetVariant does both.
+    SetVariant(GetColumnIndex(attr.GetAttrId()), rowIndex, attr.GetValue());
 }
 
 // ---- searches ----

@@ -7,6 +7,7 @@
 // cells hold a pointer to an object the table owns (8 bytes, 8-aligned on 64-bit).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "db/attr/attribute.h"
@@ -40,7 +41,7 @@ class AttributeTable : public Core::RefCounted {
     const AttrId& GetColumnId(int32_t colIndex) const { return columns_[colIndex].id; }
     const ::String& GetColumnName(int32_t colIndex) const { return columns_[colIndex].id.GetName(); }
     AccessMode GetColumnAccessMode(int32_t colIndex) const { return columns_[colIndex].id.GetAccessMode(); }
-    ValueType GetColumnValueType(int32_t colIndex) const { return columns_[colIndex].id.GetValueType(); }
+    ValueType GetColumnValueType(int32_t colIndex) const { return columns_[colIndex].type; }
     /// Cell width of a value type; types outside 1 to 8 are fatal.
     static int32_t GetValueTypeSize(ValueType type);
     int32_t GetRowPitch() const { return rowPitch_; }
@@ -48,6 +49,14 @@ class AttributeTable : public Core::RefCounted {
     // Rows.
     /// Appends a row holding the columns' defaults; returns its index.
     int32_t AddRow();
+    /// Appends a row as AddRow does (recorded alike) but leaves its cells unset, for a
+    /// reader that writes most of them at once: every number cell is zero and every
+    /// string, blob and guid cell is empty (no object). The caller must give each cell a
+    /// value, through a setter or SetCellToDefault, before the table is used otherwise.
+    int32_t AddUnfilledRow();
+    /// Stores the column attribute's default in the cell; the row is flagged as the
+    /// setters flag it. A column of a type outside 1 to 8 is fatal.
+    void SetCellToDefault(int32_t colIndex, int32_t rowIndex);
     /// Flags the row deleted (while recording); it keeps its index and values.
     void DeleteRow(int32_t rowIndex);
     void DeleteAllRows();
@@ -71,6 +80,8 @@ class AttributeTable : public Core::RefCounted {
     void SetFloat4(int32_t colIndex, int32_t rowIndex, const float4& value);
     void SetMatrix44(int32_t colIndex, int32_t rowIndex, const matrix44& value);
     void SetString(int32_t colIndex, int32_t rowIndex, const ::String& value);
+    /// SetString from `count` bytes at `chars` (no terminator needed).
+    void SetStringRange(int32_t colIndex, int32_t rowIndex, const char* chars, int32_t count);
     void SetBlob(int32_t colIndex, int32_t rowIndex, const ::Blob& value);
     void SetGuid(int32_t colIndex, int32_t rowIndex, const ::Guid& value);
     int32_t GetInt(int32_t colIndex, int32_t rowIndex) const;
@@ -157,13 +168,28 @@ private:
     struct Column {
         AttrId id;
         int32_t offset;
+        /// The attribute's value type, kept here so cell access needs no definition lookup.
+        ValueType type;
     };
 
     void Relayout(int32_t newPitch, int32_t newAllocRows);
     /// Recomputes the column offsets; returns the row pitch.
     int32_t UpdateColumnOffsets();
+    /// Re-lays the rows for the current columns and fills the columns from the given one
+    /// on with their defaults.
+    void LayOutNewColumns(int32_t firstNewColumn);
     void FillColumnWithDefault(int32_t colIndex);
-    void SetCellToDefault(int32_t colIndex, int32_t rowIndex);
+    template <class T>
+    void SetPlain(int32_t colIndex, int32_t rowIndex, const T& value);
+    template <class T>
+    T GetPlain(int32_t colIndex, int32_t rowIndex) const;
+    template <class T>
+    void SetObject(int32_t colIndex, int32_t rowIndex, const T& value);
+    template <class T>
+    const T& GetObject(int32_t colIndex, int32_t rowIndex) const;
+    /// Copies one cell of a table (this one or another) by the source column's type.
+    void CopyCell(const AttributeTable* from, int32_t fromCol, int32_t fromRow, int32_t colIndex, int32_t rowIndex,
+                  const char* unsupportedTypeError);
     void FlagRowModified(int32_t rowIndex) {
         if (recording_) {
             modifiedFlags_[rowIndex] = 1;
@@ -172,7 +198,11 @@ private:
         }
     }
     bool RowMatches(const Array<int32_t>& colIndices, const Array<Attribute>& attrs, int32_t rowIndex) const;
+    /// Destroys every string, blob and guid cell object (Clear then frees their blocks).
     void ReleaseCellObjects();
+    /// Room for one cell object. Cell objects live until Clear, so they are handed out
+    /// front to back from blocks of the Object Heap rather than one allocation each.
+    void* AllocCellObject(size_t size, size_t alignment);
     uint8_t* Cell(int32_t colIndex, int32_t rowIndex) const {
         return static_cast<uint8_t*>(GetValuePtr(colIndex, rowIndex));
     }
@@ -191,6 +221,10 @@ private:
     uint8_t* modifiedFlags_;
     uint8_t* deletedFlags_;
     uint8_t* newFlags_;
+    /// Newest block of cell objects; each block starts with a pointer to the one before.
+    uint8_t* objectBlock_;
+    size_t objectBlockUsed_;
+    size_t objectBlockSize_;
     bool recording_;
     bool hasChanges_;
     bool valuesChanged_;

@@ -114,6 +114,34 @@ TEST(AttributeTableTest, ValuesRoundTripAndObjectCellsAreKept) {
     EXPECT_TRUE(t->GetBool(Attr::Repeat, row));
 }
 
+TEST(AttributeTableTest, UnfilledRowIsRecordedAndFilledCellByCell) {
+    RefPtr<AttributeTable> t = NewTable();
+    t->AddColumn(Attr::Value);
+    t->AddColumn(Attr::Name);
+    t->AddColumn(Attr::Guid);
+    t->ClearModifiedState();
+    const int32_t row = t->AddUnfilledRow();
+    EXPECT_EQ(t->GetNumRows(), 1);
+    EXPECT_TRUE(t->IsRowNew(row));
+    EXPECT_EQ(t->GetNewRowIndices().Size(), 1);
+    EXPECT_EQ(t->GetInt(Attr::Value, row), 0);
+    t->SetStringRange(t->GetColumnIndex(Attr::Name), row, "abcdef", 3);
+    t->SetCellToDefault(t->GetColumnIndex(Attr::Guid), row);
+    EXPECT_STREQ(t->GetString(Attr::Name, row).AsCharPtr(), "abc");
+    EXPECT_FALSE(t->GetGuid(Attr::Guid, row).IsValid());
+    // A range write keeps the cell's object, like SetString.
+    const String* cellString = &t->GetString(Attr::Name, row);
+    t->SetStringRange(t->GetColumnIndex(Attr::Name), row, "a text longer than the local buffer", 35);
+    EXPECT_EQ(&t->GetString(Attr::Name, row), cellString);
+    EXPECT_STREQ(t->GetString(Attr::Name, row).AsCharPtr(), "a text longer than the local buffer");
+    t->SetStringRange(t->GetColumnIndex(Attr::Name), row, nullptr, 0);
+    EXPECT_TRUE(t->GetString(Attr::Name, row).IsEmpty());
+    // Rows added after an unfilled one start at their defaults again.
+    const int32_t next = t->AddRow();
+    EXPECT_TRUE(t->GetString(Attr::Name, next).IsEmpty());
+    EXPECT_EQ(t->GetInt(Attr::Value, next), 0);
+}
+
 TEST(AttributeTableTest, RecordingFlagsRowsAndColumns) {
     RefPtr<AttributeTable> t = NewTable();
     t->AddColumn(Attr::Name);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "db/attr/attributes.h"
+#include "db/attr/attributespec.h"
 #include "db/dataset.h"
 #include "db/filterset.h"
 #include "db/relation.h"
@@ -144,6 +145,74 @@ TEST_F(Sqlite3CommandTest, ReadEdgeCasesKeepDefaults) {
     ASSERT_EQ(wide->GetNumRows(), 2);
     EXPECT_EQ(wide->GetInt(Attr::TestIntAttr, 1), 2);
     EXPECT_TRUE(wide->GetString(Attr::TestStringAttr, 1).IsEmpty());
+}
+
+// Attributes whose defaults are not zero, so that a cell left at its default shows.
+const Attr::AttributeSpec CmdDefInt("CmdDefInt", FourCC(), Attr::ReadWrite, int32_t(7), false);
+const Attr::AttributeSpec CmdDefFloat("CmdDefFloat", FourCC(), Attr::ReadWrite, 1.5f, false);
+const Attr::AttributeSpec CmdDefName("CmdDefName", FourCC(), Attr::ReadWrite, ::String("unnamed"), false);
+
+TEST_F(Sqlite3CommandTest, CellsWithoutAValueGetTheirDefaults) {
+    OpenDb("CREATE TABLE d(\"TestIntAttr\" INTEGER, \"CmdDefInt\" INTEGER, \"CmdDefName\" TEXT);"
+           "INSERT INTO d VALUES(1, NULL, NULL), (2, 3, 'a text longer than the local buffer'), (3, NULL, 'x');");
+    RefPtr<Db::ValueTable> rows = Select("SELECT * FROM d ORDER BY TestIntAttr");
+    ASSERT_EQ(rows->GetNumRows(), 3);
+    EXPECT_EQ(rows->GetInt(Attr::AttrId(CmdDefInt), 0), 7);
+    EXPECT_STREQ(rows->GetString(Attr::AttrId(CmdDefName), 0).AsCharPtr(), "unnamed");
+    EXPECT_EQ(rows->GetInt(Attr::AttrId(CmdDefInt), 1), 3);
+    EXPECT_STREQ(rows->GetString(Attr::AttrId(CmdDefName), 1).AsCharPtr(), "a text longer than the local buffer");
+    EXPECT_EQ(rows->GetInt(Attr::AttrId(CmdDefInt), 2), 7);
+    EXPECT_STREQ(rows->GetString(Attr::AttrId(CmdDefName), 2).AsCharPtr(), "x");
+
+    // Columns the query does not name keep their defaults in every row.
+    RefPtr<Db::ValueTable> wide = factory_->CreateValueTable();
+    wide->AddColumn(Attr::AttrId(CmdDefName), false);
+    wide->AddColumn(Attr::AttrId(CmdDefFloat), false);
+    wide->AddColumn(Attr::TestIntAttr, false);
+    RefPtr<Db::Command> query = NewCommand();
+    ASSERT_TRUE(query->CompileAndExecute(db_, "SELECT TestIntAttr FROM d ORDER BY TestIntAttr", wide));
+    ASSERT_EQ(wide->GetNumRows(), 3);
+    for (int32_t row = 0; row < 3; ++row) {
+        EXPECT_EQ(wide->GetInt(Attr::TestIntAttr, row), row + 1);
+        EXPECT_STREQ(wide->GetString(Attr::AttrId(CmdDefName), row).AsCharPtr(), "unnamed");
+        EXPECT_EQ(wide->GetFloat(Attr::AttrId(CmdDefFloat), row), 1.5f);
+    }
+
+    // Two result columns for one attribute: each value overwrites, a NULL never undoes
+    // an earlier value, and NULL alone gives the default.
+    const struct {
+        const char* sql;
+        const char* expected;
+    } feeds[] = {
+        {"SELECT 'first' AS CmdDefName, NULL AS CmdDefName", "first"},
+        {"SELECT NULL AS CmdDefName, 'second' AS CmdDefName", "second"},
+        {"SELECT 'first' AS CmdDefName, 'second' AS CmdDefName", "second"},
+        {"SELECT NULL AS CmdDefName, NULL AS CmdDefName", "unnamed"},
+    };
+    for (const auto& feed : feeds) {
+        RefPtr<Db::ValueTable> twice = Select(feed.sql);
+        ASSERT_EQ(twice->GetNumRows(), 1) << feed.sql;
+        EXPECT_STREQ(twice->GetString(Attr::AttrId(CmdDefName), 0).AsCharPtr(), feed.expected) << feed.sql;
+    }
+
+    // A text holding a zero byte ends there, as every String does.
+    RefPtr<Db::ValueTable> cut = Select("SELECT 'ab' || char(0) || 'cd' AS CmdDefName");
+    EXPECT_STREQ(cut->GetString(Attr::AttrId(CmdDefName), 0).AsCharPtr(), "ab");
+    EXPECT_EQ(cut->GetString(Attr::AttrId(CmdDefName), 0).Length(), 2);
+}
+
+TEST_F(Sqlite3CommandTest, StatementWidenedBySchemaChangeStillReadsWholeRows) {
+    OpenDb("CREATE TABLE w(\"TestIntAttr\" INTEGER, \"CmdDefName\" TEXT); INSERT INTO w VALUES(1, 'a');");
+    RefPtr<Db::ValueTable> rows = factory_->CreateValueTable();
+    RefPtr<Db::Command> query = NewCommand();
+    ASSERT_TRUE(query->Compile(db_, "SELECT * FROM w", rows));
+    ASSERT_TRUE(NewCommand()->CompileAndExecute(db_, "ALTER TABLE w ADD COLUMN \"CmdDefInt\" INTEGER"));
+    // SQLite prepares the statement again with three result columns; the map knows two.
+    ASSERT_TRUE(query->Execute()) << query->GetLastError().AsCharPtr();
+    ASSERT_EQ(rows->GetNumRows(), 1);
+    EXPECT_EQ(rows->GetInt(Attr::TestIntAttr, 0), 1);
+    EXPECT_STREQ(rows->GetString(Attr::AttrId(CmdDefName), 0).AsCharPtr(), "a");
+    EXPECT_FALSE(rows->HasColumn(Attr::AttrId(CmdDefInt)));
 }
 
 TEST_F(Sqlite3CommandTest, BindingsAndRepeatedExecution) {

@@ -1,6 +1,7 @@
 #include "game/entity.h"
 
 #include <atomic>
+#include <utility>
 
 #include "foundation/core/debug.h"
 #include "game/categorymanager.h"
@@ -17,6 +18,17 @@ std::atomic<uint32_t> uniqueIdCounter{0};
 const char* const kInvalidAttrType = "Game::Entity::SetAttr(): invalid attribute type!";
 
 bool IsStorableType(Attr::ValueType type) { return type >= Attr::IntType && type <= Attr::GuidType; }
+
+const Entity::Operation kCallbackOperations[Entity::NumCallbackTypes] = {
+    &Property::OnBeginFrame,  &Property::OnMoveBefore,   &Property::OnMoveAfter,    &Property::OnRender,
+    &Property::OnRenderDebug, &Property::OnLoseActivity, &Property::OnGainActivity,
+};
+
+/// References dropped during this thread's running sweep.
+Array<RefPtr<Core::RefCounted>>& KeptReferences() {
+    static thread_local Array<RefPtr<Core::RefCounted>> kept;
+    return kept;
+}
 
 }  // namespace
 
@@ -38,8 +50,11 @@ void Entity::RemoveProperty(const RefPtr<Property>& property) {
         Error("Entity::RemoveProperty: Property '%s' does not exist on entity!",
               property->GetTypeRecord()->GetName().AsCharPtr());
     }
-    // The argument may be an element of one of our lists: keep the property alive here.
+    // The argument may be an element of one of our lists: keep the property alive here,
+    // and until the running sweep ends when one runs (it may be the caller).
     RefPtr<Property> keep = property;
+    if (IsSweeping()) KeepUntilSweepEnds(keep.Get());
+    TouchSweepStamp();
     for (Array<RefPtr<Property>>& list : callbacks_) {
         const int32_t callbackIndex = list.FindIndex(keep);
         if (callbackIndex != -1) list.EraseIndex(callbackIndex);
@@ -57,7 +72,23 @@ RefPtr<Property> Entity::FindProperty(const Rtti& rtti) const {
 
 void Entity::RegisterPropertyCallback(const RefPtr<Property>& property, CallbackType type) {
     Array<RefPtr<Property>>& list = callbacks_[type];
-    if (list.FindIndex(property) == -1) list.Append(property);
+    if (list.FindIndex(property) == -1) {
+        list.Append(property);
+        TouchSweepStamp();
+    }
+}
+
+// ---- sweeps ----
+
+void Entity::KeepUntilSweepEnds(Core::RefCounted* object) {
+    KeptReferences().Append(RefPtr<Core::RefCounted>(object));
+    hasKept_ = true;
+}
+
+void Entity::ReleaseKept() {
+    hasKept_ = false;
+    // Taken out first: the destructors that run here find the list empty.
+    Array<RefPtr<Core::RefCounted>> released = std::move(KeptReferences());
 }
 
 // ---- life cycle ----
@@ -92,11 +123,13 @@ void Entity::OnActivate() {
         property->OnActivate();
     }
     isActive_ = true;
+    TouchSweepStamp();
 }
 
 void Entity::OnDeactivate() {
     isActive_ = false;
-    for (Array<RefPtr<Property>>& list : callbacks_) list.Clear();
+    TouchSweepStamp();
+    for (Array<RefPtr<Property>>& list : callbacks_) ClearList(list);
     for (int32_t i = 0; i < properties_.Size(); i++) {
         RefPtr<Property> property = properties_[i];
         property->OnDeactivate();
@@ -114,13 +147,21 @@ void Entity::OnDeactivate() {
     }
 }
 
-void Entity::RunPropertyHook(void (Property::*operation)()) {
+void Entity::ClearList(Array<RefPtr<Property>>& list) {
+    if (IsSweeping()) {
+        for (const RefPtr<Property>& property : list) KeepUntilSweepEnds(property.Get());
+    }
+    list.Clear();
+}
+
+void Entity::RunPropertyHook(Operation operation) {
     const int32_t count = properties_.Size();
+    BeginSweep();
     // A property whose call deactivates the entity ends the loop.
     for (int32_t i = 0; i < count && isActive_ && i < properties_.Size(); i++) {
-        RefPtr<Property> property = properties_[i];
-        (property.Get()->*operation)();
+        (properties_[i].Get()->*operation)();
     }
+    EndSweep();
 }
 
 void Entity::OnLoad() { RunPropertyHook(&Property::OnLoad); }
@@ -129,15 +170,20 @@ void Entity::OnStart() { RunPropertyHook(&Property::OnStart); }
 
 void Entity::OnSave() { RunPropertyHook(&Property::OnSave); }
 
-void Entity::RunCallbacks(CallbackType type, void (Property::*operation)()) {
+// The per-frame path: plain pointers, no reference count changes, no allocation. Safety
+// comes from the sweep: a property removed or an entity deactivated by a callback is kept
+// until the loop ends.
+void Entity::RunCallbacksFrom(CallbackType type, int32_t first, int32_t count) {
     const Array<RefPtr<Property>>& list = callbacks_[type];
-    const int32_t count = list.Size();
+    if (first >= count || first >= list.Size()) return;
+    const Operation operation = kCallbackOperations[type];
+    BeginSweep();
     // The live size is checked too: a callback that removes the entity at once empties
     // the lists under the loop.
-    for (int32_t i = 0; i < count && i < list.Size(); i++) {
-        RefPtr<Property> property = list[i];
-        (property.Get()->*operation)();
+    for (int32_t i = first; i < count && i < list.Size(); i++) {
+        (list[i].Get()->*operation)();
     }
+    EndSweep();
 }
 
 // ---- attributes ----

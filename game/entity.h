@@ -66,6 +66,27 @@ class Entity : public Core::RefCounted {
     /// Adds the property to a callback list unless the list already holds it.
     void RegisterPropertyCallback(const RefPtr<Property>& property, CallbackType type);
     const Array<RefPtr<Property>>& GetCallbacks(CallbackType type) const { return callbacks_[type]; }
+    /// Whether any property registered for the list; sweeps skip the entity when not.
+    bool HasCallbacks(CallbackType type) const { return !callbacks_[type].IsEmpty(); }
+    /// A property operation that a callback list or a hook calls.
+    using Operation = void (Property::*)();
+
+    // Sweeps. While a loop over callback lists or properties runs on this thread, the
+    // references the lists drop (a property removed, an entity deactivated or removed by a
+    // callback) are kept until the outermost loop ends, so the loops walk plain pointers
+    // and nothing is destroyed while one of its methods runs.
+    static void BeginSweep() { sweepDepth_++; }
+    static void EndSweep() {
+        if (--sweepDepth_ == 0 && hasKept_) ReleaseKept();
+    }
+    static bool IsSweeping() { return sweepDepth_ > 0; }
+    /// Holds a reference until the outermost running sweep ends; only while sweeping.
+    static void KeepUntilSweepEnds(Core::RefCounted* object);
+    /// Changes whenever, on this thread, a callback list or an entity's activity changes
+    /// or a manager changes the set of entities it sweeps; caches of a sweep's order
+    /// compare it.
+    static uint64_t GetSweepStamp() { return sweepStamp_; }
+    static void TouchSweepStamp() { sweepStamp_++; }
 
     // Life cycle, driven by the entity manager.
     /// Binds the row, lets the properties declare their messages, attaches them to the
@@ -78,14 +99,20 @@ class Entity : public Core::RefCounted {
     void OnStart();
     void OnSave();
 
-    // Callback lists, each in registration order.
-    void OnBeginFrame() { RunCallbacks(BeginFrame, &Property::OnBeginFrame); }
-    void OnMoveBefore() { RunCallbacks(MoveBefore, &Property::OnMoveBefore); }
-    void OnMoveAfter() { RunCallbacks(MoveAfter, &Property::OnMoveAfter); }
-    void OnRender() { RunCallbacks(Render, &Property::OnRender); }
-    void OnRenderDebug() { RunCallbacks(RenderDebug, &Property::OnRenderDebug); }
-    void OnLoseActivity() { RunCallbacks(LoseActivity, &Property::OnLoseActivity); }
-    void OnGainActivity() { RunCallbacks(GainActivity, &Property::OnGainActivity); }
+    // Callback lists, each in registration order; the list's length is read once. A call
+    // allocates nothing and changes no reference count unless a callback removes a
+    // property or deactivates the entity; the caller keeps the entity alive meanwhile.
+    void OnBeginFrame() { RunCallbacks(BeginFrame); }
+    void OnMoveBefore() { RunCallbacks(MoveBefore); }
+    void OnMoveAfter() { RunCallbacks(MoveAfter); }
+    void OnRender() { RunCallbacks(Render); }
+    void OnRenderDebug() { RunCallbacks(RenderDebug); }
+    void OnLoseActivity() { RunCallbacks(LoseActivity); }
+    void OnGainActivity() { RunCallbacks(GainActivity); }
+    void RunCallbacks(CallbackType type) { RunCallbacksFrom(type, 0, callbacks_[type].Size()); }
+    /// Runs list entries from `first` up to `count` or the list's live length, whichever
+    /// comes first; a sweep that was interrupted resumes with it.
+    void RunCallbacksFrom(CallbackType type, int32_t first, int32_t count);
 
     // Attributes: the cells of the entity's row. Without a table, a column for the
     // attribute or a valid row, getters warn and return the attribute's default and
@@ -117,8 +144,10 @@ class Entity : public Core::RefCounted {
     Attr::Attribute GetAttr(const Attr::AttrId& id) const;
 
 private:
-    void RunCallbacks(CallbackType type, void (Property::*operation)());
-    void RunPropertyHook(void (Property::*operation)());
+    void RunPropertyHook(Operation operation);
+    /// Empties a callback list; while sweeping, its properties are kept until the end.
+    void ClearList(Array<RefPtr<Property>>& list);
+    static void ReleaseKept();
     /// Whether the entity has a table row to bind (table set, row inside it).
     bool HasRow() const;
     /// Stores the entity (or null) as the row's user pointer.
@@ -135,6 +164,10 @@ private:
     Array<RefPtr<Property>> callbacks_[NumCallbackTypes];
     uint32_t uniqueId_;
     bool isActive_;
+
+    static inline thread_local int32_t sweepDepth_ = 0;
+    static inline thread_local bool hasKept_ = false;
+    static inline thread_local uint64_t sweepStamp_ = 0;
 };
 
 }  // namespace Game

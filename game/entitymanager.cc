@@ -1,5 +1,7 @@
 #include "game/entitymanager.h"
 
+#include <utility>
+
 #include "foundation/core/debug.h"
 #include "game/categorymanager.h"
 #include "game/gameserver.h"
@@ -37,15 +39,26 @@ void EntityManager::AttachEntity(const RefPtr<Game::Entity>& entity) {
 }
 
 void EntityManager::RemoveEntity(const RefPtr<Game::Entity>& entity) {
-    // The argument may be an entry of one of the lists emptied below.
+    // The argument may be an entry of one of the lists emptied below; a running sweep
+    // may be inside one of the entity's methods.
     RefPtr<Game::Entity> keep = entity;
+    if (Game::Entity::IsSweeping()) Game::Entity::KeepUntilSweepEnds(keep.Get());
     keep->OnDeactivate();
     const int32_t index = entities_.FindIndex(keep);
-    if (index != -1) entities_[index] = nullptr;
+    if (index != -1) {
+        entities_[index] = nullptr;
+        hasRemovedEntries_ = true;
+    }
     const int32_t idIndex = entitiesById_.FindIndex(keep->GetUniqueId());
-    if (idIndex != -1) entitiesById_.ValueAtIndex(idIndex) = nullptr;
+    if (idIndex != -1) {
+        entitiesById_.ValueAtIndex(idIndex) = nullptr;
+        hasRemovedEntries_ = true;
+    }
     const int32_t activeIndex = activeEntities_.FindIndex(keep);
-    if (activeIndex != -1) activeEntities_.EraseIndex(activeIndex);
+    if (activeIndex != -1) {
+        activeEntities_.EraseIndex(activeIndex);
+        Game::Entity::TouchSweepStamp();
+    }
     const int32_t newIndex = newEntities_.FindIndex(keep);
     if (newIndex != -1) newEntities_.EraseIndex(newIndex);
 }
@@ -89,6 +102,7 @@ void EntityManager::RemoveAllEntities() {
         }
     }
     entitiesById_.Clear();
+    hasRemovedEntries_ = false;
 }
 
 // ---- lookups ----
@@ -181,21 +195,111 @@ RefPtr<Game::Entity> EntityManager::GetEntityByUniqueId(uint32_t uniqueId) const
 
 // ---- frame passes and hooks ----
 
-void EntityManager::SweepActive(void (Game::Entity::*callbacks)()) {
-    for (int32_t i = 0; i < activeEntities_.Size(); i++) {
-        RefPtr<Game::Entity> entity = activeEntities_[i];
-        if (entity->IsActive()) (entity.Get()->*callbacks)();
+namespace {
+
+int32_t IndexOf(const Array<RefPtr<Game::Entity>>& list, const Game::Entity* entity) {
+    for (int32_t i = 0; i < list.Size(); i++) {
+        if (list[i].Get() == entity) return i;
     }
+    return -1;
+}
+
+// How many calls ahead a flattened sweep asks for the property's first cache line: the
+// properties lie scattered over the heap.
+constexpr int32_t kPrefetchDistance = 8;
+
+/// Calls the operation on the flattened properties until one call changes the sweep
+/// stamp; returns the index of that call, or -1 when the list ran to its end. The
+/// operation is a template argument so that each call is a plain virtual call.
+template <void (Game::Property::*OPERATION)()>
+int32_t CallFrameList(Game::Property* const* properties, int32_t count, uint64_t stamp) {
+    for (int32_t i = 0; i < count; i++) {
+        if (i + kPrefetchDistance < count) __builtin_prefetch(properties[i + kPrefetchDistance]);
+        (properties[i]->*OPERATION)();
+        if (Game::Entity::GetSweepStamp() != stamp) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A frame sweep walks the flattened list when nothing it depends on has changed since it
+// was built: then the walk calls the same properties in the same order as the plain walk
+// over the active list. A callback that changes a list, an entity's activity or the active
+// list changes the stamp; the sweep then finishes with the plain walk from where it stands.
+// Performance promise: with the lists unchanged, a frame pass allocates nothing and
+// changes no reference count.
+void EntityManager::SweepActive(Game::Entity::CallbackType type) {
+    // A sweep started by a callback of another leaves the flattened lists alone: the outer
+    // sweep may be walking them.
+    const bool nested = Game::Entity::IsSweeping();
+    Game::Entity::BeginSweep();
+    if (nested) {
+        SweepActiveFrom(type, 0);
+    } else {
+        FrameList& frame = frameLists_[type];
+        if (!frame.built || frame.stamp != Game::Entity::GetSweepStamp()) BuildFrameList(type);
+        Game::Property* const* properties = frame.properties.begin();
+        const int32_t count = frame.properties.Size();
+        int32_t changedAt = -1;
+        switch (type) {
+            case Game::Entity::BeginFrame:
+                changedAt = CallFrameList<&Game::Property::OnBeginFrame>(properties, count, frame.stamp);
+                break;
+            case Game::Entity::MoveBefore:
+                changedAt = CallFrameList<&Game::Property::OnMoveBefore>(properties, count, frame.stamp);
+                break;
+            case Game::Entity::MoveAfter:
+                changedAt = CallFrameList<&Game::Property::OnMoveAfter>(properties, count, frame.stamp);
+                break;
+            case Game::Entity::Render:
+            default: changedAt = CallFrameList<&Game::Property::OnRender>(properties, count, frame.stamp); break;
+        }
+        if (changedAt != -1) {
+            const FrameSlot slot = frame.slots[changedAt];
+            slot.entity->RunCallbacksFrom(type, slot.propertyIndex + 1, slot.listCount);
+            SweepActiveFrom(type, slot.entityIndex + 1);
+        }
+    }
+    Game::Entity::EndSweep();
+}
+
+void EntityManager::SweepActiveFrom(Game::Entity::CallbackType type, int32_t first) {
+    for (int32_t i = first; i < activeEntities_.Size(); i++) {
+        Game::Entity* entity = activeEntities_[i].Get();
+        if (entity->IsActive() && entity->HasCallbacks(type)) entity->RunCallbacks(type);
+    }
+}
+
+void EntityManager::BuildFrameList(Game::Entity::CallbackType type) {
+    FrameList& frame = frameLists_[type];
+    frame.properties.Clear();
+    frame.slots.Clear();
+    for (int32_t i = 0; i < activeEntities_.Size(); i++) {
+        Game::Entity* entity = activeEntities_[i].Get();
+        if (!entity->IsActive()) continue;
+        const Array<RefPtr<Game::Property>>& list = entity->GetCallbacks(type);
+        for (int32_t j = 0; j < list.Size(); j++) {
+            frame.properties.Append(list[j].Get());
+            frame.slots.Append(FrameSlot{entity, i, j, list.Size()});
+        }
+    }
+    frame.stamp = Game::Entity::GetSweepStamp();
+    frame.built = true;
 }
 
 void EntityManager::ForEachEntity(void (Game::Entity::*operation)()) {
+    Game::Entity::BeginSweep();
     for (int32_t i = 0; i < entities_.Size(); i++) {
-        RefPtr<Game::Entity> entity = entities_[i];
-        if (entity.IsValid()) (entity.Get()->*operation)();
+        Game::Entity* entity = entities_[i].Get();
+        if (entity != nullptr) (entity->*operation)();
     }
+    Game::Entity::EndSweep();
 }
 
 void EntityManager::PurgeRemoved() {
+    if (!hasRemovedEntries_) return;
+    hasRemovedEntries_ = false;
     for (int32_t i = entities_.Size() - 1; i >= 0; i--) {
         if (!entities_[i].IsValid()) entities_.EraseIndex(i);
     }
@@ -221,24 +325,29 @@ void EntityManager::OnDeactivate() {
 void EntityManager::OnBeginFrame() {
     if (IsFocusLost()) return;
     HandleDelayedJobs();
-    while (!newEntities_.IsEmpty()) {
-        RefPtr<Game::Entity> entity = newEntities_[0];
-        if (entity->IsActive()) entity->OnGainActivity();
-        // An entity removed by its own gain-activity callback has left the list already
-        // and must not join the active list.
-        const int32_t index = newEntities_.FindIndex(entity);
-        if (index != -1) {
-            newEntities_.EraseIndex(index);
-            activeEntities_.Append(entity);
+    if (!newEntities_.IsEmpty()) {
+        Game::Entity::BeginSweep();
+        while (!newEntities_.IsEmpty()) {
+            Game::Entity* entity = newEntities_[0].Get();
+            if (entity->IsActive() && entity->HasCallbacks(Game::Entity::GainActivity)) entity->OnGainActivity();
+            // An entity removed by its own gain-activity callback has left the list already
+            // and must not join the active list. The reference moves over uncounted.
+            const int32_t index = IndexOf(newEntities_, entity);
+            if (index != -1) {
+                activeEntities_.Append(std::move(newEntities_[index]));
+                newEntities_.EraseIndex(index);
+                Game::Entity::TouchSweepStamp();
+            }
         }
+        Game::Entity::EndSweep();
     }
-    SweepActive(&Game::Entity::OnBeginFrame);
-    SweepActive(&Game::Entity::OnMoveBefore);
+    SweepActive(Game::Entity::BeginFrame);
+    SweepActive(Game::Entity::MoveBefore);
 }
 
 void EntityManager::OnEndFrame() {
-    SweepActive(&Game::Entity::OnMoveAfter);
-    SweepActive(&Game::Entity::OnRender);
+    SweepActive(Game::Entity::MoveAfter);
+    SweepActive(Game::Entity::Render);
     HandleDelayedJobs();
     PurgeRemoved();
 }
@@ -259,4 +368,11 @@ void EntityManager::OnStart() {
     HandleDelayedJobs();
 }
 
-void EntityManager::OnRenderDebug() { ForEachEntity(&Game::Entity::OnRenderDebug); }
+void EntityManager::OnRenderDebug() {
+    Game::Entity::BeginSweep();
+    for (int32_t i = 0; i < entities_.Size(); i++) {
+        Game::Entity* entity = entities_[i].Get();
+        if (entity != nullptr && entity->HasCallbacks(Game::Entity::RenderDebug)) entity->OnRenderDebug();
+    }
+    Game::Entity::EndSweep();
+}

@@ -44,6 +44,9 @@ public:
     // Manager hooks.
     /// Removes every entity and drops the pending jobs.
     void OnDeactivate() override;
+    // Performance promise: a frame pass in which no entity is attached, removed or queued
+    // allocates nothing and changes no reference count; entities with nothing registered
+    // for a sweep cost one test. gameframework_bench holds it.
     /// Jobs, new entities to the active list (gain-activity callbacks), then the
     /// begin-frame and move-before sweeps. Does nothing while the window has no focus.
     void OnBeginFrame() override;
@@ -102,9 +105,30 @@ protected:
     void QueueJob(int32_t type, const RefPtr<Game::Entity>& entity);
 
 private:
-    /// Runs a callback list of every active entity of the active list; the list's
-    /// length is read again before each entity.
-    void SweepActive(void (Game::Entity::*callbacks)());
+    /// One frame sweep flattened: the properties the sweep calls, in call order, and
+    /// where each call stands in the plain walk, to resume that walk from there.
+    struct FrameSlot {
+        Game::Entity* entity;
+        int32_t entityIndex;
+        int32_t propertyIndex;
+        int32_t listCount;
+    };
+    struct FrameList {
+        bool built = false;
+        uint64_t stamp = 0;
+        Array<Game::Property*> properties;
+        Array<FrameSlot> slots;
+    };
+    /// The lists of the four frame sweeps (callback kinds 0 to 3).
+    static constexpr int32_t NumFrameLists = 4;
+
+    /// Runs a callback list of every active entity of the active list; the list's length
+    /// is read again before each entity.
+    void SweepActive(Game::Entity::CallbackType type);
+    /// The plain walk of a sweep from an index of the active list.
+    void SweepActiveFrom(Game::Entity::CallbackType type, int32_t first);
+    /// Flattens the sweep's order for the current lists.
+    void BuildFrameList(Game::Entity::CallbackType type);
     /// Calls the operation on every registered entity (removed entries skipped).
     void ForEachEntity(void (Game::Entity::*operation)());
     /// Erases the null entries left by removals.
@@ -115,6 +139,9 @@ private:
     Array<DelayedJob> delayedJobs_;
     Array<RefPtr<Game::Entity>> activeEntities_;
     Array<RefPtr<Game::Entity>> newEntities_;
+    FrameList frameLists_[NumFrameLists];
+    /// Whether a removal left empty entries for the purge.
+    bool hasRemovedEntries_ = false;
 };
 
 VANTRIS_REGISTER_CLASS(EntityManager);

@@ -21,12 +21,6 @@ bool RefCounted::RegisterClass() { return RegisterWithFactory(&RTTI, "Core::RefC
 
 Rtti* RefCounted::GetTypeRecord() const { return &RTTI; }
 
-void RefCounted::Release() {
-    // Only the thread whose decrement took the count from 1 destroys the object; the
-    // acquire half makes every other thread's writes visible to the destructor.
-    if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete this;
-    }
-}
+void RefCounted::Destroy() { delete this; }
 
 }  // namespace Core

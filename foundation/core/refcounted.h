@@ -34,12 +34,21 @@ public:
 
     void AddRef() { refCount_.fetch_add(1, std::memory_order_relaxed); }
     /// Drops one reference; the release that takes the count from 1 to 0 destroys the object.
-    void Release();
+    /// Inline: only the locked decrement sits on the caller's path, destruction stays out
+    /// of line.
+    void Release() {
+        // Only the thread whose decrement took the count from 1 to 0 destroys the object;
+        // the acquire half makes every other thread's writes visible to the destructor.
+        if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy();
+    }
     int32_t GetRefCount() const { return refCount_.load(std::memory_order_relaxed); }
     /// Whether this object's class is `other` or derives from it.
     bool IsA(const Rtti& other) const { return GetTypeRecord()->IsDerivedFrom(other); }
 
 private:
+    /// Runs the deleting destructor; called by the last Release.
+    void Destroy();
+
     std::atomic<int32_t> refCount_;
 };
 

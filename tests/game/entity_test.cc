@@ -55,6 +55,11 @@ class LogProperty : public Game::Property {
     void OnRender() override {
         Log("render");
         if (deactivateOnRender) GetEntity()->OnDeactivate();
+        if (removeOnRender != nullptr) GetEntity()->RemoveProperty(removeOnRender);
+        if (logDone) Log("done");  // reads this property: it must still be alive
+    }
+    ~LogProperty() override {
+        if (logDestruction) Log("destroyed");
     }
     void HandleMessage(const RefPtr<Messaging::Message>&) override { Log("message"); }
 
@@ -64,6 +69,9 @@ class LogProperty : public Game::Property {
     bool acceptsPing = false;
     bool deactivateOnStart = false;
     bool deactivateOnRender = false;
+    Game::Property* removeOnRender = nullptr;
+    bool logDone = false;
+    bool logDestruction = false;
     std::vector<Game::Entity::CallbackType> kinds;
 };
 
@@ -410,6 +418,48 @@ TEST(EntityTest, CallbackThatDeactivatesItsEntityEndsTheSweep) {
     entity->OnRender();
     EXPECT_EQ(journal, (std::vector<std::string>{"A:render", "A:deactivate", "B:deactivate"}));
     EXPECT_FALSE(entity->IsActive());
+}
+
+// A property that a render callback drops (itself, another one, or all of them by
+// deactivating the entity) lives until the sweep ends even when nothing else holds it.
+TEST(EntityTest, PropertiesDroppedDuringASweepLiveUntilItEnds) {
+    enum Drop { Self, Other, Deactivate };
+    struct Case {
+        Drop drop;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        // A sits after B so that the index shift of the removal skips no one.
+        {Self, {"B:render", "A:render", "A:done", "A:destroyed"}},
+        {Other, {"A:render", "A:done", "B:destroyed"}},
+        {Deactivate, {"A:render", "A:deactivate", "B:deactivate", "A:done", "A:destroyed"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(int(test.drop));
+        RefPtr<Game::Entity> entity = Game::Entity::Create();
+        {
+            RefPtr<LogProperty> a = MakeLogProperty("A", {Game::Entity::Render});
+            a->logDone = true;
+            RefPtr<LogProperty> b = MakeLogProperty("B", {Game::Entity::Render});
+            switch (test.drop) {
+                case Self: a->removeOnRender = a.Get(); a->logDestruction = true; break;
+                case Other: a->removeOnRender = b.Get(); b->logDestruction = true; break;
+                case Deactivate: a->deactivateOnRender = true; a->logDestruction = true; break;
+            }
+            if (test.drop == Self) entity->AttachProperty(b.Cast<Game::Property>());
+            entity->AttachProperty(a.Cast<Game::Property>());
+            if (test.drop != Self) entity->AttachProperty(b.Cast<Game::Property>());
+            entity->OnActivate();
+            // Removal leaves a property attached to the dispatcher: detach the removed one
+            // first, so that the entity's lists hold its last references.
+            if (test.drop == Self) entity->GetDispatcher()->RemovePort(a.Cast<Messaging::Port>());
+            if (test.drop == Other) entity->GetDispatcher()->RemovePort(b.Cast<Messaging::Port>());
+        }
+        journal.clear();
+        entity->OnRender();
+        EXPECT_EQ(journal, test.expected);
+        entity->OnDeactivate();  // breaks the cycles of what is left
+    }
 }
 
 TEST(EntityTest, FindPropertyMatchesDerivedClassesInAttachOrder) {

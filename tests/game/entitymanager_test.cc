@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ class LogProperty : public Game::Property {
     void OnBeginFrame() override {
         Log("beginframe");
         if (removeDelayedOnBeginFrame) EntityManager::Instance()->RemoveEntityDelayed(GetEntity());
+        if (onBeginFrame) {
+            auto action = std::move(onBeginFrame);  // runs once
+            action(this);
+            Log("done");  // reads this property: it must still be alive
+        }
+    }
+    ~LogProperty() override {
+        if (logDestruction) Log("destroyed");
     }
     void OnMoveBefore() override { Log("movebefore"); }
     void OnMoveAfter() override { Log("moveafter"); }
@@ -51,6 +60,9 @@ class LogProperty : public Game::Property {
     std::string name;
     std::vector<Game::Entity::CallbackType> kinds;
     bool removeDelayedOnBeginFrame = false;
+    bool logDestruction = false;
+    /// Run by the next begin-frame callback, then dropped.
+    std::function<void(LogProperty*)> onBeginFrame;
 };
 
 // Exposes the job queue to queue job types the public operations never make.
@@ -229,6 +241,70 @@ TEST_F(EntityManagerFixture, RemovalQueuedInABeginFrameCallbackHappensAtTheEndOf
     EXPECT_EQ(manager->GetEntities()[0], b);
     EXPECT_EQ(manager->GetNumEntitiesById(), 1);
     EXPECT_FALSE(manager->GetEntityByUniqueId(a->GetUniqueId()).IsValid());
+}
+
+// Removal at once inside a sweep: the removed entity and its properties live until the
+// sweep ends (the callback still runs on them), and the sweep goes on as a walk over the
+// changed active list would.
+TEST_F(EntityManagerFixture, CallbackThatRemovesItsOwnEntityAtOnceOutlivesTheCall) {
+    const std::vector<Entity::CallbackType> kinds = {Entity::BeginFrame, Entity::MoveBefore};
+    {
+        RefPtr<Entity> b = Make("B", kinds), a = Make("A", kinds);
+        PropertyOf(a)->logDestruction = true;
+        PropertyOf(a)->onBeginFrame = [](LogProperty* self) {
+            Entity* entity = self->GetEntity().Get();
+            EntityManager::Instance()->RemoveEntity(self->GetEntity());
+            self->Log(entity->IsActive() ? "active" : "inactive");  // reads the removed entity
+        };
+        manager->AttachEntity(b);  // A last: the removal shifts no one past the sweep
+        manager->AttachEntity(a);
+    }
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"B:beginframe", "A:beginframe", "A:deactivate", "A:inactive",
+                                                 "A:done", "A:destroyed", "B:movebefore"}));
+    EXPECT_EQ(manager->GetEntities().Size(), 1);
+    EXPECT_EQ(manager->GetActiveEntities().Size(), 1);
+}
+
+TEST_F(EntityManagerFixture, CallbackThatRemovesALaterEntityAtOnceEndsItsCallbacks) {
+    const std::vector<Entity::CallbackType> kinds = {Entity::BeginFrame, Entity::MoveBefore};
+    {
+        RefPtr<Entity> a = Make("A", kinds), b = Make("B", kinds), c = Make("C", kinds);
+        PropertyOf(c)->logDestruction = true;
+        const uint32_t cId = c->GetUniqueId();
+        PropertyOf(a)->onBeginFrame = [cId](LogProperty*) {
+            EntityManager::Instance()->RemoveEntity(EntityManager::Instance()->GetEntityByUniqueId(cId));
+        };
+        for (const RefPtr<Entity>& e : {a, b, c}) manager->AttachEntity(e);
+    }
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:beginframe", "C:deactivate", "A:done", "B:beginframe",
+                                                 "C:destroyed", "A:movebefore", "B:movebefore"}));
+}
+
+// A list changed during a sweep is read as it is when the sweep reaches its entity; a
+// property removed by another's callback lives until the sweep ends.
+TEST_F(EntityManagerFixture, CallbackListsChangedDuringASweepAreReadWhenReached) {
+    RefPtr<Entity> a = Make("A", {Entity::BeginFrame}), c = Make("C", {});
+    {
+        RefPtr<Entity> b = Make("B", {Entity::BeginFrame});
+        LogProperty* bProperty = PropertyOf(b);
+        LogProperty* cProperty = PropertyOf(c);
+        bProperty->logDestruction = true;
+        PropertyOf(a)->onBeginFrame = [bProperty, cProperty](LogProperty*) {
+            bProperty->GetEntity()->RemoveProperty(bProperty);
+            cProperty->GetEntity()->RegisterPropertyCallback(cProperty, Entity::BeginFrame);
+        };
+        for (const RefPtr<Entity>& e : {a, b, c}) manager->AttachEntity(e);
+        // Removal leaves a property attached to the dispatcher: detach it first, so that
+        // the entity's lists hold its last references.
+        b->GetDispatcher()->RemovePort(RefPtr<Messaging::Port>(bProperty));
+    }
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:beginframe", "A:done", "C:beginframe", "B:destroyed"}));
+    journal.clear();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:beginframe", "C:beginframe"}));
 }
 
 TEST_F(EntityManagerFixture, InactiveEntityStaysInTheActiveListWithoutCallbacks) {

@@ -585,9 +585,9 @@ int32_t String::TokenizeFenced(const char* separators, char fence, Array<String>
                 p = close + 1;
                 continue;
             }
-            // No closing fence: the opening one is dropped and the rest reads as usual.
+            // No closing fence: the opening one is dropped and the rest reads as usual
+            // (a fence that ends the text leaves one empty token).
             ++p;
-            if (*p == 0) break;
         }
         const size_t length = std::strcspn(p, separators);
         token.Set(p, static_cast<int32_t>(length));

@@ -32,6 +32,7 @@ TEST(CmdLineTest, Tokenising) {
         {"\"a\"b", {"a", "b"}},
         {"a\"b c", {"a\"b", "c"}},
         {"\"open end here", {"open", "end", "here"}},
+        {"-t \"", {"-t", ""}},
         {"\"x=y z\"", {"x=y z"}},
         {"", {}},
         {" =\t\n= ", {}},

@@ -52,6 +52,8 @@ TEST(StringTokenizeTest, TokenizeFenced) {
     const std::vector<Case> cases = {
         {"a \"b c\" d", {"a", "b c", "d"}},
         {"x \"y z", {"x", "y", "z"}},
+        {"x \"", {"x", ""}},
+        {"x \" y", {"x", "", "y"}},
         {"\"\" e", {"", "e"}},
         {"in\"side \"q\"", {"in\"side", "q"}},
         {"  \"lead\"trail", {"lead", "trail"}},

@@ -28,6 +28,15 @@ Array<InternedString> InternComponents(const String& path) {
     return components;
 }
 
+/// A "file" URI of a resolved file-system path. Built, not parsed: a ":" in a Linux
+/// folder name would otherwise be taken for the end of a scheme.
+URI FileUriOfPath(const String& path) {
+    URI uri;
+    uri.SetScheme("file");
+    uri.SetLocalPath(path);
+    return uri;
+}
+
 }  // namespace
 
 ZipArchive::ZipArchive() : zipHandle_(nullptr), zipFileSize_(0) {}
@@ -48,7 +57,7 @@ bool ZipArchive::Setup(const URI& uri) {
     // not mounted.
     {
         RefPtr<FileStream> probe = FileStream::Create();
-        probe->SetURI(URI(zipFileName));
+        probe->SetURI(FileUriOfPath(zipFileName));
         probe->SetAccessMode(Stream::ReadAccess);
         if (!probe->Open()) {
             ArchiveBase::Close();

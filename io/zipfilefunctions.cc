@@ -80,7 +80,12 @@ voidpf vantris3_open_file_func(voidpf /*opaque*/, const char* filename, int /*mo
     // into another archive.
     RefPtr<IO::FileStream> stream = IO::FileStream::Create();
     stream->SetAccessMode(IO::Stream::ReadAccess);
-    stream->SetURI(IO::URI(filename));
+    // The name is a resolved file-system path: built into a "file" URI, not parsed, so a
+    // ":" in a Linux folder name is not taken for the end of a scheme.
+    IO::URI uri;
+    uri.SetScheme("file");
+    uri.SetLocalPath(filename);
+    stream->SetURI(uri);
     if (!stream->Open()) {
         return nullptr;
     }

@@ -182,6 +182,27 @@ TEST_F(ZipArchiveTest, CloseKeepsTheTableButReadsNothing) {
     EXPECT_FALSE(entry->Read(buffer, 100, String()));
 }
 
+// A ":" is an ordinary character in a Linux folder name: the zip file under such a folder
+// is opened by its path, not taken for a URI with a scheme.
+TEST_F(ZipArchiveTest, ColonInTheFolderNameStillOpens) {
+    const std::string folder = dir.File("game:1");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(dir.File("export_win32.zip"), folder + "/export_win32.zip");
+    RefPtr<IO::Archive> archive = IO::Archive::Create();
+    ASSERT_TRUE(archive->Setup(IO::URI(("file:///" + folder + "/export_win32").c_str())));
+    const ZipFileEntry* entry = archive->FindFileEntry("export_win32/hundred.bin");
+    ASSERT_NE(entry, nullptr);
+    std::string data(100, '\0');
+    EXPECT_TRUE(entry->Read(data.data(), 100, String()));
+    EXPECT_EQ(data, HundredBytes());
+
+    zlib_filefunc_def def;
+    vantris3_fill_filefunc(&def);
+    voidpf stream = def.zopen_file(nullptr, (folder + "/export_win32.zip").c_str(), 0);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(def.zclose_file(nullptr, stream), 0);
+}
+
 TEST_F(ZipArchiveTest, MissingZipFileFailsSilently) {
     RefPtr<IO::Archive> archive = IO::Archive::Create();
     testing::internal::CaptureStderr();

@@ -53,7 +53,8 @@ bool GameAppBase::CheckSingleInstance() {
 }
 
 void GameAppBase::ParseAppNameArg() {
-    if (args_.HasArg("-appname")) appTitle_ = args_.GetString("-appname");
+    // A trailing "-appname" without a title keeps the title it has.
+    if (args_.HasArg("-appname")) appTitle_ = args_.GetString("-appname", appTitle_);
 }
 
 bool GameAppBase::Open() {

@@ -138,6 +138,9 @@ void FactoryManager::InitNewRow(const RefPtr<Game::Entity>& entity, bool setLeve
     }
 }
 
+// The creations below make their row through the category manager first. A category
+// without a loaded instance table gives no row (the category manager reports it); there is
+// then no entity to make, and the caller gets null.
 RefPtr<Game::Entity> FactoryManager::CreateEntityByAttrs(const String& category, const Array<Attr::Attribute>& attrs,
                                                          bool remoteOnly) const {
     if (FindBlueprint(category) == -1) {
@@ -145,6 +148,7 @@ RefPtr<Game::Entity> FactoryManager::CreateEntityByAttrs(const String& category,
               category.AsCharPtr());
     }
     const CategoryManager::InstanceRow row = CategoryManager::Instance()->CreateInstanceFromAttrs(category, attrs);
+    if (!row.IsValid()) return nullptr;
     RefPtr<Game::Entity> entity = CreateEntityByCategory(category, row.GetValueTable(), row.GetRow(), remoteOnly);
     InitNewRow(entity, true);
     return entity;
@@ -153,6 +157,7 @@ RefPtr<Game::Entity> FactoryManager::CreateEntityByAttrs(const String& category,
 RefPtr<Game::Entity> FactoryManager::CreateEntityFromTemplate(const String& category, const String& templateId,
                                                               bool remoteOnly) const {
     const CategoryManager::InstanceRow row = CategoryManager::Instance()->CreateInstance(category, templateId);
+    if (!row.IsValid()) return nullptr;
     RefPtr<Game::Entity> entity = CreateEntityByCategory(category, row.GetValueTable(), row.GetRow(), remoteOnly);
     InitNewRow(entity, true);
     return entity;
@@ -163,6 +168,7 @@ RefPtr<Game::Entity> FactoryManager::CreateEntityFromTemplateInCategory(const St
                                                                         const String& targetCategory) const {
     const CategoryManager::InstanceRow row =
         CategoryManager::Instance()->CreateInstance(sourceCategory, templateId, targetCategory);
+    if (!row.IsValid()) return nullptr;
     RefPtr<Game::Entity> entity =
         CreateEntityByCategory(row.GetCategory(), row.GetValueTable(), row.GetRow(), false);
     InitNewRow(entity, true);
@@ -171,6 +177,7 @@ RefPtr<Game::Entity> FactoryManager::CreateEntityFromTemplateInCategory(const St
 
 RefPtr<Game::Entity> FactoryManager::CopyEntity(const RefPtr<Game::Entity>& entity) const {
     const CategoryManager::InstanceRow row = CategoryManager::Instance()->CopyInstance(RowOf(entity));
+    if (!row.IsValid()) return nullptr;
     RefPtr<Game::Entity> copy = CreateEntityByCategory(row.GetCategory(), row.GetValueTable(), row.GetRow(), false);
     InitNewRow(copy, false);
     return copy;
@@ -180,6 +187,7 @@ RefPtr<Game::Entity> FactoryManager::CopyEntityToCategory(const RefPtr<Game::Ent
                                                           const String& targetCategory, bool addColumns) const {
     const CategoryManager::InstanceRow row =
         CategoryManager::Instance()->CopyInstanceToCategory(RowOf(entity), targetCategory, addColumns);
+    if (!row.IsValid()) return nullptr;
     RefPtr<Game::Entity> copy = CreateEntityByCategory(row.GetCategory(), row.GetValueTable(), row.GetRow(), false);
     InitNewRow(copy, false);
     return copy;

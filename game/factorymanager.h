@@ -36,6 +36,8 @@ public:
     virtual RefPtr<Game::Entity> CreateEntityByCategory(const String& category, const RefPtr<Db::ValueTable>& table,
                                                         int32_t row, bool remoteOnly) const;
     /// A new instance row holding the attributes, then its entity; new Guid, current level.
+    /// This and the template and copy operations below give null when the (target)
+    /// category has no loaded instance table to hold the new row.
     virtual RefPtr<Game::Entity> CreateEntityByAttrs(const String& category, const Array<Attr::Attribute>& attrs,
                                                      bool remoteOnly) const;
     /// A new instance row copied from the category's template, then its entity.

@@ -16,6 +16,7 @@
 #include "app/rungame.h"
 #include "foundation/core/coreserver.h"
 #include "game/gameserver.h"
+#include "game/userprofile.h"
 #include "io/gamecontentserver.h"
 #include "io/iointerface.h"
 #include "io/ioserver.h"
@@ -106,6 +107,10 @@ TEST(GameApp, IdentityDefaultsAndSingletonEntry) {
         EXPECT_STREQ(app.GetAppVersion().AsCharPtr(), "1.00");
         EXPECT_EQ(app.GetReturnCode(), 0);
         EXPECT_FALSE(app.IsOpen());
+        // "-appname" as the last token has no title to take.
+        app.SetCmdLineArgs(CmdLine(String("-x 5 -appname")));
+        app.ParseAppNameArg();
+        EXPECT_STREQ(app.GetAppTitle().AsCharPtr(), "Quarvel World");
     }
     EXPECT_FALSE(GameAppBase::HasInstance());
 }
@@ -126,6 +131,8 @@ TEST(GameApp, OpenAndCloseFollowTheFixedOrders) {
     EXPECT_TRUE(IO::IoServer::HasInstance());
     EXPECT_TRUE(IO::IoInterface::HasInstance());
     ASSERT_TRUE(Game::GameServer::HasInstance());
+    // The user-data folder follows company and id, not the title.
+    EXPECT_STREQ(UserProfile::GetUserFolder().AsCharPtr(), "user:Tamblix/QuarvelWorld");
 
     // Units activated in attach order, only the graphics unit with the command line; the
     // game state is entered inside Open and starts the server.

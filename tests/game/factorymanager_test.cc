@@ -291,4 +291,22 @@ TEST_F(FactoryCategoryTest, NewAndCopiedRowsGetNewGuids) {
     }
 }
 
+TEST_F(FactoryCategoryTest, CategoryWithoutInstanceTableGivesNoEntity) {
+    // "Plain" has a blueprint but no instance table: there is no row to make, so no entity
+    // (rather than an entity bound to no table).
+    factory_ = nullptr;
+    WriteBlueprints("<BluePrints><Entity type=\"Plain\" cppclass=\"Entity\">"
+                    "<Property type=\"TestPropA\"/></Entity>"
+                    "<Entity type=\"Item\" cppclass=\"Entity\"/></BluePrints>");
+    factory_ = FactoryManager::Create();
+    categories_->LoadLevelInstances("l1");
+    Array<Attr::Attribute> attrs;
+    attrs.Append(Attr::Attribute(Attr::Id, String("coin")));
+    EXPECT_FALSE(factory_->CreateEntityByAttrs("Plain", attrs, false));
+    RefPtr<Game::Entity> key = factory_->CreateEntityByGuid(ItemRows()->GetGuid(Attr::Guid, 0));
+    ASSERT_TRUE(key);
+    EXPECT_FALSE(factory_->CopyEntityToCategory(key, "Plain", true));
+    EXPECT_EQ(ItemRows()->GetNumRows(), 1);
+}
+
 }  // namespace

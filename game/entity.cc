@@ -59,6 +59,9 @@ void Entity::RemoveProperty(const RefPtr<Property>& property) {
         const int32_t callbackIndex = list.FindIndex(keep);
         if (callbackIndex != -1) list.EraseIndex(callbackIndex);
     }
+    // A property removed from an active entity must stop hearing its messages too: with
+    // its entity cleared it could not act on them.
+    if (dispatcher_->HasPort(keep)) dispatcher_->RemovePort(keep);
     keep->ClearEntity();
     properties_.EraseIndex(properties_.FindIndex(keep));
 }

@@ -372,6 +372,23 @@ TEST(EntityTest, ActivationAndDeactivationOrder) {
     EXPECT_TRUE(journal.empty());
 }
 
+TEST(EntityTest, PropertyRemovedFromAnActiveEntityHearsNoMoreMessages) {
+    RefPtr<Game::Entity> entity = Game::Entity::Create();
+    RefPtr<LogProperty> a = MakeLogProperty("A", {}, true);
+    RefPtr<LogProperty> b = MakeLogProperty("B", {}, true);
+    entity->AttachProperty(a.Cast<Game::Property>());
+    entity->AttachProperty(b.Cast<Game::Property>());
+    entity->OnActivate();
+
+    entity->RemoveProperty(a.Cast<Game::Property>());
+    journal.clear();
+    SendPing(entity);
+    EXPECT_EQ(journal, (std::vector<std::string>{"B:message"}));
+    EXPECT_FALSE(a->HasEntity());
+    EXPECT_EQ(a->GetRefCount(), 1);  // only the test holds it now
+    entity->OnDeactivate();
+}
+
 TEST(EntityTest, EntityWithoutTableActivatesAndDeactivates) {
     RefPtr<Game::Entity> entity = Game::Entity::Create();
     RefPtr<LogProperty> a = MakeLogProperty("A");
@@ -450,10 +467,6 @@ TEST(EntityTest, PropertiesDroppedDuringASweepLiveUntilItEnds) {
             entity->AttachProperty(a.Cast<Game::Property>());
             if (test.drop != Self) entity->AttachProperty(b.Cast<Game::Property>());
             entity->OnActivate();
-            // Removal leaves a property attached to the dispatcher: detach the removed one
-            // first, so that the entity's lists hold its last references.
-            if (test.drop == Self) entity->GetDispatcher()->RemovePort(a.Cast<Messaging::Port>());
-            if (test.drop == Other) entity->GetDispatcher()->RemovePort(b.Cast<Messaging::Port>());
         }
         journal.clear();
         entity->OnRender();

@@ -349,7 +349,9 @@ int32_t Sqlite3Command::BindMatrix44(int32_t index, const matrix44& value) {
 }
 
 int32_t Sqlite3Command::BindBlob(int32_t index, const ::Blob& value) {
-    if (value.Size() <= 0) return SQLITE_OK;
+    // An empty blob stores NULL, as an unbound parameter does; leaving the parameter alone
+    // would repeat the blob bound before (bindings survive Execute).
+    if (value.Size() <= 0) return sqlite3_bind_null(statement_, index + 1);
     return sqlite3_bind_blob(statement_, index + 1, value.GetPtr(), value.Size(), SQLITE_TRANSIENT);
 }
 

@@ -103,8 +103,11 @@ bool Sqlite3Database::Open() {
         Confirm("Can't sqlite open. Path: %s . Error: %s", path.AsCharPtr(), lastError_.AsCharPtr());
         return FailOpen();
     }
+    // Names go into statements as quoted identifiers; SQLite would take a quoted name that
+    // is no column for a string literal and answer with that text instead of an error.
     if (sqlite3_busy_timeout(handle_, busyTimeout_) != SQLITE_OK ||
-        sqlite3_extended_result_codes(handle_, 1) != SQLITE_OK) {
+        sqlite3_extended_result_codes(handle_, 1) != SQLITE_OK ||
+        sqlite3_db_config(handle_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK) {
         lastError_ = sqlite3_errmsg(handle_);
         Confirm("%s", lastError_.AsCharPtr());
         return FailOpen();

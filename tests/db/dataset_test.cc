@@ -113,6 +113,18 @@ TEST_F(DatasetTest, CommitDeletedRowsDeletesOnlyThose) {
     EXPECT_EQ(DbTest::Sqlite(file_, "SELECT Id, Value FROM Items ORDER BY Id;"), "a|1\nc|3");
 }
 
+TEST_F(DatasetTest, NameOfAMissingColumnIsNoTextValue) {
+    // A quoted name that is no column must not be taken as a string literal: the filter
+    // would compare that text, the column list would read it as every row's value.
+    RefPtr<Db::Dataset> filtered = table_->CreateDataset();
+    filtered->AddAllTableColumns();
+    filtered->GetFilterSet()->AddEqualCheck(Attribute(Attr::Text, "Text"));
+    EXPECT_DEATH(filtered->PerformQuery(false), "Sqlite3Dataset::PerformQuery: error compiling SQL statement");
+    RefPtr<Db::Dataset> selected = table_->CreateDataset();
+    selected->GetValueTable()->AddColumn(Attr::Text, false);
+    EXPECT_DEATH(selected->PerformQuery(false), "Sqlite3Dataset::PerformQuery: error compiling SQL statement");
+}
+
 TEST_F(DatasetTest, BaseOperationsAreFatal) {
     RefPtr<Db::Dataset> dataset = Db::Dataset::Create();
     EXPECT_DEATH(dataset->PerformQuery(false), "Db::Dataset::PerformQuery\\(\\) called!");

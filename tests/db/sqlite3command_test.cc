@@ -234,9 +234,12 @@ TEST_F(Sqlite3CommandTest, BindingsAndRepeatedExecution) {
     // Bindings survive Execute.
     ASSERT_TRUE(query->Execute());
     EXPECT_EQ(rows->GetNumRows(), 3);
-    // An empty blob binds nothing: the parameter of a fresh statement stays NULL.
+    // An empty blob stores NULL, also after a blob was bound to the parameter.
     RefPtr<Db::Command> insert = NewCommand();
     ASSERT_TRUE(insert->Compile(db_, "INSERT INTO t VALUES(?, 9)"));
+    Blob bytes;
+    bytes.Set("ab", 2);
+    insert->BindBlob(0, bytes);
     EXPECT_EQ(insert->BindBlob(0, Blob()), SQLITE_OK);
     ASSERT_TRUE(insert->Execute());
     RefPtr<Db::ValueTable> check = Select("SELECT count(*) AS \"Value\" FROM t WHERE Value = 9 AND Name IS NULL");

@@ -105,6 +105,34 @@ TEST_F(TableTest, PrimaryKeyLastStillBuildsAValidUpdate) {
     EXPECT_EQ(Sqlite(file, "SELECT Id, Name, Value FROM Items;"), "k|renamed|5");
 }
 
+TEST_F(TableTest, EmptyBlobRowDoesNotTakeTheBlobOfTheRowBefore) {
+    // The insert statement is prepared once and keeps its bindings between rows.
+    const std::string file = File("t.db4");
+    RefPtr<Db::Database> db = Open(file, true, Db::Database::CreateMode);
+    RefPtr<Db::Table> table = Db::DbFactory::Instance()->CreateTable();
+    table->SetName("Blobs");
+    table->AddColumn(Db::Column(Attr::Id, Db::Column::Primary));
+    table->AddColumn(Db::Column(Attr::dflt_value));
+    db->AddTable(table);
+    RefPtr<Db::ValueTable> rows = NewRows(table);
+    Blob bytes;
+    bytes.Set("abc", 3);
+    const int32_t full = rows->AddRow();
+    rows->SetString(Attr::Id, full, "full");
+    rows->SetBlob(Attr::dflt_value, full, bytes);
+    const int32_t empty = rows->AddRow();
+    rows->SetString(Attr::Id, empty, "empty");
+    const int32_t changed = rows->AddRow();
+    rows->SetString(Attr::Id, changed, "changed");
+    rows->SetBlob(Attr::dflt_value, changed, bytes);
+    ASSERT_TRUE(Commit(table, rows));
+    // An update of a row to an empty blob after one with bytes.
+    rows->SetBlob(Attr::dflt_value, changed, Blob());
+    ASSERT_TRUE(Commit(table, rows));
+    db->Close();
+    EXPECT_EQ(Sqlite(file, "SELECT Id, length(dflt_value) FROM Blobs ORDER BY Id;"), "changed|\nempty|\nfull|3");
+}
+
 TEST_F(TableTest, WithoutKeyOrWithOneColumnOnlyInserts) {
     const std::string file = File("t.db4");
     RefPtr<Db::Database> db = Open(file, true, Db::Database::CreateMode);

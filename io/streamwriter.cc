@@ -1,5 +1,7 @@
 #include "io/streamwriter.h"
 
+#include "io/streamuse.h"
+
 VANTRIS_IMPLEMENT_CLASS(IO::StreamWriter, "STWR", Core::RefCounted);
 
 namespace IO {
@@ -11,19 +13,12 @@ StreamWriter::~StreamWriter() { stream_ = nullptr; }
 bool StreamWriter::Open() {
     // Opening without a stream is a caller error; fail instead of dereferencing null.
     if (!stream_.IsValid()) return false;
-    if (stream_->IsOpen()) {
-        streamWasOpen_ = true;
-        isOpen_ = true;
-        return true;
-    }
-    streamWasOpen_ = false;
-    stream_->SetAccessMode(Stream::WriteAccess);
-    isOpen_ = stream_->Open();
+    isOpen_ = StreamUse::OpenUnlessOpen(*stream_, Stream::WriteAccess, streamWasOpen_);
     return isOpen_;
 }
 
 void StreamWriter::Close() {
-    if (!streamWasOpen_ && stream_.IsValid() && stream_->IsOpen()) stream_->Close();
+    StreamUse::CloseIfOpened(stream_.Get(), streamWasOpen_);
     isOpen_ = false;
 }
 

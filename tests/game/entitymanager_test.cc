@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -427,6 +428,169 @@ TEST_F(EntityManagerFixture, FailingLookupsReportTheAttributes) {
 
 // Lookups over real loaded rows: a static database listing the category "Item" and a
 // world database with its instance rows, both made with the sqlite3 tool.
+}  // namespace
+
+// ---- flattened sweeps against the plain walk ----
+
+namespace EntityManagerTest {
+
+/// A deterministic world whose callbacks change entities, properties and callback lists
+/// while the sweeps run. Names are per world, so two runs of one seed log alike.
+struct ChaosWorld {
+    explicit ChaosWorld(uint32_t seed) : rng(seed) {}
+    int Roll(int n) { return int(rng() % uint32_t(n)); }
+    RefPtr<Game::Entity> MakeEntity();
+    void Act(const std::string& who);
+
+    std::mt19937 rng;
+    int nextEntity = 0;
+};
+ChaosWorld* chaos = nullptr;
+int liveChaosProperties = 0;
+
+class ChaosProperty : public Game::Property {
+    VANTRIS_DECLARE_CLASS(ChaosProperty)
+
+    ChaosProperty() { liveChaosProperties++; }
+    ~ChaosProperty() override { liveChaosProperties--; }
+    void RegisterFrameCallbacks() override {
+        for (Game::Entity::CallbackType kind : kinds) GetEntity()->RegisterPropertyCallback(this, kind);
+    }
+    void OnBeginFrame() override { Call("beginframe"); }
+    void OnMoveBefore() override { Call("movebefore"); }
+    void OnMoveAfter() override { Call("moveafter"); }
+    void OnRender() override { Call("render"); }
+    void OnGainActivity() override { Call("gainactivity"); }
+    void OnRenderDebug() override { Call("renderdebug"); }
+    void OnLoad() override { Call("load"); }
+    void OnStart() override { Call("start"); }
+    void OnSave() override { Call("save"); }
+    void Call(const char* operation) {
+        journal.push_back(name + ":" + operation);
+        chaos->Act(name);
+        journal.push_back(name + ":" + operation + " done");  // this must still be alive
+    }
+
+    std::string name;
+    std::vector<Game::Entity::CallbackType> kinds;
+};
+
+RefPtr<Game::Entity> ChaosWorld::MakeEntity() {
+    static const Game::Entity::CallbackType kKinds[] = {Game::Entity::BeginFrame, Game::Entity::MoveBefore,
+                                                        Game::Entity::MoveAfter, Game::Entity::Render,
+                                                        Game::Entity::RenderDebug, Game::Entity::GainActivity};
+    RefPtr<Game::Entity> entity = Game::Entity::Create();
+    const std::string name = "e" + std::to_string(nextEntity++);
+    entity->SetCategory(name.c_str());
+    const int numProperties = 1 + Roll(3);
+    for (int i = 0; i < numProperties; i++) {
+        RefPtr<ChaosProperty> property = new ChaosProperty;
+        property->name = name + "." + std::to_string(i);
+        for (Game::Entity::CallbackType kind : kKinds) {
+            if (Roll(2) == 0) property->kinds.push_back(kind);
+        }
+        entity->AttachProperty(property.Cast<Game::Property>());
+    }
+    return entity;
+}
+
+void ChaosWorld::Act(const std::string& who) {
+    EntityManager* manager = EntityManager::Instance();
+    std::vector<RefPtr<Game::Entity>> registered;
+    for (const RefPtr<Game::Entity>& entity : manager->GetEntities()) {
+        if (entity.IsValid()) registered.push_back(entity);
+    }
+    const int roll = Roll(100);
+    if (roll >= 30 || registered.empty()) return;
+    RefPtr<Game::Entity> entity = registered[size_t(Roll(int(registered.size())))];
+    const std::string target = entity->GetCategory().AsCharPtr();
+    const Array<RefPtr<Game::Property>>& properties = entity->GetProperties();
+    if (roll < 6) {
+        journal.push_back(who + " removes " + target);
+        manager->RemoveEntity(entity);
+    } else if (roll < 9) {
+        manager->RemoveEntityDelayed(entity);
+    } else if (roll < 13) {
+        if (properties.IsEmpty()) return;
+        RefPtr<Game::Property> property = properties[Roll(properties.Size())];
+        journal.push_back(who + " removes a property of " + target);
+        entity->RemoveProperty(property);
+    } else if (roll < 20) {
+        if (!entity->IsActive() || properties.IsEmpty()) return;
+        RefPtr<Game::Property> property = properties[Roll(properties.Size())];
+        const auto kind = Game::Entity::CallbackType(Roll(4));
+        journal.push_back(who + " registers " + target + " for " + std::to_string(kind));
+        entity->RegisterPropertyCallback(property, kind);
+    } else if (roll < 23) {
+        journal.push_back(who + " deactivates " + target);
+        entity->OnDeactivate();
+    } else if (roll < 29) {
+        RefPtr<Game::Entity> fresh = MakeEntity();
+        journal.push_back(who + " attaches " + std::string(fresh->GetCategory().AsCharPtr()));
+        manager->AttachEntity(fresh);
+    } else {
+        journal.push_back(who + " removes all");
+        manager->RemoveAllEntities();
+    }
+}
+
+}  // namespace EntityManagerTest
+
+VANTRIS_IMPLEMENT_CLASS(EntityManagerTest::ChaosProperty, "EMCP", Game::Property)
+
+namespace {
+
+/// Runs a seeded world for some frames; with `plainWalk` every pass runs inside an outer
+/// sweep, which makes the manager walk the active list instead of its flattened lists.
+std::vector<std::string> RunChaos(uint32_t seed, bool plainWalk) {
+    journal.clear();
+    EntityManagerTest::ChaosWorld world(seed);
+    EntityManagerTest::chaos = &world;
+    {
+        RefPtr<EntityManager> manager = EntityManager::Create();
+        manager->OnActivate();
+        auto pass = [&](void (EntityManager::*operation)()) {
+            if (plainWalk) Entity::BeginSweep();
+            (manager.Get()->*operation)();
+            if (plainWalk) Entity::EndSweep();
+        };
+        for (int i = 0; i < 6; i++) manager->AttachEntity(world.MakeEntity());
+        for (int frame = 0; frame < 30; frame++) {
+            journal.push_back("frame " + std::to_string(frame));
+            pass(&EntityManager::OnBeginFrame);
+            pass(&EntityManager::OnEndFrame);
+            pass(&EntityManager::OnRenderDebug);
+            if (frame % 5 == 0) pass(&EntityManager::OnSave);
+            if (frame % 7 == 0) {
+                pass(&EntityManager::OnLoad);
+                pass(&EntityManager::OnStart);
+            }
+            // Changes between frames, outside any sweep, must not leave stale lists.
+            world.Act("between");
+            if (world.Roll(4) == 0) manager->AttachEntity(world.MakeEntity());
+        }
+        manager->OnDeactivate();
+    }
+    EntityManagerTest::chaos = nullptr;
+    return journal;
+}
+
+// Callbacks and load/start/save hooks that remove, deactivate and attach entities, remove
+// properties and register callbacks while the passes run: the flattened sweeps call
+// exactly what the plain walk calls, in its order, nothing outlives the manager and no
+// stale pointer is called.
+TEST(EntityManagerChaosTest, FlattenedSweepsCallWhatThePlainWalkCalls) {
+    EXPECT_FALSE(Entity::IsSweeping());
+    for (uint32_t seed = 1; seed <= 60; seed++) {
+        const std::vector<std::string> flattened = RunChaos(seed, false);
+        EXPECT_EQ(EntityManagerTest::liveChaosProperties, 0) << "seed " << seed;
+        const std::vector<std::string> plain = RunChaos(seed, true);
+        EXPECT_EQ(EntityManagerTest::liveChaosProperties, 0) << "seed " << seed;
+        ASSERT_EQ(flattened, plain) << "seed " << seed;
+        EXPECT_FALSE(Entity::IsSweeping());
+    }
+}
+
 class EntityLookupFixture : public EntityManagerFixture {
 protected:
     void SetUp() override {

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "db/attr/attributes.h"
-#include "db/attr/attributespec.h"
+#include "db/attr/attributedefinition.h"
 #include "db/command.h"
 #include "db/dbfactory.h"
 #include "db/sqlite3command.h"

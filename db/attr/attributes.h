@@ -4,7 +4,7 @@
 // spelt with the underscore moved to the end (Attr::Type_ is "_Type").
 #pragma once
 
-#include "db/attr/attributespec.h"
+#include "db/attr/attributedefinition.h"
 
 // X(identifier, name, FourCC, value type, access mode, default): every default is the
 // zero value of its type except "TimeSourceFactor" (1.0). Rows 172 to 180 are the

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "db/attr/attributespec.h"
+#include "db/attr/attributedefinition.h"
 
 namespace Attr {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "db/attr/attributes.h"
-#include "db/attr/attributespec.h"
+#include "db/attr/attributedefinition.h"
 #include "db/dataset.h"
 #include "db/filterset.h"
 #include "db/relation.h"

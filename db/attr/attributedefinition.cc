@@ -1,4 +1,4 @@
-#include "db/attr/attributespec.h"
+#include "db/attr/attributedefinition.h"
 
 #include <new>
 

@@ -19,12 +19,19 @@ function(vantris_link_items out)
 endfunction()
 
 # vantris_library(<name> DEPS <libs...>)
-# A static library of every .cc below the calling folder (tests excluded).
+# A static library of every .cc below the calling folder (tests excluded). A subfolder
+# with a CMakeLists.txt of its own is another library (render/coreaudio inside render/)
+# and is left out.
 function(vantris_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "(_test|/main)\\.cc$")
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(lists ${nested})
+    get_filename_component(subdir ${lists} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${subdir}/")
+  endforeach()
   vantris_link_items(deps ${ARG_DEPS})
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -47,15 +54,20 @@ function(vantris_executable_link target)
   target_link_libraries(${target} PRIVATE ${items})
 endfunction()
 
-# vantris_tests(<subsystem> DEPS <libs...>)
+# vantris_tests(<subsystem> DEPS <libs...> [EXCLUDE <subfolder>...])
 # One test executable per *_test.cc below tests/<subsystem>/, each one CTest entry,
-# so a test file can be built and run on its own.
+# so a test file can be built and run on its own. EXCLUDE leaves out subfolders that
+# hold another subsystem's tests (tests/render/coreaudio).
 function(vantris_tests subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*_test.cc)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(FILTER tests EXCLUDE REGEX "/${subsystem}/${excluded}/")
+  endforeach()
+  string(REPLACE "/" "_" prefix ${subsystem})
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
-    set(target ${subsystem}_${stem})
+    set(target ${prefix}_${stem})
     add_executable(${target} ${test})
     vantris_executable_link(${target} ${ARG_DEPS})
     target_link_libraries(${target} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)

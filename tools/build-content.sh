@@ -38,16 +38,30 @@ for folder in $folders; do
     mkdir -p "$home/$folder"
 done
 
-# True when the target must be (re)built from the source.
+# The SQL fragments added to a database's main script: db/game.sql is followed by every
+# db/game.d/*.sql in name order, so each feature keeps its rows in a file of its own.
+fragments() {
+    dir="${1%.sql}.d"
+    if [ -d "$dir" ]; then
+        for f in "$dir"/*.sql; do [ -f "$f" ] && echo "$f"; done
+    fi
+    return 0
+}
+
+# True when the target must be (re)built from the source (and its fragments).
 stale() {
-    [ ! -f "$1" ] || [ "$2" -nt "$1" ] || [ "$script" -nt "$1" ]
+    [ ! -f "$1" ] || [ "$2" -nt "$1" ] || [ "$script" -nt "$1" ] && return 0
+    for f in $(fragments "$2"); do
+        [ "$f" -nt "$1" ] && return 0
+    done
+    return 1
 }
 
 # Runs the SQL text of $2 into a new SQLite file at $1; stops at the first error.
 build_db() {
     tmp="$1.tmp"
     rm -f "$tmp" "$tmp-journal"
-    if ! sqlite3 -batch -bail "$tmp" < "$2"; then
+    if ! cat "$2" $(fragments "$2") | sqlite3 -batch -bail "$tmp"; then
         rm -f "$tmp" "$tmp-journal"
         echo "build-content: $2: SQL failed" >&2
         exit 1

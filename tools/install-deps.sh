@@ -5,7 +5,11 @@ set -eu
 packages="build-essential cmake ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   uuid-dev zlib1g-dev libminizip-dev libtinyxml-dev libsqlite3-dev
-  sqlite3 zip unzip xvfb xauth"
+  sqlite3 zip unzip xvfb xauth
+  libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libegl1
+  libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libogg-dev libvorbis-dev libtheora-dev
+  imagemagick sox vorbis-tools ffmpeg"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -43,12 +43,18 @@ int32_t SoundList::Measure(const String& path) {
         file->Close();
         return -1;
     }
-    // One read into the estimate's buffer: what the decoder produced up to the end.
-    std::vector<uint8_t> scratch(size_t(std::max(file->GetSize(), 0)));
+    // The whole track is decoded: the reader's estimate (15 times the file size) can be
+    // smaller than the track, and a size cut at the estimate would truncate it.
+    std::vector<uint8_t> scratch(size_t(OggFile::kChunkSize) * 16);
     int32_t decoded = 0;
-    if (!scratch.empty()) {
-        file->Read(scratch.data(), int32_t(scratch.size()));
-        decoded = file->GetLastReadBytes();
+    while (true) {
+        const int32_t read = file->Read(scratch.data(), int32_t(scratch.size()));
+        if (file->EndReached()) {
+            decoded += file->GetLastReadBytes();
+            break;
+        }
+        if (read <= 0) break;
+        decoded += read;
     }
     file->Close();
     return decoded;

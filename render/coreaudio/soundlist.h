@@ -28,8 +28,8 @@ public:
     /// " \t-+0123456789" are taken, the first line for a name wins; others are skipped.
     /// A file that does not open prints "Can't open: %s" and leaves the list empty.
     static void Read(const IO::URI& uri, SortedMap<String, int32_t>& list);
-    /// Decodes the whole track at `path` (assigns resolved) into a buffer of the reader's
-    /// estimate; the bytes decoded up to its end, or -1 when it does not open.
+    /// Decodes the whole track at `path` (assigns resolved); the bytes of PCM it gives, or
+    /// -1 when it does not open.
     static int32_t Measure(const String& path);
     /// Measures each track and writes one line per track that opened, in name order.
     /// Tracks that do not open print "Can't open: %s" and are left out; nothing is

@@ -4,6 +4,7 @@
 #include "app/quitsignals.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
+#include "foundation/system/crashdump.h"
 #include "game/userprofile.h"
 
 VANTRIS_IMPLEMENT_SINGLETON(GameAppBase)
@@ -40,7 +41,7 @@ GameAppBase::~GameAppBase() {
 
 bool GameAppBase::CheckSingleInstance() {
     // The lock lies in the user data folder, which follows company and id, never the title.
-    const String folder = App::InstanceLock::LockFolder(companyName_, appId_);
+    const String folder = App::InstanceLock::UserDataFolder(companyName_, appId_);
     switch (instanceLock.Acquire(folder, kInstanceLockName)) {
         case App::InstanceLock::Acquired:
             return true;
@@ -65,6 +66,9 @@ void GameAppBase::ParseAppNameArg() {
 
 bool GameAppBase::Open() {
     isOpen_ = true;
+    // A fatal error of an installed game, whose folder the player cannot write, leaves its
+    // crash dump in the user data folder.
+    SetCrashDumpFallbackFolder(App::InstanceLock::UserDataFolder(companyName_, appId_).AsCharPtr());
     ParseAppNameArg();
     Print("GameApp: opening '%s'\n", appTitle_.AsCharPtr());
 

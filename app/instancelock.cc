@@ -36,7 +36,7 @@ InstanceLock::~InstanceLock() {
     if (fd_ != -1) ::close(fd_);
 }
 
-String InstanceLock::LockFolder(const String& companyName, const String& appId) {
+String InstanceLock::UserDataFolder(const String& companyName, const String& appId) {
     // The data home of the "user" assign, so the lock follows the data wherever it is.
     const String dataHome = Win360FSWrapper::GetUserDirectory();
     static const char kFilePrefix[] = "file:///";

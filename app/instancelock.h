@@ -27,7 +27,7 @@ public:
     /// assign puts the profiles: the data home is $XDG_DATA_HOME when absolute, else
     /// $HOME/.local/share, else the home folder of the user's password entry followed by
     /// /.local/share. Empty when none is known.
-    static String LockFolder(const String& companyName, const String& appId);
+    static String UserDataFolder(const String& companyName, const String& appId);
     /// Creates the folder when missing, opens (creating, mode 0600) the lock file `name`
     /// in it without following a link, and takes the exclusive lock without waiting.
     Result Acquire(const String& folder, const String& name);

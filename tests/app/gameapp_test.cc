@@ -273,7 +273,7 @@ TEST(GameApp, LockFileIsNeverReachedThroughALink) {
     std::filesystem::create_directories(std::filesystem::path(folder.LockFile()).parent_path());
     ASSERT_EQ(symlink(target.c_str(), folder.LockFile().c_str()), 0);
     App::InstanceLock lock;
-    EXPECT_EQ(lock.Acquire(App::InstanceLock::LockFolder("Tamblix", "QuarvelWorld"), GameAppBase::kInstanceLockName),
+    EXPECT_EQ(lock.Acquire(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld"), GameAppBase::kInstanceLockName),
               App::InstanceLock::Failed);
     EXPECT_NE(access(target.c_str(), F_OK), 0);  // nothing was created through the link
     EXPECT_NE(std::string(lock.GetFailure().AsCharPtr()).find(folder.LockFile()), std::string::npos)
@@ -288,17 +288,17 @@ TEST(GameApp, LockLiesInTheUserDataFolder) {
     ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/elsewhere");
     {
         ScopedEnv data("XDG_DATA_HOME", (home.Path() / "share").c_str());
-        EXPECT_EQ(std::string(App::InstanceLock::LockFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
+        EXPECT_EQ(std::string(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
                   (home.Path() / "share/Tamblix/QuarvelWorld").string());
         App::InstanceLock lock;
-        EXPECT_EQ(lock.Acquire(App::InstanceLock::LockFolder("Tamblix", "QuarvelWorld"), "lock_test"),
+        EXPECT_EQ(lock.Acquire(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld"), "lock_test"),
                   App::InstanceLock::Acquired);
         EXPECT_EQ(access((home.Path() / "share/Tamblix/QuarvelWorld/lock_test").c_str(), F_OK), 0);
     }
     {
         ScopedEnv data("XDG_DATA_HOME", "relative/path");  // ignored: not absolute
         ScopedEnv homeVar("HOME", home.Path().c_str());
-        EXPECT_EQ(std::string(App::InstanceLock::LockFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
+        EXPECT_EQ(std::string(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
                   (home.Path() / ".local/share/Tamblix/QuarvelWorld").string());
     }
     {
@@ -306,7 +306,7 @@ TEST(GameApp, LockLiesInTheUserDataFolder) {
         ScopedEnv homeVar("HOME", nullptr);
         const passwd* entry = getpwuid(getuid());
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(std::string(App::InstanceLock::LockFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
+        EXPECT_EQ(std::string(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
                   std::string(entry->pw_dir) + "/.local/share/Tamblix/QuarvelWorld");
     }
 }

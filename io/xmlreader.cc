@@ -167,9 +167,12 @@ bool XmlReader::Open() {
     document_ = new TiXmlDocument;
     // Text that is not valid UTF-8 is parsed byte by byte, so that every byte reads back
     // as it was written; valid text keeps the encoding its declaration names.
-    const TiXmlEncoding encoding = IsValidUtf8(buffer, length) ? TIXML_DEFAULT_ENCODING : TIXML_ENCODING_LEGACY;
+    const bool validUtf8 = IsValidUtf8(buffer, length);
+    // TinyXML steps over a UTF-8 signature only when it detects the encoding itself.
+    const char* text = buffer;
+    if (!validUtf8 && std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
     // An empty text fails here as TinyXML's empty-document error.
-    document_->Parse(buffer, nullptr, encoding);
+    document_->Parse(text, nullptr, validUtf8 ? TIXML_DEFAULT_ENCODING : TIXML_ENCODING_LEGACY);
     Memory::Free(Memory::ScratchHeap, buffer);
     if (document_->Error()) return ParseFailed(document_->ErrorDesc());
     curNode_ = document_->RootElement();

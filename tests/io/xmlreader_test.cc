@@ -314,6 +314,7 @@ TEST(XmlReaderTest, InvalidUtf8ReadsBackByteForByte) {
         {kUtf8Declaration + "<a v=\"\xC3\"/>", "\xC3"},
         {kUtf8Declaration + "<a v=\"\xFF\xFE\xED\xA0\x80\"/>", "\xFF\xFE\xED\xA0\x80"},
         {kUtf8Declaration + "<a v=\"Zo\xC3\xAB &#xE9;\"/>", "Zo\xC3\xAB \xC3\xA9"},
+        {"\xEF\xBB\xBF" + kUtf8Declaration + "<a v=\"\xE2 signed\"/>", "\xE2 signed"},
     };
     for (const auto& c : cases) {
         RefPtr<XmlReader> reader = OpenReader(MemoryStreamWith(c.text));

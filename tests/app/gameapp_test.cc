@@ -273,8 +273,8 @@ TEST(GameApp, LockFileIsNeverReachedThroughALink) {
     std::filesystem::create_directories(std::filesystem::path(folder.LockFile()).parent_path());
     ASSERT_EQ(symlink(target.c_str(), folder.LockFile().c_str()), 0);
     App::InstanceLock lock;
-    EXPECT_EQ(lock.Acquire(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld"), GameAppBase::kInstanceLockName),
-              App::InstanceLock::Failed);
+    const String dataFolder = App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld");
+    EXPECT_EQ(lock.Acquire(dataFolder, GameAppBase::kInstanceLockName), App::InstanceLock::Failed);
     EXPECT_NE(access(target.c_str(), F_OK), 0);  // nothing was created through the link
     EXPECT_NE(std::string(lock.GetFailure().AsCharPtr()).find(folder.LockFile()), std::string::npos)
         << lock.GetFailure().AsCharPtr();

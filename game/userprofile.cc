@@ -86,7 +86,6 @@ bool SyncPath(const String& path, bool directory) {
     return synced;
 }
 
-
 /// Removes temporary files that saves of the profile file at `profilePath` left behind
 /// when their process was killed: ".<file name>.<pid>-<n>.tmp" in the same folder whose
 /// process no longer runs (or is this one, as no save of this process is under way).
@@ -140,6 +139,7 @@ String SetAside(const String& path) {
     }
     return String();
 }
+
 }  // namespace
 
 UserProfile::UserProfile() : isLoaded_(false), name_("profile") {}

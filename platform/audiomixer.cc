@@ -25,7 +25,10 @@ namespace {
 // fraction in the low 32 bits.
 constexpr int kFracBits = 32;
 constexpr uint64_t kFracOne = uint64_t(1) << kFracBits;
-constexpr float kFracScale = 1.0f / float(kFracOne);
+// The fraction's top 16 bits weigh the interpolation (a signed 32-bit value converts to
+// float in one instruction; the low bits are below a 16-bit sample's resolution).
+constexpr float kFracScale = 1.0f / 65536.0f;
+inline float FracOf(uint64_t position) { return float(int32_t(uint32_t(position) >> 16)) * kFracScale; }
 // Frames mixed per pass into the accumulator on the stack.
 constexpr uint32_t kChunkFrames = 512;
 // How far the write cursor runs ahead of the play cursor while playing, in seconds of the
@@ -198,7 +201,7 @@ void MixRun16(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t count, 
               int outChannels) {
     for (uint32_t f = 0; f < count; f++) {
         const uint32_t i = uint32_t(pos >> kFracBits);
-        const float frac = float(uint32_t(pos)) * kFracScale;
+        const float frac = FracOf(pos);
         float left;
         float right;
         if constexpr (Channels == 1) {
@@ -217,6 +220,26 @@ void MixRun16(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t count, 
             acc[f] += 0.5f * (left * gl + right * gr);
         }
         pos += step;
+    }
+}
+
+// A 16-bit buffer at the output rate, on a whole frame: no interpolation, a straight
+// scaled sum that the compiler can vectorise.
+template <int Channels>
+void MixRun16Exact(const int16_t* src, uint32_t first, uint32_t count, float gl, float gr, float* acc,
+                   int outChannels) {
+    const int16_t* in = src + size_t(first) * Channels;
+    if (outChannels == 2) {
+        for (uint32_t f = 0; f < count; f++) {
+            const float left = in[f * Channels];
+            const float right = in[f * Channels + (Channels - 1)];
+            acc[2 * f] += left * gl;
+            acc[2 * f + 1] += right * gr;
+        }
+    } else {
+        for (uint32_t f = 0; f < count; f++) {
+            acc[f] += 0.5f * (float(in[f * Channels]) * gl + float(in[f * Channels + (Channels - 1)]) * gr);
+        }
     }
 }
 
@@ -241,7 +264,15 @@ void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
             run = std::min<uint64_t>(run, frames - done);
             const auto* src = reinterpret_cast<const int16_t*>(bytes);
             float* out = acc + size_t(done) * outChannels;
-            if (channels == 1) {
+            if (step == kFracOne && uint32_t(voice.position) == 0) {
+                const uint32_t first = uint32_t(voice.position >> kFracBits);
+                if (channels == 1) {
+                    MixRun16Exact<1>(src, first, uint32_t(run), gl, gr, out, outChannels);
+                } else {
+                    MixRun16Exact<2>(src, first, uint32_t(run), gl, gr, out, outChannels);
+                }
+                voice.position += step * run;
+            } else if (channels == 1) {
                 MixRun16<1>(src, voice.position, step, uint32_t(run), gl, gr, out, outChannels);
             } else {
                 MixRun16<2>(src, voice.position, step, uint32_t(run), gl, gr, out, outChannels);
@@ -252,7 +283,7 @@ void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
         // One frame near the end (or of 8-bit data), with the end handled.
         const uint32_t i = uint32_t(voice.position >> kFracBits);
         const uint32_t next = i + 1 < voice.frames ? i + 1 : (voice.looping ? 0 : i);
-        const float frac = float(uint32_t(voice.position)) * kFracScale;
+        const float frac = FracOf(voice.position);
         float left;
         float right;
         if (channels == 1) {

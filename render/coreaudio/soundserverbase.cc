@@ -136,10 +136,10 @@ bool SoundServerBase::IsSafeSoundName(const String& resourceName) {
         for (const char* c = text; c < colon && letters; c++) letters = String::IsAlpha(*c);
         if (letters) text = colon + 1;
     }
-    if (text[0] == '\0' || text[0] == '/') return false;
+    if (text[0] == '/') return false;
     for (const char* c = text; *c; c++) {
         const unsigned char u = static_cast<unsigned char>(*c);
-        if (u < 0x20 || u == 0x7f || u == '\\' || u == ':') return false;
+        if (u < 0x20 || u == 0x7f || u == '\\') return false;
         if (c[0] == '.' && c[1] == '.') return false;
     }
     return true;

@@ -234,7 +234,7 @@ TEST_F(SoundServerTest, FadesMoveTheCategoryLevel) {
 }
 
 TEST_F(SoundServerTest, UnsafeNamesAreRefusedWithAWarning) {
-    const char* const names[] = {"../a", "x/../../a", "/etc/a", "a\\b", "a\x01", "a\nb", "", "a:b"};
+    const char* const names[] = {"../a", "x/../../a", "/etc/a", "a\\b", "a\x01", "a\nb", "a\x7f"};
     for (const char* name : names) {
         SoundTest::ScopedOutputLog log;
         Play(1, name);

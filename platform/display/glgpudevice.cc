@@ -86,7 +86,32 @@ public:
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         return true;
     }
+    bool SetupBackBuffer(int32_t width, int32_t height) override {
+        ReleaseBackBuffer();
+        glGenFramebuffers(1, &fbo_);
+        glGenRenderbuffers(1, &colour_);
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        backWidth_ = width;
+        backHeight_ = height;
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    void CopyBackBufferToWindow(int32_t windowWidth, int32_t windowHeight) override {
+        if (!fbo_) return;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, backWidth_, backHeight_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                          backWidth_ == windowWidth && backHeight_ == windowHeight ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
     void Close() override {
+        ReleaseBackBuffer();
         for (GLuint t : textures_) glDeleteTextures(1, &t);
         for (GLuint b : buffers_) glDeleteBuffers(1, &b);
         for (GLuint p : programs_) glDeleteProgram(p);
@@ -136,8 +161,16 @@ public:
     }
     uint32_t CopyBackBufferToTexture(int32_t width, int32_t height) override {
         uint32_t texture = CreateTexture(width, height, nullptr, 0);
-        glReadBuffer(GL_BACK);
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+        // Textures keep their top row first (as uploaded images do); the back buffer keeps
+        // OpenGL's bottom row first, so the copy turns it over.
+        GLuint target = 0;
+        glGenFramebuffers(1, &target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        glDeleteFramebuffers(1, &target);
         return texture;
     }
 
@@ -277,8 +310,8 @@ public:
     }
     void Finish() override { glFinish(); }
     bool ReadPixels(int32_t width, int32_t height, void* bgraTopDown) override {
-        if (width <= 0 || height <= 0) return false;
-        glReadBuffer(GL_BACK);
+        if (width <= 0 || height <= 0 || !fbo_) return false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         auto* out = static_cast<uint8_t*>(bgraTopDown);
         glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
         // OpenGL's rows run bottom first.
@@ -300,6 +333,16 @@ private:
         int32_t stride = 0;
     };
     static constexpr int kUnits = 8;
+
+    void ReleaseBackBuffer() {
+        if (fbo_) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &fbo_);
+            glDeleteRenderbuffers(1, &colour_);
+            glDeleteRenderbuffers(1, &depth_);
+        }
+        fbo_ = colour_ = depth_ = 0;
+    }
 
     static void Forget(std::vector<GLuint>& list, GLuint name) {
         for (size_t i = 0; i < list.size(); i++) {
@@ -342,6 +385,11 @@ private:
     }
 
     GLuint vao_ = 0;
+    GLuint fbo_ = 0;
+    GLuint colour_ = 0;
+    GLuint depth_ = 0;
+    int32_t backWidth_ = 0;
+    int32_t backHeight_ = 0;
     GLuint currentProgram_ = 0;
     GLuint boundTextures_[kUnits] = {};
     std::vector<GLuint> textures_;
@@ -356,6 +404,8 @@ private:
 class NullGpuDevice : public GpuDevice {
 public:
     bool Open() override { return true; }
+    bool SetupBackBuffer(int32_t, int32_t) override { return true; }
+    void CopyBackBufferToWindow(int32_t, int32_t) override {}
     void Close() override {}
     std::string GetRendererName() const override { return "null"; }
     uint32_t CreateTexture(int32_t, int32_t, const void*, int32_t) override { return ++next_; }

@@ -46,6 +46,12 @@ public:
     /// A text naming the driver and renderer.
     virtual std::string GetRendererName() const = 0;
 
+    /// The back buffer is an offscreen colour and depth buffer of this size that every draw
+    /// goes to; called at creation and at each reset. Presenting copies it to the window.
+    virtual bool SetupBackBuffer(int32_t width, int32_t height) = 0;
+    /// Copies the back buffer onto the window's drawable of the given size (scaled).
+    virtual void CopyBackBufferToWindow(int32_t windowWidth, int32_t windowHeight) = 0;
+
     /// A texture of BGRA bytes (rows top first, `pitch` bytes apart; data may be null).
     virtual uint32_t CreateTexture(int32_t width, int32_t height, const void* bgra, int32_t pitch) = 0;
     virtual void UpdateTexture(uint32_t texture, int32_t width, int32_t height, const void* bgra, int32_t pitch) = 0;

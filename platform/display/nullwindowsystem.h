@@ -34,6 +34,11 @@ public:
     bool GetClientSize(int32_t& width, int32_t& height) const override;
     void SetSystemCursor(int32_t shape) override { cursorShape = shape; }
     void PumpEvents(WindowEventSink& sink) override;
+    void ReadRelativeMouseMotion(int32_t& dx, int32_t& dy) override {
+        dx = motionX;
+        dy = motionY;
+        motionX = motionY = 0;
+    }
 
     bool CreateGpuContext(bool) override { return open_; }
     void DestroyGpuContext() override {}
@@ -54,6 +59,8 @@ public:
     int32_t frameWidth = 0;
     int32_t cursorShape = 1;
     int32_t swapCount = 0;
+    int32_t motionX = 0;
+    int32_t motionY = 0;
     bool hidden = false;
     bool minimized = false;
 

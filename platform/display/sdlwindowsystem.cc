@@ -234,6 +234,13 @@ public:
         while (window_ && SDL_PollEvent(&e)) Translate(e, sink);
     }
 
+    void ReadRelativeMouseMotion(int32_t& dx, int32_t& dy) override {
+        int x = 0, y = 0;
+        SDL_GetRelativeMouseState(&x, &y);
+        dx = x;
+        dy = y;
+    }
+
     bool CreateGpuContext(bool verticalSync) override {
         if (!window_) return false;
         if (!context_) {

@@ -106,6 +106,8 @@ public:
     virtual void SetSystemCursor(int32_t shape) = 0;
     /// Hands every pending event of the main window to the sink.
     virtual void PumpEvents(WindowEventSink& sink) = 0;
+    /// Relative mouse motion in device counts since the last call.
+    virtual void ReadRelativeMouseMotion(int32_t& dx, int32_t& dy) = 0;
 
     // OpenGL context on the main window.
     /// Called by the render device when it opens; makes the context current.

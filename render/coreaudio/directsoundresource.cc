@@ -10,7 +10,7 @@ namespace Audio {
 DirectSoundResource::DirectSoundResource() : playingBuffer_(-1) {}
 
 DirectSoundResource::~DirectSoundResource() {
-    if (state_ == Loaded) DirectSoundResource::Unload();
+    if (GetState() == Loaded) DirectSoundResource::Unload();
     sound_ = nullptr;
 }
 
@@ -33,12 +33,12 @@ void DirectSoundResource::Start() {
     const int32_t volume = int32_t(volume_);
     if (is2D_) {
         if (::Audio::Failed(sound_->Play(uint32_t(priority_), playFlags, volume, 0, 0, &playingBuffer_))) {
-            Print("DirectSoundResource::Start():\tfailed to start 2D sound '%s'\n", resourceId_.AsCharPtr());
+            Print("DirectSoundResource::Start():\tfailed to start 2D sound '%s'\n", GetResourceId().AsCharPtr());
         }
     } else {
         playFlags |= DSBPLAY_TERMINATEBY_DISTANCE | DSBPLAY_TERMINATEBY_PRIORITY;
         if (::Audio::Failed(sound_->Play3D(buffer3DParams_, uint32_t(priority_), playFlags, volume, 0, &playingBuffer_))) {
-            Print("DirectSoundResource::Start():\tFailed to start 3D sound '%s'\n", resourceId_.AsCharPtr());
+            Print("DirectSoundResource::Start():\tFailed to start 3D sound '%s'\n", GetResourceId().AsCharPtr());
         }
     }
 }

@@ -8,6 +8,8 @@
 #include "io/assignregistry.h"
 #include "io/uri.h"
 #include "io/win360fswrapper.h"
+#include "render/display/graphicsinterface.h"
+#include "render/display/messages/audioinit.h"
 #include "render/coreaudio/soundlist.h"
 #include "render/coreaudio/soundloader.h"
 
@@ -97,12 +99,20 @@ double DirectSoundServer::Now() {
 }
 
 bool DirectSoundServer::Open() {
-    // The main window that the device belongs to. Until the display layer answers this
-    // question, a program without a window query counts as having one.
-    intptr_t window = 1;
+    // The main window that the device belongs to, asked of the graphics interface; its
+    // handler answers at once, on this thread.
+    WindowQuery query;
     {
         std::lock_guard<std::mutex> guard(HookLock());
-        if (WindowQueryHook()) window = WindowQueryHook()();
+        query = WindowQueryHook();
+    }
+    intptr_t window = 0;
+    if (query) {
+        window = query();
+    } else if (Graphics::GraphicsInterface::HasInstance()) {
+        RefPtr<Graphics::AudioInit> init = Graphics::AudioInit::Create();
+        Graphics::GraphicsInterface::Instance()->SendWait(init.Get());
+        window = reinterpret_cast<intptr_t>(init->GetWindowHandle());
     }
     if (window == 0) return false;
 

@@ -31,7 +31,8 @@ public:
     /// Closes when still open.
     ~DirectSoundServer() override;
 
-    /// Sets how Open finds the main window (process-wide; empty restores the default).
+    /// Sets how Open finds the main window (process-wide; empty restores the default: the
+    /// graphics interface's answer to Graphics::AudioInit, 0 without a graphics interface).
     static void SetWindowQuery(WindowQuery query);
     /// Sets the clock of fades and cross-fades (process-wide; empty: the system's tick
     /// count in seconds).

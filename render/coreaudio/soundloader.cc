@@ -6,16 +6,16 @@
 #include "render/coreaudio/directsoundserver.h"
 #include "render/coreaudio/v2sound/csoundmanager.h"
 
-VANTRIS_IMPLEMENT_CLASS(Audio::SoundLoader, "SLDR", Core::RefCounted)
+VANTRIS_IMPLEMENT_CLASS(Audio::SoundLoader, "SLDR", Resources::ResourceLoader)
 
 namespace Audio {
 
-SoundLoader::SoundLoader() : resource_(nullptr), state_(SoundResource::Initial) {}
+SoundLoader::SoundLoader() = default;
 
 SoundLoader::~SoundLoader() = default;
 
 bool SoundLoader::OnLoadRequested() {
-    auto* resource = static_cast<DirectSoundResource*>(resource_);
+    auto* resource = static_cast<DirectSoundResource*>(resource_.Get());
     if (!resource || !DirectSoundServer::HasInstance()) {
         state_ = SoundResource::Failed;
         return false;

@@ -4,37 +4,25 @@
 #pragma once
 
 #include "foundation/core/rttimacros.h"
-#include "render/coreaudio/soundresource.h"
+#include "render/resources/resourceloader.h"
 
 namespace Audio {
 
-class SoundLoader : public Core::RefCounted {
+class SoundLoader : public Resources::ResourceLoader {
     VANTRIS_DECLARE_CLASS(SoundLoader)
 
     SoundLoader();
     ~SoundLoader() override;
 
-    /// Keeps the resource (a weak link: the resource owns its loader).
-    virtual void OnAttachToResource(SoundResource* resource) { resource_ = resource; }
-    virtual void OnRemoveFromResource() { resource_ = nullptr; }
-    virtual bool CanLoadAsync() const { return false; }
-    /// Loads the resource and sets the loader's state; returns whether the resource's own
-    /// state already was Loaded.
-    virtual bool OnLoadRequested();
-    virtual void OnLoadCancelled() {}
-    virtual void OnPending() {}
-
-    SoundResource::State GetState() const { return state_; }
-    SoundResource* GetResource() const { return resource_; }
+    /// Loads the resource (a DirectSoundResource) and sets the loader's state; returns
+    /// whether the resource's own state already was Loaded.
+    bool OnLoadRequested() override;
+    void OnLoadCancelled() override {}
 
     /// Segments of a streaming sound and their sizes (looped and not).
     static constexpr uint32_t kSegmentCount = 4;
     static constexpr uint32_t kLoopedSegmentSize = 131072;
     static constexpr uint32_t kSegmentSize = 32768;
-
-private:
-    SoundResource* resource_;
-    SoundResource::State state_;
 };
 
 }  // namespace Audio

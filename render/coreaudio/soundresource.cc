@@ -1,15 +1,12 @@
 #include "render/coreaudio/soundresource.h"
 
-#include "foundation/core/debug.h"
-#include "render/coreaudio/soundloader.h"
 
-VANTRIS_IMPLEMENT_CLASS(Audio::SoundResource, "SNDR", Core::RefCounted)
+VANTRIS_IMPLEMENT_CLASS(Audio::SoundResource, "SNDR", Resources::Resource)
 
 namespace Audio {
 
 SoundResource::SoundResource()
-    : state_(Initial),
-      bufferCount_(5),
+    : bufferCount_(5),
       is2D_(false),
       streaming_(false),
       looped_(false),
@@ -26,32 +23,7 @@ SoundResource::SoundResource()
       placementChanged_(true) {}
 
 SoundResource::~SoundResource() {
-    if (state_ == Loaded) SoundResource::Unload();
-    SetLoader(nullptr);
-}
-
-SoundResource::State SoundResource::Load() {
-    if (loader_) {
-        if (state_ == Pending) {
-            loader_->OnPending();
-        } else {
-            loader_->OnLoadRequested();
-        }
-        state_ = loader_->GetState();
-    }
-    if (state_ == Failed) Print("Failed to load resource '%s'!\n", resourceId_.AsCharPtr());
-    return state_;
-}
-
-void SoundResource::Unload() {
-    if (state_ == Pending && loader_) loader_->OnLoadCancelled();
-    state_ = Initial;
-}
-
-void SoundResource::SetLoader(const RefPtr<SoundLoader>& loader) {
-    if (loader_) loader_->OnRemoveFromResource();
-    loader_ = loader;
-    if (loader_) loader_->OnAttachToResource(this);
+    if (GetState() == Loaded) SoundResource::Unload();
 }
 
 void SoundResource::Start() {}

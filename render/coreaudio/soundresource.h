@@ -1,6 +1,6 @@
-// SoundResource: a sound as a resource: its resource id (such as "music:mainmenu"), its
-// loader and load state, and the playback settings the sound server gives it (buffer
-// count, 2D, streaming, looped, priority, volume in hundredths of a decibel, category).
+// SoundResource: a sound as a resource (its resource id is such as "music:mainmenu"), with
+// the playback settings the sound server gives it (buffer count, 2D, streaming, looped,
+// priority, volume in hundredths of a decibel, category).
 // Playback itself is DirectSoundResource's; here Start, Stop and Update do nothing.
 #pragma once
 
@@ -10,41 +10,24 @@
 #include "foundation/math/float4.h"
 #include "foundation/math/matrix44.h"
 #include "foundation/util/string.h"
+#include "render/resources/resource.h"
 
 namespace Audio {
 
-class SoundLoader;
-
-class SoundResource : public Core::RefCounted {
+class SoundResource : public Resources::Resource {
     VANTRIS_DECLARE_CLASS(SoundResource)
 
-    /// Load states of a resource.
-    enum State : int32_t { Initial = 0, Loaded = 1, Pending = 2, Failed = 3, Cancelled = 4 };
     /// Sound server categories.
     enum Category : int32_t { Effect = 0, Music = 1, Speech = 2, Ambient = 3 };
 
     SoundResource();
-    /// Unloads when loaded; releases the loader.
+    /// Unloads when loaded.
     ~SoundResource() override;
-
-    /// Asks the loader; the state becomes the loader's. Prints "Failed to load resource"
-    /// when it failed.
-    virtual State Load();
-    /// Cancels a pending load; the state goes back to Initial.
-    virtual void Unload();
-    /// Detaches the old loader and attaches the new one (null detaches only).
-    void SetLoader(const RefPtr<SoundLoader>& loader);
-    const RefPtr<SoundLoader>& GetLoader() const { return loader_; }
 
     virtual void Start();
     virtual void Stop();
     virtual void Update();
     virtual bool IsPlaying() const;
-
-    void SetResourceId(const String& id) { resourceId_ = id; }
-    const String& GetResourceId() const { return resourceId_; }
-    State GetState() const { return state_; }
-    void SetState(State state) { state_ = state; }
 
     void SetBufferCount(int32_t count) { bufferCount_ = count; }
     int32_t GetBufferCount() const { return bufferCount_; }
@@ -70,10 +53,6 @@ class SoundResource : public Core::RefCounted {
     const float4& GetVelocity() const { return velocity_; }
 
 protected:
-    String resourceId_;
-    RefPtr<SoundLoader> loader_;
-    State state_;
-
     int32_t bufferCount_;
     bool is2D_;
     bool streaming_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "render/coreaudio/soundloader.h"
+#include "render/display/graphicsinterface.h"
 #include "tests/render/coreaudio/soundserverfixture.h"
 
 namespace {
@@ -317,6 +318,14 @@ TEST_F(SoundServerDeviceTest, NoWindowMeansNotOpenButAvailable) {
     Audio::DirectSoundServer::SetWindowQuery([] { return intptr_t(0); });
     EXPECT_FALSE(server_->Open());
     EXPECT_TRUE(server_->IsAvailable());
+    // The window is asked of the graphics interface; before its window opens it answers 0.
+    Audio::DirectSoundServer::SetWindowQuery(nullptr);
+    EXPECT_FALSE(server_->Open()) << "no graphics interface";
+    RefPtr<Graphics::GraphicsInterface> graphics = Graphics::GraphicsInterface::Create();
+    graphics->Open();
+    EXPECT_FALSE(server_->Open());
+    EXPECT_TRUE(server_->IsAvailable());
+    graphics->Close();
 }
 
 }  // namespace

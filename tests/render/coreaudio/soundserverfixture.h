@@ -40,6 +40,8 @@ protected:
         SetSoundAssigns(sounds_->Path());
         Audio::CSoundManager::SetDeviceFactory([this] { return Platform::CreateNullAudioDevice([this] { return now_; }); });
         Audio::DirectSoundServer::SetClock([this] { return now_; });
+        // No display here: a window handle that is not 0 stands for the main window.
+        Audio::DirectSoundServer::SetWindowQuery([] { return intptr_t(1); });
         server_ = Audio::DirectSoundServer::Create();
     }
     void TearDown() override {

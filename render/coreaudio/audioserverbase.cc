@@ -157,7 +157,7 @@ void AudioServerBase::Update() {
             i++;
             continue;
         }
-        sound->Release();
+        sound->ReleaseSound();
         if (sound == nextMusic_) {
             nextMusic_ = nullptr;
         } else if (sound == currentMusic_) {

@@ -22,7 +22,7 @@ void AudioSoundBase::Play() {}
 
 void AudioSoundBase::Stop() {}
 
-void AudioSoundBase::Release() {}
+void AudioSoundBase::ReleaseSound() {}
 
 void AudioSoundBase::SetData(const void*, int32_t, int32_t, int32_t) {}
 

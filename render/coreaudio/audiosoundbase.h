@@ -1,6 +1,6 @@
 // Audio::AudioSoundBase: one sound of the portable audio path: its kind, the file it came
 // from and a linear 3-second fade in or out. Playback is left to platform subclasses
-// (Play, Stop, Release and SetData are empty here).
+// (Play, Stop, ReleaseSound and SetData are empty here).
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,9 @@ class AudioSoundBase : public Core::RefCounted {
 
     virtual void Play();
     virtual void Stop();
-    virtual void Release();
+    /// Frees what a platform holds for the finished sound. (Not "Release": that name is the
+    /// reference count's, which RefPtr calls.)
+    virtual void ReleaseSound();
     /// Advances a running fade by `elapsed` seconds and sets the volume (only while playing).
     virtual void Update(double elapsed);
     virtual void SetVolume(float volume) { volume_ = volume; }

@@ -59,13 +59,14 @@ TEST(AudioMessagesTest, DefaultsOfTheFields) {
     EXPECT_FALSE(wave->option);
     EXPECT_FALSE(wave->looping);
     EXPECT_FALSE(wave->loopRequested);
-    EXPECT_TRUE(Audio::PauseAllSounds::Create()->pause) << "pauses by default";
-    EXPECT_FALSE(Audio::PauseSound::Create()->resume) << "pauses by default too";
-    EXPECT_TRUE(Audio::PauseSound::Create()->soundType.IsEmpty());
-    EXPECT_FALSE(Audio::SetVolumeByCategory::Create()->mute);
-    EXPECT_FALSE(Audio::FadeMusic::Create()->fadeIn);
-    EXPECT_FALSE(Audio::FadeAmbient::Create()->fadeIn);
-    EXPECT_FALSE(Audio::IsAudioAvailable::Create()->available);
+    EXPECT_TRUE(RefPtr<Audio::PauseAllSounds>(Audio::PauseAllSounds::Create())->pause) << "pauses by default";
+    RefPtr<Audio::PauseSound> pause = Audio::PauseSound::Create();
+    EXPECT_FALSE(pause->resume) << "pauses by default too";
+    EXPECT_TRUE(pause->soundType.IsEmpty());
+    EXPECT_FALSE(RefPtr<Audio::SetVolumeByCategory>(Audio::SetVolumeByCategory::Create())->mute);
+    EXPECT_FALSE(RefPtr<Audio::FadeMusic>(Audio::FadeMusic::Create())->fadeIn);
+    EXPECT_FALSE(RefPtr<Audio::FadeAmbient>(Audio::FadeAmbient::Create())->fadeIn);
+    EXPECT_FALSE(RefPtr<Audio::IsAudioAvailable>(Audio::IsAudioAvailable::Create())->available);
     RefPtr<Audio::PlayWave> wave2 = Audio::PlayWave::Create();
     EXPECT_TRUE(wave2->IsA(Audio::PlaySoundBase::RTTI));
 }

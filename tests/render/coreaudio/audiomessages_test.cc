@@ -106,6 +106,8 @@ TEST_F(PortableAudioTest, MusicCrossFadesAndTurnsRound) {
     EXPECT_TRUE(Handle(Audio::FadeMusic::Create()));
     EXPECT_FALSE(Handle(Audio::IsAudioAvailable::Create()));
     EXPECT_FALSE(Handle(Audio::SetupAudio::Create()));
+    portable_ = nullptr;
+    EXPECT_EQ(a->GetRefCount(), 1) << "the server let go of its sounds";
 }
 
 TEST_F(PortableAudioTest, MissingFileIsPrintedAndDropped) {

@@ -160,9 +160,10 @@ bool Writer::Close() {
     if (ownTransaction) {
         if (saved) {
             saved = database->EndTransaction();
-        } else if (InTransaction(database.Get())) {
-            RefPtr<Command> rollback = DbFactory::Instance()->CreateCommand();
-            rollback->CompileAndExecute(database, "ROLLBACK");
+        } else if (database->IsA(Sqlite3Database::RTTI)) {
+            // Also when SQLite has rolled back by itself: the drop, create or added columns
+            // of this write are undone in the file and must be undone in the table objects.
+            static_cast<Sqlite3Database*>(database.Get())->RollbackTransaction();
         }
     }
     if (!saved) {

@@ -46,6 +46,11 @@ RefPtr<Db::Database> WorldDatabase() {
     return server != nullptr ? server->GetGameDatabase() : RefPtr<Db::Database>();
 }
 
+::String WorldKey() {
+    Db::DbServer* server = Db::DbServer::Instance();
+    return server != nullptr ? server->GetGameDatabaseKey() : ::String();
+}
+
 /// The named table of the database, or null when the name is empty or the table absent.
 RefPtr<Db::Table> TableOf(const RefPtr<Db::Database>& database, const ::String& name) {
     if (!database.IsValid() || name.IsEmpty() || !database->HasTable(name)) {
@@ -86,9 +91,10 @@ bool FinishWrite(const RefPtr<Db::Database>& database, bool own, bool ok) {
     if (ok && InTransaction(database)) {
         return database->EndTransaction();
     }
-    if (InTransaction(database)) {
-        RefPtr<Db::Command> rollback = Db::DbFactory::Instance()->CreateCommand();
-        rollback->CompileAndExecute(database, "ROLLBACK");
+    // Also when SQLite has rolled back by itself: the table objects forget the columns and
+    // tables that the undone transaction added.
+    if (database->IsA(Db::Sqlite3Database::RTTI)) {
+        static_cast<Db::Sqlite3Database*>(database.Get())->RollbackTransaction();
     }
     return false;
 }
@@ -171,6 +177,8 @@ void CategoryManager::OpenTemplateTables() {
 }
 
 void CategoryManager::LoadLevelInstances(const ::String& level) {
+    DropPendingDeletionsOfOtherWorld();
+    instancesWorld_ = WorldKey();
     RefPtr<Db::Database> world = WorldDatabase();
     for (int32_t i = 0; i < categories_.Size(); i++) {
         RefPtr<Db::Table> table = TableOf(world, categories_[i].instanceTable);
@@ -367,35 +375,40 @@ void CategoryManager::AppendDatabaseMatches(int32_t index, const Array<Attr::Att
             return;
         }
     }
-    const RefPtr<Db::ValueTable>& values = category.instances->GetValueTable();
-    const int32_t loaded = values->GetNumRows();
-    Db::FilterSet* filter = category.instances->GetFilterSet().Get();
-    filter->Clear();
-    for (int32_t a = 0; a < attrs.Size(); a++) {
-        if (a > 0) filter->AddAnd();
-        filter->AddEqualCheck(attrs[a]);
-    }
+    // The file's matches are read into a dataset of their own, and loaded rows are left
+    // out here rather than in the query: a condition per loaded row would grow the
+    // statement with the loaded rows, past SQLite's limit on the depth of an expression.
     // Every loaded row is left out, not only the matching ones: the loaded row is the
     // current state of its instance, and the file may still hold the value it had before
     // it was changed or deleted in memory. Loading that copy would give one instance two
     // rows.
-    if (values->HasColumn(Attr::Guid) && loaded > 0) {
-        filter->AddAnd();
-        filter->AddNot();
-        filter->BeginBlock();
-        for (int32_t row = 0; row < loaded; row++) {
-            if (row > 0) filter->AddOr();
-            filter->AddEqualCheck(Attr::Attribute(Attr::Guid, values->GetGuid(Attr::Guid, row)));
-        }
-        filter->EndBlock();
+    RefPtr<Db::Dataset> found = table->CreateDataset();
+    found->AddAllTableColumns();
+    Db::FilterSet* filter = found->GetFilterSet().Get();
+    for (int32_t a = 0; a < attrs.Size(); a++) {
+        if (a > 0) filter->AddAnd();
+        filter->AddEqualCheck(attrs[a]);
     }
-    category.instances->PerformQuery(true);
-    for (int32_t row = loaded; row < values->GetNumRows(); row++) {
-        result.Append(InstanceRow(category.name, values, row));
-        if (firstOnly) {
-            return;
-        }
+    found->PerformQuery(false);
+    const RefPtr<Db::ValueTable>& matches = found->GetValueTable();
+    const RefPtr<Db::ValueTable>& values = category.instances->GetValueTable();
+    const bool byGuid = values->HasColumn(Attr::Guid) && matches->HasColumn(Attr::Guid);
+    Array<::Guid> loaded;
+    if (byGuid) {
+        for (int32_t row = 0; row < values->GetNumRows(); row++) loaded.Append(values->GetGuid(Attr::Guid, row));
+        loaded.Sort();
     }
+    // Appended as rows read from the file, not as new ones to insert.
+    const bool tracking = values->GetTrackModifications();
+    values->SetTrackModifications(false);
+    bool appended = false;
+    for (int32_t match = 0; match < matches->GetNumRows(); match++) {
+        if (byGuid && loaded.BinarySearchIndex(matches->GetGuid(Attr::Guid, match)) != -1) continue;
+        const int32_t row = values->CopyExtRow(matches.Get(), match, false, -1);
+        if (!firstOnly || !appended) result.Append(InstanceRow(category.name, values, row));
+        appended = true;
+    }
+    values->SetTrackModifications(tracking);
 }
 
 void CategoryManager::DeleteInstance(const InstanceRow& row) {
@@ -405,7 +418,18 @@ void CategoryManager::DeleteInstance(const InstanceRow& row) {
     if (!row.GetValueTable()->IsRowDeleted(row.GetRow())) {
         row.GetValueTable()->DeleteRow(row.GetRow());
     }
+    DropPendingDeletionsOfOtherWorld();
+    if (pendingDeletions_.IsEmpty()) pendingDeletionsWorld_ = WorldKey();
     pendingDeletions_.Append(row);
+}
+
+void CategoryManager::DropPendingDeletionsOfOtherWorld() {
+    const ::String world = WorldKey();
+    if (pendingDeletions_.IsEmpty() || pendingDeletionsWorld_ == world) return;
+    Warning("CategoryManager: %d deletion(s) that were not saved to the world '%s' are dropped; another world is "
+            "open now ('%s').\n",
+            pendingDeletions_.Size(), pendingDeletionsWorld_.AsCharPtr(), world.AsCharPtr());
+    pendingDeletions_.Clear();
 }
 
 bool CategoryManager::SaveInstances() {
@@ -413,7 +437,15 @@ bool CategoryManager::SaveInstances() {
     for (int32_t i = 0; i < categories_.Size() && !hasDatasets; i++) {
         hasDatasets = categories_[i].instances.IsValid();
     }
+    DropPendingDeletionsOfOtherWorld();
     RefPtr<Db::Database> world = WorldDatabase();
+    if (hasDatasets && instancesWorld_ != WorldKey()) {
+        // Rows loaded from another world (whose save was refused) are not this world's.
+        Warning("CategoryManager::SaveInstances(): the loaded rows belong to the world '%s', not to the open one "
+                "('%s'); they are not saved.\n",
+                instancesWorld_.AsCharPtr(), WorldKey().AsCharPtr());
+        return false;
+    }
     if (!world.IsValid() || !world->IsOpen()) {
         if (hasDatasets || !pendingDeletions_.IsEmpty()) {
             Warning("CategoryManager::SaveInstances(): no world database open; nothing saved!\n");

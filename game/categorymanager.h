@@ -164,12 +164,19 @@ private:
     /// are not loaded yet; they are loaded into the category's instance table.
     void AppendDatabaseMatches(int32_t category, const Array<Attr::Attribute>& attrs, bool firstOnly,
                                Array<InstanceRow>& result);
+    /// Pending deletions made in another world than the open one are dropped, reported.
+    void DropPendingDeletionsOfOtherWorld();
 
     Array<Category> categories_;
     SortedMap<::String, int32_t> categoryIndex_;
     SortedMap<Attr::AttrId, Array<int32_t>> attrIndex_;
     int32_t currentCategory_;
     Array<InstanceRow> pendingDeletions_;
+    // The worlds (Db::DbServer::GetGameDatabaseKey) that the pending deletions and the
+    // loaded instance rows belong to: every world is a copy of one template, so the same
+    // Guids stand in each, and changes of one must never reach another.
+    ::String pendingDeletionsWorld_;
+    ::String instancesWorld_;
 };
 
 VANTRIS_REGISTER_CLASS(CategoryManager);

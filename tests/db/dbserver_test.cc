@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "db/attr/attributes.h"
 #include "db/database.h"
@@ -121,24 +122,31 @@ TEST_F(DbServerTest, CheckRefusesOtherWorldFilesWithoutTouchingThem) {
     }
 }
 
-TEST_F(DbServerTest, RefusedWorldIsSetAsideAndANewGameStarts) {
+TEST_F(DbServerTest, RefusedWorldIsSetAsideUnderANameOfItsOwnAndANewGameStarts) {
     fs::create_directories(profile_);
-    Sqlite(world_, "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('older build');"
-                   "CREATE TABLE Tasks (TaskId TEXT); INSERT INTO Tasks VALUES ('progress');");
-    const std::string oldBytes = ReadBytes(world_);
-    ASSERT_FALSE(server_->CheckGameDatabaseVersion(world_.c_str()));
-    std::ofstream(world_ + "-journal") << "journal of the old file";
-    ASSERT_TRUE(server_->SetAsideGameDatabase(world_.c_str()));
-    const std::string kept = Db::DbServer::GetSetAsidePath(world_.c_str()).AsCharPtr();
-    EXPECT_EQ(kept, world_ + ".old-version");
-    EXPECT_FALSE(fs::exists(world_));
-    EXPECT_FALSE(fs::exists(world_ + "-journal"));
-    EXPECT_EQ(ReadBytes(kept), oldBytes);
-    EXPECT_EQ(ReadBytes(kept + "-journal"), "journal of the old file");
+    std::vector<std::string> kept;
+    for (int round = 0; round < 2; round++) {
+        const std::string progress = "progress " + std::to_string(round);
+        Sqlite(world_, "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('older build');"
+                       "CREATE TABLE Tasks (TaskId TEXT); INSERT INTO Tasks VALUES ('" + progress + "');");
+        ASSERT_EQ(server_->InspectGameDatabase(world_.c_str()).state, Db::DbServer::WorldState::OtherBuild);
+        std::ofstream(world_ + "-journal") << "journal " << round;
+        const String aside = server_->SetAsideGameDatabase(world_.c_str(), "old-version");
+        ASSERT_FALSE(aside.IsEmpty());
+        kept.push_back(aside.AsCharPtr());
+        EXPECT_EQ(kept.back().rfind(world_ + ".old-version-", 0), 0u) << kept.back();
+        EXPECT_FALSE(fs::exists(world_));
+        EXPECT_FALSE(fs::exists(world_ + "-journal"));
+        EXPECT_EQ(Sqlite(kept.back(), "SELECT TaskId FROM Tasks;"), progress);
+        EXPECT_EQ(ReadBytes(kept.back() + "-journal"), "journal " + std::to_string(round));
+    }
+    // Within the same second the second copy is numbered; the first one is untouched.
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_EQ(Sqlite(kept[0], "SELECT TaskId FROM Tasks;"), "progress 0");
     ASSERT_TRUE(NewGame());
     server_->CloseGameDatabase();
     EXPECT_TRUE(server_->CheckGameDatabaseVersion(world_.c_str()));
-    EXPECT_FALSE(server_->SetAsideGameDatabase(temp_.File("none/world.db4").c_str()));
+    EXPECT_TRUE(server_->SetAsideGameDatabase(temp_.File("none/world.db4").c_str(), "damaged").IsEmpty());
 }
 
 TEST_F(DbServerTest, WorldThatCannotBeDeletedIsAReportedFailure) {

@@ -1,6 +1,7 @@
 #include "db/sqlite3database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "db/attr/attributes.h"
 #include "db/attr/attributedefinition.h"
@@ -99,6 +100,11 @@ bool Sqlite3Database::Open() {
     }
 
     const ::String path = uri_.LocalPath();
+    struct stat info;
+    if (!inMemory_ && stat(path.AsCharPtr(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        lastError_.Format("Sqlite3Database::Open(): '%s' is no regular file!\n", path.AsCharPtr());
+        return FailOpen();
+    }
     if (sqlite3_open(inMemory_ ? ":memory:" : path.AsCharPtr(), &handle_) != SQLITE_OK) {
         lastError_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
         Confirm("Can't sqlite open. Path: %s . Error: %s", path.AsCharPtr(), lastError_.AsCharPtr());

@@ -536,6 +536,13 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     const bool exclusive = (flags & SQLITE_OPEN_EXCLUSIVE) != 0;
     const bool exists = FileExistsAt(name);
     if (!exists && !(readWrite && (flags & SQLITE_OPEN_CREATE))) return SQLITE_CANTOPEN;
+    // Only regular files: a FIFO would block the first read for ever, a device is no
+    // database.
+    struct stat info;
+    if (exists && stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+        lastErrno = EINVAL;
+        return SQLITE_CANTOPEN;
+    }
     if (exists && exclusive) return SQLITE_CANTOPEN;
 
     RefPtr<IO::Stream> stream = CreateStreamFor(name);

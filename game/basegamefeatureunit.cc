@@ -34,6 +34,12 @@ String OnDisk(const String& path) {
     return uri.LocalPath().IsEmpty() ? path : uri.LocalPath();
 }
 
+// Without its world the game cannot be played: it ends in order once the player has read
+// why (the main loop quits at its next frame).
+void StopTheGame() {
+    if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->SetQuitRequested(true);
+}
+
 void CallServer(void (Game::GameServer::*pass)()) {
     if (Game::GameServer::HasInstance()) (Game::GameServer::Instance()->*pass)();
 }
@@ -183,14 +189,16 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
         case Db::DbServer::WorldState::Missing:
             return SavedWorld::Missing;
         case Db::DbServer::WorldState::NotRegularFile:
-            Warning("The saved game of profile '%s' cannot be opened: %s. Move it away and start again.\n",
+            Warning("The saved game of profile '%s' cannot be opened: %s. Move it away and start the game again.\n",
                     profile->GetName().AsCharPtr(), check.reason.AsCharPtr());
+            StopTheGame();
             return SavedWorld::Refused;
         case Db::DbServer::WorldState::Busy:
             // Never set aside: nothing is wrong with it, and the other holder may still save.
             Warning("The saved game '%s' is not opened: %s.\nClose the other copy of the game (or the program that "
                     "holds the file) and start the game again.\n",
                     OnDisk(worldPath).AsCharPtr(), check.reason.AsCharPtr());
+            StopTheGame();
             return SavedWorld::Refused;
         case Db::DbServer::WorldState::Damaged:
         case Db::DbServer::WorldState::OtherBuild:

@@ -208,6 +208,17 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
     }
     CleanupWorld();
     OpenWorld(worldPath);
+    // Sound as a database, but not as a world this game can be started in: damaged too.
+    Db::DbServer::WorldCheck unusable;
+    unusable.reason = categoryManager_->FindUnloadableTable();
+    if (unusable.reason.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
+        unusable.reason.Format("it does not hold the level '%s' exactly once", MenuLevel);
+    }
+    if (!unusable.reason.IsEmpty()) {
+        unusable.state = Db::DbServer::WorldState::Damaged;
+        SetAsideWorld(worldPath, unusable);
+        return SavedWorld::Missing;
+    }
     ForgetMissingLevels();
     return SavedWorld::Opened;
 }

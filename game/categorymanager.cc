@@ -581,7 +581,7 @@ namespace {
 /// The "_Instance_Levels" rows of the level: every column, or the Id column only.
 RefPtr<Db::Dataset> QueryLevelRow(const RefPtr<Db::Database>& world, const ::String& level, bool idOnly) {
     RefPtr<Db::Table> table = TableOf(world, CategoryManager::InstanceLevelsTableName);
-    if (!table.IsValid()) {
+    if (!table.IsValid() || !table->HasColumn(Attr::Id)) {
         return RefPtr<Db::Dataset>();
     }
     RefPtr<Db::Dataset> dataset = table->CreateDataset();
@@ -681,9 +681,27 @@ void CategoryManager::RenameLevel(const ::String& oldName, const ::String& newNa
     CommitAll(world, datasets, "RenameLevel");
 }
 
-bool CategoryManager::LevelExists(const ::String& level) const {
+bool CategoryManager::LevelExists(const ::String& level) const { return CountLevelRows(level) > 0; }
+
+int32_t CategoryManager::CountLevelRows(const ::String& level) const {
     RefPtr<Db::Dataset> levels = QueryLevelRow(WorldDatabase(), level, true);
-    return levels.IsValid() && levels->GetValueTable()->GetNumRows() > 0;
+    return levels.IsValid() ? levels->GetValueTable()->GetNumRows() : 0;
+}
+
+::String CategoryManager::FindUnloadableTable() const {
+    RefPtr<Db::Database> world = WorldDatabase();
+    RefPtr<Db::Table> levels = TableOf(world, InstanceLevelsTableName);
+    if (!levels.IsValid() || !levels->HasColumn(Attr::Id)) {
+        return ::String("it has no table \"") + InstanceLevelsTableName + "\" with an Id column";
+    }
+    for (int32_t i = 0; i < categories_.Size(); i++) {
+        RefPtr<Db::Table> table = TableOf(world, categories_[i].instanceTable);
+        // Every level load selects the category's rows by their level.
+        if (table.IsValid() && !table->HasColumn(Attr::Level_)) {
+            return "its table '" + table->GetName() + "' has no _Level column";
+        }
+    }
+    return ::String();
 }
 
 // --- Lookup ----------------------------------------------------------------------------------

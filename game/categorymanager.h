@@ -134,6 +134,12 @@ public:
     void DeleteLevel(const ::String& level);
     void RenameLevel(const ::String& oldName, const ::String& newName);
     bool LevelExists(const ::String& level) const;
+    /// Rows of "_Instance_Levels" that name the level; 0 when the world lacks the table or
+    /// its Id column.
+    int32_t CountLevelRows(const ::String& level) const;
+    /// Why the open world's tables cannot be loaded level by level (an instance table
+    /// without the _Level column, "_Instance_Levels" without Id); empty when they can.
+    ::String FindUnloadableTable() const;
 
     int32_t GetNumCategories() const { return categories_.Size(); }
     const Category& GetCategoryByIndex(int32_t index) const { return categories_[index]; }

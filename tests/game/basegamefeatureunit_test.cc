@@ -371,6 +371,15 @@ TEST_F(BaseGameFeatureUnitTest, DamageOfAnyKindAtStartIsSetAsideNeverFatal) {
          "INSERT INTO _Attributes VALUES ('StartMood', 'void', 1, 1);"},
         {"globals without a known column", nullptr,
          "DROP TABLE _Globals; CREATE TABLE _Globals (NoSuchColumn TEXT); INSERT INTO _Globals VALUES ('x');"},
+        {"no start level", nullptr, "DELETE FROM _Instance_Levels WHERE Id='menu_final';"},
+        {"start level twice", nullptr,
+         "CREATE TABLE L AS SELECT * FROM _Instance_Levels; DROP TABLE _Instance_Levels;"
+         "CREATE TABLE _Instance_Levels (Id TEXT, _Layers TEXT); INSERT INTO _Instance_Levels SELECT * FROM L;"
+         "INSERT INTO _Instance_Levels VALUES ('menu_final', ''); DROP TABLE L;"},
+        {"no level table", nullptr, "DROP TABLE _Instance_Levels;"},
+        {"instance table without levels", nullptr,
+         "CREATE TABLE I AS SELECT Guid, Id, Name FROM _Instance_Item; DROP TABLE _Instance_Item;"
+         "ALTER TABLE I RENAME TO _Instance_Item;"},
     };
     size_t keptBefore = 0;
     for (const Case& c : cases) {

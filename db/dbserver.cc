@@ -125,6 +125,12 @@ WorldCheck CheckAttributeDeclarations(sqlite3* handle) {
         }
         seen.Append(lower);
         if (Attr::AttributeSpec::FindByName(name)) continue;
+        // SQLite takes both names for one column: tables written with the known attribute
+        // could never be saved again.
+        if (const Attr::AttributeSpec* known = Attr::AttributeSpec::FindByNameIgnoringCase(name)) {
+            return Found(WorldState::Damaged, "it declares the attribute '%s', which differs only in case from '%s'",
+                         name.AsCharPtr(), known->GetName().AsCharPtr());
+        }
         if (type == "vector3" || type == "vector4") type = "float4";
         const char* const known[] = {"int", "float", "bool", "float4", "color", "string", "matrix44", "blob", "guid"};
         bool valid = false;

@@ -11,11 +11,8 @@
 // database layer, which quotes them; compared values are always bound parameters.
 #include "game/categorymanager.h"
 
-#include <sqlite3.h>
-
 #include "db/attr/attributes.h"
 #include "db/column.h"
-#include "db/command.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
 #include "db/dbserver.h"
@@ -62,11 +59,8 @@ RefPtr<Db::Table> TableOf(const RefPtr<Db::Database>& database, const ::String& 
 /// Whether the connection is inside a transaction (SQLite ends one by itself on some I/O
 /// errors; statements after that would each commit on their own).
 bool InTransaction(const RefPtr<Db::Database>& database) {
-    if (!database->IsA(Db::Sqlite3Database::RTTI)) {
-        return false;
-    }
-    sqlite3* handle = static_cast<const Db::Sqlite3Database*>(database.Get())->GetHandle();
-    return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
+    return database->IsA(Db::Sqlite3Database::RTTI) &&
+           static_cast<const Db::Sqlite3Database*>(database.Get())->InTransaction();
 }
 
 /// Opens a transaction unless the caller already has one; `own` tells which.

@@ -176,6 +176,8 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
         {"names differing in case",
          declare + "INSERT INTO _Attributes VALUES ('InspMoodE', 'int', 1, 1), ('inspmoode', 'string', 1, 1);",
          State::Damaged},
+        {"name of a known attribute in other case",
+         declare + "INSERT INTO _Attributes VALUES ('currentlevel', 'int', 1, 1);", State::Damaged},
         {"table without a known column", "CREATE TABLE _Globals (NoSuchAttribute TEXT); INSERT INTO _Globals VALUES (1);",
          State::Damaged},
         {"declared attributes", declare + "INSERT INTO _Attributes VALUES ('InspMoodF', 'vector3', 1, 1);"

@@ -1,25 +1,24 @@
 #include "db/dbserver.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <ctime>
+
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
 #include "db/reader.h"
 #include "db/sqlite3factory.h"
+#include "db/sqlite3vfs.h"
 #include "db/table.h"
 #include "db/valuetable.h"
-#include "db/sqlite3vfs.h"
 #include "db/writer.h"
 #include "foundation/core/debug.h"
-#include "foundation/util/variant.h"
 #include "io/ioserver.h"
 #include "io/uri.h"
-
-#include <sqlite3.h>
-#include <sys/stat.h>
-
-#include <cstdarg>
-#include <ctime>
 
 namespace Db {
 
@@ -91,7 +90,6 @@ int StepAll(sqlite3* handle, const ::String& sql, Array<Array<::String>>* rows =
         Array<::String> row;
         for (int c = 0; c < columns; c++) {
             const unsigned char* text = sqlite3_column_text(statement, c);
-            sqlite3_column_bytes(statement, c);
             if (rows) row.Append(text ? ::String(reinterpret_cast<const char*>(text)) : ::String());
         }
         if (rows) rows->Append(row);
@@ -204,7 +202,6 @@ WorldCheck InspectFile(const ::String& localPath) {
     sqlite3_close_v2(handle);
     return check;
 }
-
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Db::DbServer: the one place that knows which database files the game uses and how they
 // are opened. Owns the thread's database factory and the static (content), game (world
 // state) and statistic databases; makes a new world file from the template, stamps it with
-// the build's version text and tells whether an existing world file carries that stamp.
+// the build's version text, and checks a saved world before it is used (busy, damaged, of
+// another build) and keeps one that cannot be used under a name of its own.
 // One per thread that uses databases (the main thread).
 #pragma once
 

@@ -53,12 +53,14 @@ public:
     /// A fresh world for the current profile, then that level. False when the world cannot
     /// be made.
     bool NewGame(const String& levelName) override;
-    /// Opens the starting profile's world and shows the main menu level.
+    /// Opens the starting profile's world (checked as LoadProfileWorld does; a new game for
+    /// that profile when it has none) and shows the main menu level.
     bool ContinueGame() override;
     /// Saves the world without unloading it.
     virtual bool SaveGame();
-    /// Opens the current profile's world (a missing, damaged or other build's world is set
-    /// aside and replaced by a new one) and shows the main menu level.
+    /// Opens the current profile's world and shows the main menu level. A damaged or other
+    /// build's world is set aside and a new game starts; a world in use by another process,
+    /// or a path that is no file, is reported, and the game ends (false).
     bool LoadProfileWorld() override;
     /// A fresh world for the current profile, then that level.
     bool LoadLevel(const String& levelName) override;

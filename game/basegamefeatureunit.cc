@@ -157,10 +157,15 @@ void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbSer
     const String world = OnDisk(worldPath);
     const String kept = dbServer_->SetAsideGameDatabase(worldPath, kind);
     if (!kept.IsEmpty()) {
+        // A journal kept with it belongs to it: restored together, or the file is not whole.
+        String journal;
+        if (dbServer_->DatabaseFileExists(kept + "-journal")) {
+            journal.Format(" and '%s-journal' to '%s-journal'", OnDisk(kept).AsCharPtr(), world.AsCharPtr());
+        }
         Warning("The saved game '%s' cannot be used: %s.\nIt is kept as '%s' and a new game starts.\nTo get it back, "
-                "quit the game and rename '%s' to '%s'.\n",
+                "quit the game and rename '%s' to '%s'%s.\n",
                 world.AsCharPtr(), check.reason.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(),
-                world.AsCharPtr());
+                world.AsCharPtr(), journal.AsCharPtr());
     } else {
         Warning("The saved game '%s' cannot be used: %s.\nIt could not be kept under another name; it is left as it "
                 "is.\n",

@@ -241,6 +241,12 @@ TEST_F(DbServerTest, AWorldHeldByAnotherProcessIsBusyNotDamaged) {
     }
     EXPECT_EQ(ReadBytes(world_), before);
     EXPECT_EQ(server_->InspectGameDatabase(world_.c_str()).state, Db::DbServer::WorldState::Usable);
+
+    // A journal that cannot be made (a folder stands in its place) is no damage either.
+    fs::create_directory(world_ + "-journal");
+    const Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
+    EXPECT_EQ(check.state, Db::DbServer::WorldState::Busy) << check.reason.AsCharPtr();
+    EXPECT_EQ(ReadBytes(world_), before);
 }
 
 TEST_F(DbServerTest, ATemplateCopyThatFailsOpensNothing) {

@@ -92,30 +92,34 @@ BENCHMARK(BM_VorbisFileDecode)->Unit(benchmark::kMillisecond);
 constexpr int kVoices = 32;
 constexpr uint32_t kOutputRate = 22050;
 
-// One second of noise per voice at one of three rates.
-std::vector<std::vector<int16_t>> VoiceData() {
+// Voice v plays at kRates[v % 3] (resampled) or, for the same-rate runs, at the output rate.
+constexpr uint32_t kRates[] = {11025, 22050, 44100};
+uint32_t RateOf(int voice, bool sameRate) { return sameRate ? kOutputRate : kRates[voice % 3]; }
+
+// One second of stereo noise per voice.
+std::vector<std::vector<int16_t>> VoiceData(bool sameRate) {
     std::mt19937 rng(7);
     std::vector<std::vector<int16_t>> data;
-    const uint32_t rates[] = {11025, 22050, 44100};
     for (int v = 0; v < kVoices; v++) {
-        std::vector<int16_t> samples(rates[v % 3] * 2);
+        std::vector<int16_t> samples(RateOf(v, sameRate) * 2);
         for (int16_t& s : samples) s = int16_t(int32_t(rng() % 8192) - 4096);
         data.push_back(std::move(samples));
     }
     return data;
 }
 
+// range(0): 1 when every voice plays at the output rate (no resampling).
 void BM_MixerThirtyTwoVoices(benchmark::State& state) {
-    const std::vector<std::vector<int16_t>> data = VoiceData();
+    const bool sameRate = state.range(0) != 0;
+    const std::vector<std::vector<int16_t>> data = VoiceData(sameRate);
     Platform::AudioMixer mixer;
     Platform::AudioFormat output;
     output.samplesPerSecond = kOutputRate;
     mixer.SetOutputFormat(output);
     std::vector<std::shared_ptr<Platform::AudioBuffer>> buffers;
-    const uint32_t rates[] = {11025, 22050, 44100};
     for (int v = 0; v < kVoices; v++) {
         Platform::AudioFormat format;
-        format.samplesPerSecond = rates[v % 3];
+        format.samplesPerSecond = RateOf(v, sameRate);
         auto buffer = mixer.CreateBuffer(format, uint32_t(data[v].size() * 2));
         void* part = nullptr;
         uint32_t size = 0;
@@ -135,10 +139,10 @@ void BM_MixerThirtyTwoVoices(benchmark::State& state) {
     state.counters["core"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
                                                                                benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_MixerThirtyTwoVoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixerThirtyTwoVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareSumThirtyTwoVoices(benchmark::State& state) {
-    const std::vector<std::vector<int16_t>> data = VoiceData();
+    const std::vector<std::vector<int16_t>> data = VoiceData(true);
     std::vector<int16_t> out(kOutputRate * 2);
     std::vector<int32_t> acc(kOutputRate * 2);
     for (auto _ : state) {

@@ -229,7 +229,15 @@ template <int Channels>
 void MixRun16Exact(const int16_t* src, uint32_t first, uint32_t count, float gl, float gr, float* acc,
                    int outChannels) {
     const int16_t* in = src + size_t(first) * Channels;
-    if (outChannels == 2) {
+    if (outChannels == 2 && Channels == 2) {
+        // Interleaved in and out alike: one flat loop over the samples.
+        const float gains[2] = {gl, gr};
+        const uint32_t samples = count * 2;
+        for (uint32_t s = 0; s < samples; s += 2) {
+            acc[s] += float(in[s]) * gains[0];
+            acc[s + 1] += float(in[s + 1]) * gains[1];
+        }
+    } else if (outChannels == 2) {
         for (uint32_t f = 0; f < count; f++) {
             const float left = in[f * Channels];
             const float right = in[f * Channels + (Channels - 1)];
@@ -377,8 +385,10 @@ void AudioMixer::Render(int16_t* out, uint32_t frames) {
         }
         const uint32_t samples = chunk * outChannels;
         for (uint32_t s = 0; s < samples; s++) {
-            // Saturate: a sum past the 16-bit range is held at its limit.
-            out[s] = int16_t(std::lrint(std::clamp(acc[s], -32768.0f, 32767.0f)));
+            // Saturate: a sum past the 16-bit range is held at its limit; then round to
+            // the nearest sample.
+            const float v = std::clamp(acc[s], -32768.0f, 32767.0f);
+            out[s] = int16_t(v >= 0.0f ? int32_t(v + 0.5f) : -int32_t(0.5f - v));
         }
         out += samples;
         frames -= chunk;

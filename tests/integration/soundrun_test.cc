@@ -67,7 +67,7 @@ TEST(SoundRunTest, TheRecordedOutputHoldsTheMusic) {
     ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/audio/music/mainmenu.ogg")) << "no demo sounds in " << home;
     TestSupport::TempDir temp;
     const std::string recording = temp.File("mix.raw");
-    const auto [code, output] = RunProgram(exe, {"-frames", "240", "-level", "demo_hall"},
+    const auto [code, output] = RunProgram(exe, {"-frames", "600", "-level", "demo_hall"},
                                     {{"VANTRIS_HOME", home},
                                      {"XDG_DATA_HOME", temp.File("data")},
                                      {"XDG_RUNTIME_DIR", temp.Path().string()},
@@ -86,15 +86,21 @@ TEST(SoundRunTest, TheRecordedOutputHoldsTheMusic) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    ASSERT_GE(samples.size(), size_t(22050) * 2 / 2) << "at least half a second recorded";
-    double energy = 0.0;
+    // The loudest 100 ms of the recording (the music starts when the menu's script runs,
+    // some frames after the device opened).
+    const size_t window = 2205 * 2;
+    ASSERT_GE(samples.size(), window) << "nothing recorded";
+    double loudest = 0.0;
     int peak = 0;
-    for (int16_t s : samples) {
-        energy += double(s) * s;
-        peak = std::max(peak, std::abs(int(s)));
+    for (size_t start = 0; start + window <= samples.size(); start += window) {
+        double energy = 0.0;
+        for (size_t i = start; i < start + window; i++) {
+            energy += double(samples[i]) * samples[i];
+            peak = std::max(peak, std::abs(int(samples[i])));
+        }
+        loudest = std::max(loudest, std::sqrt(energy / double(window)));
     }
-    const double rms = std::sqrt(energy / double(samples.size()));
-    EXPECT_GT(rms, 300.0) << "not silence";
+    EXPECT_GT(loudest, 300.0) << "not silence";
     EXPECT_LT(peak, 32767) << "not clipped";
 }
 

@@ -1,6 +1,77 @@
 #include "io/zipfileentry.h"
 
 #include <unzip.h>
+#include <zlib.h>
+
+namespace {
+
+constexpr uint64_t Max32 = 0xFFFFFFFFu;
+constexpr uint16_t Zip64ExtraId = 0x0001;
+/// Extra fields are read up to this size; the zip64 block comes first in practice.
+constexpr uint32_t ExtraBufferSize = 1024;
+
+uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint64_t Le64(const unsigned char* p) {
+    uint64_t value = 0;
+    for (int i = 7; i >= 0; i--) value = (value << 8) | p[i];
+    return value;
+}
+
+/// The zip64 extra block holds, in this order, the 64-bit uncompressed size, compressed
+/// size and local header offset, each only when its 32-bit field reads 0xFFFFFFFF.
+/// Replaces the sizes that need it; false when such a size is missing. `found` tells
+/// whether the entry has a zip64 block at all.
+bool ApplyZip64Sizes(const unsigned char* extra, uint32_t length, uint64_t& uncompressed, uint64_t& compressed,
+                     bool& found) {
+    found = false;
+    const bool needUncompressed = uncompressed == Max32;
+    const bool needCompressed = compressed == Max32;
+    uint32_t at = 0;
+    while (at + 4 <= length) {
+        const uint16_t id = Le16(extra + at);
+        const uint32_t size = Le16(extra + at + 2);
+        const unsigned char* data = extra + at + 4;
+        if (at + 4 + size > length) break;
+        if (id == Zip64ExtraId) {
+            found = true;
+            uint32_t used = 0;
+            if (needUncompressed) {
+                if (used + 8 > size) return false;
+                uncompressed = Le64(data + used);
+                used += 8;
+            }
+            if (needCompressed) {
+                if (used + 8 > size) return false;
+                compressed = Le64(data + used);
+            }
+            return true;
+        }
+        at += 4 + size;
+    }
+    return !needUncompressed && !needCompressed;
+}
+
+}  // namespace
+
+const char* ZipFileEntry::DescribeReadFailure(ReadFailure failure) {
+    switch (failure) {
+        case NoFailure:
+            return "no failure";
+        case ArchiveClosed:
+            return "the archive is no longer mounted";
+        case EntryLost:
+            return "its directory record cannot be found again";
+        case CannotOpen:
+            return "its local header is damaged or its password is refused";
+        case DataDamaged:
+            return "its compressed data is damaged (or the password is wrong)";
+        case WrongSize:
+            return "it does not hold the number of bytes its directory record gives";
+        case ChecksumMismatch:
+            return "its checksum does not match: the data is damaged (or the password is wrong)";
+    }
+    return "unknown failure";
+}
 
 ZipFileEntry::ZipFileEntry()
     : archiveLock_(nullptr),
@@ -8,7 +79,9 @@ ZipFileEntry::ZipFileEntry()
       zipPosInDirectory_(0),
       zipFileNumber_(0),
       uncompressedSize_(0),
-      sizePlausible_(false) {}
+      crc_(0),
+      sizePlausible_(false),
+      checkCrcHere_(false) {}
 
 void ZipFileEntry::Setup(const InternedString& name, void* const* zipHandle,
                          Threading::CriticalSection* archiveLock, uint64_t archiveSize) {
@@ -17,20 +90,48 @@ void ZipFileEntry::Setup(const InternedString& name, void* const* zipHandle,
     archiveLock_ = archiveLock;
 
     unzFile zip = zipHandle ? *zipHandle : nullptr;
-    unz_file_pos pos = {0, 0};
-    unz_file_info info = {};
+    unz64_file_pos pos = {0, 0};
+    unz_file_info64 info = {};
+    unsigned char extra[ExtraBufferSize];
     bool infoOk = false;
     if (zip) {
-        unzGetFilePos(zip, &pos);
-        infoOk = unzGetCurrentFileInfo(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+        unzGetFilePos64(zip, &pos);
+        infoOk = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, extra, ExtraBufferSize, nullptr, 0) == UNZ_OK;
     }
-    zipPosInDirectory_ = uint32_t(pos.pos_in_zip_directory);
-    zipFileNumber_ = uint32_t(pos.num_of_file);
+    zipPosInDirectory_ = pos.pos_in_zip_directory;
+    zipFileNumber_ = pos.num_of_file;
+    crc_ = uint32_t(info.crc);
+
+    uint64_t size = info.uncompressed_size;
+    uint64_t packed = info.compressed_size;
+    bool zip64 = false;
+    if (infoOk) {
+        const uint32_t extraLength = info.size_file_extra < ExtraBufferSize ? uint32_t(info.size_file_extra)
+                                                                           : ExtraBufferSize;
+        if (!ApplyZip64Sizes(extra, extraLength, size, packed, zip64)) {
+            unreadableReason_ = "its zip64 sizes are missing";
+        }
+        zip64 = zip64 || size != info.uncompressed_size || packed != info.compressed_size;
+        if (info.compression_method != 0 && info.compression_method != Z_DEFLATED) {
+            unreadableReason_.Format("compression method %d is not supported (only stored and deflated)",
+                                     int(info.compression_method));
+        }
+    } else if (zip) {
+        unreadableReason_ = "its directory record cannot be read";
+    }
+    // The zip library does not apply zip64 fields itself: make sure it finds the entry's
+    // data (a zip64 local header offset would send it elsewhere).
+    if (zip64 && unreadableReason_.IsEmpty()) {
+        if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) {
+            unreadableReason_ = "its local header cannot be found (zip64 offset)";
+        } else {
+            unzCloseCurrentFile(zip);
+        }
+    }
+    checkCrcHere_ = zip64;
 
     // The declared sizes come straight from the archive: judge them before anyone
     // allocates a buffer of that size.
-    const uint64_t size = info.uncompressed_size;
-    const uint64_t packed = info.compressed_size;
     bool plausible = infoOk && size <= MaxUncompressedSize && packed <= archiveSize;
     if (plausible) {
         if (info.compression_method == 0) {
@@ -43,32 +144,39 @@ void ZipFileEntry::Setup(const InternedString& name, void* const* zipHandle,
     uncompressedSize_ = plausible ? uint32_t(size) : 0;
 }
 
-bool ZipFileEntry::Read(void* buffer, uint32_t numBytes, const String& password) const {
+bool ZipFileEntry::Read(void* buffer, uint32_t numBytes, const String& password, ReadFailure* failure) const {
+    ReadFailure why = NoFailure;
     if (!archiveLock_ || !zipHandle_) {
-        return false;
-    }
-    archiveLock_->Enter();
-    unzFile zip = *zipHandle_;
-    if (!zip) {
+        why = ArchiveClosed;
+    } else {
+        archiveLock_->Enter();
+        unzFile zip = *zipHandle_;
+        unz64_file_pos pos;
+        pos.pos_in_zip_directory = zipPosInDirectory_;
+        pos.num_of_file = zipFileNumber_;
+        if (!zip) {
+            why = ArchiveClosed;
+        } else if (unzGoToFilePos64(zip, &pos) != UNZ_OK) {
+            why = EntryLost;
+        } else if ((password.IsEmpty() ? unzOpenCurrentFile(zip)
+                                       : unzOpenCurrentFilePassword(zip, password.AsCharPtr())) != UNZ_OK) {
+            why = CannotOpen;
+        } else {
+            const int count = unzReadCurrentFile(zip, buffer, numBytes);
+            // Reports a checksum mismatch once the whole entry has been read.
+            const int closeResult = unzCloseCurrentFile(zip);
+            if (count < 0) {
+                why = DataDamaged;
+            } else if (uint32_t(count) != numBytes) {
+                why = WrongSize;
+            } else if (closeResult != UNZ_OK) {
+                why = ChecksumMismatch;
+            } else if (checkCrcHere_ && uint32_t(crc32(0L, static_cast<const Bytef*>(buffer), numBytes)) != crc_) {
+                why = ChecksumMismatch;
+            }
+        }
         archiveLock_->Leave();
-        return false;
     }
-    unz_file_pos pos;
-    pos.pos_in_zip_directory = zipPosInDirectory_;
-    pos.num_of_file = zipFileNumber_;
-    if (unzGoToFilePos(zip, &pos) != UNZ_OK) {
-        archiveLock_->Leave();
-        return false;
-    }
-    const int openResult = password.IsEmpty() ? unzOpenCurrentFile(zip)
-                                              : unzOpenCurrentFilePassword(zip, password.AsCharPtr());
-    if (openResult != UNZ_OK) {
-        archiveLock_->Leave();
-        return false;
-    }
-    const int count = unzReadCurrentFile(zip, buffer, numBytes);
-    // Reports a checksum mismatch once the whole entry has been read.
-    const int closeResult = unzCloseCurrentFile(zip);
-    archiveLock_->Leave();
-    return closeResult == UNZ_OK && count >= 0 && uint32_t(count) == numBytes;
+    if (failure) *failure = why;
+    return why == NoFailure;
 }

@@ -275,6 +275,76 @@ TEST_F(ZipArchiveTest, AbsurdDeclaredSizesAreRefused) {
     }
 }
 
+// `zip` writes zip64 records for streamed input and when forced (-fz): sizes and offsets
+// in the zip64 extra fields, 0xFFFFFFFF in the 32-bit ones. Such entries list and read.
+TEST_F(ZipArchiveTest, Zip64ArchivesMountAndEveryListedEntryReads) {
+    const std::string src = dir.File("src");
+    const std::string forced = dir.File("forced.zip");
+    RunShell("cd \"" + src + "\" && zip -q -fz -r \"" + forced + "\" export_win32/texts export_win32/empty.txt");
+    RunShell("cd \"" + src + "\" && zip -q -fz -0 \"" + forced + "\" export_win32/hundred.bin");
+    const std::string streamed = dir.File("streamed.zip");
+    RunShell("cd \"" + src + "\" && cat export_win32/texts/de.xml | zip -q \"" + streamed + "\" -");
+
+    const struct {
+        const char* stem;
+        const char* entry;
+        std::string content;
+    } cases[] = {
+        {"forced", "export_win32/texts/en.xml", TextOf("english", 400)},
+        {"forced", "export_win32/texts/readme.txt", "not xml\n"},
+        {"forced", "export_win32/empty.txt", ""},
+        {"forced", "export_win32/hundred.bin", HundredBytes()},
+        {"streamed", "-", TextOf("deutsch", 300)},
+    };
+    for (const auto& c : cases) {
+        RefPtr<IO::Archive> archive = IO::Archive::Create();
+        ASSERT_TRUE(archive->Setup(IO::URI(dir.File(c.stem).c_str()))) << c.stem;
+        const ZipFileEntry* entry = archive->FindFileEntry(c.entry);
+        ASSERT_NE(entry, nullptr) << c.entry;
+        ASSERT_TRUE(entry->HasPlausibleSize()) << c.entry;
+        ASSERT_EQ(entry->GetUncompressedSize(), c.content.size()) << c.entry;
+        std::string data(c.content.size(), '\0');
+        EXPECT_TRUE(entry->Read(data.data(), uint32_t(data.size()), String())) << c.entry;
+        EXPECT_EQ(data, c.content) << c.entry;
+    }
+
+    // The zip library skips its checksum test for such entries; the entry still has one.
+    std::string bytes = ReadBytes(forced);
+    const std::vector<size_t> at = FindAll(bytes, HundredBytes());
+    ASSERT_EQ(at.size(), 1u);
+    bytes[at[0] + 7] ^= 0x21;
+    WriteBytes(dir.File("forced_damaged.zip"), bytes);
+    RefPtr<IO::Archive> damaged = IO::Archive::Create();
+    ASSERT_TRUE(damaged->Setup(IO::URI(dir.File("forced_damaged").c_str())));
+    const ZipFileEntry* entry = damaged->FindFileEntry("export_win32/hundred.bin");
+    ASSERT_NE(entry, nullptr);
+    std::string data(100, '\0');
+    ZipFileEntry::ReadFailure failure = ZipFileEntry::NoFailure;
+    EXPECT_FALSE(entry->Read(data.data(), 100, String(), &failure));
+    EXPECT_EQ(failure, ZipFileEntry::ChecksumMismatch);
+}
+
+// An entry the engine can never read (bzip2, which the zip library here does not
+// decompress) is named at mount and left out, so nothing lists a file that cannot open.
+TEST_F(ZipArchiveTest, UnreadableEntriesAreNamedAtMountAndLeftOut) {
+    const std::string src = dir.File("src");
+    RunShell("cd \"" + src + "\" && zip -q -Z bzip2 \"" + dir.File("mixed.zip") + "\" export_win32/texts/en.xml");
+    RunShell("cd \"" + src + "\" && zip -q \"" + dir.File("mixed.zip") + "\" export_win32/texts/de.xml");
+    RefPtr<IO::Archive> archive = IO::Archive::Create();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(archive->Setup(IO::URI(dir.File("mixed").c_str())));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("entry 'export_win32/texts/en.xml' of '"), std::string::npos) << err;
+    EXPECT_NE(err.find(dir.File("mixed")), std::string::npos) << err;
+    EXPECT_NE(err.find("compression method 12 is not supported"), std::string::npos) << err;
+    EXPECT_EQ(archive->FindFileEntry("export_win32/texts/en.xml"), nullptr);
+    EXPECT_EQ(Names(archive->ListFiles("export_win32/texts", "*")), std::vector<std::string>{"de.xml"});
+    const ZipFileEntry* kept = archive->FindFileEntry("export_win32/texts/de.xml");
+    ASSERT_NE(kept, nullptr);
+    std::string data(kept->GetUncompressedSize(), '\0');
+    EXPECT_TRUE(kept->Read(data.data(), uint32_t(data.size()), String()));
+}
+
 TEST(ZipFileFunctionsTest, TableReadsThroughEngineStreamsAndRefusesWrites) {
     TestSupport::TempDir dir;
     WriteBytes(dir.File("f.bin"), "0123456789");

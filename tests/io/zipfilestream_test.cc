@@ -166,8 +166,12 @@ TEST_F(ZipFileStreamTest, ChecksumMismatchFailsTheEntryWithTheArchiveName) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(stream->IsOpen());
     EXPECT_EQ(stream->GetSize(), 0);
-    EXPECT_NE(err.find("ZipArchive: error in parsing zip file '"), std::string::npos) << err;
+    // The archive is sound: the message names the entry, the archive and the fault.
+    EXPECT_EQ(err.find("error in parsing zip file"), std::string::npos) << err;
+    EXPECT_NE(err.find("could not read '" + std::string("zip:///")), std::string::npos) << err;
+    EXPECT_NE(err.find("?file=export_win32/hundred.bin' from the archive '"), std::string::npos) << err;
     EXPECT_NE(err.find(stem), std::string::npos) << err;
+    EXPECT_NE(err.find("checksum does not match"), std::string::npos) << err;
 
     RefPtr<IO::ZipFileStream> neighbour = Open(IO::URI(("zip:///" + stem + "?file=export_win32/texts/en.xml").c_str()));
     EXPECT_TRUE(neighbour->IsOpen());

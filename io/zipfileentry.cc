@@ -3,6 +3,10 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <cstring>
+
+#include "foundation/memory/memory.h"
+
 namespace {
 
 constexpr uint64_t Max32 = 0xFFFFFFFFu;
@@ -51,6 +55,38 @@ bool ApplyZip64Sizes(const unsigned char* extra, uint32_t length, uint64_t& unco
     return !needUncompressed && !needCompressed;
 }
 
+/// Traditional zip encryption ("ZipCrypto"): three keys stirred by every plain byte. The
+/// zip library here is built without it.
+class ZipDecrypter {
+public:
+    explicit ZipDecrypter(const String& password) : crcTable_(get_crc_table()) {
+        const char* text = password.AsCharPtr();
+        for (int32_t i = 0; i < password.Length(); i++) Update(static_cast<unsigned char>(text[i]));
+    }
+    void Decrypt(unsigned char* bytes, size_t count) {
+        for (size_t i = 0; i < count; i++) {
+            const uint32_t temp = (keys_[2] & 0xFFFF) | 2;
+            bytes[i] ^= static_cast<unsigned char>((temp * (temp ^ 1)) >> 8);
+            Update(bytes[i]);
+        }
+    }
+
+private:
+    uint32_t Crc(uint32_t crc, unsigned char byte) const {
+        return uint32_t(crcTable_[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
+    }
+    void Update(unsigned char plain) {
+        keys_[0] = Crc(keys_[0], plain);
+        keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
+        keys_[2] = Crc(keys_[2], static_cast<unsigned char>(keys_[1] >> 24));
+    }
+
+    const z_crc_t* crcTable_;
+    uint32_t keys_[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
+constexpr uint32_t EncryptionHeaderSize = 12;
+
 }  // namespace
 
 const char* ZipFileEntry::DescribeReadFailure(ReadFailure failure) {
@@ -62,7 +98,11 @@ const char* ZipFileEntry::DescribeReadFailure(ReadFailure failure) {
         case EntryLost:
             return "its directory record cannot be found again";
         case CannotOpen:
-            return "its local header is damaged or its password is refused";
+            return "its local header is damaged";
+        case PasswordNeeded:
+            return "it is encrypted and no password was given";
+        case WrongPassword:
+            return "the password given does not open it";
         case DataDamaged:
             return "its compressed data is damaged (or the password is wrong)";
         case WrongSize:
@@ -79,7 +119,11 @@ ZipFileEntry::ZipFileEntry()
       zipPosInDirectory_(0),
       zipFileNumber_(0),
       uncompressedSize_(0),
+      compressedSize_(0),
       crc_(0),
+      method_(0),
+      encrypted_(false),
+      passwordCheckByte_(0),
       sizePlausible_(false),
       checkCrcHere_(false) {}
 
@@ -101,6 +145,11 @@ void ZipFileEntry::Setup(const InternedString& name, void* const* zipHandle,
     zipPosInDirectory_ = pos.pos_in_zip_directory;
     zipFileNumber_ = pos.num_of_file;
     crc_ = uint32_t(info.crc);
+    method_ = int32_t(info.compression_method);
+    encrypted_ = (info.flag & 1) != 0;
+    // With a data descriptor (bit 3) the header is checked against the time, not the CRC.
+    passwordCheckByte_ = (info.flag & 8) != 0 ? static_cast<unsigned char>((info.dosDate >> 8) & 0xFF)
+                                              : static_cast<unsigned char>(info.crc >> 24);
 
     uint64_t size = info.uncompressed_size;
     uint64_t packed = info.compressed_size;
@@ -142,6 +191,61 @@ void ZipFileEntry::Setup(const InternedString& name, void* const* zipHandle,
     }
     sizePlausible_ = plausible;
     uncompressedSize_ = plausible ? uint32_t(size) : 0;
+    compressedSize_ = plausible ? packed : 0;
+}
+
+ZipFileEntry::ReadFailure ZipFileEntry::ReadEncrypted(void* zip, void* buffer, uint32_t numBytes,
+                                                      const String& password) const {
+    if (password.IsEmpty()) return PasswordNeeded;
+    if (compressedSize_ < EncryptionHeaderSize) return DataDamaged;
+    // The raw bytes: the encryption header, then the encrypted (compressed) data.
+    if (unzOpenCurrentFile2(zip, nullptr, nullptr, 1) != UNZ_OK) return CannotOpen;
+    const size_t packedSize = size_t(compressedSize_);
+    unsigned char* packed = static_cast<unsigned char*>(Memory::Alloc(Memory::ScratchHeap, packedSize));
+    const int count = unzReadCurrentFile(zip, packed, unsigned(packedSize));
+    unzCloseCurrentFile(zip);
+    ReadFailure why = NoFailure;
+    if (count < 0 || size_t(count) != packedSize) {
+        why = WrongSize;
+    } else {
+        ZipDecrypter decrypter(password);
+        decrypter.Decrypt(packed, packedSize);
+        if (packed[EncryptionHeaderSize - 1] != passwordCheckByte_) {
+            why = WrongPassword;
+        } else if (method_ == 0) {
+            if (packedSize - EncryptionHeaderSize != numBytes) {
+                why = WrongSize;
+            } else if (numBytes > 0) {
+                std::memcpy(buffer, packed + EncryptionHeaderSize, numBytes);
+            }
+        } else {
+            z_stream inflater = {};
+            unsigned char none = 0;
+            inflater.next_in = packed + EncryptionHeaderSize;
+            inflater.avail_in = uInt(packedSize - EncryptionHeaderSize);
+            inflater.next_out = numBytes > 0 ? static_cast<Bytef*>(buffer) : &none;
+            inflater.avail_out = numBytes;
+            if (inflateInit2(&inflater, -MAX_WBITS) != Z_OK) {
+                why = DataDamaged;
+            } else {
+                const int result = inflate(&inflater, Z_FINISH);
+                if (result == Z_BUF_ERROR && inflater.avail_out == 0) {
+                    why = WrongSize;  // more data than the directory record says
+                } else if (result != Z_STREAM_END) {
+                    why = DataDamaged;
+                } else if (inflater.total_out != numBytes) {
+                    why = WrongSize;
+                }
+                inflateEnd(&inflater);
+            }
+        }
+        // The header's check byte lets one wrong password in 256 through.
+        if (why == NoFailure && uint32_t(crc32(0L, static_cast<const Bytef*>(buffer), numBytes)) != crc_) {
+            why = ChecksumMismatch;
+        }
+    }
+    Memory::Free(Memory::ScratchHeap, packed);
+    return why;
 }
 
 bool ZipFileEntry::Read(void* buffer, uint32_t numBytes, const String& password, ReadFailure* failure) const {
@@ -158,8 +262,9 @@ bool ZipFileEntry::Read(void* buffer, uint32_t numBytes, const String& password,
             why = ArchiveClosed;
         } else if (unzGoToFilePos64(zip, &pos) != UNZ_OK) {
             why = EntryLost;
-        } else if ((password.IsEmpty() ? unzOpenCurrentFile(zip)
-                                       : unzOpenCurrentFilePassword(zip, password.AsCharPtr())) != UNZ_OK) {
+        } else if (encrypted_) {
+            why = ReadEncrypted(zip, buffer, numBytes, password);
+        } else if (unzOpenCurrentFile(zip) != UNZ_OK) {
             why = CannotOpen;
         } else {
             const int count = unzReadCurrentFile(zip, buffer, numBytes);

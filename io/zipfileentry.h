@@ -21,7 +21,9 @@ public:
         NoFailure,
         ArchiveClosed,       // the archive was unmounted
         EntryLost,           // the zip library cannot find the entry's record again
-        CannotOpen,          // local header damaged, or the password is refused
+        CannotOpen,          // the local header is damaged
+        PasswordNeeded,      // the entry is encrypted and no password was given
+        WrongPassword,       // the password does not open the entry
         DataDamaged,         // the compressed data does not decompress
         WrongSize,           // fewer or more bytes than the directory says
         ChecksumMismatch,    // the bytes differ from what was stored (damage or wrong password)
@@ -53,11 +55,16 @@ public:
     const String& GetUnreadableReason() const { return unreadableReason_; }
 
     /// Decompresses the whole entry into `buffer` (`numBytes` bytes). True only when
-    /// exactly `numBytes` bytes were read and the entry's checksum matched. A non-empty
-    /// password opens an encrypted entry. On failure, `failure` (when given) says why.
+    /// exactly `numBytes` bytes were read and the entry's checksum matched. An encrypted
+    /// entry (traditional zip encryption) needs its password; an entry that is not
+    /// encrypted ignores one. On failure, `failure` (when given) says why.
     bool Read(void* buffer, uint32_t numBytes, const String& password, ReadFailure* failure = nullptr) const;
 
 private:
+    /// Reads the entry's raw bytes, decrypts and decompresses them; under the lock, the
+    /// zip's current entry on this one.
+    ReadFailure ReadEncrypted(void* zip, void* buffer, uint32_t numBytes, const String& password) const;
+
     Threading::CriticalSection* archiveLock_;
     InternedString name_;
     void* const* zipHandle_;
@@ -65,7 +72,12 @@ private:
     uint64_t zipPosInDirectory_;
     uint64_t zipFileNumber_;
     uint32_t uncompressedSize_;
+    uint64_t compressedSize_;
     uint32_t crc_;
+    int32_t method_;
+    bool encrypted_;
+    // What the last byte of the decrypted 12-byte encryption header must be.
+    unsigned char passwordCheckByte_;
     bool sizePlausible_;
     // The zip library takes the 32-bit size fields as they are, so for a zip64 entry it
     // never reaches the end of the entry and does not check the checksum: Read does.

@@ -324,6 +324,54 @@ TEST_F(ZipArchiveTest, Zip64ArchivesMountAndEveryListedEntryReads) {
     EXPECT_EQ(failure, ZipFileEntry::ChecksumMismatch);
 }
 
+// A zip64 local header offset (0xFFFFFFFF in the directory record, the offset in the zip64
+// field) is beyond the zip library here: the entry is named at mount and left out. The
+// archive is a `zip -fz` one moved to that form; Info-ZIP's own test accepts it.
+TEST_F(ZipArchiveTest, EntryBehindAZip64OffsetIsNamedAtMount) {
+    const std::string src = dir.File("src");
+    RunShell("cd \"" + src + "\" && zip -q -X -fz -0 \"" + dir.File("offset.zip") + "\" export_win32/hundred.bin");
+    std::string zip = ReadBytes(dir.File("offset.zip"));
+    auto le = [&](size_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; i--) value = (value << 8) | uint8_t(zip[at + size_t(i)]);
+        return value;
+    };
+    auto put = [&](size_t at, int bytes, uint64_t value) {
+        for (int i = 0; i < bytes; i++) zip[at + size_t(i)] = char((value >> (8 * i)) & 0xff);
+    };
+    const size_t central = zip.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    const size_t nameLength = le(central + 28, 2);
+    const size_t extraLength = le(central + 30, 2);
+    const size_t extra = central + 46 + nameLength;
+    ASSERT_EQ(le(extra, 2), 1u);  // the zip64 block comes first
+    const uint64_t localOffset = le(central + 42, 4);
+    put(central + 42, 4, 0xFFFFFFFFu);
+    put(central + 30, 2, extraLength + 8);
+    put(extra + 2, 2, le(extra + 2, 2) + 8);
+    zip.insert(extra + extraLength, std::string(8, '\0'));
+    put(extra + extraLength, 8, localOffset);
+    // The directory grew by 8 bytes: its size in both end records, and the place of the
+    // zip64 end record in its locator.
+    const size_t end64 = zip.find(std::string("PK\x06\x06", 4));
+    const size_t locator = zip.find(std::string("PK\x06\x07", 4));
+    const size_t end = zip.find(std::string("PK\x05\x06", 4));
+    ASSERT_TRUE(end64 != std::string::npos && locator != std::string::npos && end != std::string::npos);
+    put(end64 + 40, 8, le(end64 + 40, 8) + 8);
+    put(locator + 8, 8, le(locator + 8, 8) + 8);
+    if (le(end + 12, 4) != 0xFFFFFFFFu) put(end + 12, 4, le(end + 12, 4) + 8);
+    WriteBytes(dir.File("offset64.zip"), zip);
+    RunShell("unzip -tqq \"" + dir.File("offset64.zip") + "\"");
+
+    RefPtr<IO::Archive> archive = IO::Archive::Create();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(archive->Setup(IO::URI(dir.File("offset64").c_str())));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("entry 'export_win32/hundred.bin' of '"), std::string::npos) << err;
+    EXPECT_NE(err.find("its local header cannot be found"), std::string::npos) << err;
+    EXPECT_EQ(archive->FindFileEntry("export_win32/hundred.bin"), nullptr);
+}
+
 // An entry the engine can never read (bzip2, which the zip library here does not
 // decompress) is named at mount and left out, so nothing lists a file that cannot open.
 TEST_F(ZipArchiveTest, UnreadableEntriesAreNamedAtMountAndLeftOut) {

@@ -97,10 +97,11 @@ inline void MakeContent(const std::string& home, int entities, int categories, c
 }
 
 // The framework on a generated content home: a game server with the base game feature unit
-// and a player's world standing in the empty level "E".
+// and a player's world standing in the empty level "E" (or no world yet).
 class World {
 public:
-    World(int entities, int categories, const std::string& property) {
+    /// An empty `startLevel` leaves the unit without a world (for a first load to time).
+    World(int entities, int categories, const std::string& property, const char* startLevel = "E") {
         char pattern[] = "/tmp/vantris-bench-XXXXXX";
         folder_ = mkdtemp(pattern);
         MakeContent(folder_ + "/home", entities, categories, property);
@@ -113,7 +114,7 @@ public:
         gameServer_->Open();
         unit_ = BaseGameFeatureUnit::Create();
         gameServer_->AttachFeatureUnit(unit_.Get());
-        unit_->NewGame("E");
+        if (*startLevel != 0) unit_->NewGame(startLevel);
     }
     ~World() {
         unit_->CleanupWorld();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/console/console.h"
+#include "foundation/messaging/dispatcher.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entity.h"
 #include "game/gameserver.h"
@@ -193,6 +194,24 @@ private:
     sqlite3* db_ = nullptr;
     int categories_;
 };
+
+/// The objects of one of the level's entities built directly, as the bare counterpart of
+/// what the framework builds: the entity, its property attached to it and to its
+/// dispatcher, and the property's four frame callbacks registered.
+inline RefPtr<Game::Entity> BuildBareEntity() {
+    RefPtr<Game::Entity> entity = Game::Entity::Create();
+    RefPtr<Game::Property> property = NoOpProperty::Create();
+    entity->AttachProperty(property);
+    entity->GetDispatcher()->AttachPort(property.Cast<Messaging::Port>());
+    property->RegisterFrameCallbacks();
+    return entity;
+}
+
+/// Releases them as the framework does: the property taken off its lists and dispatcher,
+/// which breaks the entity-property cycle.
+inline void ReleaseBareEntity(const RefPtr<Game::Entity>& entity) {
+    entity->RemoveProperty(entity->GetProperties()[0]);
+}
 
 }  // namespace BenchWorld
 

@@ -107,11 +107,9 @@ void BM_FirstLoad_Bare(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             reader->Read(rows);
             for (size_t i = 0; i < rows.size(); i++) {
-                RefPtr<Game::Entity> entity = Game::Entity::Create();
-                entity->AttachProperty(NoOpProperty::Create());
-                objects.push_back(std::move(entity));
+                objects.push_back(BenchWorld::BuildBareEntity());
             }
-            for (RefPtr<Game::Entity>& entity : objects) entity->RemoveProperty(entity->GetProperties()[0]);
+            for (const RefPtr<Game::Entity>& entity : objects) BenchWorld::ReleaseBareEntity(entity);
             objects.clear();
             return Seconds(start);
         });

@@ -3,8 +3,9 @@
 //   property, as a level switch does it: the instance rows read, the entities created from
 //   their blueprints, attached and loaded, the first frame that activates them, and their
 //   removal. The bare side reads the same rows from a copy of the same world file on a
-//   connection with the engine's settings and creates, attaches and releases the same entity
-//   and property objects (aim: at most 2x);
+//   connection with the engine's settings and builds and releases the same objects directly
+//   (entity, property attached to it and its dispatcher, four frame callbacks) (aim: at
+//   most 2x);
 // - the game server's three frame passes over 2,000 entities whose one property does nothing
 //   in its four per-frame callbacks, against a bare loop making the same four virtual calls
 //   per entity in the same sweep order (aim: at most 1.5x).
@@ -50,13 +51,9 @@ void BM_LevelLoad_Bare(benchmark::State& state) {
         rows.clear();
         reader.Read(rows);
         for (size_t i = 0; i < rows.size(); i++) {
-            RefPtr<Game::Entity> entity = Game::Entity::Create();
-            RefPtr<Game::Property> property = NoOpProperty::Create();
-            entity->AttachProperty(property);
-            objects.push_back(std::move(entity));
+            objects.push_back(BenchWorld::BuildBareEntity());
         }
-        // Released as the engine releases them: the property cycle broken, then the entity.
-        for (RefPtr<Game::Entity>& entity : objects) entity->RemoveProperty(entity->GetProperties()[0]);
+        for (const RefPtr<Game::Entity>& entity : objects) BenchWorld::ReleaseBareEntity(entity);
         objects.clear();
     }
     if (int(rows.size()) != entities) state.SkipWithError("wrong row count");

@@ -55,6 +55,10 @@ void Q2DEntity::OnAttachToStage(const RefPtr<Q2DStage>& stage) {
             Error("Q2DEntity: failed to load model '%s'!\n", modelName_.AsCharPtr());
         }
         model_->SetLoader(nullptr);
+        // A fresh model has no record yet: the next render must send one even when the
+        // transform did not change since the entity was last on a stage.
+        transformDirty_ = true;
+        textureTransformDirty_ = true;
     }
     if (Q2DServer::HasInstance()) Q2DServer::Instance()->RegisterEntity(this);
 }

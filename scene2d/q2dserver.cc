@@ -58,9 +58,9 @@ void Q2DServer::OnFrame() {
 
 void Q2DServer::RegisterEntity(const RefPtr<Q2DEntity>& entity) { entities_.Append(entity); }
 
-void Q2DServer::UnregisterEntity(const RefPtr<Q2DEntity>& entity) {
+void Q2DServer::UnregisterEntity(const Q2DEntity* entity) {
     for (int32_t i = 0; i < entities_.Size(); i++) {
-        if (entities_[i].Get() == entity.Get()) {
+        if (entities_[i].Get() == entity) {
             const int32_t last = entities_.Size() - 1;
             if (i != last) entities_[i] = entities_[last];
             entities_.EraseIndex(last);

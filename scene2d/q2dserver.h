@@ -43,7 +43,7 @@ public:
     /// Appends without a duplicate check.
     void RegisterEntity(const RefPtr<Q2DEntity>& entity);
     /// Removes the entry by moving the last one into its place.
-    void UnregisterEntity(const RefPtr<Q2DEntity>& entity);
+    void UnregisterEntity(const Q2DEntity* entity);
     bool HasEntity(int32_t id) const;
     RefPtr<Q2DEntity> FindEntity(int32_t id) const;
     const Array<RefPtr<Q2DEntity>>& GetEntities() const { return entities_; }

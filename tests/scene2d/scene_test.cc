@@ -2,10 +2,14 @@
 // hiding all, attaching with and without models, and the quad's record.
 #include <gtest/gtest.h>
 
+#include "scene2d/q2deffect.h"
 #include "scene2d/q2dentity.h"
+#include "scene2d/q2dparticleentity.h"
 #include "scene2d/q2dquad.h"
 #include "scene2d/q2dserver.h"
 #include "scene2d/q2dstage.h"
+#include "scene2d/q2dtext.h"
+#include "scene2d/q2dvideoentity.h"
 #include "scene2d/scenepartners.h"
 #include "tests/scene2d/scenefixture.h"
 #include "tests/support/consoleenvironment.h"
@@ -46,6 +50,11 @@ protected:
         RefPtr<Q2DEntity> entity = Q2DEntity::Create();
         entity->SetModelName(model);
         return entity;
+    }
+    static matrix44 At(float x, float y, float z) {
+        matrix44 m;
+        m.set_position(float4(x, y, z, 1));
+        return m;
     }
     RefPtr<Q2D::Q2DServer> server;
 };
@@ -183,6 +192,107 @@ TEST_F(SceneServerTest, QuadDrawsFromItsFieldsWhateverItsVisibleFlag) {
     stage->AttachEntity(quad.Cast<Q2DEntity>());
     server->OnFrame();
     EXPECT_EQ(renderer.quads.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using SceneTest::RecordingRenderer;
+
+class SceneEntityKindsTest : public SceneServerTest {};
+
+TEST_F(SceneEntityKindsTest, ParticleRecordMovesAndEnds) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DParticleEntity> dust = Q2D::Q2DParticleEntity::Create();
+    dust->SetEffectName("dust");
+    dust->SetTransform(SceneServerTest::At(512, 384, 30.7f));
+    stage->AttachEntity(dust.Cast<Q2DEntity>());
+    server->OnFrame();
+    ASSERT_EQ(renderer.particles.size(), 1u);
+    EXPECT_EQ(renderer.particleEffect, "dust/dust");
+    EXPECT_EQ(renderer.particleLayer, 30);
+    EXPECT_EQ(renderer.particlePosition, float4(0.5f, 0.5f, 0, 1));
+    server->OnFrame();  // a repeating effect never asks whether it ended
+    EXPECT_TRUE(renderer.queries.empty());
+    EXPECT_EQ(renderer.particles.size(), 1u);
+    dust->SetTransform(SceneServerTest::At(0, 0, 1));  // moving re-sends the record
+    server->OnFrame();
+    EXPECT_EQ(renderer.particles.size(), 2u);
+
+    dust->repeat = false;
+    server->OnFrame();
+    ASSERT_EQ(renderer.queries.size(), 1u);
+    EXPECT_EQ(renderer.queries[0]->kind, Q2D::FinishQuery::Particle);
+    server->OnFrame();
+    EXPECT_FALSE(dust->IsFinished());  // not answered yet
+    renderer.queries[0]->result = true;
+    renderer.queries[0]->SetHandled();
+    server->OnFrame();
+    EXPECT_TRUE(dust->IsFinished());
+    EXPECT_FALSE(dust->IsAttached());
+    EXPECT_EQ(renderer.queries.size(), 1u);
+    EXPECT_EQ(stage->GetEntities().Size(), 1);  // stays in the list, doing nothing
+}
+
+TEST_F(SceneEntityKindsTest, TextMeasuresOnlyWhenDirty) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DText> text = Q2D::Q2DText::Create();
+    text->text = "Hello";
+    text->size = float4(200, 40, 0, 1);
+    stage->AttachEntity(text.Cast<Q2DEntity>());
+    server->OnFrame();
+    server->OnFrame();
+    EXPECT_EQ(renderer.texts.size(), 1u);
+    EXPECT_EQ(renderer.measured, 1);
+    EXPECT_EQ(text->measuredExtent, float4(0, 0, 5, 40));
+    text->text = "Hi";
+    text->dirty = true;
+    server->OnFrame();
+    EXPECT_EQ(renderer.lastText, "Hi");
+    EXPECT_EQ(text->measuredExtent.z(), 2.0f);
+}
+
+TEST_F(SceneEntityKindsTest, VideoCornersAndTheOneFinishQuery) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DVideoEntity> video = Q2D::Q2DVideoEntity::Create();
+    video->SetModelName("video:talk.ogv");  // a path, never loaded as a model
+    video->width = 320;
+    video->height = 240;
+    video->looping = false;
+    video->SetTransform(SceneServerTest::At(100, 50, 12));
+    stage->AttachEntity(video.Cast<Q2DEntity>());
+    EXPECT_FALSE(video->GetModel().IsValid());
+    server->OnFrame();
+    ASSERT_EQ(renderer.videos.size(), 1u);
+    EXPECT_EQ(renderer.videoLayer, 12);
+    EXPECT_EQ(renderer.videoCorners[1], float4(100, 290, 24, 1));  // z through the transform too
+    EXPECT_EQ(renderer.videoCorners[3], float4(420, 50, 24, 1));
+    ASSERT_EQ(renderer.queries.size(), 1u);
+    renderer.queries[0]->result = true;
+    renderer.queries[0]->SetHandled();
+    server->OnFrame();
+    server->OnFrame();
+    EXPECT_TRUE(video->finished);
+    EXPECT_EQ(renderer.queries.size(), 1u);
+}
+
+TEST_F(SceneEntityKindsTest, EffectAsksOnItsFirstUpdateAndLeavesWhenDone) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DEffect> effect = Q2D::Q2DEffect::Create();
+    effect->effectClassName = "PageTurn";
+    effect->layer = 2000000;
+    stage->AttachEntity(effect.Cast<Q2DEntity>());
+    server->OnFrame();  // not dirty: no record, but the query goes out
+    EXPECT_TRUE(renderer.effects.empty());
+    ASSERT_EQ(renderer.queries.size(), 1u);
+    EXPECT_EQ(renderer.queries[0]->kind, Q2D::FinishQuery::Effect);
+    renderer.queries[0]->result = true;
+    renderer.queries[0]->SetHandled();
+    server->OnFrame();
+    EXPECT_TRUE(effect->IsFinished());
+    EXPECT_FALSE(effect->IsAttached());
+    EXPECT_EQ(renderer.removed.back(), effect->GetRecordId());
 }
 
 }  // namespace

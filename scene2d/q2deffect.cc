@@ -7,12 +7,11 @@ namespace Q2D {
 Q2DEffect::Q2DEffect()
     : layer(0),
       dirty(false),
-      finishQuery_(FinishQuery::Create()),
+      finishQuery_(CoreUI::EffectFinished::Create()),
       querySent_(false),
       recordId_(SceneRenderer::Get()->AcquireElementId()),
       finished_(false) {
-    finishQuery_->kind = FinishQuery::Effect;
-    finishQuery_->elementId = recordId_;
+    finishQuery_->id = recordId_;
 }
 
 Q2DEffect::~Q2DEffect() {
@@ -30,9 +29,9 @@ void Q2DEffect::Render() {
 void Q2DEffect::Update() {
     if (!finishQuery_.IsValid()) return;
     if (!querySent_) {
-        SceneRenderer::Get()->PostFinishQuery(finishQuery_);
+        SceneRenderer::Get()->PostFinishQuery(finishQuery_.Cast<Messaging::Message>());
         querySent_ = true;
-    } else if (finishQuery_->Handled() && finishQuery_->result) {
+    } else if (finishQuery_->Handled() && finishQuery_->finished) {
         OnRemoveFromStage();
         finishQuery_ = nullptr;
         finished_ = true;

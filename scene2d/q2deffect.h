@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scene2d/q2dentity.h"
+#include "coreui/messages/effectfinished.h"
 #include "scene2d/scenerenderer.h"
 
 namespace Q2D {
@@ -25,7 +26,7 @@ class Q2DEffect : public Q2DEntity {
     int32_t GetRecordId() const { return recordId_; }
 
 private:
-    RefPtr<FinishQuery> finishQuery_;
+    RefPtr<CoreUI::EffectFinished> finishQuery_;
     bool querySent_;
     int32_t recordId_;
     bool finished_;

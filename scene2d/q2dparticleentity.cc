@@ -13,9 +13,8 @@ Q2DParticleEntity::Q2DParticleEntity()
       started_(false),
       querySent_(false),
       finished_(false),
-      finishQuery_(FinishQuery::Create()) {
-    finishQuery_->kind = FinishQuery::Particle;
-    finishQuery_->elementId = recordId_;
+      finishQuery_(CoreUI::ParticleFinished::Create()) {
+    finishQuery_->id = recordId_;
 }
 
 Q2DParticleEntity::~Q2DParticleEntity() {
@@ -44,9 +43,9 @@ void Q2DParticleEntity::Update() {
     }
     if (!finishQuery_.IsValid() || !started_ || finished_ || repeat) return;
     if (!querySent_) {
-        SceneRenderer::Get()->PostFinishQuery(finishQuery_);
+        SceneRenderer::Get()->PostFinishQuery(finishQuery_.Cast<Messaging::Message>());
         querySent_ = true;
-    } else if (finishQuery_->Handled() && finishQuery_->result) {
+    } else if (finishQuery_->Handled() && finishQuery_->finished) {
         finished_ = true;
         // Leaves the screen; the stage keeps it in its list, where its passes do nothing.
         OnRemoveFromStage();

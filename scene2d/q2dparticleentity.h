@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene2d/q2dentity.h"
+#include "coreui/messages/particlefinished.h"
 #include "scene2d/scenerenderer.h"
 
 namespace Q2D {
@@ -37,7 +38,7 @@ private:
     bool started_;
     bool querySent_;
     bool finished_;
-    RefPtr<FinishQuery> finishQuery_;
+    RefPtr<CoreUI::ParticleFinished> finishQuery_;
 };
 
 }  // namespace Q2D

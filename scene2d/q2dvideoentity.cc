@@ -14,11 +14,10 @@ Q2DVideoEntity::Q2DVideoEntity()
       width(0.0f),
       height(0.0f),
       querySent_(false),
-      finishQuery_(FinishQuery::Create()),
+      finishQuery_(CoreUI::VideoFinished::Create()),
       colour_(1, 1, 1, 1),
       recordId_(SceneRenderer::Get()->AcquireElementId()) {
-    finishQuery_->kind = FinishQuery::Video;
-    finishQuery_->elementId = recordId_;
+    finishQuery_->id = recordId_;
 }
 
 Q2DVideoEntity::~Q2DVideoEntity() = default;
@@ -62,10 +61,10 @@ void Q2DVideoEntity::Render() {
     }
     if (!looping) {
         if (!querySent_) {
-            finishQuery_->elementId = recordId_;
-            renderer->PostFinishQuery(finishQuery_);
+            finishQuery_->id = recordId_;
+            renderer->PostFinishQuery(finishQuery_.Cast<Messaging::Message>());
             querySent_ = true;
-        } else if (finishQuery_->Handled() && finishQuery_->result) {
+        } else if (finishQuery_->Handled() && finishQuery_->finished) {
             finished = true;
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "scene2d/q2dentity.h"
+#include "coreui/messages/videofinished.h"
 #include "scene2d/scenerenderer.h"
 
 namespace Q2D {
@@ -34,7 +35,7 @@ class Q2DVideoEntity : public Q2DEntity {
 
 private:
     bool querySent_;
-    RefPtr<FinishQuery> finishQuery_;
+    RefPtr<CoreUI::VideoFinished> finishQuery_;
     float4 colour_;
     int32_t recordId_;
 };

@@ -1,16 +1,11 @@
 #include "scene2d/scenerenderer.h"
 
-VANTRIS_IMPLEMENT_CLASS(Q2D::FinishQuery, "WFQY", Messaging::Message)
-VANTRIS_IMPLEMENT_MSGID(Q2D::FinishQuery)
-
 namespace Q2D {
 
 namespace {
 thread_local SceneRenderer* registered = nullptr;
 thread_local SceneRenderer* nullRenderer = nullptr;
 }  // namespace
-
-FinishQuery::FinishQuery() : kind(Particle), elementId(0), result(false) {}
 
 SceneRenderer::~SceneRenderer() {
     if (registered == this) registered = nullptr;
@@ -54,6 +49,6 @@ float4 SceneRenderer::MeasureText(const float2&, const float2&, int32_t, const S
     return float4(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void SceneRenderer::PostFinishQuery(const RefPtr<FinishQuery>&) {}
+void SceneRenderer::PostFinishQuery(const RefPtr<Messaging::Message>&) {}
 
 }  // namespace Q2D

@@ -1,7 +1,8 @@
 // Q2D::SceneRenderer: where scene entities send their render records. The interface
-// renderer of the widget library registers its implementation with Set; until one is
-// registered this base serves as the null back end: it hands out element ids, draws
-// nothing and answers no finish query. Used by the models and the scene entities.
+// renderer registers its implementation with Set (it forwards to the UI renderer and the
+// UI manager's element ids, the font manager's measuring and the graphics handler); until
+// one is registered this base serves as the null back end: it hands out element ids,
+// draws nothing and answers no finish query. Used by the models and the scene entities.
 #pragma once
 
 #include <cstdint>
@@ -13,21 +14,6 @@
 #include "foundation/util/string.h"
 
 namespace Q2D {
-
-/// A question a scene entity asks the renderer: has the particle effect, video or effect
-/// of this element ended? The renderer writes `result` and then sets the handled flag.
-class FinishQuery : public Messaging::Message {
-    VANTRIS_DECLARE_CLASS(FinishQuery)
-    VANTRIS_DECLARE_MSGID
-
-    enum Kind : int32_t { Particle = 0, Video, Effect };
-
-    FinishQuery();
-
-    Kind kind;
-    int32_t elementId;
-    bool result;
-};
 
 class SceneRenderer {
 public:
@@ -61,13 +47,12 @@ public:
     /// The extent of a text laid out in a box, as the font manager measures it.
     virtual float4 MeasureText(const float2& position, const float2& size, int32_t format, const String& font,
                                const String& text);
-    /// Called to hand a finish query to the graphics handler; it is answered later.
-    virtual void PostFinishQuery(const RefPtr<FinishQuery>& query);
+    /// Called to hand a finish query (CoreUI::ParticleFinished, VideoFinished or
+    /// EffectFinished) to the graphics handler; the renderer answers it later.
+    virtual void PostFinishQuery(const RefPtr<Messaging::Message>& query);
 
 private:
     int32_t nextId_ = 0;
 };
 
 }  // namespace Q2D
-
-VANTRIS_REGISTER_CLASS(Q2D::FinishQuery);

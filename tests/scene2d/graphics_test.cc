@@ -366,6 +366,8 @@ TEST_F(GraphicsTest, StraightAndCurvedMoves) {
     EXPECT_EQ(e->GetMatrix44(Attr::Transform), Drawn());  // stored too
     graphics->OnSave();  // the saved world has the end position
     EXPECT_EQ(e->GetMatrix44(Attr::Transform).get_position(), float4(300, 200, 6, 1));
+    while (!graphics->IsAnimationFinished(line->animationId)) Frame(0.1);
+    EXPECT_EQ(Drawn().get_position(), float4(300, 200, 6, 1));
 
     RefPtr<SetPosition> curve = SetPosition::Create();
     curve->start = float2(100, 100);

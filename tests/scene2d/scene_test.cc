@@ -200,6 +200,14 @@ namespace {
 
 using SceneTest::RecordingRenderer;
 
+// The renderer's answer: finished set, then handled.
+void Answer(const RefPtr<Messaging::Message>& query) {
+    if (query->CheckId(CoreUI::ParticleFinished::Id)) static_cast<CoreUI::ParticleFinished*>(query.Get())->finished = true;
+    if (query->CheckId(CoreUI::VideoFinished::Id)) static_cast<CoreUI::VideoFinished*>(query.Get())->finished = true;
+    if (query->CheckId(CoreUI::EffectFinished::Id)) static_cast<CoreUI::EffectFinished*>(query.Get())->finished = true;
+    query->SetHandled();
+}
+
 class SceneEntityKindsTest : public SceneServerTest {};
 
 TEST_F(SceneEntityKindsTest, ParticleRecordMovesAndEnds) {
@@ -223,11 +231,10 @@ TEST_F(SceneEntityKindsTest, ParticleRecordMovesAndEnds) {
     dust->repeat = false;
     server->OnFrame();
     ASSERT_EQ(renderer.queries.size(), 1u);
-    EXPECT_EQ(renderer.queries[0]->kind, Q2D::FinishQuery::Particle);
+    ASSERT_TRUE(renderer.queries[0]->CheckId(CoreUI::ParticleFinished::Id));
     server->OnFrame();
     EXPECT_FALSE(dust->IsFinished());  // not answered yet
-    renderer.queries[0]->result = true;
-    renderer.queries[0]->SetHandled();
+    Answer(renderer.queries[0]);
     server->OnFrame();
     EXPECT_TRUE(dust->IsFinished());
     EXPECT_FALSE(dust->IsAttached());
@@ -269,8 +276,7 @@ TEST_F(SceneEntityKindsTest, VideoCornersAndTheOneFinishQuery) {
     EXPECT_EQ(renderer.videoCorners[1], float4(100, 290, 24, 1));  // z through the transform too
     EXPECT_EQ(renderer.videoCorners[3], float4(420, 50, 24, 1));
     ASSERT_EQ(renderer.queries.size(), 1u);
-    renderer.queries[0]->result = true;
-    renderer.queries[0]->SetHandled();
+    Answer(renderer.queries[0]);
     server->OnFrame();
     server->OnFrame();
     EXPECT_TRUE(video->finished);
@@ -286,9 +292,8 @@ TEST_F(SceneEntityKindsTest, EffectAsksOnItsFirstUpdateAndLeavesWhenDone) {
     server->OnFrame();  // not dirty: no record, but the query goes out
     EXPECT_TRUE(renderer.effects.empty());
     ASSERT_EQ(renderer.queries.size(), 1u);
-    EXPECT_EQ(renderer.queries[0]->kind, Q2D::FinishQuery::Effect);
-    renderer.queries[0]->result = true;
-    renderer.queries[0]->SetHandled();
+    ASSERT_TRUE(renderer.queries[0]->CheckId(CoreUI::EffectFinished::Id));
+    Answer(renderer.queries[0]);
     server->OnFrame();
     EXPECT_TRUE(effect->IsFinished());
     EXPECT_FALSE(effect->IsAttached());

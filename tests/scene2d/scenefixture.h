@@ -66,12 +66,12 @@ public:
     void AddEffectRecord(int32_t id, int32_t, const float4[4], const String&) override { effects.push_back(id); }
     void RemoveElement(int32_t id) override { removed.push_back(id); }
     void LoadTexture(const String& name, int32_t) override { textures.push_back(name.AsCharPtr()); }
-    void PostFinishQuery(const RefPtr<Q2D::FinishQuery>& query) override { queries.push_back(query); }
+    void PostFinishQuery(const RefPtr<Messaging::Message>& query) override { queries.push_back(query); }
 
     std::vector<Element> elements;
     std::vector<int32_t> quads, particles, texts, videos, effects, removed;
     std::vector<std::string> textures;
-    std::vector<RefPtr<Q2D::FinishQuery>> queries;
+    std::vector<RefPtr<Messaging::Message>> queries;
     int32_t quadLayer = 0, particleLayer = 0, videoLayer = 0, measured = 0;
     float4 quadCorners[4], videoCorners[4], particlePosition;
     std::string particleEffect, lastText;

@@ -3,6 +3,7 @@
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
+#include "game/categorymanager.h"
 #include "game/entitymanager.h"
 #include "game/messages/basegamefeature/updatetransform.h"
 #include "game/messages/q2dgamefeature/hidepausescreen.h"
@@ -29,14 +30,35 @@ const char* const SoundManagerClass = "SoundManager";
 constexpr float DragDepth = 1510000.0f;
 constexpr float NoDepth = -1000000.0f;
 
-// Categories the hit test never picks.
+// Categories the hit test never picks. Sorted out by the first letter before any full
+// comparison: this runs for every candidate of every frame.
 bool IsUnpickableCategory(const String& category) {
-    static const char* const names[] = {"Particle", "Container", "Hint", "Anchor", "Closeup", "Picto"};
-    for (const char* name : names) {
-        if (category == name) return true;
+    const char* text = category.AsCharPtr();
+    switch (text[0]) {
+        case 'P': return category == "Particle" || category == "Picto";
+        case 'C': return category == "Container" || category == "Closeup";
+        case 'H': return category == "Hint";
+        case 'A': return category == "Anchor";
+        default: return false;
     }
-    return false;
 }
+
+// Column positions of the attributes the hit test reads, looked up once per value table
+// (candidates come table by table).
+struct HitColumns {
+    const Db::ValueTable* table = nullptr;
+    int32_t transform = -1;
+    int32_t size = -1;
+    int32_t mask = -1;
+
+    void For(const Db::ValueTable* t) {
+        if (t == table) return;
+        table = t;
+        transform = t->GetColumnIndex(Attr::Transform);
+        size = t->GetColumnIndex(Attr::Q2DInputSize);
+        mask = t->GetColumnIndex(Attr::Q2DInputClickMask);
+    }
+};
 
 bool Accepts(Game::Entity* entity, const Messaging::Id& id) {
     return entity->GetDispatcher()->GetAcceptedMessages().BinarySearchIndex(&id) != -1;
@@ -89,46 +111,78 @@ RefPtr<Game::Entity> Q2DInputManager::EntityUnderMouse() {
     return HitTest(mouse.x, mouse.y);
 }
 
-void Q2DInputManager::CandidatesInto(Array<RefPtr<Game::Entity>>& out) {
+// The candidates in the order of the entity manager's lookups (the enabled entities by the
+// attribute index's categories, then the disabled visible ones by category order), read
+// straight from the loaded instance tables: this runs every frame and allocates nothing
+// once the list has grown.
+void Q2DInputManager::CandidatesInto(Array<Game::Entity*>& out) {
     out.Clear();
-    if (!EntityManager::HasInstance()) return;
-    EntityManager* entities = EntityManager::Instance();
-    Array<RefPtr<Game::Entity>> enabled = entities->GetEntitiesByAttr(Attr::Attribute(Attr::Q2DEnabled, true));
-    for (int32_t i = 0; i < enabled.Size(); i++) out.Append(enabled[i]);
-    Array<Attr::Attribute> shownDisabled;
-    shownDisabled.Append(Attr::Attribute(Attr::Q2DEnabled, false));
-    shownDisabled.Append(Attr::Attribute(Attr::Q2DVisible, true));
-    Array<RefPtr<Game::Entity>> visible = entities->GetEntitiesByAttrs(shownDisabled);
-    for (int32_t i = 0; i < visible.Size(); i++) out.Append(visible[i]);
+    if (!EntityManager::HasInstance() || !CategoryManager::HasInstance()) return;
+    CategoryManager* categories = CategoryManager::Instance();
+    auto scan = [&out](const Db::ValueTable* values, bool enabled) {
+        const int32_t enabledColumn = values->GetColumnIndex(Attr::Q2DEnabled);
+        const int32_t visibleColumn = enabled ? -1 : values->GetColumnIndex(Attr::Q2DVisible);
+        if (enabledColumn == -1 || (!enabled && visibleColumn == -1)) return;
+        if (values->GetColumnValueType(enabledColumn) != Attr::BoolType) return;
+        if (!enabled && values->GetColumnValueType(visibleColumn) != Attr::BoolType) return;
+        const int32_t rows = values->GetNumRows();
+        for (int32_t row = 0; row < rows; row++) {
+            if (values->IsRowDeleted(row) || values->GetBool(enabledColumn, row) != enabled) continue;
+            if (!enabled && !values->GetBool(visibleColumn, row)) continue;
+            auto* object = static_cast<Core::RefCounted*>(values->GetRowUserData(row));
+            if (object != nullptr && object->IsA(Game::Entity::RTTI)) out.Append(static_cast<Game::Entity*>(object));
+        }
+    };
+    const Array<int32_t> indexed = categories->GetCategoriesForAttr(Attr::Q2DEnabled);
+    for (int32_t i = 0; i < indexed.Size(); i++) {
+        const CategoryManager::Category& category = categories->GetCategoryByIndex(indexed[i]);
+        if (category.instances.IsValid()) scan(category.instances->GetValueTable().Get(), true);
+    }
+    for (int32_t c = 0; c < categories->GetNumCategories(); c++) {
+        const CategoryManager::Category& category = categories->GetCategoryByIndex(c);
+        if (category.instances.IsValid()) scan(category.instances->GetValueTable().Get(), false);
+    }
+}
+
+bool Q2DInputManager::IsExcluded(const Game::Entity* entity) const {
+    for (int32_t i = 0; i < excludedEntities.Size(); i++) {
+        if (excludedEntities[i].Get() == entity) return true;
+    }
+    return false;
 }
 
 RefPtr<Game::Entity> Q2DInputManager::HitTest(float x, float y) {
     CandidatesInto(candidates_);
     MaskManager* masks = MaskManager::Instance();
+    static const String noMask;
+    HitColumns columns;
     float bestDepth = NoDepth;
-    RefPtr<Game::Entity> result;
+    Game::Entity* result = nullptr;
     for (int32_t i = 0; i < candidates_.Size(); i++) {
-        Game::Entity* entity = candidates_[i].Get();
+        Game::Entity* entity = candidates_[i];
         if (entity == nullptr || entity == draggedEntity_.Get()) continue;
         if (IsUnpickableCategory(entity->GetCategory())) continue;
-        if (excludedEntities.FindIndex(candidates_[i]) != -1) continue;
-        if (!entity->HasAttr(Attr::Transform) || !entity->HasAttr(Attr::Q2DInputSize)) continue;
-        const float4 t = entity->GetMatrix44(Attr::Transform).get_position();
+        if (!excludedEntities.IsEmpty() && IsExcluded(entity)) continue;
+        const Db::ValueTable* table = entity->GetValueTable().Get();
+        if (table == nullptr) continue;
+        columns.For(table);
+        if (columns.transform == -1 || columns.size == -1) continue;
+        const int32_t row = entity->GetRow();
+        const float4 t = table->GetMatrix44(columns.transform, row).get_position();
         // Equal depths pass, so the last candidate at the highest depth wins.
         if (t.z() < bestDepth) continue;
-        const float4 size = entity->GetFloat4(Attr::Q2DInputSize);
+        const float4 size = table->GetFloat4(columns.size, row);
         if (!(size.x() > 0.0f) || !(size.y() > 0.0f)) continue;
         if (!(t.x() <= x && x < t.x() + size.x() && t.y() <= y && y < t.y() + size.y())) continue;
         if (masks != nullptr) {
-            const String mask =
-                entity->HasAttr(Attr::Q2DInputClickMask) ? entity->GetString(Attr::Q2DInputClickMask) : String();
+            const String& mask = columns.mask != -1 ? table->GetString(columns.mask, row) : noMask;
             if (!masks->HitTest(x - t.x(), y - t.y(), mask)) continue;
         }
-        result = candidates_[i];
+        result = entity;
         bestDepth = t.z();
     }
     candidates_.Clear();
-    return result;
+    return RefPtr<Game::Entity>(result);
 }
 
 void Q2DInputManager::OnBeginFrame() {

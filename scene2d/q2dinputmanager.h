@@ -57,7 +57,8 @@ private:
     void SendEmptyClick();
     void RestoreDraggedDepth();
     void SendMouseOut(const RefPtr<Game::Entity>& entity);
-    void CandidatesInto(Array<RefPtr<Game::Entity>>& out);
+    void CandidatesInto(Array<Game::Entity*>& out);
+    bool IsExcluded(const Game::Entity* entity) const;
 
     bool isMuted_;
     RefPtr<Game::Entity> underMouse_;
@@ -66,8 +67,9 @@ private:
     float draggedDepth_;
     float mouseX_;
     float mouseY_;
-    // Reused every frame so the hit test does not allocate.
-    Array<RefPtr<Game::Entity>> candidates_;
+    // Reused every frame so the hit test does not allocate. Plain pointers: the entity
+    // manager holds the entities, and nothing runs during the test that could drop one.
+    Array<Game::Entity*> candidates_;
 };
 
 VANTRIS_REGISTER_CLASS(Q2DInputManager);

@@ -344,10 +344,12 @@ void BM_LoadModels_Engine(benchmark::State& state) {
             models[i] = Q2D::Q2DModel::Create();
             models[i]->SetResourceId(("qmdl:m" + std::to_string(i) + ".qmdl").c_str());
             models[i]->SetLoader(Q2D::Q2DModelLoader::Create());
+            models[i]->SetAsyncEnabled(true);
             models[i]->Load();
         }
         for (int i = 0; i < NumModels; i++) {
             while (models[i]->Load() == Q2D::Q2DModel::Pending) std::this_thread::yield();
+            models[i]->SetLoader(nullptr);
         }
         benchmark::DoNotOptimize(models.back()->GetCorner(2));
     }
@@ -375,6 +377,7 @@ void BM_LoadModels_Bare(benchmark::State& state) {
             RefPtr<Q2D::Q2DModelLoader> loader = Q2D::Q2DModelLoader::Create();
             model->SetLoader(loader);
             loader->Parse(stream.Cast<IO::Stream>());
+            model->SetLoader(nullptr);
             benchmark::DoNotOptimize(model->GetCorner(2));
         }
     }

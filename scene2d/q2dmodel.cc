@@ -8,7 +8,7 @@
 #include "scene2d/q2dmodelloader.h"
 #include "scene2d/scenerenderer.h"
 
-VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DModel, "Q2ML", Core::RefCounted)
+VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DModel, "Q2ML", Resources::Resource)
 
 namespace Q2D {
 
@@ -61,9 +61,7 @@ float4 Q2DModel::BoundingBox::Extent() const {
 }
 
 Q2DModel::Q2DModel()
-    : state_(Initial),
-      asyncEnabled_(true),
-      colour_(1.0f, 1.0f, 1.0f, 1.0f),
+    : colour_(1.0f, 1.0f, 1.0f, 1.0f),
       position_(0.0f, 0.0f),
       finished_(false),
       recordId_(0),
@@ -81,35 +79,12 @@ Q2DModel::Q2DModel()
 
 Q2DModel::~Q2DModel() = default;
 
-void Q2DModel::SetLoader(const RefPtr<Q2DModelLoader>& loader) {
-    if (loader_.IsValid()) loader_->SetModel(nullptr);
-    loader_ = loader;
-    if (loader_.IsValid()) loader_->SetModel(this);
-}
-
-Q2DModel::State Q2DModel::Load() {
-    if (!loader_.IsValid()) {
-        Warning("Q2DModel::Load: '%s' has no loader!\n", resourceId_.AsCharPtr());
-        state_ = Failed;
-        return state_;
-    }
-    if (state_ == Pending) {
-        loader_->OnPending();
-    } else {
-        loader_->OnLoadRequested();
-    }
-    state_ = loader_->GetState();
-    if (state_ == Failed) Warning("Q2DModel::Load: failed to load '%s'!\n", resourceId_.AsCharPtr());
-    return state_;
-}
-
 void Q2DModel::Unload() {
     if (recordId_ != 0 && recordAdded_) {
         SceneRenderer::Get()->RemoveElement(recordId_);
         recordAdded_ = false;
     }
-    if (state_ == Pending && loader_.IsValid()) loader_->OnLoadCancelled();
-    state_ = Initial;
+    Resources::Resource::Unload();
 }
 
 bool Q2DModel::ParseDataTag(FourCC tag, IO::BinaryReader* reader) {

@@ -3,10 +3,6 @@
 // clip space on the 1024 by 768 virtual screen and keeps exactly one render record for
 // them. The click masks, inventory pictures and switch spots load models only to read
 // their corners, box or texture name.
-//
-// The resource protocol (resource id, loader, state, asynchronous flag, Load and Unload)
-// is kept here in the form of the render back end's resources; the model moves onto that
-// base class once it exists.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +14,7 @@
 #include "foundation/math/matrix44.h"
 #include "foundation/core/fourcc.h"
 #include "foundation/util/string.h"
+#include "render/resources/resource.h"
 
 namespace IO {
 class BinaryReader;
@@ -25,13 +22,8 @@ class BinaryReader;
 
 namespace Q2D {
 
-class Q2DModelLoader;
-
-class Q2DModel : public Core::RefCounted {
+class Q2DModel : public Resources::Resource {
     VANTRIS_DECLARE_CLASS(Q2DModel)
-
-    /// Resource and loader states.
-    enum State : int32_t { Initial = 0, Loaded = 1, Pending = 2, Failed = 3, Cancelled = 4 };
 
     struct BoundingBox {
         float4 pmin;
@@ -43,18 +35,8 @@ class Q2DModel : public Core::RefCounted {
     Q2DModel();
     ~Q2DModel() override;
 
-    // Resource protocol.
-    void SetResourceId(const String& id) { resourceId_ = id; }
-    const String& GetResourceId() const { return resourceId_; }
-    void SetLoader(const RefPtr<Q2DModelLoader>& loader);
-    const RefPtr<Q2DModelLoader>& GetLoader() const { return loader_; }
-    void SetAsyncEnabled(bool enabled) { asyncEnabled_ = enabled; }
-    bool IsAsyncEnabled() const { return asyncEnabled_; }
-    State GetState() const { return state_; }
-    /// Starts or continues loading through the loader; returns the state reached.
-    State Load();
-    /// Removes the render record and returns to Initial.
-    virtual void Unload();
+    /// Removes the render record, then the resource's own Unload (back to Initial).
+    void Unload() override;
 
     /// Reads the payload of one data tag of the file. False (after a warning naming the
     /// file) when the record runs past the end of the stream; an unknown tag is fatal.
@@ -90,14 +72,6 @@ class Q2DModel : public Core::RefCounted {
     static float ClipY(float y);
 
 private:
-    friend class Q2DModelLoader;
-    void SetState(State state) { state_ = state; }
-
-    String resourceId_;
-    RefPtr<Q2DModelLoader> loader_;
-    State state_;
-    bool asyncEnabled_;
-
     float4 corners_[4];
     float2 uvs_[4];
     float4 colour_;

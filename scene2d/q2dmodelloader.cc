@@ -8,7 +8,7 @@
 #include "io/ioserver.h"
 #include "io/memorystream.h"
 
-VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DModelLoader, "Q2DL", Core::RefCounted)
+VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DModelLoader, "Q2DL", Resources::ResourceLoader)
 
 namespace Q2D {
 
@@ -19,19 +19,25 @@ constexpr FourCC NodeBegin(">QMD");
 constexpr FourCC NodeEnd("<QMD");
 }  // namespace
 
-Q2DModelLoader::Q2DModelLoader() : model_(nullptr), state_(Q2DModel::Initial) {}
+Q2DModelLoader::Q2DModelLoader() = default;
 
 Q2DModelLoader::~Q2DModelLoader() {
     if (pending_.IsValid()) OnLoadCancelled();
 }
 
+Q2DModel* Q2DModelLoader::Model() const {
+    Resources::Resource* resource = resource_.Get();
+    return resource != nullptr && resource->IsA(Q2DModel::RTTI) ? static_cast<Q2DModel*>(resource) : nullptr;
+}
+
 bool Q2DModelLoader::OnLoadRequested() {
-    if (model_ == nullptr) {
+    Q2DModel* model = Model();
+    if (model == nullptr) {
         state_ = Q2DModel::Failed;
         return false;
     }
-    const IO::URI uri(model_->GetResourceId());
-    if (model_->IsAsyncEnabled() && IO::IoInterface::HasInstance()) {
+    const IO::URI uri(model->GetResourceId());
+    if (model->IsAsyncEnabled() && IO::IoInterface::HasInstance()) {
         pending_ = IO::ReadStream::Create();
         pending_->SetURI(uri);
         pending_->SetStream(IO::MemoryStream::Create());
@@ -65,7 +71,7 @@ void Q2DModelLoader::OnLoadCancelled() {
         }
         pending_ = nullptr;
     }
-    state_ = Q2DModel::Cancelled;
+    Resources::ResourceLoader::OnLoadCancelled();
 }
 
 int64_t Q2DModelLoader::BytesLeft(const IO::BinaryReader* reader) {
@@ -75,7 +81,8 @@ int64_t Q2DModelLoader::BytesLeft(const IO::BinaryReader* reader) {
 }
 
 bool Q2DModelLoader::Parse(const RefPtr<IO::Stream>& stream) {
-    if (model_ == nullptr || !stream.IsValid()) return false;
+    Q2DModel* model = Model();
+    if (model == nullptr || !stream.IsValid()) return false;
     RefPtr<IO::BinaryReader> reader = IO::BinaryReader::Create();
     reader->SetStream(stream);
     reader->SetMemoryMappingEnabled(false);
@@ -119,9 +126,9 @@ bool Q2DModelLoader::Parse(const RefPtr<IO::Stream>& stream) {
             reader->ReadRawData(skipped.data(), length);
         } else if (tag == NodeEnd) {
             ended = true;
-            model_->OnNodeEnd();
-            model_->ComputeBoundingBox();
-        } else if (!model_->ParseDataTag(tag, reader.Get())) {
+            model->OnNodeEnd();
+            model->ComputeBoundingBox();
+        } else if (!model->ParseDataTag(tag, reader.Get())) {
             // A truncated record: keep what was read before it.
             break;
         }

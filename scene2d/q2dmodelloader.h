@@ -11,26 +11,26 @@
 #include "io/binaryreader.h"
 #include "io/readstream.h"
 #include "io/stream.h"
+#include "render/resources/resourceloader.h"
 #include "scene2d/q2dmodel.h"
 
 namespace Q2D {
 
-class Q2DModelLoader : public Core::RefCounted {
+class Q2DModelLoader : public Resources::ResourceLoader {
     VANTRIS_DECLARE_CLASS(Q2DModelLoader)
 
     Q2DModelLoader();
     ~Q2DModelLoader() override;
 
-    bool CanLoadAsync() const { return true; }
+    bool CanLoadAsync() const override { return true; }
     /// Asynchronous models: posts the read request (Pending). Others: reads and parses now.
-    bool OnLoadRequested();
+    bool OnLoadRequested() override;
     /// While the request is not handled: false, still Pending. Then parses it (Loaded) or
     /// fails (Failed); the request is released either way.
-    bool OnPending();
+    bool OnPending() override;
     /// Takes the request back from the IO thread's queue; state Cancelled.
-    void OnLoadCancelled();
+    void OnLoadCancelled() override;
 
-    Q2DModel::State GetState() const { return state_; }
     /// Parses a whole stream into the model. A stream that cannot be opened is success
     /// (the model keeps its defaults) after a warning naming the file.
     bool Parse(const RefPtr<IO::Stream>& stream);
@@ -39,12 +39,9 @@ class Q2DModelLoader : public Core::RefCounted {
     static int64_t BytesLeft(const IO::BinaryReader* reader);
 
 private:
-    friend class Q2DModel;
-    void SetModel(Q2DModel* model) { model_ = model; }
+    /// The resource being loaded, as a model (null when none or of another class).
+    Q2DModel* Model() const;
 
-    // Not counted: the model owns the loader.
-    Q2DModel* model_;
-    Q2DModel::State state_;
     RefPtr<IO::ReadStream> pending_;
 };
 

@@ -1,9 +1,10 @@
 // Q2D::ScenePartners: what the scene asks of the subsystems built on top of it: the
 // interface manager (pause and loading screens), the input server's mouse and Escape key,
 // the message windows, the widget manager (top window, the item carried on the cursor),
-// the cursor manager and the configuration. Those subsystems come later in the build
-// order, so they register one implementation with Set; until then this base answers as
-// if none of them were attached (no screens up, no mouse, no windows, no cursor item).
+// the cursor manager and the configuration. Most of them come later in the build order,
+// so they register one implementation with Set; until then this base reads the input
+// server's mouse and keyboard (when one is open) and answers as if nothing else were
+// attached (no screens up, no windows, no cursor item).
 // Used by the input manager and the stage passes.
 #pragma once
 

@@ -100,9 +100,8 @@ void Q2DInputManager::SendMouseOut(const RefPtr<Game::Entity>& entity) {
 }
 
 void Q2DInputManager::SetInputEnabled(bool enabled) {
-    const bool wasMuted = isMuted_;
     isMuted_ = !enabled;
-    if (isMuted_ && !wasMuted && underMouse_.IsValid()) SendMouseOut(underMouse_);
+    if (isMuted_ && underMouse_.IsValid()) SendMouseOut(underMouse_);
 }
 
 RefPtr<Game::Entity> Q2DInputManager::EntityUnderMouse() {

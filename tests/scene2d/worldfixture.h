@@ -137,7 +137,6 @@ protected:
         return Make(category, attrs, properties);
     }
 
-    TestSupport::TempDir dbTemp;
     RefPtr<Db::DbFactory> factory;
     RefPtr<Db::DbServer> dbServer;
     RefPtr<Game::GameServer> gameServer;

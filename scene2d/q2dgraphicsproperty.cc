@@ -324,10 +324,12 @@ float Q2DGraphicsProperty::FrameTime(bool unlimited) {
 
 void Q2DGraphicsProperty::OnBeginFrame() {
     // The pass walks a copy, so entries that leave (or arrive) while it runs neither skip
-    // nor repeat any other entry.
-    const Array<Entry> pass = animations_;
+    // nor repeat any other entry. The copy's storage is kept from frame to frame.
+    Array<RefPtr<Messaging::Message>>& pass = passScratch_;
+    pass.Clear();
+    for (int32_t i = 0; i < animations_.Size(); i++) pass.Append(animations_[i].Value());
     for (int32_t i = 0; i < pass.Size(); i++) {
-        Messaging::Message* msg = pass[i].Value().Get();
+        Messaging::Message* msg = pass[i].Get();
         if (FindAnimation(msg) == -1) continue;  // finished by an earlier entry of this pass
         bool running = true;
         if (msg->CheckId(Rotate::Id)) {
@@ -351,6 +353,7 @@ void Q2DGraphicsProperty::OnBeginFrame() {
             if (at != -1) FinishAt(at);
         }
     }
+    pass.Clear();
     if (visibilityFade_.IsValid() && !StepBlend(visibilityFade_.Get(), FrameTime(false))) {
         visibilityFade_ = nullptr;
         if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetColour(float4(1, 1, 1, 1));

@@ -87,6 +87,7 @@ private:
     Array<RefPtr<Q2D::Q2DEntity>> sceneEntities_;
     RefPtr<Blend> visibilityFade_;
     Array<Entry> animations_;  // sorted by id; equal ids keep their arrival order
+    Array<RefPtr<Messaging::Message>> passScratch_;  // the frame pass's copy of the table
     bool fadingIn_;
     bool fadingOut_;
     float currentAngle_;

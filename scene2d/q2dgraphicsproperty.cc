@@ -441,7 +441,8 @@ bool Q2DGraphicsProperty::StepPosition(SetPosition* position, float dt) {
     const float u = e / position->time;
     matrix44 m;
     if (position->isCurve) {
-        const float4 normal = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+        const float4 normal =
+            entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
         const float sx = normal.x(), sy = normal.y();
         const float p0x = position->start.x() + sx / 2.0f, p0y = position->start.y() + sy / 2.0f;
         const float p3x = position->end.x() + sx / 2.0f, p3y = position->end.y() + sy / 2.0f;
@@ -469,7 +470,8 @@ bool Q2DGraphicsProperty::StepPosition(SetPosition* position, float dt) {
         const float hx = -sx / 2.0f, hy = -sy / 2.0f;
         m.set_position(float4(bx + hx * c - hy * s, by + hx * s + hy * c, tp.z(), 1.0f));
     } else {
-        const float4 size = sceneEntities_.IsEmpty() ? float4(0, 0, 0, 0) : sceneEntities_[0]->GetBoundingBox().Extent();
+        const float4 size =
+            sceneEntities_.IsEmpty() ? float4(0, 0, 0, 0) : sceneEntities_[0]->GetBoundingBox().Extent();
         const float posX = position->start.x() + (position->end.x() - position->start.x()) * u;
         const float posY = position->start.y() + (position->end.y() - position->start.y()) * u;
         const float a = float((e - before) * currentAngle_ * RoughPi / 180.0);
@@ -477,7 +479,8 @@ bool Q2DGraphicsProperty::StepPosition(SetPosition* position, float dt) {
         centred.set_position(float4(-size.x() / 2.0f, -size.y() / 2.0f, 0.0f, 1.0f));
         m = matrix44::multiply(centred, RotationZ(std::cos(a), std::sin(a)));
         const float4 mp = m.get_position();
-        m.set_position(float4(mp.x() + posX + size.x() / 2.0f, mp.y() + posY + size.y() / 2.0f, mp.z() + tp.z(), mp.w()));
+        m.set_position(
+            float4(mp.x() + posX + size.x() / 2.0f, mp.y() + posY + size.y() / 2.0f, mp.z() + tp.z(), mp.w()));
     }
     ApplyTransform(m);
     if (entity->HasAttr(Attr::Transform)) entity->SetMatrix44(Attr::Transform, m);

@@ -323,8 +323,9 @@ void Q2DInputManager::OnBeginFrame() {
 
     // 13. The dragged entity follows the mouse, centred, in front of everything.
     if (draggedEntity_.IsValid()) {
+        const Game::Entity* dragged = draggedEntity_.Get();
         const float4 size =
-            draggedEntity_->HasAttr(Attr::NormalSize) ? draggedEntity_->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+            dragged->HasAttr(Attr::NormalSize) ? dragged->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
         matrix44 follow;
         follow.set_position(float4(mouse.x - size.x() / 2.0f, mouse.y - size.y() / 2.0f, DragDepth, 1.0f));
         RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();

@@ -58,7 +58,9 @@ void Q2DInputProperty::ApplyEnable(bool enable) {
             Attr::Attribute(Attr::Guid, entity->GetGuid(Attr::Container)));
         if (container.IsValid()) {
             // Inside a disabled container the entity stays as it is.
-            if (container->HasAttr(Attr::Q2DEnabled) && container->GetBool(Attr::Q2DEnabled)) entity->SetBool(Attr::Q2DEnabled, true);
+            if (container->HasAttr(Attr::Q2DEnabled) && container->GetBool(Attr::Q2DEnabled)) {
+                entity->SetBool(Attr::Q2DEnabled, true);
+            }
             return;
         }
     }

@@ -97,8 +97,9 @@ void PlayTheHall() {
     if (counter->clicks != 1) _exit(21);
 
     // A move started by a message ends exactly at its end, whatever the frame times.
-    RefPtr<Q2DGraphicsFeature::Q2DGraphicsProperty> graphics =
-        drawer->FindProperty(Q2DGraphicsFeature::Q2DGraphicsProperty::RTTI).Cast<Q2DGraphicsFeature::Q2DGraphicsProperty>();
+    using Q2DGraphicsFeature::Q2DGraphicsProperty;
+    RefPtr<Q2DGraphicsProperty> graphics =
+        drawer->FindProperty(Q2DGraphicsProperty::RTTI).Cast<Q2DGraphicsProperty>();
     if (!graphics) _exit(30);
     RefPtr<Q2DGraphicsFeature::SetPosition> slide = Q2DGraphicsFeature::SetPosition::Create();
     slide->start = float2(380, 560);

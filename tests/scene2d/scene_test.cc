@@ -2,6 +2,9 @@
 // hiding all, attaching with and without models, and the quad's record.
 #include <gtest/gtest.h>
 
+#include "coreui/messages/effectfinished.h"
+#include "coreui/messages/particlefinished.h"
+#include "coreui/messages/videofinished.h"
 #include "scene2d/q2deffect.h"
 #include "scene2d/q2dentity.h"
 #include "scene2d/q2dparticleentity.h"
@@ -202,9 +205,10 @@ using SceneTest::RecordingRenderer;
 
 // The renderer's answer: finished set, then handled.
 void Answer(const RefPtr<Messaging::Message>& query) {
-    if (query->CheckId(CoreUI::ParticleFinished::Id)) static_cast<CoreUI::ParticleFinished*>(query.Get())->finished = true;
-    if (query->CheckId(CoreUI::VideoFinished::Id)) static_cast<CoreUI::VideoFinished*>(query.Get())->finished = true;
-    if (query->CheckId(CoreUI::EffectFinished::Id)) static_cast<CoreUI::EffectFinished*>(query.Get())->finished = true;
+    Messaging::Message* m = query.Get();
+    if (m->CheckId(CoreUI::ParticleFinished::Id)) static_cast<CoreUI::ParticleFinished*>(m)->finished = true;
+    if (m->CheckId(CoreUI::VideoFinished::Id)) static_cast<CoreUI::VideoFinished*>(m)->finished = true;
+    if (m->CheckId(CoreUI::EffectFinished::Id)) static_cast<CoreUI::EffectFinished*>(m)->finished = true;
     query->SetHandled();
 }
 

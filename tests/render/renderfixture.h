@@ -20,16 +20,18 @@
 
 namespace RenderTest {
 
-/// Runs ImageMagick's convert with the arguments; true when it succeeded.
-inline bool Convert(const std::string& arguments) {
-    const std::string command = "convert " + arguments + " 2>&1";
+/// Draws a picture with ImageMagick's convert into `output` (folders made); true when it
+/// succeeded.
+inline bool Convert(const std::string& arguments, const std::string& output) {
+    std::filesystem::create_directories(std::filesystem::path(output).parent_path());
+    const std::string command = "convert " + arguments + " '" + output + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return false;
     char buffer[512];
-    std::string output;
-    while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
+    std::string said;
+    while (fgets(buffer, sizeof(buffer), pipe)) said += buffer;
     const int status = pclose(pipe);
-    if (status != 0) ADD_FAILURE() << command << ": " << output;
+    if (status != 0) ADD_FAILURE() << command << ": " << said;
     return status == 0;
 }
 

@@ -3,7 +3,11 @@
 #include <sched.h>
 
 #include "game/gameserver.h"
+#include "foundation/core/debug.h"
 #include "render/display/antialiasquality.h"
+#include "render/display/messages/savescreenshot.h"
+
+#include <string>
 
 VANTRIS_IMPLEMENT_CLASS(GraphicsFeatureUnit, "FGFX", FeatureUnit)
 VANTRIS_IMPLEMENT_SINGLETON(GraphicsFeatureUnit)
@@ -26,6 +30,9 @@ void GraphicsFeatureUnit::OnActivate() {
 }
 
 void GraphicsFeatureUnit::OnDeactivate() {
+    // "-screenshot FILE": the last frame is saved as the game leaves (runs without a
+    // desktop keep their picture this way). The format follows the file's extension.
+    if (graphicsInterface_ && args_.HasArg("-screenshot")) SaveScreenshot(args_.GetString("-screenshot"));
     if (inputServer_) {
         inputServer_->Close();
         inputServer_ = nullptr;
@@ -65,6 +72,18 @@ void GraphicsFeatureUnit::OnEndFrame() {
     inputServer_->EndFrame();
     if (!display_->IsFullscreen()) sched_yield();
     FeatureUnit::OnEndFrame();
+}
+
+void GraphicsFeatureUnit::SaveScreenshot(const String& path) {
+    std::string file = path.AsCharPtr();
+    const size_t dot = file.rfind('.');
+    RefPtr<Graphics::SaveScreenshot> msg = Graphics::SaveScreenshot::Create();
+    msg->SetImageFormat(dot == std::string::npos ? "png" : file.substr(dot + 1).c_str());
+    // A plain path is a file of the local file system.
+    if (file.find(':') == std::string::npos) file = "file:///" + file;
+    msg->SetLocation(IO::URI(file.c_str()));
+    graphicsInterface_->Send(msg.Get());
+    Print("Screenshot saved to %s\n", path.AsCharPtr());
 }
 
 void GraphicsFeatureUnit::ParseDisplayArgs() {

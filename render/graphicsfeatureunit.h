@@ -29,6 +29,8 @@ public:
     /// The display settings from the command line: "-x", "-y", "-ratio", "-fullscreen",
     /// "-alwaysontop", "-vsync", "-aa"; the size stays 1024 by 768.
     virtual void ParseDisplayArgs();
+    /// Saves the back buffer through the graphics interface (format from the extension).
+    void SaveScreenshot(const String& path);
 
     const RefPtr<Graphics::GraphicsInterface>& GetGraphicsInterface() const { return graphicsInterface_; }
     const RefPtr<Graphics::Display>& GetDisplay() const { return display_; }

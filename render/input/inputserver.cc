@@ -8,6 +8,8 @@ InputServer* InputServer::instance_ = nullptr;
 
 InputServer::InputServer() { instance_ = this; }
 
-InputServer::~InputServer() { instance_ = nullptr; }
+InputServer::~InputServer() {
+    if (instance_ == this) instance_ = nullptr;
+}
 
 }  // namespace Input

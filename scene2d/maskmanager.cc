@@ -151,8 +151,10 @@ void MaskManager::LoadLevelMasks() {
                 const ClickMask& mask = entityMasks_[name];
                 const float4 size = entity->GetFloat4(Attr::Q2DInputSize);
                 if (float(mask.width) < std::floor(size.x()) || float(mask.height) < std::floor(size.y())) {
-                    Warning("MaskManager: click mask '%s' (%d x %d) is smaller than its entity (%g x %g)!\n",
-                            name.AsCharPtr(), mask.width, mask.height, size.x(), size.y());
+                    const String texture = maskModels_.Contains(name) ? maskModels_[name]->GetTextureName() : String();
+                    Warning("MaskManager: click mask 'qmdl:%s.qmdl' on 'tex:%s.png' (%d x %d) is smaller than its "
+                            "entity (%g x %g)!\n",
+                            name.AsCharPtr(), texture.AsCharPtr(), mask.width, mask.height, size.x(), size.y());
                 }
             }
         }

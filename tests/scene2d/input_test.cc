@@ -404,6 +404,7 @@ TEST_F(MaskTest, LevelLoadBuildsTheMasksOfTheLevelAndTheHitTestUsesThem) {
     // The level is taken from the base game unit; without one nothing is built.
     masks->OnLoad();
     EXPECT_EQ(masks->GetEntityMasks().Size(), 0);
+    // (The integration run of the hall covers the level load with a base game unit.)
     masks->LoadEntityMask("left");
     EXPECT_EQ(input->HitTest(110, 105), a);       // opaque pixel (10, 5)
     EXPECT_EQ(input->HitTest(110, 108), behind);  // transparent: the entity behind

@@ -119,9 +119,10 @@ void Q2DInputManager::CandidatesInto(Array<Game::Entity*>& out) {
     if (!EntityManager::HasInstance() || !CategoryManager::HasInstance()) return;
     CategoryManager* categories = CategoryManager::Instance();
     auto scan = [&out](const Db::ValueTable* values, bool enabled) {
+        // A category without the scene's columns holds no clickable entity.
+        if (!values->HasColumn(Attr::Q2DEnabled) || (!enabled && !values->HasColumn(Attr::Q2DVisible))) return;
         const int32_t enabledColumn = values->GetColumnIndex(Attr::Q2DEnabled);
         const int32_t visibleColumn = enabled ? -1 : values->GetColumnIndex(Attr::Q2DVisible);
-        if (enabledColumn == -1 || (!enabled && visibleColumn == -1)) return;
         if (values->GetColumnValueType(enabledColumn) != Attr::BoolType) return;
         if (!enabled && values->GetColumnValueType(visibleColumn) != Attr::BoolType) return;
         const int32_t rows = values->GetNumRows();

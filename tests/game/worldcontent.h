@@ -40,6 +40,13 @@ inline void Make(const std::string& home, const std::string& blueprints = Bluepr
     DbTest::Sqlite(home + "/export/db/static.db4", StaticSql);
     DbTest::Sqlite(home + "/export/db/game.db4", GameSql);
     TestSupport::WriteBytes(home + "/export_win32/system/blueprints.xml", blueprints);
+    // The shader list and effects of the demo content: a game that opens its display
+    // loads them at set-up.
+    const std::filesystem::path shaders = TestSupport::DataDir() / "../../content/render/shaders";
+    std::filesystem::create_directories(home + "/export_win32/system/shaders");
+    for (const auto& entry : std::filesystem::directory_iterator(shaders))
+        std::filesystem::copy_file(entry.path(), home + "/export_win32/system/shaders/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace WorldContent

@@ -37,6 +37,19 @@ Core::RefCounted* Partners::Find(const char* className) {
     return FindManager(className);
 }
 
+bool Partners::Send(const char* className, const RefPtr<Messaging::Message>& msg) {
+    Messaging::Port* port = dynamic_cast<Messaging::Port*>(Find(className));
+    if (!port) return false;
+    port->HandleMessage(msg);
+    return true;
+}
+
+Game::Property* Partners::FindProperty(const Game::Entity* entity, const char* className) {
+    if (!entity) return nullptr;
+    const Rtti* rtti = Factory::Instance()->FindRtti(className);
+    return rtti ? entity->FindProperty(*rtti).Get() : nullptr;
+}
+
 void Partners::RegisterService(const char* className, Core::RefCounted* service) {
     SortedMap<String, Core::RefCounted*>& services = Services();
     const int32_t index = services.FindIndex(className);

@@ -8,6 +8,8 @@
 #pragma once
 
 #include "foundation/core/refcounted.h"
+#include "foundation/messaging/message.h"
+#include "game/entity.h"
 #include "game/manager.h"
 
 namespace Script {
@@ -24,6 +26,20 @@ public:
     static Interface* FindAs(const char* className) {
         return dynamic_cast<Interface*>(Find(className));
     }
+
+    /// Hands the message to the partner's HandleMessage (a manager or any registered
+    /// dispatcher); false when the partner is absent.
+    static bool Send(const char* className, const RefPtr<Messaging::Message>& msg);
+
+    /// The entity's first property of the registered class (or a class derived from it),
+    /// seen through an interface of script/partners/; null when the class is not
+    /// registered, the entity has no such property or it lacks the interface.
+    template <class Interface>
+    static Interface* FindPropertyAs(const Game::Entity* entity, const char* className) {
+        Game::Property* property = FindProperty(entity, className);
+        return property ? dynamic_cast<Interface*>(property) : nullptr;
+    }
+    static Game::Property* FindProperty(const Game::Entity* entity, const char* className);
 
     /// A service that is not a manager makes itself known under its class name (held
     /// without a reference; it unregisters before it goes away).

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "db/dbserver.h"
+#include "foundation/core/debug.h"
 
 VANTRIS_IMPLEMENT_CLASS(Script::ScriptTable, "SCTA", Core::RefCounted)
 
@@ -17,7 +18,15 @@ ScriptTable::~ScriptTable() {
 }
 
 void ScriptTable::Build() {
-    reader_->SetDatabase(Db::DbServer::Instance()->GetStaticDatabase());
+    Db::DbServer* dbServer = Db::DbServer::Instance();
+    if (!dbServer || !dbServer->HasStaticDatabase()) {
+        // Nothing to read: the table is built and empty, so every block is empty.
+        Warning("Script::ScriptTable: no static database is open; table '%s' is empty\n",
+                GetTableName().AsCharPtr());
+        isBuilt_ = true;
+        return;
+    }
+    reader_->SetDatabase(dbServer->GetStaticDatabase());
     reader_->Open();
     const int32_t n = reader_->GetNumRows();
     // (key, row) pairs sorted by key, then one group per run of equal keys.

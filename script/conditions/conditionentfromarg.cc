@@ -1,9 +1,11 @@
 #include "script/conditions/conditionentfromarg.h"
 
+#include "foundation/core/debug.h"
 #include "script/entitylookup.h"
 #include "script/partners.h"
 #include "script/partners/widgetpartner.h"
 #include "script/scriptargs.h"
+#include "script/scriptcontext.h"
 
 VANTRIS_IMPLEMENT_CLASS(Conditions::ConditionEntFromArg, "CEFS", Conditions::Condition)
 VANTRIS_IMPLEMENT_MSGID(Conditions::ConditionEntFromArg)
@@ -17,7 +19,12 @@ ConditionEntFromArg::~ConditionEntFromArg() = default;
 Guid ConditionEntFromArg::ParseEntity(const CmdLine& args, bool failOnError) {
     if (!Script::ScriptArgs::Has(args, "entity")) return Guid();
     const Guid guid = Script::ScriptArgs::GetGuid(args, "entity");
-    SetEntity(Script::EntityLookup::ByGuid(guid, failOnError).Get());
+    RefPtr<Game::Entity> found = Script::EntityLookup::ByGuid(guid);
+    if (!found && failOnError) {
+        Error("GetEntityByAttr failed, no entity found (attr: %s=%s)!%s", "Guid", guid.AsString().AsCharPtr(),
+              Script::ScriptContext::Describe().AsCharPtr());
+    }
+    SetEntity(found.Get());
     entityGiven = true;
     return guid;
 }

@@ -211,7 +211,7 @@ inline void Record(const std::string& receiver, const RefPtr<Messaging::Message>
 }
 
 /// Registers a stand-in's record under a partner's name, unless a real class has it.
-inline void RegisterAs(Rtti* rtti, const char* name, const char* fourcc) {
+inline void RegisterAs(Rtti* rtti, const char* name, const char (&fourcc)[5]) {
     if (!Factory::Instance()->ClassExists(name)) Core::RegisterWithFactory(rtti, name, FourCC(fourcc));
 }
 

@@ -140,7 +140,10 @@ bool Trigger::Run() {
         state_ = Running;
         return true;
     }
+    // The block has ended: there is no statement to resume at any more (a stale index
+    // would make a later start, or a repeat, resume in the middle of the block).
     state_ = repeat_ ? NotStarted : Completed;
+    currentAction_ = -1;
     latch_ = false;
     return false;
 }
@@ -153,11 +156,10 @@ void Trigger::Start() {
 void Trigger::Complete() {
     state_ = Completed;
     latch_ = false;
+    // The stopped sequence forgets its position, and so does the trigger.
+    currentAction_ = -1;
     if (statements_) statements_->Stop();
-    if (repeat_) {
-        state_ = NotStarted;
-        currentAction_ = -1;
-    }
+    if (repeat_) state_ = NotStarted;
 }
 
 void Trigger::SkipCurrentAction() {

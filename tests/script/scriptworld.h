@@ -27,7 +27,10 @@
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "game/gametimesource.h"
+#include "game/messages/q2dgamefeature/setmovablestate.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
+#include "game/messages/q2dgraphicsfeature/pausevideo.h"
+#include "game/messages/q2dgraphicsfeature/setvideo.h"
 #include "game/messages/q2dgraphicsfeature/move.h"
 #include "game/messages/q2dgraphicsfeature/rotate.h"
 #include "game/messages/q2dgraphicsfeature/setposition.h"
@@ -49,6 +52,7 @@
 #include "script/partners/inventorypartner.h"
 #include "script/partners/keyboardpartner.h"
 #include "script/partners/levelspartner.h"
+#include "script/partners/modelaccess.h"
 #include "script/partners/messagewindowpartner.h"
 #include "script/partners/minigamespartner.h"
 #include "script/partners/textspartner.h"
@@ -200,8 +204,11 @@ inline std::vector<RefPtr<Messaging::Message>>& Received() {
     static std::vector<RefPtr<Messaging::Message>> received;
     return received;
 }
+/// The class name without its namespace, except for actions (sent like messages, some of
+/// them with the name of a message class).
 inline std::string ShortName(const Core::RefCounted* object) {
     const std::string name = object->GetTypeRecord()->GetName().AsCharPtr();
+    if (name.compare(0, 9, "Actions::") == 0) return name;
     const size_t at = name.rfind("::");
     return at == std::string::npos ? name : name.substr(at + 2);
 }
@@ -233,6 +240,9 @@ class Recorder : public Game::Property {
         RegisterMessage(Actions::SetEnable::Id);
         RegisterMessage(Actions::SetVisible::Id);
         RegisterMessage(Actions::SetPosition::Id);
+        RegisterMessage(Q2DGameFeature::SetMovableState::Id);
+        RegisterMessage(Q2DGraphicsFeature::SetVideo::Id);
+        RegisterMessage(Q2DGraphicsFeature::PauseVideo::Id);
         Game::Property::RegisterAcceptedMessages();
     }
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
@@ -249,8 +259,32 @@ class Recorder : public Game::Property {
 
 /// Stands in for the scene's graphics property: records like Recorder and keeps every
 /// animation it was sent running until the test finishes them.
-class GraphicsStandIn : public Recorder, public Script::AnimationStatus {
+class GraphicsStandIn : public Recorder, public Script::AnimationStatus, public Script::ModelAccess {
     VANTRIS_DECLARE_CLASS(GraphicsStandIn)
+
+    /// One model for every stand-in: a 100 by 50 picture at (10, 20), the whole texture.
+    struct Model {
+        float2 uvs[4] = {float2(0, 0), float2(1, 0), float2(0, 1), float2(1, 1)};
+        float4 corners[4] = {float4(10, 20, 0, 1), float4(110, 20, 0, 1), float4(10, 70, 0, 1), float4(110, 70, 0, 1)};
+    };
+    static Model& TheModel() {
+        static Model model;
+        return model;
+    }
+    bool GetUVs(float2 uvs[4]) const override {
+        for (int i = 0; i < 4; i++) uvs[i] = TheModel().uvs[i];
+        return true;
+    }
+    bool GetCorners(float4 corners[4]) const override {
+        for (int i = 0; i < 4; i++) corners[i] = TheModel().corners[i];
+        return true;
+    }
+    void SetUVs(const float2 uvs[4]) override {
+        for (int i = 0; i < 4; i++) TheModel().uvs[i] = uvs[i];
+    }
+    void SetCorners(const float4 corners[4]) override {
+        for (int i = 0; i < 4; i++) TheModel().corners[i] = corners[i];
+    }
 
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
         Recorder::HandleMessage(msg);
@@ -278,9 +312,10 @@ class GraphicsStandIn : public Recorder, public Script::AnimationStatus {
 class RecordingManager : public Game::Manager {
     VANTRIS_DECLARE_CLASS(RecordingManager)
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
-        Record(ShortName(this), msg);
+        Record(label.empty() ? ShortName(this) : label, msg);
         Game::Manager::HandleMessage(msg);
     }
+    std::string label;
 };
 
 class FakeInventory : public RecordingManager, public Script::InventoryPartner {
@@ -424,6 +459,7 @@ protected:
         Log().clear();
         Received().clear();
         GraphicsStandIn::FinishAll();
+        GraphicsStandIn::TheModel() = GraphicsStandIn::Model();
     }
     void TearDown() override {
         Stop();
@@ -472,6 +508,8 @@ protected:
         Script::Partners::UnregisterService("UIManager");
         Script::Partners::UnregisterService("Input::InputServer");
         Script::Partners::UnregisterService("UIRenderer");
+        Script::Partners::UnregisterService("SoundManager");
+        Script::Partners::UnregisterService("CursorManager");
         gameServer_->Close();
         gameServer_ = nullptr;
         baseUnit_ = nullptr;
@@ -519,7 +557,9 @@ protected:
         texts = FakeTexts::Create();
         config = FakeConfig::Create();
         sound = RecordingManager::Create();
+        sound->label = "sound";
         cursor = RecordingManager::Create();
+        cursor->label = "cursor";
         for (Game::Manager* m : std::initializer_list<Game::Manager*>{inventory.Get(), interface.Get(), messages.Get(),
                                                                       miniGames.Get(), levels.Get(), input.Get(),
                                                                       texts.Get(), config.Get()}) {

@@ -1,0 +1,386 @@
+// The SDL2 window back end: one SDL window with an OpenGL 3.3 core context. SDL events
+// become window events with Windows virtual-key codes; UTF-8 text input becomes Latin-1
+// characters (others are dropped); Alt+Enter is the full-screen accelerator.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display/nullwindowsystem.h"
+#include "platform/display/windowsystem.h"
+
+namespace Platform {
+
+namespace {
+
+// Windows virtual-key code of an SDL key, 0 when the key has none.
+int32_t VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
+    if (key >= SDLK_F13 && key <= SDLK_F24) return 124 + (key - SDLK_F13);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_CLEAR: return 12;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_PAUSE: return 19;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_SELECT: return 41;
+    case SDLK_EXECUTE: return 43;
+    case SDLK_PRINTSCREEN: return 44;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_HELP: return 47;
+    case SDLK_LGUI: return 91;
+    case SDLK_RGUI: return 92;
+    case SDLK_APPLICATION: return 93;
+    case SDLK_SLEEP: return 95;
+    case SDLK_KP_0: return 96;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_NUMLOCKCLEAR: return 144;
+    case SDLK_SCROLLLOCK: return 145;
+    // Windows reports the generic modifier keys in WM_KEYDOWN.
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_AC_BACK: return 166;
+    case SDLK_AC_FORWARD: return 167;
+    case SDLK_AC_REFRESH: return 168;
+    case SDLK_AC_STOP: return 169;
+    case SDLK_AC_SEARCH: return 170;
+    case SDLK_AC_BOOKMARKS: return 171;
+    case SDLK_AC_HOME: return 172;
+    case SDLK_MUTE: return 173;
+    case SDLK_VOLUMEDOWN: return 174;
+    case SDLK_VOLUMEUP: return 175;
+    case SDLK_AUDIONEXT: return 176;
+    case SDLK_AUDIOPREV: return 177;
+    case SDLK_AUDIOSTOP: return 178;
+    case SDLK_AUDIOPLAY: return 179;
+    case SDLK_MAIL: return 180;
+    case SDLK_MEDIASELECT: return 181;
+    case SDLK_CALCULATOR: return 183;
+    default: return 0;
+    }
+}
+
+// Decodes UTF-8 text into Latin-1 characters; characters above U+00FF are dropped.
+void TextToLatin1(const char* text, WindowEventSink& sink) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        uint32_t code;
+        int length;
+        if (*p < 0x80) { code = *p; length = 1; }
+        else if ((*p & 0xE0) == 0xC0) { code = *p & 0x1F; length = 2; }
+        else if ((*p & 0xF0) == 0xE0) { code = *p & 0x0F; length = 3; }
+        else if ((*p & 0xF8) == 0xF0) { code = *p & 0x07; length = 4; }
+        else { p++; continue; }  // a stray continuation byte
+        int i = 1;
+        for (; i < length; i++) {
+            if ((p[i] & 0xC0) != 0x80) break;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        p += i;
+        if (i < length || code > 0xFF) continue;
+        WindowEvent event;
+        event.kind = WindowEvent::Character;
+        event.character = uint8_t(code);
+        sink.OnWindowEvent(event);
+    }
+}
+
+class SdlWindowSystem : public WindowSystem {
+public:
+    ~SdlWindowSystem() override {
+        CloseWindow();
+        if (initialized_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Initialize() override {
+        if (initialized_) return true;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        initialized_ = true;
+        return true;
+    }
+    bool HasGpu() const override { return true; }
+
+    int32_t GetAdapterCount() override {
+        int count = SDL_GetNumVideoDisplays();
+        return count > 0 ? count : 1;
+    }
+    DesktopMode GetDesktopMode(int32_t adapter) override {
+        SDL_DisplayMode mode;
+        DesktopMode result{1024, 768, 32};
+        // The primary screen's size for any adapter; the adapter's own format.
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            result.width = mode.w;
+            result.height = mode.h;
+        }
+        if (SDL_GetDesktopDisplayMode(adapter, &mode) == 0) result.bitsPerPixel = int32_t(SDL_BITSPERPIXEL(mode.format));
+        return result;
+    }
+    std::vector<DesktopMode> GetDisplayModes(int32_t adapter) override {
+        std::vector<DesktopMode> modes;
+        int count = SDL_GetNumDisplayModes(adapter);
+        for (int i = 0; i < count; i++) {
+            SDL_DisplayMode mode;
+            if (SDL_GetDisplayMode(adapter, i, &mode) != 0) continue;
+            modes.push_back({mode.w, mode.h, int32_t(SDL_BITSPERPIXEL(mode.format))});
+        }
+        // A display that lists no modes (virtual X servers) still offers its desktop.
+        if (modes.empty()) modes.push_back(GetDesktopMode(adapter));
+        return modes;
+    }
+    WindowRect GetMonitorRect(int32_t adapter) override {
+        SDL_Rect rect;
+        if (SDL_GetDisplayBounds(adapter, &rect) != 0) return {0, 0, 1024, 768};
+        return {rect.x, rect.y, rect.w, rect.h};
+    }
+    int32_t GetCaptionHeight() override { return 0; }
+    int32_t GetFrameWidth() override { return 0; }
+    void GetAdapterNames(int32_t adapter, char* driver, char* description, int size) override {
+        const char* name = SDL_GetCurrentVideoDriver();
+        std::snprintf(driver, size_t(size), "%s", name ? name : "");
+        const char* display = SDL_GetDisplayName(adapter);
+        std::snprintf(description, size_t(size), "%s", display ? display : "");
+    }
+
+    bool OpenWindow(const char* title, const WindowRect& rect, bool fullScreen, void*) override {
+        if (window_) return true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+        if (fullScreen) flags |= SDL_WINDOW_BORDERLESS;
+        // The window's client area is the rectangle less the frame the window manager adds.
+        window_ = SDL_CreateWindow(title, rect.x, rect.y, rect.width, rect.height, flags);
+        if (!window_) {
+            std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_StartTextInput();
+        return true;
+    }
+    void CloseWindow() override {
+        DestroyGpuContext();
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+    }
+    bool IsWindowOpen() const override { return window_ != nullptr; }
+    void* GetNativeWindow() const override { return window_; }
+    void SetWindowTitle(const char* title) override {
+        if (window_) SDL_SetWindowTitle(window_, title);
+    }
+    void SetWindowPlacement(const WindowRect& rect, bool fullScreen) override {
+        if (!window_) return;
+        SDL_SetWindowBordered(window_, fullScreen ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowSize(window_, rect.width, rect.height);
+        SDL_SetWindowPosition(window_, rect.x, rect.y);
+    }
+    void HideWindow() override {
+        if (window_) SDL_HideWindow(window_);
+    }
+    void MinimizeWindow() override {
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+    void RestoreWindow() override {
+        if (window_) SDL_RestoreWindow(window_);
+    }
+    bool GetClientSize(int32_t& width, int32_t& height) const override {
+        if (!window_) return false;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        width = w;
+        height = h;
+        return true;
+    }
+    void SetSystemCursor(int32_t shape) override {
+        if (shape == 0) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_SystemCursor id = shape == 2 ? SDL_SYSTEM_CURSOR_HAND : SDL_SYSTEM_CURSOR_ARROW;
+        if (!cursors_[id]) cursors_[id] = SDL_CreateSystemCursor(id);
+        if (cursors_[id]) SDL_SetCursor(cursors_[id]);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    void PumpEvents(WindowEventSink& sink) override {
+        SDL_Event e;
+        while (window_ && SDL_PollEvent(&e)) Translate(e, sink);
+    }
+
+    void ReadRelativeMouseMotion(int32_t& dx, int32_t& dy) override {
+        int x = 0, y = 0;
+        SDL_GetRelativeMouseState(&x, &y);
+        dx = x;
+        dy = y;
+    }
+
+    bool CreateGpuContext(bool verticalSync) override {
+        if (!window_) return false;
+        if (!context_) {
+            context_ = SDL_GL_CreateContext(window_);
+            if (!context_) {
+                std::fprintf(stderr, "SDL_GL_CreateContext: %s\n", SDL_GetError());
+                return false;
+            }
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(verticalSync ? 1 : 0);
+        return true;
+    }
+    void DestroyGpuContext() override {
+        if (context_) {
+            SDL_GL_DeleteContext(context_);
+            context_ = nullptr;
+        }
+    }
+    void SwapBuffers() override {
+        if (window_) SDL_GL_SwapWindow(window_);
+    }
+    void GetDrawableSize(int32_t& width, int32_t& height) const override {
+        int w = 0, h = 0;
+        if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+        width = w;
+        height = h;
+    }
+
+private:
+    void Translate(const SDL_Event& e, WindowEventSink& sink) {
+        WindowEvent event;
+        switch (e.type) {
+        case SDL_QUIT:
+            event.kind = WindowEvent::CloseRequested;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: event.kind = WindowEvent::CloseRequested; break;
+            case SDL_WINDOWEVENT_MINIMIZED: event.kind = WindowEvent::Minimized; break;
+            case SDL_WINDOWEVENT_MAXIMIZED: event.kind = WindowEvent::Maximized; break;
+            case SDL_WINDOWEVENT_RESTORED: event.kind = WindowEvent::Restored; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: event.kind = WindowEvent::FocusGained; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: event.kind = WindowEvent::FocusLost; break;
+            case SDL_WINDOWEVENT_EXPOSED: event.kind = WindowEvent::Paint; break;
+            case SDL_WINDOWEVENT_ENTER: event.kind = WindowEvent::SetCursor; event.inClient = true; break;
+            case SDL_WINDOWEVENT_LEAVE: event.kind = WindowEvent::SetCursor; event.inClient = false; break;
+            default: return;
+            }
+            if (event.kind == WindowEvent::SetCursor) inClient_ = event.inClient;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                // The accelerator takes Alt+Enter; the key itself is not reported.
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                    event.kind = WindowEvent::ToggleFullscreen;
+                    break;
+                }
+                return;
+            }
+            event.kind = e.type == SDL_KEYDOWN ? WindowEvent::KeyDown : WindowEvent::KeyUp;
+            event.virtualKey = VirtualKeyOf(e.key.keysym.sym);
+            if (event.virtualKey == 0) return;
+            sink.OnWindowEvent(event);
+            // Keys that Windows turns into control characters (WM_CHAR) without text input.
+            if (e.type == SDL_KEYDOWN) {
+                uint8_t control = 0;
+                if (e.key.keysym.sym == SDLK_BACKSPACE) control = 8;
+                else if (e.key.keysym.sym == SDLK_TAB) control = 9;
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) control = 13;
+                else if (e.key.keysym.sym == SDLK_ESCAPE) control = 27;
+                if (control) {
+                    WindowEvent character;
+                    character.kind = WindowEvent::Character;
+                    character.character = control;
+                    sink.OnWindowEvent(character);
+                }
+            }
+            return;
+        case SDL_TEXTINPUT:
+            TextToLatin1(e.text.text, sink);
+            return;
+        case SDL_MOUSEMOTION:
+            event.kind = WindowEvent::MouseMove;
+            event.x = e.motion.x;
+            event.y = e.motion.y;
+            event.inClient = inClient_;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) event.button = 0;
+            else if (e.button.button == SDL_BUTTON_RIGHT) event.button = 1;
+            else if (e.button.button == SDL_BUTTON_MIDDLE) event.button = 2;
+            else return;
+            if (e.type == SDL_MOUSEBUTTONUP) event.kind = WindowEvent::MouseButtonUp;
+            else if (e.button.clicks == 2) event.kind = WindowEvent::MouseButtonDoubleClick;
+            else event.kind = WindowEvent::MouseButtonDown;
+            event.x = e.button.x;
+            event.y = e.button.y;
+            break;
+        case SDL_MOUSEWHEEL:
+            event.kind = WindowEvent::MouseWheel;
+            // One notch is 120, as Windows counts it.
+            event.wheelDelta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+            break;
+        default:
+            return;
+        }
+        sink.OnWindowEvent(event);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    SDL_Cursor* cursors_[SDL_NUM_SYSTEM_CURSORS] = {};
+    bool initialized_ = false;
+    bool inClient_ = true;
+};
+
+std::unique_ptr<WindowSystem>& CurrentSystem() {
+    static std::unique_ptr<WindowSystem> system;
+    return system;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowSystem> CreateSdlWindowSystem() { return std::make_unique<SdlWindowSystem>(); }
+
+std::unique_ptr<WindowSystem> CreateNullWindowSystem() { return std::make_unique<NullWindowSystem>(); }
+
+WindowSystem* GetWindowSystem() {
+    std::unique_ptr<WindowSystem>& system = CurrentSystem();
+    if (!system) {
+        const char* choice = std::getenv("VANTRIS_DISPLAY");
+        if (choice && std::strcmp(choice, "null") == 0) system = CreateNullWindowSystem();
+        else system = CreateSdlWindowSystem();
+    }
+    return system.get();
+}
+
+void SetWindowSystem(std::unique_ptr<WindowSystem> system) { CurrentSystem() = std::move(system); }
+
+}  // namespace Platform

@@ -1,0 +1,15 @@
+// A debug view request; nothing in the game sends or handles it.
+#pragma once
+
+#include "foundation/messaging/message.h"
+#include "foundation/util/array.h"
+
+namespace Debug {
+
+class RenderDebugView : public Messaging::Message {
+    VANTRIS_DECLARE_CLASS(RenderDebugView)
+    VANTRIS_DECLARE_MSGID
+    uint32_t words[2] = {0, 0};
+};
+
+}  // namespace Debug

@@ -1,0 +1,40 @@
+// The device level of a texture: A8R8G8B8 texels kept in memory (the "managed pool", which
+// survives device loss and backs Lock/Unlock) and their copy on the GPU, made on first use
+// and refreshed at Unlock.
+#pragma once
+
+#include <vector>
+
+#include "render/device/texturebase.h"
+
+namespace Direct3D9 {
+
+class D3D9Texture : public Base::TextureBase {
+    VANTRIS_DECLARE_CLASS(D3D9Texture)
+
+    D3D9Texture();
+    ~D3D9Texture() override;
+
+    /// Takes over BGRA texels of a two-dimensional texture (one level) and becomes Loaded.
+    void SetupFromPixels(int32_t width, int32_t height, std::vector<uint8_t>&& bgra);
+    /// Replaces the image by a copy of the current back buffer (kept on the GPU only).
+    void CopyFromBackBuffer(int32_t width, int32_t height);
+    /// Level 0's texels for reading and writing (rows `pitch` bytes apart); null when
+    /// the texture holds no image in memory.
+    uint8_t* Lock(int32_t& pitch);
+    /// Uploads the texels changed under the lock.
+    void Unlock();
+    /// The GPU texture (uploaded on first use); 0 without an image or a device.
+    uint32_t GetGpuTexture();
+    const std::vector<uint8_t>& GetPixels() const { return pixels_; }
+    void Unload() override;
+
+private:
+    void ReleaseGpuTexture();
+
+    std::vector<uint8_t> pixels_;
+    uint32_t gpuTexture_;
+    bool gpuOnly_;
+};
+
+}  // namespace Direct3D9

@@ -1,0 +1,56 @@
+// The platform-neutral level of a render target: what a pass draws into, with the clear
+// values applied when the pass begins. The render device makes one, the default render
+// target, which stands for the back buffer.
+#pragma once
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/math/float4.h"
+#include "render/device/pixelformat.h"
+
+namespace Base {
+
+class RenderTargetBase : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(RenderTargetBase)
+
+    enum ClearFlag { ClearColor = 1, ClearDepth = 2, ClearStencil = 4 };
+
+    RenderTargetBase();
+
+    /// Not available for any target: a fatal error.
+    virtual void ResolveDepthBuffer();
+
+    void SetDefaultRenderTarget(bool b) { isDefaultRenderTarget_ = b; }
+    bool IsDefaultRenderTarget() const { return isDefaultRenderTarget_; }
+    void SetWidth(int32_t w) { width_ = w; }
+    int32_t GetWidth() const { return width_; }
+    void SetHeight(int32_t h) { height_ = h; }
+    int32_t GetHeight() const { return height_; }
+    void SetClearFlags(int32_t flags) { clearFlags_ = flags; }
+    int32_t GetClearFlags() const { return clearFlags_; }
+    void SetClearColor(const float4& c) { clearColor_ = c; }
+    const float4& GetClearColor() const { return clearColor_; }
+    void SetClearDepth(float d) { clearDepth_ = d; }
+    float GetClearDepth() const { return clearDepth_; }
+    void SetAntiAliasQuality(int32_t q) { antiAliasQuality_ = q; }
+    void SetColorBufferFormat(CoreGraphics::PixelFormat::Code f) { colorBufferFormat_ = f; }
+    CoreGraphics::PixelFormat::Code GetColorBufferFormat() const { return colorBufferFormat_; }
+    bool IsValid() const { return isValid_; }
+    bool IsInBeginPass() const { return inBeginPass_; }
+
+protected:
+    int32_t width_;
+    int32_t height_;
+    int32_t clearFlags_;
+    float4 clearColor_;
+    float clearDepth_;
+    uint8_t clearStencil_;
+    int32_t antiAliasQuality_;
+    CoreGraphics::PixelFormat::Code colorBufferFormat_;
+    bool isValid_;
+    bool inBeginPass_;
+    bool hasDepthStencilBuffer_;
+    bool isDefaultRenderTarget_;
+};
+
+}  // namespace Base

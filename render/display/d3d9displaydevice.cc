@@ -1,0 +1,180 @@
+#include "render/display/d3d9displaydevice.h"
+
+#include <cstring>
+
+#include "foundation/core/debug.h"
+#include "render/device/renderdevice.h"
+
+VANTRIS_IMPLEMENT_CLASS(Direct3D9::D3D9DisplayDevice, "D9DD", Win32::Win32DisplayDevice)
+VANTRIS_IMPLEMENT_SINGLETON(Direct3D9::D3D9DisplayDevice)
+
+namespace Direct3D9 {
+
+using CoreGraphics::DisplayMode;
+using CoreGraphics::PixelFormat;
+
+namespace {
+PixelFormat::Code FormatOfBits(int32_t bits) { return bits == 16 ? PixelFormat::R5G6B5 : PixelFormat::X8R8G8B8; }
+}  // namespace
+
+D3D9DisplayDevice::D3D9DisplayDevice() { VANTRIS_CONSTRUCT_SINGLETON }
+
+D3D9DisplayDevice::~D3D9DisplayDevice() { VANTRIS_DESTRUCT_SINGLETON }
+
+bool D3D9DisplayDevice::AdapterExists(int32_t adapter) {
+    return adapter >= 0 && adapter < GetWindowSystem()->GetAdapterCount();
+}
+
+Array<DisplayMode> D3D9DisplayDevice::GetAvailableDisplayModes(int32_t adapter, PixelFormat::Code format) {
+    Array<DisplayMode> modes;
+    for (const Platform::DesktopMode& m : GetWindowSystem()->GetDisplayModes(adapter)) {
+        if (FormatOfBits(m.bitsPerPixel) != format) continue;
+        DisplayMode mode;  // position (0, 0) and the default aspect stay, whatever the size
+        mode.SetWidth(uint32_t(m.width));
+        mode.SetHeight(uint32_t(m.height));
+        mode.SetPixelFormat(format);
+        bool known = false;
+        for (int32_t i = 0; i < modes.Size() && !known; i++) known = modes[i] == mode;
+        if (!known) modes.Append(mode);
+    }
+    return modes;
+}
+
+bool D3D9DisplayDevice::SupportsDisplayMode(int32_t adapter, const DisplayMode& mode) {
+    Array<DisplayMode> modes = GetAvailableDisplayModes(adapter, mode.GetPixelFormat());
+    for (int32_t i = 0; i < modes.Size(); i++)
+        if (modes[i] == mode) return true;
+    return false;
+}
+
+DisplayMode D3D9DisplayDevice::GetCurrentAdapterDisplayMode(int32_t adapter) {
+    const Platform::DesktopMode primary = GetWindowSystem()->GetDesktopMode(0);
+    const Platform::DesktopMode own = GetWindowSystem()->GetDesktopMode(adapter);
+    return DisplayMode(0, 0, uint32_t(primary.width), uint32_t(primary.height), FormatOfBits(own.bitsPerPixel));
+}
+
+CoreGraphics::AdapterInfo D3D9DisplayDevice::GetAdapterInfo(int32_t adapter) {
+    char driver[256] = {}, description[256] = {};
+    GetWindowSystem()->GetAdapterNames(adapter, driver, description, sizeof(driver));
+    CoreGraphics::AdapterInfo info;
+    info.driverName = driver;
+    info.description = description;
+    info.deviceName = description;
+    return info;
+}
+
+DisplayMode D3D9DisplayDevice::ComputeWindowRect() {
+    Platform::WindowSystem* system = GetWindowSystem();
+    if (parentWindow_) {
+        // A child window fills its parent; our window layer gives no foreign parents, so the
+        // parent's client area is the virtual screen.
+        DisplayMode mode(0, 0, 1024, 768, PixelFormat::InvalidPixelFormat);
+        return mode;
+    }
+    const Platform::WindowRect monitor = system->GetMonitorRect(adapter_);
+    const DisplayMode desktop = GetCurrentAdapterDisplayMode(0);
+    Print("Current format: %d", int(desktop.GetPixelFormat()));
+    if (monitor.x + monitor.width < monitor.y + monitor.height) portrait_ = true;
+
+    const bool small = desktop.GetWidth() <= 1100 || desktop.GetHeight() <= 800;
+    auto useDesktop = [&]() {
+        displayMode_ = desktop;
+        fullScreen_ = true;
+        windowedAllowed_ = false;
+    };
+    if (SupportsDisplayMode(0, displayMode_)) {
+        if (!small) {
+            windowedAllowed_ = true;
+            Print("Mode choose: 5");
+        } else {
+            useDesktop();
+            Print("Mode choose: 4");
+        }
+    } else if (SupportsDisplayMode(0, DisplayMode())) {
+        if (!small) {
+            displayMode_ = DisplayMode();
+            Print("Mode choose: 3");
+        } else {
+            useDesktop();
+            Print("Mode choose: 2");
+        }
+    } else {
+        useDesktop();
+        Print("Mode choose: 1");
+    }
+    if (portrait_) {
+        Print("portrait mode!");
+        fullScreen_ = true;
+    }
+
+    DisplayMode answer;
+    if (fullScreen_ && !fitToMonitor_) {
+        const int32_t x = monitor.x + (int32_t(desktop.GetWidth()) - int32_t(displayMode_.GetWidth())) / 2;
+        const int32_t y = monitor.y + (int32_t(desktop.GetHeight()) - int32_t(displayMode_.GetHeight())) / 2;
+        answer = DisplayMode(x, y, displayMode_.GetWidth(), displayMode_.GetHeight(), displayMode_.GetPixelFormat());
+    } else if (fullScreen_) {
+        const float w = float(monitor.width), h = float(monitor.height);
+        const float scale = h / 768.0f;
+        displayMode_.SetWidth(uint32_t(monitor.width));
+        displayMode_.SetHeight(uint32_t(monitor.height));
+        float offX, offY;
+        if (portrait_) {
+            offX = 0.0f;
+            offY = (h - w * 3.0f / 4.0f) / 2.0f;
+        } else {
+            offX = (w - 1024.0f * scale) / 2.0f;
+            offY = 0.0f;
+            if (offX < 0.0f) {
+                offX = 0.0f;
+                offY = (h - w * 768.0f / 1024.0f) / 2.0f;
+            }
+        }
+        displayMode_.SetLetterboxOffsetX(offX);
+        displayMode_.SetLetterboxOffsetY(offY);
+        answer = DisplayMode(monitor.x, monitor.y, uint32_t(monitor.width), uint32_t(monitor.height),
+                             displayMode_.GetPixelFormat());
+        answer.SetLetterboxOffsetX(offX);
+        answer.SetLetterboxOffsetY(offY);
+    } else {
+        Print("Mode windowed!");
+        const Platform::DesktopMode primary = system->GetDesktopMode(0);
+        const int32_t w = 1024 + 2 * system->GetFrameWidth();
+        const int32_t h = 768 + system->GetCaptionHeight() + 2 * system->GetFrameWidth();
+        answer = DisplayMode((primary.width - w) / 2, (primary.height - h) / 2, uint32_t(w), uint32_t(h),
+                             displayMode_.GetPixelFormat());
+    }
+    answer.SetFullscreen(fullScreen_);
+    answer.SetWindowedAllowed(windowedAllowed_);
+    return answer;
+}
+
+void D3D9DisplayDevice::SetFullscreen(bool requested) {
+    CoreGraphics::RenderDevice* renderDevice =
+        CoreGraphics::RenderDevice::HasInstance() && CoreGraphics::RenderDevice::Instance()->IsOpen()
+            ? CoreGraphics::RenderDevice::Instance()
+            : nullptr;
+    Platform::WindowSystem* system = GetWindowSystem();
+    if (requested && !fullScreen_) {
+        if (renderDevice) renderDevice->OnLostDevice();
+        fullScreen_ = true;
+        DisplayMode mode = ComputeWindowRect();
+        displayMode_ = mode;
+        displayMode_.SetFullscreen(true);
+        Print("\nFullscreen %f, %f, %f, %f\n", double(mode.GetXPos()), double(mode.GetYPos()),
+              double(mode.GetWidth()), double(mode.GetHeight()));
+        system->SetWindowPlacement({mode.GetXPos(), mode.GetYPos(), int32_t(mode.GetWidth()), int32_t(mode.GetHeight())}, true);
+        if (renderDevice) renderDevice->ResetDevice();
+    } else if (!requested && fullScreen_ && windowedAllowed_) {
+        fullScreen_ = false;
+        if (renderDevice) renderDevice->OnLostDevice();
+        DisplayMode mode = ComputeWindowRect();
+        displayMode_ = mode;
+        displayMode_.SetFullscreen(false);
+        Print("\nWindow %f, %f, %f, %f\n", double(mode.GetXPos()), double(mode.GetYPos()), double(mode.GetWidth()),
+              double(mode.GetHeight()));
+        system->SetWindowPlacement({mode.GetXPos(), mode.GetYPos(), int32_t(mode.GetWidth()), int32_t(mode.GetHeight())}, false);
+        if (renderDevice) renderDevice->ResetDevice();
+    }
+}
+
+}  // namespace Direct3D9

@@ -1,0 +1,3 @@
+#include "render/resources/managedtexture.h"
+
+VANTRIS_IMPLEMENT_CLASS(Resources::ManagedTexture, "MGTX", Resources::ManagedResource)

@@ -1,0 +1,3 @@
+#include "render/resources/resourcebase.h"
+
+VANTRIS_IMPLEMENT_CLASS(Base::ResourceBase, "RSBS", Resources::Resource)

@@ -1,0 +1,3 @@
+#include "render/shaders/shadervariationbase.h"
+
+VANTRIS_IMPLEMENT_CLASS(Base::ShaderVariationBase, "SVBS", Core::RefCounted)

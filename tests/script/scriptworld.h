@@ -497,9 +497,10 @@ protected:
         // Stands in for the 2D game unit, whose managers come from the blueprints.
         storyUnit_ = FeatureUnit::Create();
         gameServer_->AttachFeatureUnit(storyUnit_.Get());
-        storyUnit_->AttachManager(TriggersManager::Create());
-        storyUnit_->AttachManager(TasksManager::Create());
+        // Counters first: conditions built when the triggers are activated listen to them.
         storyUnit_->AttachManager(CounterManager::Create());
+        storyUnit_->AttachManager(TasksManager::Create());
+        storyUnit_->AttachManager(TriggersManager::Create());
     }
     /// Saves and unloads the world and takes everything down.
     void Stop() {

@@ -8,7 +8,7 @@ ScriptContext::State& ScriptContext::Current() {
 }
 
 ScriptContext::TriggerScope::TriggerScope(const String& triggerName) : previous_(Current().trigger) {
-    Current().trigger = triggerName;
+    Current().trigger = &triggerName;
 }
 
 ScriptContext::TriggerScope::~TriggerScope() { Current().trigger = previous_; }
@@ -26,16 +26,16 @@ ScriptContext::BlockScope::~BlockScope() {
     Current().row = previousRow_;
 }
 
-ScriptContext::LineScope::LineScope(const String& line) : previous_(Current().line) { Current().line = line; }
+ScriptContext::LineScope::LineScope(const String& line) : previous_(Current().line) { Current().line = &line; }
 
 ScriptContext::LineScope::~LineScope() { Current().line = previous_; }
 
 String ScriptContext::Describe() {
     const State& state = Current();
     String parts;
-    if (!state.trigger.IsEmpty()) {
+    if (state.trigger && !state.trigger->IsEmpty()) {
         parts.Append("trigger '");
-        parts.Append(state.trigger);
+        parts.Append(*state.trigger);
         parts.Append("'");
     }
     if (state.table) {
@@ -47,10 +47,10 @@ String ScriptContext::Describe() {
         parts.Append(" of ");
         parts.Append(state.table);
     }
-    if (!state.line.IsEmpty()) {
+    if (state.line && !state.line->IsEmpty()) {
         if (!parts.IsEmpty()) parts.Append(", ");
         parts.Append("line '");
-        parts.Append(state.line);
+        parts.Append(*state.line);
         parts.Append("'");
     }
     if (parts.IsEmpty()) return parts;

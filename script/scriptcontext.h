@@ -11,15 +11,18 @@ namespace Script {
 class ScriptContext {
 public:
     /// Sets a part of the context for the lifetime of the scope, restoring the old value.
+    // The scopes keep pointers to the caller's texts, which outlive them; setting the
+    // context costs no copy.
     class TriggerScope {
     public:
         explicit TriggerScope(const String& triggerName);
+        TriggerScope(String&&) = delete;
         ~TriggerScope();
         TriggerScope(const TriggerScope&) = delete;
         TriggerScope& operator=(const TriggerScope&) = delete;
 
     private:
-        String previous_;
+        const String* previous_;
     };
     class BlockScope {
     public:
@@ -37,12 +40,13 @@ public:
     class LineScope {
     public:
         explicit LineScope(const String& line);
+        LineScope(String&&) = delete;
         ~LineScope();
         LineScope(const LineScope&) = delete;
         LineScope& operator=(const LineScope&) = delete;
 
     private:
-        String previous_;
+        const String* previous_;
     };
 
     /// "\n(trigger 'x', block <guid> row <guid> of _Scripts_..., line 'y')", or empty when
@@ -51,11 +55,11 @@ public:
 
 private:
     struct State {
-        String trigger;
+        const String* trigger = nullptr;
         const char* table = nullptr;
         Guid block;
         Guid row;
-        String line;
+        const String* line = nullptr;
     };
     static State& Current();
 };

@@ -16,10 +16,9 @@ public:
     /// The content's lines that are not blank (blanks, TABs, CRs and "=" only, or no
     /// token at all); a ";" inside quotes still ends a line.
     static Array<String> SplitLines(const String& content);
-    /// Creates "prefix" + token 0 of the line; a class that is not registered, or one that
-    /// is not derived from `base`, is fatal with the context of the line. `args` receives
-    /// the tokenised line.
-    static Core::RefCounted* Create(const String& line, const char* prefix, const Rtti& base, CmdLine& args);
+    /// Creates "prefix" + token 0 of the tokenised line; a class that is not registered,
+    /// or one that is not derived from `base`, is fatal with the context of the line.
+    static Core::RefCounted* Create(const CmdLine& args, const char* prefix, const Rtti& base);
 };
 
 }  // namespace Script

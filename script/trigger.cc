@@ -12,13 +12,13 @@
 VANTRIS_IMPLEMENT_CLASS(Trigger, "WTGR", Core::RefCounted)
 
 Trigger::Trigger()
-    : repeat_(false),
-      alwaysRunning_(false),
+    : state_(None),
+      isActivated_(false),
       latch_(false),
+      repeat_(false),
+      alwaysRunning_(false),
       currentAction_(-1),
-      state_(None),
-      isLoaded_(false),
-      isActivated_(false) {}
+      isLoaded_(false) {}
 
 Trigger::~Trigger() = default;
 

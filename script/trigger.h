@@ -72,23 +72,24 @@ private:
     void LoadConditions();
     void LoadStatements();
 
+    // What the frame pass reads of every trigger comes first, so that it shares a cache line.
+    int32_t state_;
+    bool isActivated_;
+    bool latch_;
+    bool repeat_;
+    bool alwaysRunning_;
+    RefPtr<Conditions::Condition> condition_;
+    RefPtr<Actions::SequenceAction> statements_;
+    String level_;
+    int32_t currentAction_;
+    bool isLoaded_;
     Guid taskGuid_;
     String name_;
-    String level_;
     String category_;
     Guid statementBlock_;
     Guid statementRef_;
     Guid conditionBlock_;
     Guid conditionRef_;
-    bool repeat_;
-    bool alwaysRunning_;
-    bool latch_;
-    int32_t currentAction_;
-    int32_t state_;
-    RefPtr<Actions::SequenceAction> statements_;
-    RefPtr<Conditions::Condition> condition_;
-    bool isLoaded_;
-    bool isActivated_;
 };
 
 VANTRIS_REGISTER_CLASS(Trigger);

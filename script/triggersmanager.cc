@@ -45,7 +45,10 @@ void TriggersManager::OnFrame() {
         // change states), so it is walked by index.
         for (int32_t i = 0; i < triggers_.Size(); i++) {
             Trigger* trigger = triggers_[i].Get();
-            if (!trigger->IsActivated() || trigger->GetLevel() != level) continue;
+            if (!trigger->IsActivated() || trigger->GetLevel().Length() != level.Length() ||
+                trigger->GetLevel() != level) {
+                continue;
+            }
             if (blocked && trigger->GetTriggerCategory() != "Animation") continue;
             TickTrigger(trigger);
         }

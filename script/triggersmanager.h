@@ -25,6 +25,8 @@ public:
     /// Pass 1 ticks the activated triggers of the current level, pass 2 runs the triggers
     /// that fired a frame earlier. Nothing while suspended; only "Animation" triggers tick
     /// while the loading screen is up or the window has lost the focus.
+    /// Performance promise: a frame in which no trigger fires or runs allocates nothing
+    /// (script_bench holds it).
     void OnFrame() override;
     /// Loads the triggers when needed and activates those of the current level.
     void OnLoad() override;

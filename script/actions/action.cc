@@ -74,9 +74,9 @@ Array<RefPtr<Action>> Action::ParseList(const String& content) {
 }
 
 RefPtr<Action> Action::CreateFromArgs(const String& line) {
-    CmdLine args;
-    RefPtr<Action> action(static_cast<Action*>(Script::ScriptLine::Create(line, "Actions::", Action::RTTI, args)));
     Script::ScriptContext::LineScope scope(line);
+    const CmdLine args(line);
+    RefPtr<Action> action(static_cast<Action*>(Script::ScriptLine::Create(args, "Actions::", Action::RTTI)));
     action->ParseArgs(args);
     return action;
 }

@@ -25,6 +25,9 @@ void Blend::ParseArgs(const CmdLine& args) {
 
 bool Blend::Execute() {
     if (!entity) return false;
+    // The action itself reaches the entity on every call (the scene's input property
+    // accepts its id).
+    Perform();
     if (!started) {
         RefPtr<Q2DGraphicsFeature::Blend> msg = Q2DGraphicsFeature::Blend::Create();
         animationId.Generate();

@@ -39,9 +39,14 @@ void And::OnDeactivate() {
 }
 
 bool And::Evaluate() {
-    for (int32_t i = 0; i < children.Size(); i++) {
-        if (entity) children[i]->SetEntity(entity.Get());
-        if (!children[i]->Evaluate()) return false;
+    // Evaluated every frame for every armed trigger: the entity and the child list are
+    // read once.
+    Game::Entity* bound = entity.Get();
+    const int32_t count = children.Size();
+    for (int32_t i = 0; i < count; i++) {
+        Condition* child = children[i].Get();
+        if (bound) child->SetEntity(bound);
+        if (!child->Evaluate()) return false;
     }
     return true;
 }

@@ -68,10 +68,10 @@ Array<RefPtr<Condition>> Condition::ParseList(const String& content) {
 }
 
 RefPtr<Condition> Condition::CreateFromArgs(const String& line) {
-    CmdLine args;
-    RefPtr<Condition> condition(
-        static_cast<Condition*>(Script::ScriptLine::Create(line, "Conditions::", Condition::RTTI, args)));
     Script::ScriptContext::LineScope scope(line);
+    const CmdLine args(line);
+    RefPtr<Condition> condition(
+        static_cast<Condition*>(Script::ScriptLine::Create(args, "Conditions::", Condition::RTTI)));
     condition->ParseArgs(args);
     return condition;
 }

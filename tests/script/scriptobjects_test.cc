@@ -176,7 +176,8 @@ TEST_F(ScriptObjectsTest, TypedArgumentsFollowTheCRulesAndTheBoolWords) {
 }
 
 TEST_F(ScriptObjectsTest, BadLinesAreFatalAndNameWhereTheyStand) {
-    Script::ScriptContext::TriggerScope trigger("open_door");
+    const String triggerName("open_door");
+    Script::ScriptContext::TriggerScope trigger(triggerName);
     EXPECT_DEATH(Actions::Action::ParseList("TestProbe;Nope entity=x"),
                  "Factory::Create\\('Actions::Nope'\\): unknown class name!.*trigger 'open_door'.*line 'Nope entity=x'");
     EXPECT_DEATH(Conditions::Condition::ParseList("IsClickd"), "Factory::Create\\('Conditions::IsClickd'\\)");

@@ -26,8 +26,9 @@ Array<Guid> ReferencesOf(const String& content) {
 
 void WarnDangling(const char* table, const Guid& block, const Guid& row, const Guid& reference) {
     Warning("ScriptManager: row %s of block %s in %s refers to %s, which is not in the block; "
-            "the reference is skipped\n",
-            row.AsString().AsCharPtr(), block.AsString().AsCharPtr(), table, reference.AsString().AsCharPtr());
+            "the reference is skipped%s\n",
+            row.AsString().AsCharPtr(), block.AsString().AsCharPtr(), table, reference.AsString().AsCharPtr(),
+            Script::ScriptContext::Describe().AsCharPtr());
 }
 
 }  // namespace
@@ -80,8 +81,9 @@ RefPtr<Conditions::Condition> ScriptManager::BuildConditionTree(const Guid& bloc
             Script::ScriptContext::BlockScope scope(ConditionsTable, block, row.guid);
             Array<RefPtr<Conditions::Condition>> parsed = Conditions::Condition::ParseList(row.content);
             if (parsed.IsEmpty()) {
-                Warning("ScriptManager: atom %s of block %s in %s holds no condition line; it never holds\n",
-                        row.guid.AsString().AsCharPtr(), block.AsString().AsCharPtr(), ConditionsTable);
+                Warning("ScriptManager: atom %s of block %s in %s holds no condition line; it never holds%s\n",
+                        row.guid.AsString().AsCharPtr(), block.AsString().AsCharPtr(), ConditionsTable,
+                        Script::ScriptContext::Describe().AsCharPtr());
                 row.node = Conditions::Condition::Create();
             } else {
                 row.node = parsed[0];

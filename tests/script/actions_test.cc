@@ -242,6 +242,19 @@ TEST_F(ActionsTest, ShowMessageWaitsForItsWindowToClose) {
     EXPECT_NE(Log().back().find("'category=hint'"), std::string::npos);
 }
 
+TEST_F(ActionsTest, ShowEffectWaitsForItsEffectAndStartsANewOneWhenRunAgain) {
+    Start("", "", "A", true);
+    RefPtr<Actions::Action> effect = Make("ShowEffect type=PageLeaf");
+    EXPECT_TRUE(effect->Execute());
+    EXPECT_TRUE(effect->Execute());
+    ASSERT_EQ(services->effects.size(), 1u);
+    services->finished.insert(services->effects[0].Get());
+    EXPECT_FALSE(effect->Execute());
+    EXPECT_TRUE(effect->Execute());
+    EXPECT_EQ(LogOf("FakeServices: effect"),
+              (std::vector<std::string>{"FakeServices: effect PageLeaf at 2000000", "FakeServices: effect PageLeaf at 2000000"}));
+}
+
 TEST_F(ActionsTest, WaitCountsGameTimeAndStandsStillWhileItIsPaused) {
     Start("", "");
     EXPECT_EQ(RunToEnd(Make("Wait")), 1);

@@ -49,6 +49,7 @@
 #include "script/partners.h"
 #include "script/partners/animationstatus.h"
 #include "script/partners/interfacepartner.h"
+#include "script/partners/effectpartner.h"
 #include "script/partners/inventorypartner.h"
 #include "script/partners/keyboardpartner.h"
 #include "script/partners/levelspartner.h"
@@ -433,7 +434,8 @@ class FakeConfig : public ConfigManagerBase {
 class FakeServices : public Core::RefCounted,
                      public Script::WidgetPartner,
                      public Script::KeyboardPartner,
-                     public Script::TexturePartner {
+                     public Script::TexturePartner,
+                     public Script::EffectPartner {
     VANTRIS_DECLARE_CLASS(FakeServices)
     FakeServices() : widgets(Messaging::Dispatcher::Create()) {}
     Messaging::Dispatcher* GetWidgetDispatcher() override { return widgets.Get(); }
@@ -442,8 +444,16 @@ class FakeServices : public Core::RefCounted,
     bool AnyKeyWentUp() const override { return !keysUp.empty(); }
     void PreloadTexture(const String& name) override { Log().push_back(std::string("FakeServices: preload ") + name.AsCharPtr()); }
     void UnloadTexture(const String& name) override { Log().push_back(std::string("FakeServices: unload ") + name.AsCharPtr()); }
+    RefPtr<Core::RefCounted> StartEffect(const String& name, int32_t layer) override {
+        Log().push_back(std::string("FakeServices: effect ") + name.AsCharPtr() + " at " + std::to_string(layer));
+        effects.push_back(Core::RefCounted::Create());
+        return effects.back();
+    }
+    bool IsEffectFinished(const Core::RefCounted* effect) const override { return finished.count(effect) > 0; }
     RefPtr<Messaging::Dispatcher> widgets;
     std::set<std::string> keysUp;
+    std::vector<RefPtr<Core::RefCounted>> effects;
+    std::set<const Core::RefCounted*> finished;
 };
 
 // --- the fixture ------------------------------------------------------------------------------
@@ -509,6 +519,7 @@ protected:
         Script::Partners::UnregisterService("UIManager");
         Script::Partners::UnregisterService("Input::InputServer");
         Script::Partners::UnregisterService("UIRenderer");
+        Script::Partners::UnregisterService("Q2D::Q2DServer");
         Script::Partners::UnregisterService("SoundManager");
         Script::Partners::UnregisterService("CursorManager");
         gameServer_->Close();
@@ -570,6 +581,7 @@ protected:
         Script::Partners::RegisterService("UIManager", services.Get());
         Script::Partners::RegisterService("Input::InputServer", services.Get());
         Script::Partners::RegisterService("UIRenderer", services.Get());
+        Script::Partners::RegisterService("Q2D::Q2DServer", services.Get());
         Script::Partners::RegisterService("SoundManager", sound.Get());
         Script::Partners::RegisterService("CursorManager", cursor.Get());
     }

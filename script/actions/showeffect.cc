@@ -24,9 +24,9 @@ bool ShowEffect::Execute() {
         effect = scene ? scene->StartEffect(type, 2000000) : nullptr;
         started = true;
     }
-    // Without a world stage the effect is not shown; the action then ends instead of
-    // holding its sequence for ever.
-    if (effect && scene && !scene->IsEffectFinished(effect.Get())) return true;
+    // Without a world stage (or the scene) there is no effect, which never reports
+    // finished: the action keeps running.
+    if (!effect || !scene || !scene->IsEffectFinished(effect.Get())) return true;
     effect = nullptr;
     started = false;
     return false;

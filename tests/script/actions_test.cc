@@ -210,13 +210,15 @@ TEST_F(ActionsTest, PartnerActionsDoNothingWhenTheirPartnerIsAbsent) {
                                  "ShowSurveyWindow", "AddGrimoirePage", "QuarvelWorldStartTest", "InputMute global=true",
                                  "InputMute", "SetCursor", "StartMiniGame", "FinishMiniGame", "PreLoadScreen target=B",
                                  "UnLoadScreen target=B", "StartMusic", "StopEffect", "FadeMusic", "PauseSound",
-                                 "ForseTrigger", "StopTrigger", "ShowEffect type=PageLeaf", "PauseVideo"};
+                                 "ForseTrigger", "StopTrigger", "PauseVideo"};
     for (const char* line : lines) {
         RefPtr<Actions::Action> action = Make(line);
         EXPECT_FALSE(action->Execute()) << line;
         action->Finish();
     }
     EXPECT_TRUE(Log().empty());
+    // An effect without a scene to show it never ends.
+    EXPECT_EQ(RunToEnd(Make("ShowEffect type=PageLeaf"), 0.1, 5), 5);
     // A message window that cannot open ends the wait in the next frame.
     EXPECT_EQ(RunToEnd(Make("ShowMessage id=" + G(1))), 2);
 }

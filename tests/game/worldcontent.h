@@ -16,8 +16,15 @@ inline const std::string CategoriesTableSql =
     "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, IsSpecialCategory INTEGER,"
     " CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);";
 
+/// The script tables, which the script system reads when it starts (empty here).
+inline const std::string ScriptTablesSql =
+    "CREATE TABLE _Scripts_Conditions (ConditionBlockGUID BLOB, ConditionGUID BLOB PRIMARY KEY, ConditionType TEXT,"
+    " ConditionContent TEXT);"
+    "CREATE TABLE _Scripts_Statements (StatementBlockGUID BLOB, StatementGUID BLOB PRIMARY KEY, StatementType TEXT,"
+    " StatementContent TEXT);";
+
 inline const std::string StaticSql =
-    CategoriesTableSql + "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');";
+    CategoriesTableSql + "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');" + ScriptTablesSql;
 
 inline const char* const GameSql =
     "CREATE TABLE _Instance_Levels (Id TEXT PRIMARY KEY, _Layers TEXT);"

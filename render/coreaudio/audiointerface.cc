@@ -18,7 +18,7 @@ AudioInterface::~AudioInterface() {
     instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
-void AudioInterface::Open() {
+bool AudioInterface::Open() {
     RefPtr<Messaging::BlockingHandlerThread> thread = Messaging::BlockingHandlerThread::Create();
     thread->SetName("AudioInterface Thread");
     thread->SetWaitTimeout(int32_t(Win32AudioInterface::kWaitTimeout * 1000.0));
@@ -26,7 +26,11 @@ void AudioInterface::Open() {
     thread->AttachHandler(handler.Get());
     SetHandlerThread(thread.Get());
     pendingBatch_ = Messaging::BatchMessage::Create();
-    Interface::InterfaceBase::Open();
+    if (!Interface::InterfaceBase::Open()) {
+        Warning("Audio::AudioInterface::Open(): the audio thread could not be started; the game plays without sound\n");
+        return false;
+    }
+    return true;
 }
 
 void AudioInterface::Close() {

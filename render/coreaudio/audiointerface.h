@@ -20,7 +20,7 @@ class AudioInterface : public Interface::InterfaceBase {
     static AudioInterface* Instance() { return instance_.load(std::memory_order_acquire); }
     static bool HasInstance() { return Instance() != nullptr; }
 
-    void Open() override;
+    bool Open() override;
     void Close() override;
     void QueueMessage(const RefPtr<Messaging::Message>& msg);
     void FlushBatch();

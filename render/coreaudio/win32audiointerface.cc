@@ -17,7 +17,7 @@ Win32AudioInterface::~Win32AudioInterface() {
     instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
-void Win32AudioInterface::Open() {
+bool Win32AudioInterface::Open() {
     RefPtr<Messaging::BlockingHandlerThread> thread = Messaging::BlockingHandlerThread::Create();
     thread->SetName("AudioInterface Thread");
     thread->SetWaitTimeout(int32_t(kWaitTimeout * 1000.0));
@@ -25,7 +25,11 @@ void Win32AudioInterface::Open() {
     thread->AttachHandler(handler.Get());
     SetHandlerThread(thread.Get());
     pendingBatch_ = Messaging::BatchMessage::Create();
-    Interface::InterfaceBase::Open();
+    if (!Interface::InterfaceBase::Open()) {
+        Warning("Audio::Win32AudioInterface::Open(): the audio thread could not be started; the game plays without sound\n");
+        return false;
+    }
+    return true;
 }
 
 void Win32AudioInterface::Close() {

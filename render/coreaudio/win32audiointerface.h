@@ -24,7 +24,8 @@ class Win32AudioInterface : public Interface::InterfaceBase {
 
     /// Starts the audio thread (100 ms wake-up) with one Win32AudioHandler; returns once
     /// the handler is open, that is once the sound device was opened or found missing.
-    void Open() override;
+    /// False (with a warning) when the thread could not be started.
+    bool Open() override;
     /// Stops the thread; the pending batch is dropped unsent.
     void Close() override;
     /// Appends the message to the pending batch; nothing while the interface is closed.

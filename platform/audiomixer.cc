@@ -235,7 +235,10 @@ inline void AccumulateFloats(float* acc, Float4 values) { StoreFloats(acc, LoadF
 // frames at the cursor and after it interpolated, scaled by the gains, added to `acc`.
 // Four output frames per step; the last few go through the scalar form.
 template <int Channels>
-void MixRunStereo(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t count, float gl, float gr, float* acc) {
+void MixRunStereo(const int16_t* src, uint64_t& cursor, uint64_t step, uint32_t count, float gl, float gr, float* acc) {
+    // A local cursor: the voice's own would be stored and reloaded around every store to
+    // the accumulator, which might alias it.
+    uint64_t pos = cursor;
     const Float4 gains = {gl, gr, gl, gr};
     // The low halves of four cursors in a row (their fractions) step on their own: the
     // low half of a sum is the sum of the low halves, modulo 2^32.
@@ -301,6 +304,7 @@ void MixRunStereo(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t cou
         acc[1] += (ra + (float(src[(i + 1) * Channels + (Channels - 1)]) - ra) * frac) * gr;
         pos += step;
     }
+    cursor = pos;
 }
 
 // Stereo output, a 16-bit buffer at the output rate on a whole frame: no interpolation,
@@ -332,7 +336,8 @@ void MixExactStereo(const int16_t* in, uint32_t count, float gl, float gr, float
 
 // Mono output (rare: the device plays stereo): the frames one at a time.
 template <int Channels>
-void MixRunMono(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t count, float gl, float gr, float* acc) {
+void MixRunMono(const int16_t* src, uint64_t& cursor, uint64_t step, uint32_t count, float gl, float gr, float* acc) {
+    uint64_t pos = cursor;
     for (uint32_t f = 0; f < count; f++) {
         const uint32_t i = uint32_t(pos >> kFracBits);
         const float frac = FracOf(pos);
@@ -343,6 +348,7 @@ void MixRunMono(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t count
         acc[f] += 0.5f * (left * gl + right * gr);
         pos += step;
     }
+    cursor = pos;
 }
 
 // A run of frames away from the buffer's last frame, by output and buffer channels and

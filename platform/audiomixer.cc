@@ -218,6 +218,13 @@ inline Float4 WidenHigh(Short8 samples) {
     const Int4 lanes = reinterpret_cast<Int4>(__builtin_shufflevector(zero, samples, 4, 12, 5, 13, 6, 14, 7, 15));
     return __builtin_convertvector(lanes >> 16, Float4);
 }
+// The samples at `in` as one unsigned value of their total size.
+template <typename T>
+inline T LoadBits(const int16_t* in) {
+    T bits;
+    std::memcpy(&bits, in, sizeof bits);
+    return bits;
+}
 inline Short8 LoadShort8(const int16_t* in) {
     Short8 samples;
     std::memcpy(&samples, in, sizeof samples);
@@ -263,11 +270,8 @@ void MixRunStereo(const int16_t* src, uint64_t& cursor, uint64_t step, uint32_t 
         Float4 b23;
         if constexpr (Channels == 1) {
             // The sample at each cursor and the next: a0 b0 a1 b1 a2 b2 a3 b3.
-            Word4 words;
-            std::memcpy(&words[0], src + i0, 4);
-            std::memcpy(&words[1], src + i1, 4);
-            std::memcpy(&words[2], src + i2, 4);
-            std::memcpy(&words[3], src + i3, 4);
+            const Word4 words = {LoadBits<uint32_t>(src + i0), LoadBits<uint32_t>(src + i1),
+                                 LoadBits<uint32_t>(src + i2), LoadBits<uint32_t>(src + i3)};
             const Float4 low = WidenLow(reinterpret_cast<Short8>(words));
             const Float4 high = WidenHigh(reinterpret_cast<Short8>(words));
             a01 = __builtin_shufflevector(low, low, 0, 0, 2, 2);
@@ -277,12 +281,8 @@ void MixRunStereo(const int16_t* src, uint64_t& cursor, uint64_t step, uint32_t 
         } else {
             // Left, right, next left, next right of each cursor; the 32-bit pairs reordered
             // so that each half holds the frames at the cursors or the ones after.
-            Quad2 first;
-            Quad2 second;
-            std::memcpy(&first[0], src + 2 * size_t(i0), 8);
-            std::memcpy(&first[1], src + 2 * size_t(i1), 8);
-            std::memcpy(&second[0], src + 2 * size_t(i2), 8);
-            std::memcpy(&second[1], src + 2 * size_t(i3), 8);
+            const Quad2 first = {LoadBits<uint64_t>(src + 2 * size_t(i0)), LoadBits<uint64_t>(src + 2 * size_t(i1))};
+            const Quad2 second = {LoadBits<uint64_t>(src + 2 * size_t(i2)), LoadBits<uint64_t>(src + 2 * size_t(i3))};
             const Word4 pairs01 = reinterpret_cast<Word4>(first);
             const Word4 pairs23 = reinterpret_cast<Word4>(second);
             const Short8 s01 = reinterpret_cast<Short8>(__builtin_shufflevector(pairs01, pairs01, 0, 2, 1, 3));

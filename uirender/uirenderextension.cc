@@ -87,3 +87,8 @@ void RegisterUIRenderExtension() {
         return std::make_unique<UIRenderExtension>();
     });
 }
+
+namespace {
+// Every program that links the UI renderer draws through it.
+[[maybe_unused]] const bool extensionRegistered = (RegisterUIRenderExtension(), true);
+}  // namespace

@@ -41,6 +41,9 @@ void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
 
 void IgnorePngWarning(png_structp, png_const_charp) {}
 
+/// A damaged mask only drops this frame's mask; nothing is printed.
+[[noreturn]] void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 }  // namespace
 
 Video::Video()
@@ -85,7 +88,7 @@ void Video::Play() {
     if (!stream_) stream_ = IO::IoServer::Instance()->CreateStream(IO::URI(filePath_));
     if (!stream_->IsOpen()) {
         stream_->SetAccessMode(IO::Stream::ReadAccess);
-        stream_->Open();
+        if (!stream_->Open()) Warning("Video '%s' cannot be opened\n", filePath_.AsCharPtr());
     }
     playing_ = true;
     restartPending_ = true;
@@ -219,8 +222,13 @@ void Video::Update(double) {
 
 void Video::DecodeFrame() {
     frameDecoded_ = false;
-    if (videoTexture_ && videoTexture_->GetState() == Resources::Resource::Failed &&
-        !videoTexture_->GetTexture()) {
+    // A texture that failed (its size file is missing or refused) has at most the
+    // placeholder standing in for it.
+    const bool textureFailed =
+        videoTexture_ && (videoTexture_->GetState() == Resources::Resource::Failed ||
+                          (videoTexture_->GetResource() &&
+                           videoTexture_->GetResource()->GetResourceId() != videoTexture_->GetResourceId()));
+    if (textureFailed) {
         // Without its texture the video can never show: it ends instead of stalling.
         if (!textureFailureReported_)
             Warning("Video '%s': its texture '%s' could not be made; the video ends\n", filePath_.AsCharPtr(),
@@ -306,7 +314,7 @@ bool Video::DecodeNextFrame() {
 
 bool Video::DecodeAlphaPng(const uint8_t* data, size_t size, int32_t width, int32_t height, uint8_t* target) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnorePngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, IgnorePngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {

@@ -53,6 +53,8 @@ void Win360CoreUIRenderer::Open() {
     primitiveGroup_.SetNumIndices(0);
     primitiveGroup_.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
     diffMapSemantic_ = InternedString("DiffMap0");
+    whiteTexture_ = CoreGraphics::Texture::Create();
+    whiteTexture_->SetupFromPixels(1, 1, std::vector<uint8_t>(4, 255));
     guiShader_ = MakeShader("shd:gui");
     quadShader_ = MakeShader("shd:quad");
     fullscreenShader_ = MakeShader("shd:fullscreen");
@@ -91,6 +93,7 @@ void Win360CoreUIRenderer::Close() {
     renderTarget_ = nullptr;
     ReleaseCapture(lastLevelTexture_);
     ReleaseCapture(currentLevelTexture_);
+    whiteTexture_ = nullptr;
     if (borderTexture_) {
         DiscardManagedTexture(borderTexture_);
         borderTexture_ = nullptr;
@@ -216,7 +219,10 @@ void Win360CoreUIRenderer::DrawBatches(Array<UIRenderBatch>& batches) {
         const RefPtr<CoreGraphics::ShaderInstance>& shader = batch.shader ? batch.shader : guiShader_;
         device->BeginPass(device->GetDefaultRenderTarget(), shader);
         RefPtr<CoreGraphics::ShaderVariable> diffMap = shader->GetVariableBySemantic(diffMapSemantic_);
-        if (diffMap) diffMap->SetTexture(batch.texture ? batch.texture->GetTexture() : nullptr);
+        if (diffMap) {
+            RefPtr<CoreGraphics::Texture> texture = batch.texture ? batch.texture->GetTexture() : whiteTexture_;
+            diffMap->SetTexture(texture);
+        }
         shader->Commit();
         primitiveGroup_.SetBaseVertex(batch.firstVertex);
         primitiveGroup_.SetNumVertices(batch.vertexCount);
@@ -224,6 +230,9 @@ void Win360CoreUIRenderer::DrawBatches(Array<UIRenderBatch>& batches) {
         device->SetVertexLayout(vertexBuffer_->GetVertexLayout());
         device->SetPrimitiveGroup(primitiveGroup_);
         device->Draw();
+        // The effect keeps its texture binding until the next pass; a texture discarded
+        // before then (the splash's, a collected one) must not be bound again.
+        if (diffMap) diffMap->SetTexture(nullptr);
         device->EndPass();
         drawnBatches_++;
     }

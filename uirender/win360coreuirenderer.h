@@ -9,6 +9,7 @@
 
 #include "foundation/math/matrix44.h"
 #include "render/device/primitivegroup.h"
+#include "render/device/texture.h"
 #include "render/device/vertexbuffer.h"
 #include "render/shaders/shaderinstance.h"
 #include "uirender/coreuirendererbase.h"
@@ -91,6 +92,8 @@ private:
     bool fullScreen_;
     matrix44 letterbox_;
     int32_t drawnBatches_;
+    // Bound for batches without a texture, so untextured quads show their colour.
+    RefPtr<CoreGraphics::Texture> whiteTexture_;
 };
 
 VANTRIS_REGISTER_CLASS(Win360CoreUIRenderer);

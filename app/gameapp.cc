@@ -5,8 +5,10 @@
 #include "game/basegamefeatureunit.h"
 // Registers the graphics feature unit (window, rendering, input).
 #include "render/graphicsfeatureunit.h"
+#include "uirender/uirenderextension.h"
 
-GameApp::GameApp() {}
+// The interface renderer, fonts, particles and videos draw every frame.
+GameApp::GameApp() { RegisterUIRenderExtension(); }
 
 GameApp::~GameApp() {}
 

@@ -91,6 +91,7 @@ void Font::ParseLine(const String& line, int32_t lineNumber) {
         Glyph glyph{x, y, x + w, y + h, int32_t(tokens[4].AsFloat()), int32_t(tokens[5].AsFloat())};
         // A code defined twice keeps its first definition.
         if (!glyphs_.Contains(code)) glyphs_.Add(code, glyph);
+        asciiDirty_ = true;
         if (h > lineHeight_) lineHeight_ = h;
         return;
     }
@@ -140,6 +141,7 @@ void Font::Unload() {
         Resources::ResourceManager::Instance()->DiscardManagedResource(pageTexture_.Get());
     pageTexture_ = nullptr;
     glyphs_.Clear();
+    asciiDirty_ = true;
 }
 
 bool Font::PageLoaded() const {
@@ -181,11 +183,23 @@ std::string Font::SliceText(const std::string& text) {
     return sliced;
 }
 
-const Font::Glyph* Font::FindGlyph(const char* text, const char* end) const {
-    int32_t code = (*text == '\'' || *text == '`') ? '\'' : DecodeUtf8Char(text, end);
+const Font::Glyph* Font::LookupGlyph(int32_t code) const {
     int32_t index = glyphs_.FindIndex(code);
     if (index == -1) index = glyphs_.FindIndex(QuestionMark);
     return index == -1 ? nullptr : &glyphs_.ValueAtIndex(index);
+}
+
+const Font::Glyph* Font::FindGlyph(const char* text, const char* end) const {
+    const uint8_t first = uint8_t(*text);
+    if (first < 128) {
+        // Plain ASCII through a table made once per change of the glyphs.
+        if (asciiDirty_) {
+            for (int32_t c = 0; c < 128; c++) ascii_[c] = LookupGlyph(c == '`' ? '\'' : c);
+            asciiDirty_ = false;
+        }
+        return ascii_[first];
+    }
+    return LookupGlyph(DecodeUtf8Char(text, end));
 }
 
 float Font::MeasureLines(const char* text, const char* end, bool allLines, float angle) const {
@@ -234,26 +248,38 @@ void Font::WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t
                     std::string& text) const {
     char* begin = text.data();
     char* end = begin + text.size();
-    char* lineStart = begin;
+    auto charWidth = [&](const char* c) {
+        const Glyph* g = FindGlyph(c, end);
+        return g ? (g->right - g->left) + float(g->offset) + float(g->advance) + letterSpacing_ : 0.0f;
+    };
+    // The width of the line so far is kept as the walk goes, so every word is measured
+    // once (the same sum as measuring the line from its start).
     char* p = begin;
+    float lineWidth = 0.0f;
     bool firstWord = true;
     while (p < end) {
         char* wordEnd = p;
-        while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '\n') wordEnd++;
-        const float width = MeasureLines(lineStart, wordEnd, true, 0.0f);
-        if (boxWidth < width) {
+        float wordWidth = 0.0f;
+        while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '\n') {
+            wordWidth += charWidth(wordEnd);
+            wordEnd += Utf8CharLength(wordEnd, end);
+        }
+        if (wordEnd > end) wordEnd = end;
+        float width = lineWidth + wordWidth;
+        if (boxWidth < width * StepFactor()) {
             if (firstWord) {
                 if (wordEnd < end && *wordEnd == ' ') *wordEnd = '\n';
             } else {
                 p[-1] = '\n';
-                lineStart = p;
+                width = wordWidth;
             }
         }
         if (wordEnd >= end) break;
         if (*wordEnd == '\n') {
-            lineStart = wordEnd + 1;
+            lineWidth = 0.0f;
             firstWord = true;
         } else {
+            lineWidth = width + charWidth(wordEnd);
             firstWord = false;
         }
         p = wordEnd + 1;
@@ -287,8 +313,8 @@ void Font::WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t
 
 Array<GlyphQuad> Font::LayoutText(float4& position, const float2& boxSize, const float4& colour,
                                   const String& source, int32_t alignment, float angle) const {
-    Array<GlyphQuad> quads;
     std::string text = SliceText(std::string(source.AsCharPtr(), size_t(source.Length())));
+    Array<GlyphQuad> quads(std::max<int32_t>(int32_t(text.size()), 1), 64);
     const float z = position.z();
     position.x() = Truncate(position.x());
     position.y() = Truncate(position.y());
@@ -404,13 +430,18 @@ int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& qu
     static const RefPtr<CoreGraphics::ShaderInstance> noShader;
     const RefPtr<CoreGraphics::ShaderInstance>& shader =
         Magic::MagicServer::HasInstance() ? Magic::MagicServer::Instance()->GetNormalShader() : noShader;
+    const matrix44& t = transform;
+    const float m00 = t(0, 0), m01 = t(0, 1), m02 = t(0, 2), m10 = t(1, 0), m11 = t(1, 1), m12 = t(1, 2);
+    const float m20 = t(2, 0), m21 = t(2, 1), m22 = t(2, 2), m30 = t(3, 0), m31 = t(3, 1), m32 = t(3, 2);
     stream.BreakBatch();
     for (int32_t i = 0; i < quads.Size(); i++) {
         const GlyphQuad& q = quads[i];
+        // The corner (x, y, z, 1) times the transform; w is set to 1 and not computed.
         float4 p[4];
         for (int32_t k = 0; k < 4; k++) {
-            p[k] = matrix44::Transform(q.corners[k], transform);
-            p[k].w() = 1.0f;
+            const float x = q.corners[k].x(), y = q.corners[k].y(), z = q.corners[k].z();
+            p[k] = float4(x * m00 + y * m10 + z * m20 + m30, x * m01 + y * m11 + z * m21 + m31,
+                          x * m02 + y * m12 + z * m22 + m32, 1.0f);
         }
         // Two triangles: top-left, top-right, bottom-left; top-right, bottom-right, bottom-left.
         static const int32_t order[6] = {0, 3, 1, 3, 2, 1};

@@ -82,6 +82,7 @@ public:
 private:
     float StepFactor() const { return scale_ * advanceScale_; }
     bool PageLoaded() const;
+    const Glyph* LookupGlyph(int32_t code) const;
 
     SortedMap<int32_t, Glyph> glyphs_;
     float lineHeight_;
@@ -94,6 +95,9 @@ private:
     RefPtr<Resources::ManagedTexture> pageTexture_;
     String pageTextureName_;
     String filePath_;
+    // Glyphs of the ASCII codes ('?' standing in), remade after the glyphs change.
+    mutable const Glyph* ascii_[128] = {};
+    mutable bool asciiDirty_ = true;
 };
 
 VANTRIS_REGISTER_CLASS(Font);

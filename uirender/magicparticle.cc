@@ -207,6 +207,7 @@ int32_t MagicParticle::Render(UIVertexStream& stream, float depth, const matrix4
 
     Magic::MagicServer* server = Magic::MagicServer::HasInstance() ? Magic::MagicServer::Instance() : nullptr;
     static const RefPtr<CoreGraphics::ShaderInstance> noShader;
+    const UIPixelMapper mapper(transform, -1.0f);
     int32_t count = 0;
     for (int32_t t = Magic_GetParticlesTypeCount(emitter_) - 1; t >= 0; t--) {
         Magic_LockParticlesType(emitter_, t);
@@ -218,19 +219,23 @@ int32_t MagicParticle::Render(UIVertexStream& stream, float depth, const matrix4
             // A frame outside the file's texture table has no picture: not drawn.
             if (t >= textures_.Size() || frame < 0 || frame >= textures_[t].Size()) continue;
             const uint32_t argb = particle->color;
-            const float4 colour(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f,
-                                float(argb & 0xFF) / 255.0f, float(argb >> 24) / 255.0f);
+            constexpr float toUnit = 1.0f / 255.0f;
+            const float4 colour(float((argb >> 16) & 0xFF) * toUnit, float((argb >> 8) & 0xFF) * toUnit,
+                                float(argb & 0xFF) * toUnit, float(argb >> 24) * toUnit);
             float c[8];
             Magic_GetParticleRectangle(particle, libraryTextures_[t][frame], c);
-            float4 p[4];
-            for (int32_t i = 0; i < 4; i++) p[i] = UIPixelToClip(c[2 * i], c[2 * i + 1], 0.0f, transform, -1.0f);
+            float px[4], py[4];
+            for (int32_t i = 0; i < 4; i++) {
+                px[i] = mapper.X(c[2 * i], c[2 * i + 1]);
+                py[i] = mapper.Y(c[2 * i], c[2 * i + 1]);
+            }
             UIVertex* v = stream.Reserve(6, textures_[t][frame], shader);
-            v[0].Set(p[1].x(), p[1].y(), depth, colour, 0.0f, 0.0f);
-            v[1].Set(p[2].x(), p[2].y(), depth, colour, 0.0f, 1.0f);
-            v[2].Set(p[0].x(), p[0].y(), depth, colour, 1.0f, 0.0f);
-            v[3].Set(p[2].x(), p[2].y(), depth, colour, 0.0f, 1.0f);
-            v[4].Set(p[3].x(), p[3].y(), depth, colour, 1.0f, 1.0f);
-            v[5].Set(p[0].x(), p[0].y(), depth, colour, 1.0f, 0.0f);
+            v[0].Set(px[1], py[1], depth, colour, 0.0f, 0.0f);
+            v[1].Set(px[2], py[2], depth, colour, 0.0f, 1.0f);
+            v[2].Set(px[0], py[0], depth, colour, 1.0f, 0.0f);
+            v[3].Set(px[2], py[2], depth, colour, 0.0f, 1.0f);
+            v[4].Set(px[3], py[3], depth, colour, 1.0f, 1.0f);
+            v[5].Set(px[0], py[0], depth, colour, 1.0f, 0.0f);
             count += 6;
         }
         Magic_UnlockParticlesType();

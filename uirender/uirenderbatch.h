@@ -54,3 +54,22 @@ inline float4 UIPixelToClip(float x, float y, float z, const matrix44& transform
     t.w() = 1.0f;
     return t;
 }
+
+/// Virtual-screen pixels to clip-space x and y through the letterbox transform, for
+/// points with z 0 and w 1 (particles): the transform's 2D part taken once per emitter
+/// instead of a full matrix product per corner.
+class UIPixelMapper {
+public:
+    UIPixelMapper(const matrix44& m, float ySign)
+        : ax_(2.0f / 1024.0f * m(0, 0)), ay_(-2.0f / 768.0f * m(1, 0)),
+          bx_(2.0f / 1024.0f * m(0, 1)), by_(-2.0f / 768.0f * m(1, 1)) {
+        const float x0 = -1.0f - 1.0f / 1024.0f, y0 = 1.0f + ySign * (1.0f / 768.0f);
+        cx_ = x0 * m(0, 0) + y0 * m(1, 0) + m(3, 0);
+        cy_ = x0 * m(0, 1) + y0 * m(1, 1) + m(3, 1);
+    }
+    float X(float x, float y) const { return x * ax_ + y * ay_ + cx_; }
+    float Y(float x, float y) const { return x * bx_ + y * by_ + cy_; }
+
+private:
+    float ax_, ay_, bx_, by_, cx_, cy_;
+};

@@ -88,7 +88,3 @@ void RegisterUIRenderExtension() {
     });
 }
 
-namespace {
-// Every program that links the UI renderer draws through it.
-[[maybe_unused]] const bool extensionRegistered = (RegisterUIRenderExtension(), true);
-}  // namespace

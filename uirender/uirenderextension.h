@@ -1,6 +1,7 @@
 // Joins the UI renderer, the font, particle and video servers and the CoreUI graphics
 // handler to the graphics handler's open, set-up, frame, device-loss and shutdown
-// sequences. Registered at start-up by RegisterUIRenderExtension.
+// sequences. The program registers it at start-up (RegisterUIRenderExtension), before
+// graphics open.
 #pragma once
 
 #include <memory>
@@ -40,5 +41,5 @@ private:
     float framesPerSecond_ = 0.0f;
 };
 
-/// Registers the extension with the graphics handler (called once by the program).
+/// Makes every graphics handler opened from now on draw through the UI renderer.
 void RegisterUIRenderExtension();

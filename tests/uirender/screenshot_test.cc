@@ -17,6 +17,7 @@
 #include "tests/render/renderfixture.h"
 #include "tests/support/consoleenvironment.h"
 #include "uirender/coreuirenderer.h"
+#include "uirender/uirenderextension.h"
 
 using CoreUI::UIRenderData;
 
@@ -33,6 +34,7 @@ protected:
             << "build the content first";
         io = IO::IoInterface::Create();
         io->Open();
+        RegisterUIRenderExtension();
         OpenGraphics(false);
         renderer = CoreUI::CoreUIRenderer::Instance();
         ASSERT_NE(renderer, nullptr);

@@ -1,5 +1,6 @@
 #include "uirender/uirenderextension.h"
 
+#include "coreui/uirenderer.h"
 #include "render/resources/managedtexture.h"
 #include "render/resources/resourcemanager.h"
 #include "render/resources/simpleresourcemapper.h"
@@ -57,6 +58,9 @@ void UIRenderExtension::Update(double time) {
     const double step = time - lastTime_;
     if (step > 0.0) framesPerSecond_ = float(1.0 / step);
     lastTime_ = time;
+    // What the interface layer and the scene collected this frame reaches the renderer
+    // before it steps and draws.
+    if (CoreUI::UIRenderer::HasInstance()) CoreUI::UIRenderer::Instance()->Flush();
     renderer_->Update(0, time);
 }
 

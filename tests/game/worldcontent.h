@@ -1,6 +1,7 @@
 // A small content home for tests of the world life cycle, made with the sqlite3 tool: the
 // static database with one category "Item", the game database with the levels menu_final,
-// credits, A (items a1, a2) and B (item b1), and a blueprints file.
+// credits, A (items a1, a2) and B (item b1), a blueprints file and an empty shader list
+// (the graphics feature unit opens the window with no shaders).
 #pragma once
 
 #include <filesystem>
@@ -40,6 +41,7 @@ inline void Make(const std::string& home, const std::string& blueprints = Bluepr
     DbTest::Sqlite(home + "/export/db/static.db4", StaticSql);
     DbTest::Sqlite(home + "/export/db/game.db4", GameSql);
     TestSupport::WriteBytes(home + "/export_win32/system/blueprints.xml", blueprints);
+    TestSupport::WriteBytes(home + "/export_win32/system/shaders/shaders.dic", "");
 }
 
 }  // namespace WorldContent

@@ -1,6 +1,7 @@
 // The real back end end to end: SDL's offscreen video driver with OpenGL on Mesa, the demo
 // effects compiled for real, the demo textures (JPEG with a mask, PNG with alpha, DXT5
-// DDS) drawn as blended quads through the render device, and the game's own screenshot
+// DDS) drawn as blended quads through the render device, debug text over them, and the
+// game's own screenshot
 // compared with a reference picture within a small tolerance.
 // VANTRIS_UPDATE_REFERENCE=1 writes the reference instead of comparing.
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include "render/device/streamtextureloader.h"
 #include "render/device/texture.h"
 #include "render/display/messages/savescreenshot.h"
+#include "foundation/threading/thread.h"
 #include "render/shaders/shaderserver.h"
+#include "render/shaders/textrenderer.h"
 #include "tests/render/renderfixture.h"
 #include "tests/support/consoleenvironment.h"
 
@@ -113,6 +116,15 @@ TEST_F(ScreenshotTest, DrawsTheDemoSceneAndSavesIt) {
         device->Draw();
     }
     device->EndPass();
+    // Debug text over everything, as the graphics handler draws it.
+    CoreGraphics::DebugTextLine line;
+    line.threadId = Threading::Thread::GetMyThreadId();
+    line.text = "Thistlemire \xC3\xA9t\xC3\xA9";
+    line.colour = float4(1.0f, 0.9f, 0.3f, 1.0f);
+    line.position = float2(0.02f, 0.02f);
+    CoreGraphics::TextRenderer::Instance()->AddTextLine(line);
+    CoreGraphics::TextRenderer::Instance()->DrawTextLines();
+    EXPECT_EQ(CoreGraphics::TextRenderer::Instance()->GetTextLines().Size(), 0);
     device->EndFrame();
 
     RefPtr<Graphics::SaveScreenshot> shot = Graphics::SaveScreenshot::Create();

@@ -1,8 +1,10 @@
 #include "app/gameappbase.h"
 
 #include "app/instancelock.h"
+#include "app/quitsignals.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
+#include "foundation/system/crashdump.h"
 #include "game/userprofile.h"
 
 VANTRIS_IMPLEMENT_SINGLETON(GameAppBase)
@@ -38,7 +40,9 @@ GameAppBase::~GameAppBase() {
 }
 
 bool GameAppBase::CheckSingleInstance() {
-    switch (instanceLock.Acquire(kInstanceLockName)) {
+    // The lock lies in the user data folder, which follows company and id, never the title.
+    const String folder = App::InstanceLock::UserDataFolder(companyName_, appId_);
+    switch (instanceLock.Acquire(folder, kInstanceLockName)) {
         case App::InstanceLock::Acquired:
             return true;
         case App::InstanceLock::HeldElsewhere:
@@ -47,9 +51,12 @@ bool GameAppBase::CheckSingleInstance() {
         case App::InstanceLock::Failed:
             break;
     }
-    // Without a usable lock file the game still runs; only the guard is lost.
-    Print("GameApp: single-instance check skipped\n");
-    return true;
+    // Without the lock a second copy could play the same profile and lose its saves, so
+    // the game does not start.
+    Warning("The game cannot check whether another copy of it runs, so it does not start: %s\n",
+            instanceLock.GetFailure().AsCharPtr());
+    returnCode_ = kExitCannotStart;
+    return false;
 }
 
 void GameAppBase::ParseAppNameArg() {
@@ -59,6 +66,9 @@ void GameAppBase::ParseAppNameArg() {
 
 bool GameAppBase::Open() {
     isOpen_ = true;
+    // A fatal error of an installed game, whose folder the player cannot write, leaves its
+    // crash dump in the user data folder.
+    SetCrashDumpFallbackFolder(App::InstanceLock::UserDataFolder(companyName_, appId_).AsCharPtr());
     ParseAppNameArg();
     Print("GameApp: opening '%s'\n", appTitle_.AsCharPtr());
 
@@ -232,8 +242,15 @@ void GameAppBase::Run() {
     // "-frames N": request "Exit" after N frames, for runs without a window.
     const int32_t frameLimit = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
     int32_t frames = 0;
+    bool quitSignalSeen = false;
     for (;;) {
         if (currentState_ == kExitState) break;
+        // SIGINT, SIGTERM or SIGHUP: closed like the window, through the quit flag.
+        if (App::QuitSignals::Received() != 0 && !quitSignalSeen && gameServer_) {
+            quitSignalSeen = true;
+            Print("GameApp: signal %d received, closing the game\n", App::QuitSignals::Received());
+            gameServer_->SetQuitRequested(true);
+        }
         if (coreServer_) coreServer_->Trigger();
         if (gameServer_) gameServer_->OnFrame();
         frames++;

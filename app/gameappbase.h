@@ -26,6 +26,8 @@ class GameAppBase {
 public:
     /// Name of the single-instance lock; the same whatever "-appname" or the app id say.
     static constexpr const char* kInstanceLockName = "QuarvelWorld_Vostrel";
+    /// Exit code of a run that could not take the single-instance lock.
+    static constexpr int32_t kExitCannotStart = 1;
     /// Name of the state that ends the main loop; it never has a handler.
     static constexpr const char* kExitState = "Exit";
 
@@ -47,7 +49,8 @@ public:
     /// then drops the handler table, the identity strings and the command line.
     virtual void RemoveFeatureUnits();
 
-    /// False, after telling the user, when another copy of the game holds the lock.
+    /// False, after telling the user, when another copy of the game holds the lock (the
+    /// return code stays 0) or the lock cannot be taken (the return code becomes 1).
     bool CheckSingleInstance();
     /// Opens the servers, attaches the feature units, creates the state handlers. Always true.
     bool Open();

@@ -6,20 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-#include "foundation/core/debug.h"
+#include "io/win360fswrapper.h"
 
 namespace App {
 
 namespace {
-
-// An environment value usable as a base folder: set and absolute.
-const char* AbsoluteEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return (value != nullptr && value[0] == '/') ? value : nullptr;
-}
 
 // Creates the folder and its missing parents (mode 0700, as for the user's own folders).
 bool MakeFolders(const String& folder) {
@@ -43,26 +36,34 @@ InstanceLock::~InstanceLock() {
     if (fd_ != -1) ::close(fd_);
 }
 
-String InstanceLock::LockFolder() {
-    if (const char* runtime = AbsoluteEnv("XDG_RUNTIME_DIR")) return String(runtime);
-    if (const char* dataHome = AbsoluteEnv("XDG_DATA_HOME")) return String(dataHome);
-    if (const char* home = AbsoluteEnv("HOME")) {
-        String folder(home);
-        folder.Append("/.local/share");
-        return folder;
+String InstanceLock::UserDataFolder(const String& companyName, const String& appId) {
+    // The data home of the "user" assign, so the lock follows the data wherever it is.
+    const String dataHome = Win360FSWrapper::GetUserDirectory();
+    static const char kFilePrefix[] = "file:///";
+    if (std::strncmp(dataHome.AsCharPtr(), kFilePrefix, sizeof(kFilePrefix) - 1) != 0 ||
+        dataHome.Length() <= int32_t(sizeof(kFilePrefix) - 1)) {
+        return String();
     }
-    return String();
+    String folder = dataHome.ExtractRange(int32_t(sizeof(kFilePrefix) - 1),
+                                          dataHome.Length() - int32_t(sizeof(kFilePrefix) - 1));
+    folder.Append("/");
+    folder.Append(companyName);
+    folder.Append("/");
+    folder.Append(appId);
+    return folder;
 }
 
-InstanceLock::Result InstanceLock::Acquire(const String& name) {
-    String folder = LockFolder();
+InstanceLock::Result InstanceLock::Acquire(const String& folder, const String& name) {
     if (folder.IsEmpty()) {
-        Print("InstanceLock: no folder for the lock file '%s'\n", name.AsCharPtr());
+        path_ = name;
+        failure_.Format("no user data folder is known for the lock file '%s' (neither $XDG_DATA_HOME nor a home "
+                        "folder)",
+                        name.AsCharPtr());
         return Failed;
     }
-    // The runtime folder always exists; the data folder may not yet on a fresh account.
     if (!MakeFolders(folder)) {
-        Print("InstanceLock: can't create folder '%s': %s\n", folder.AsCharPtr(), std::strerror(errno));
+        path_ = folder;
+        failure_.Format("can't create the folder '%s': %s", folder.AsCharPtr(), std::strerror(errno));
         return Failed;
     }
     String path = folder;
@@ -80,7 +81,7 @@ InstanceLock::Result InstanceLock::AcquirePath(const String& path) {
     // Never through a link: the file is created in a folder other users may share.
     int fd = ::open(path.AsCharPtr(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd == -1) {
-        Print("InstanceLock: can't open lock file '%s': %s\n", path.AsCharPtr(), std::strerror(errno));
+        failure_.Format("can't open the lock file '%s': %s", path.AsCharPtr(), std::strerror(errno));
         return Failed;
     }
     int result;
@@ -91,10 +92,11 @@ InstanceLock::Result InstanceLock::AcquirePath(const String& path) {
         const int error = errno;
         ::close(fd);
         if (error == EWOULDBLOCK) return HeldElsewhere;
-        Print("InstanceLock: can't lock '%s': %s\n", path.AsCharPtr(), std::strerror(error));
+        failure_.Format("can't lock '%s': %s", path.AsCharPtr(), std::strerror(error));
         return Failed;
     }
     fd_ = fd;
+    failure_ = String();
     return Acquired;
 }
 

@@ -1,7 +1,8 @@
 // App::InstanceLock: a per-user, process-wide named lock that tells whether another copy of
-// the game runs. It is an exclusive flock on a lock file in the user's runtime folder
-// ($XDG_RUNTIME_DIR, else the user data folder); the kernel drops it when the holding
-// process ends, however it ends.
+// the game runs. It is an exclusive flock on a lock file in the game's user data folder,
+// beside the profiles and worlds it protects, so every copy that would play the same data
+// finds it whatever its environment says about runtime folders. The kernel drops the lock
+// when the holding process ends, however it ends.
 #pragma once
 
 #include "foundation/util/string.h"
@@ -13,7 +14,7 @@ public:
     enum Result {
         Acquired,       // this object holds the lock now
         HeldElsewhere,  // another open lock file (another process) holds it
-        Failed,         // the lock file could not be opened or locked
+        Failed,         // the lock file could not be opened or locked; GetFailure says why
     };
 
     InstanceLock();
@@ -22,21 +23,25 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    /// Folder of the lock files: $XDG_RUNTIME_DIR, else $XDG_DATA_HOME, else
-    /// $HOME/.local/share (relative values are ignored, as the XDG rules say). Empty when
-    /// none is known.
-    static String LockFolder();
-    /// Opens (creating, mode 0600) the lock file `name` in LockFolder() without following
-    /// a link, and takes the exclusive lock without waiting.
-    Result Acquire(const String& name);
+    /// The game's user data folder, "<data home>/<company>/<app id>", where the "user"
+    /// assign puts the profiles: the data home is $XDG_DATA_HOME when absolute, else
+    /// $HOME/.local/share, else the home folder of the user's password entry followed by
+    /// /.local/share. Empty when none is known.
+    static String UserDataFolder(const String& companyName, const String& appId);
+    /// Creates the folder when missing, opens (creating, mode 0600) the lock file `name`
+    /// in it without following a link, and takes the exclusive lock without waiting.
+    Result Acquire(const String& folder, const String& name);
     /// Same, with the lock file given by its full path.
     Result AcquirePath(const String& path);
     bool IsHeld() const { return fd_ != -1; }
     const String& GetPath() const { return path_; }
+    /// After Failed: what failed, naming the path.
+    const String& GetFailure() const { return failure_; }
 
 private:
     int fd_;
     String path_;
+    String failure_;
 };
 
 }  // namespace App

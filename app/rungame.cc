@@ -1,12 +1,106 @@
 #include "app/rungame.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 
 #include "app/gameapp.h"
-#include "foundation/util/cmdline.h"
+#include "app/quitsignals.h"
+#include "foundation/core/debug.h"
+
+namespace {
+
+// The whole text to a file descriptor (standard output or error).
+void WriteText(int fd, const String& text) {
+    const char* data = text.AsCharPtr();
+    size_t left = size_t(text.Length());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written <= 0) return;
+        data += written;
+        left -= size_t(written);
+    }
+}
+
+// A whole number from 1 to INT_MAX written with digits only.
+bool ParseFrameCount(const String& text, int32_t& count) {
+    if (text.IsEmpty() || text.Length() > 10) return false;
+    long long value = 0;
+    for (int32_t i = 0; i < text.Length(); i++) {
+        const char c = text.AsCharPtr()[i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > INT_MAX) return false;
+    count = int32_t(value);
+    return true;
+}
+
+// Adds one token to the text, quoted when CmdLine would otherwise split or drop it.
+void AppendToken(String& text, const char* token, size_t length) {
+    if (!text.IsEmpty()) text.Append(" ");
+    bool fenced = length == 0 || token[0] == '"';
+    for (size_t i = 0; i < length && !fenced; i++) fenced = std::strchr(" \t\n=", token[i]) != nullptr;
+    if (!fenced) {
+        text.AppendRange(token, int32_t(length));
+        return;
+    }
+    // Inside a fenced token the next double quote would end it.
+    text.Append("\"");
+    for (size_t i = 0; i < length; i++) {
+        if (token[i] != '"') text.AppendRange(token + i, 1);
+    }
+    text.Append("\"");
+}
+
+}  // namespace
+
+String UsageText() {
+    return String(
+        "Usage: vantris [switches]\n"
+        "  -frames N        run N frames (1 to 2147483647), then save and quit\n"
+        "  -level A[,B...]  after the start, switch to each of these levels in turn\n"
+        "  -appname TITLE   the application title\n"
+        "  -h, --help       print this text and quit\n"
+        "A switch and its value may also be joined by \"=\" (-frames=100).\n");
+}
+
+int CheckCommandLine(const CmdLine& cmdLine, String& message) {
+    if (cmdLine.HasArg("-h") || cmdLine.HasArg("--help")) {
+        message = UsageText();
+        return 0;
+    }
+    if (cmdLine.HasArg("-frames")) {
+        // Token 0 is the first switch: the value of the switch at token k is token k + 1.
+        const int32_t index = cmdLine.FindArg("-frames");
+        const bool hasValue = index < cmdLine.GetNumArgs();
+        const String value = hasValue ? cmdLine.GetStringAtIndex(index) : String();
+        int32_t count = 0;
+        if (!ParseFrameCount(value, count)) {
+            if (hasValue) {
+                message.Format("vantris: -frames needs a whole number from 1 to 2147483647, not '%s'\n",
+                               value.AsCharPtr());
+            } else {
+                message = "vantris: -frames needs a whole number from 1 to 2147483647\n";
+            }
+            message.Append(UsageText());
+            return kExitUsage;
+        }
+    }
+    return -1;
+}
 
 void RunGame(const String& cmdLineText) {
     CmdLine cmdLine(cmdLineText);
+    String message;
+    const int exitCode = CheckCommandLine(cmdLine, message);
+    if (exitCode != -1) {
+        WriteText(exitCode == 0 ? STDOUT_FILENO : STDERR_FILENO, message);
+        SystemExit(exitCode);
+    }
+    App::QuitSignals::Install();
+
     GameApp app;
     app.SetCompanyName("Tamblix");
     app.SetAppTitle("Quarvel World");
@@ -24,18 +118,14 @@ String MakeCommandLineText(int argc, const char* const* argv) {
     String text;
     for (int i = 1; i < argc; i++) {
         const char* arg = argv[i];
-        if (i > 1) text.Append(" ");
-        const bool fenced = arg[0] == '\0' || arg[0] == '"' || std::strpbrk(arg, " \t\n") != nullptr;
-        if (!fenced) {
-            text.Append(arg);
-            continue;
+        const char* equals = std::strchr(arg, '=');
+        // "-name=value": the option and its value, each a token of its own.
+        if (arg[0] == '-' && equals != nullptr && equals != arg + 1) {
+            AppendToken(text, arg, size_t(equals - arg));
+            AppendToken(text, equals + 1, std::strlen(equals + 1));
+        } else {
+            AppendToken(text, arg, std::strlen(arg));
         }
-        // Inside a fenced token the next double quote would end it.
-        text.Append("\"");
-        for (const char* p = arg; *p != '\0'; p++) {
-            if (*p != '"') text.AppendRange(p, 1);
-        }
-        text.Append("\"");
     }
     return text;
 }

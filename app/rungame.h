@@ -1,16 +1,35 @@
-// The game's entry sequence: RunGame builds the application, checks for another running
-// copy, opens, runs and closes it, and ends the process. MakeCommandLineText turns the
-// program's arguments into the one command-line text that RunGame takes.
+// The game's entry sequence: RunGame checks the program's own switches, builds the
+// application, checks for another running copy, opens, runs and closes it, and ends the
+// process. MakeCommandLineText turns the program's arguments into the one command-line
+// text that RunGame takes.
 #pragma once
 
+#include "foundation/util/cmdline.h"
 #include "foundation/util/string.h"
 
+/// Exit code of a run refused for a bad value of a switch (1 is
+/// GameAppBase::kExitCannotStart, 0 a normal end, also when another copy runs).
+constexpr int kExitUsage = 2;
+
 /// Runs the game with the command line (without the program name); ends the process with
-/// the application's return code (0), also when another copy runs.
+/// the application's return code. "-h" or "--help" print the usage and end with 0; a bad
+/// value of one of the program's own switches prints the problem and the usage to standard
+/// error and ends with 2, before anything is opened. SIGINT, SIGTERM and SIGHUP close the
+/// game as its window's close button does.
 [[noreturn]] void RunGame(const String& cmdLineText);
 
-/// The arguments argv[1..argc-1] joined by blanks so that CmdLine gives them back as the
-/// same tokens: an argument with a blank, tab or line feed, an empty one and one that begins
-/// with a double quote are enclosed in double quotes (double quotes inside such an argument
-/// cannot be kept and are left out). "=" stays a separator, so "-x=5" means "-x 5".
+/// The usage text of the program's own switches.
+String UsageText();
+
+/// Checks the program's own switches: -1 when the game may run; otherwise the exit code
+/// (0 for help, kExitUsage for a bad value) with `message` set to what to print.
+int CheckCommandLine(const CmdLine& cmdLine, String& message);
+
+/// The arguments argv[1..argc-1] as one text that CmdLine splits back into the same
+/// arguments. An argument "-name=value" (an option joined to its value) gives the two
+/// tokens name and value, as "=" separates them. Every other argument, and every value,
+/// is one token: enclosed in double quotes when it is empty or holds a blank, tab, line
+/// feed or "=", or begins with a double quote. A token cannot begin with a double quote
+/// and a quoted one cannot hold one, so those double quotes are left out; the arguments
+/// after it are never affected.
 String MakeCommandLineText(int argc, const char* const* argv);

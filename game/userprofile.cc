@@ -1,17 +1,22 @@
 #include "game/userprofile.h"
 
 #include <fcntl.h>
-#include <tinyxml.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "foundation/core/coreserver.h"
 #include "foundation/core/debug.h"
 #include "io/ioserver.h"
-#include "io/memorystream.h"
 #include "io/xmlreader.h"
 #include "io/xmlwriter.h"
 
@@ -34,6 +39,10 @@ std::string& IdentityAppId() {
 bool identitySet = false;
 
 std::atomic<unsigned> tempCounter{0};
+
+// Characters a profile or save file name may not hold besides control characters: the
+// path separators, and "#" and "?", which would end the path of the name's URI.
+const char kRefusedNameChars[] = "/\\#?";
 
 const Variant& VoidVariant() {
     static const Variant none;
@@ -77,6 +86,60 @@ bool SyncPath(const String& path, bool directory) {
     return synced;
 }
 
+/// Removes temporary files that saves of the profile file at `profilePath` left behind
+/// when their process was killed: ".<file name>.<pid>-<n>.tmp" in the same folder whose
+/// process no longer runs (or is this one, as no save of this process is under way).
+void RemoveStaleTempFiles(const String& profilePath) {
+    const std::string path(profilePath.AsCharPtr());
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = path.substr(0, slash);
+    const std::string prefix = "." + path.substr(slash + 1) + ".";
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".tmp") != 0) {
+            continue;
+        }
+        // "<pid>-<counter>" between prefix and suffix.
+        const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        char* end = nullptr;
+        const long pid = std::strtol(middle.c_str(), &end, 10);
+        if (pid <= 0 || end == middle.c_str() || *end != '-') continue;
+        const bool stale = pid == long(getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        if (!stale) continue;
+        const std::string file = folder + "/" + name;
+        if (::unlink(file.c_str()) == 0) {
+            Print("UserProfile: removed '%s', left by an interrupted save\n", file.c_str());
+        }
+    }
+    ::closedir(dir);
+}
+
+/// Moves the file at `path` ("<folder>/<name>.xml") to the first free name
+/// "<name>.damaged-<n>.xml" beside it, never replacing a file. The new path, or empty.
+String SetAside(const String& path) {
+    const std::string original(path.AsCharPtr());
+    const std::string base = original.size() > 4 && original.compare(original.size() - 4, 4, ".xml") == 0
+                                 ? original.substr(0, original.size() - 4)
+                                 : original;
+    for (int n = 1; n < 10000; n++) {
+        const std::string candidate = base + ".damaged-" + std::to_string(n) + ".xml";
+        if (::renameat2(AT_FDCWD, original.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+            return String(candidate.c_str());
+        }
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS) return String();
+        // A file system without the no-replace rename: look first.
+        struct stat info;
+        if (::lstat(candidate.c_str(), &info) == 0) continue;
+        return std::rename(original.c_str(), candidate.c_str()) == 0 ? String(candidate.c_str()) : String();
+    }
+    return String();
+}
+
 }  // namespace
 
 UserProfile::UserProfile() : isLoaded_(false), name_("profile") {}
@@ -84,26 +147,26 @@ UserProfile::UserProfile() : isLoaded_(false), name_("profile") {}
 UserProfile::~UserProfile() {}
 
 bool UserProfile::IsValidName(const String& name, String* reason) {
-    const char* problem = nullptr;
+    String problem;
     if (name.IsEmpty()) {
         problem = "the name is empty";
     } else if (name.AsCharPtr()[0] == '.') {
         problem = "the name starts with '.'";
-    } else if (name.ContainsCharFromSet("/\\")) {
-        problem = "the name contains '/' or '\\'";
     } else if (name.FindStringIndex("..") != -1) {
         problem = "the name contains '..'";
     } else {
-        for (int32_t i = 0; i < name.Length(); i++) {
+        for (int32_t i = 0; i < name.Length() && problem.IsEmpty(); i++) {
             const unsigned char c = static_cast<unsigned char>(name.AsCharPtr()[i]);
             if (c < 0x20 || c == 0x7f) {
                 problem = "the name contains a control character";
-                break;
+            } else if (std::strchr(kRefusedNameChars, c) != nullptr) {
+                // Path separators, and the characters that end the path part of a URI.
+                problem.Format("the name contains '%c'", c);
             }
         }
     }
-    if (problem && reason) *reason = problem;
-    return problem == nullptr;
+    if (!problem.IsEmpty() && reason) *reason = problem;
+    return problem.IsEmpty();
 }
 
 bool UserProfile::SetName(const String& name) {
@@ -197,54 +260,36 @@ String UserProfile::GetSaveFilePath(const String& profileName, const String& fil
 
 bool UserProfile::Load(const String& path) {
     const String filePath = path.IsEmpty() ? GetProfileFilePath(name_) : path;
-    IO::IoServer* ioServer = IO::IoServer::Instance();
+    if (filePath.IsEmpty()) return false;
     const IO::URI uri(filePath);
-    if (filePath.IsEmpty() || !ioServer->FileExists(uri)) return false;
+    if (path.IsEmpty()) RemoveStaleTempFiles(uri.GetHostAndLocalPath());
+    // Only a regular file is read: a folder cannot be parsed and a FIFO would block the
+    // start until something writes to it.
+    struct stat info;
+    if (uri.Scheme() == "file" && ::stat(uri.GetHostAndLocalPath().AsCharPtr(), &info) == 0 &&
+        !S_ISREG(info.st_mode)) {
+        failedPath_ = uri.GetHostAndLocalPath();
+        Warning("UserProfile::Load(): '%s' is not a regular file; profile skipped\n",
+                uri.GetHostAndLocalPath().AsCharPtr());
+        return false;
+    }
+    IO::IoServer* ioServer = IO::IoServer::Instance();
+    if (!ioServer->FileExists(uri)) return false;
 
-    // The whole file first: a damaged profile must not reach the XML reader, whose parse
-    // errors end the program, and one bad profile must not keep the game from starting.
+    // A damaged profile must not end the program, so the reader reports parse failures
+    // instead of treating them as fatal.
     RefPtr<IO::Stream> fileStream = ioServer->CreateStream(uri);
-    if (fileStream) fileStream->SetAccessMode(IO::Stream::ReadAccess);
-    if (!fileStream || !fileStream->Open()) {
-        Warning("Could not open %s!\n", filePath.AsCharPtr());
-        return false;
-    }
-    RefPtr<IO::MemoryStream> content = IO::MemoryStream::Create();
-    content->SetURI(uri);
-    content->SetAccessMode(IO::Stream::ReadWriteAccess);
-    content->Open();
-    char buffer[4096];
-    bool readFailed = false;
-    while (!fileStream->Eof()) {
-        const IO::Stream::Size numRead = fileStream->Read(buffer, sizeof(buffer));
-        if (numRead <= 0) {
-            readFailed = !fileStream->Eof();
-            break;
-        }
-        content->Write(buffer, numRead);
-    }
-    fileStream->Close();
-    if (readFailed) {
-        Warning("UserProfile::Load(): could not read '%s'; profile skipped\n", filePath.AsCharPtr());
-        return false;
-    }
-    {
-        std::string text(static_cast<const char*>(content->GetRawPointer() ? content->GetRawPointer() : ""),
-                         size_t(content->GetSize()));
-        TiXmlDocument probe;
-        probe.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-        if (probe.Error() || !probe.RootElement()) {
-            Warning("UserProfile::Load(): '%s' is not a valid profile file (%s); profile skipped\n",
-                    filePath.AsCharPtr(), probe.Error() ? probe.ErrorDesc() : "no root element");
-            return false;
-        }
-    }
-
-    content->Seek(0, IO::Stream::Begin);
     RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
-    reader->SetStream(RefPtr<IO::Stream>(content));
-    if (!reader->Open()) {
-        Warning("Could not open %s!\n", filePath.AsCharPtr());
+    reader->SetFailureFatal(false);
+    reader->SetStream(fileStream);
+    if (!fileStream || !reader->Open()) {
+        failedPath_ = uri.GetHostAndLocalPath();
+        if (reader->GetFailure().IsEmpty()) {
+            Warning("Could not open %s!\n", filePath.AsCharPtr());
+        } else {
+            Warning("UserProfile::Load(): '%s' is not a valid profile file (%s); profile skipped\n",
+                    filePath.AsCharPtr(), reader->GetFailure().AsCharPtr());
+        }
         return false;
     }
     String problem;
@@ -288,6 +333,7 @@ bool UserProfile::Load(const String& path) {
     }
     reader->Close();
     if (!problem.IsEmpty()) {
+        failedPath_ = uri.GetHostAndLocalPath();
         Warning("UserProfile::Load(): damaged profile file '%s': %s; profile skipped\n", filePath.AsCharPtr(),
                 problem.AsCharPtr());
         return false;
@@ -295,6 +341,7 @@ bool UserProfile::Load(const String& path) {
     for (int32_t i = 0; i < loaded.Size(); i++) {
         attrs_.Add(loaded.KeyAtIndex(i), loaded.ValueAtIndex(i));
     }
+    if (failedPath_ == uri.GetHostAndLocalPath()) failedPath_ = String();
     isLoaded_ = true;
     return true;
 }
@@ -312,6 +359,29 @@ bool UserProfile::Save() {
     const String folder = GetProfileFolder(name_);
     if (folder.IsEmpty() || !ioServer->DirectoryExists(IO::URI(folder))) return false;
     const IO::URI target(GetProfileFilePath(name_));
+    const String targetPath = target.GetHostAndLocalPath();
+    // A file that failed to load is never written over: it may hold settings that only
+    // its damage hides. It moves aside under a new name, and the message says where.
+    if (!failedPath_.IsEmpty() && failedPath_ == targetPath) {
+        struct stat info;
+        if (::lstat(targetPath.AsCharPtr(), &info) == 0) {
+            if (!S_ISREG(info.st_mode)) {
+                Warning("UserProfile::Save(): '%s' is not a regular file; the profile is not saved\n",
+                        targetPath.AsCharPtr());
+                return false;
+            }
+            const String keptAs = SetAside(targetPath);
+            if (keptAs.IsEmpty()) {
+                Warning("UserProfile::Save(): the profile file '%s' could not be loaded and cannot be moved "
+                        "aside (%s); it is kept as it is and the profile is not saved\n",
+                        targetPath.AsCharPtr(), std::strerror(errno));
+                return false;
+            }
+            Warning("UserProfile::Save(): the profile file '%s' could not be loaded; it is kept as '%s'\n",
+                    targetPath.AsCharPtr(), keptAs.AsCharPtr());
+        }
+        failedPath_ = String();
+    }
     // The temporary file lies in the profile folder (same file system, so the rename is
     // atomic) under a hidden name that no profile file can have.
     String tempName;
@@ -347,7 +417,6 @@ bool UserProfile::Save() {
     writer->Close();
 
     const String tempPath = tempUri.GetHostAndLocalPath();
-    const String targetPath = target.GetHostAndLocalPath();
     if (!writer->WriteSucceeded() || !SyncPath(tempPath, false)) {
         Warning("UserProfile::Save(): could not write '%s'; the old profile file is kept\n",
                 target.AsString().AsCharPtr());

@@ -19,11 +19,15 @@ class UserProfile : public Core::RefCounted {
 
     /// Reads the settings of the file at `path`, or of this profile's own file when the
     /// path is empty, and adds them to those already held. False, with nothing changed, when
-    /// the file is missing, unreadable or damaged (the damage is reported with the path).
+    /// the file is missing, not a regular file, unreadable or damaged (reported with the
+    /// path). Loading its own file first removes temporary files left by interrupted saves.
     virtual bool Load(const String& path);
     /// Writes every setting to the profile file through a temporary file in the profile
     /// folder that replaces the old file only once completely written. False, with the old
-    /// file untouched, when the folder is missing or any step of the write fails.
+    /// file untouched, when the folder is missing or any step of the write fails. A file
+    /// that this profile failed to load is first moved aside to "<name>.damaged-<n>.xml"
+    /// (never written over); when it cannot be moved, or is not a regular file, nothing is
+    /// written and the result is false.
     virtual bool Save();
 
     /// Renames the profile. A name that is not a safe single folder and file name is
@@ -47,7 +51,7 @@ class UserProfile : public Core::RefCounted {
     const SortedMap<String, Variant>& GetAttrs() const { return attrs_; }
 
     /// Whether the name can serve as a profile folder and file name: not empty, no "/",
-    /// "\", "..", leading "." or control characters. When not, `reason` tells why.
+    /// "\", "#", "?", "..", leading "." or control characters. When not, `reason` tells why.
     static bool IsValidName(const String& name, String* reason = nullptr);
 
     /// Company name and application id that name the user folder. Until set, those of the
@@ -68,6 +72,8 @@ class UserProfile : public Core::RefCounted {
 private:
     bool isLoaded_;
     String name_;
+    /// Local path of a file whose Load failed; Save never writes over it.
+    String failedPath_;
     SortedMap<String, Variant> attrs_;
 };
 

@@ -13,6 +13,13 @@ namespace IO {
 
 namespace {
 
+// Element text is data (spreadsheet cells hold multi-line dialogue with trailing blanks):
+// TinyXML is told once, before any parse, to keep white space as written.
+const bool whiteSpaceKept = [] {
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    return true;
+}();
+
 /// CR LF and a lone CR become LF, in place; returns the new length.
 int32_t NormaliseLineEnds(char* text, int32_t length) {
     char* end = text + length;
@@ -30,6 +37,91 @@ int32_t NormaliseLineEnds(char* text, int32_t length) {
     return static_cast<int32_t>(out - text);
 }
 
+/// Spare zero bytes after the text handed to the parser: more than the longest UTF-8
+/// sequence, so a sequence cut off by the end of the text still ends on a zero.
+constexpr size_t kZeroPadding = 8;
+
+/// Whether the text is well-formed UTF-8 (no stray or missing continuation bytes, no
+/// overlong forms, surrogates or values beyond U+10FFFF).
+bool IsValidUtf8(const char* text, int32_t length) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* end = p + length;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int32_t count;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            count = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            count = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            count = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p <= count) return false;
+        if (p[1] < low || p[1] > high) return false;
+        for (int32_t i = 2; i <= count; ++i) {
+            if (p[i] < 0x80 || p[i] > 0xBF) return false;
+        }
+        p += count + 1;
+    }
+    return true;
+}
+
+/// Moves past the first occurrence of `terminator`, or to the end of the text.
+const char* SkipPast(const char* p, const char* terminator) {
+    const char* found = std::strstr(p, terminator);
+    return found ? found + std::strlen(terminator) : p + std::strlen(p);
+}
+
+/// Whether elements in the zero-terminated text nest deeper than `limit`. Comments, CDATA,
+/// processing instructions, declarations and quoted attribute values are stepped over.
+bool NestedDeeperThan(const char* text, int32_t limit) {
+    int32_t depth = 0;
+    const char* p = text;
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        if (std::strncmp(p, "<!--", 4) == 0) {
+            p = SkipPast(p + 4, "-->");
+        } else if (std::strncmp(p, "<![CDATA[", 9) == 0) {
+            p = SkipPast(p + 9, "]]>");
+        } else if (p[1] == '?') {
+            p = SkipPast(p + 2, "?>");
+        } else if (p[1] == '!') {
+            p = SkipPast(p + 2, ">");
+        } else if (p[1] == '/') {
+            if (depth > 0) --depth;
+            p = SkipPast(p + 2, ">");
+        } else {
+            // A start tag: up to its '>' outside quotes; "/>" closes it at once.
+            char quote = 0;
+            const char* q = p + 1;
+            for (; *q; ++q) {
+                if (quote) {
+                    if (*q == quote) quote = 0;
+                } else if (*q == '"' || *q == '\'') {
+                    quote = *q;
+                } else if (*q == '>') {
+                    break;
+                }
+            }
+            if (*q == 0) return false;
+            if (q[-1] != '/' && ++depth > limit) return true;
+            p = q + 1;
+        }
+    }
+    return false;
+}
+
 /// Next "/"-separated component of a path, empty ones skipped (as String tokenizing
 /// does). Returns false at the end; otherwise [begin, begin + length) is the component.
 bool NextComponent(const char*& cursor, const char*& begin, size_t& length) {
@@ -43,7 +135,7 @@ bool NextComponent(const char*& cursor, const char*& begin, size_t& length) {
 
 }  // namespace
 
-XmlReader::XmlReader() : document_(nullptr), curNode_(nullptr) {}
+XmlReader::XmlReader() : document_(nullptr), curNode_(nullptr), failureFatal_(true) {}
 
 XmlReader::~XmlReader() {
     if (IsOpen()) Close();
@@ -56,51 +148,66 @@ String XmlReader::StreamName() const {
 bool XmlReader::Open() {
     if (IsOpen()) Close();
     if (!StreamReader::Open()) return false;
+    failure_ = String();
+
+    const Stream::Size size = stream_->GetSize();
+    if (size < 0) return ParseFailed("Failed to open file");
+    // The whole stream in one read. Zero bytes follow the text: the parser takes the
+    // length of a UTF-8 sequence from its first byte and steps over that many bytes even
+    // when the text ends inside the sequence.
+    char* buffer = static_cast<char*>(Memory::Alloc(Memory::ScratchHeap, size_t(size) + kZeroPadding));
+    if (stream_->CanSeek()) stream_->Seek(0, Stream::Begin);
+    const Stream::Size bytesRead = size > 0 ? stream_->Read(buffer, size) : 0;
+    if (bytesRead != size) {
+        Memory::Free(Memory::ScratchHeap, buffer);
+        return ParseFailed("Failed to open file");
+    }
+    const int32_t length = NormaliseLineEnds(buffer, size);
+    std::memset(buffer + length, 0, size_t(size - length) + kZeroPadding);
+    if (NestedDeeperThan(buffer, kMaxNestingDepth)) {
+        Memory::Free(Memory::ScratchHeap, buffer);
+        String description;
+        description.Format("elements nested deeper than %d levels", int(kMaxNestingDepth));
+        return ParseFailed(description);
+    }
 
     document_ = new TiXmlDocument;
-    bool parsed = false;
-    const Stream::Size size = stream_->GetSize();
-    if (size >= 0) {
-        // The whole stream in one read, zero-terminated for the parser.
-        char* buffer = static_cast<char*>(Memory::Alloc(Memory::ScratchHeap, size_t(size) + 1));
-        if (stream_->CanSeek()) stream_->Seek(0, Stream::Begin);
-        const Stream::Size bytesRead = size > 0 ? stream_->Read(buffer, size) : 0;
-        if (bytesRead == size) {
-            const int32_t length = NormaliseLineEnds(buffer, size);
-            buffer[length] = 0;
-            // An empty text fails here as TinyXML's empty-document error.
-            document_->Parse(buffer, nullptr, TIXML_DEFAULT_ENCODING);
-            parsed = !document_->Error();
-        } else {
-            document_->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
-                                TIXML_ENCODING_UNKNOWN);
-        }
-        Memory::Free(Memory::ScratchHeap, buffer);
-    } else {
-        document_->SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
-    }
-    if (parsed) {
-        curNode_ = document_->RootElement();
-        if (!curNode_) {
-            // Only a declaration or comments: nothing for the cursor, so it counts as empty.
-            document_->SetError(TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY, nullptr, nullptr,
-                                TIXML_ENCODING_UNKNOWN);
-            parsed = false;
-        }
-    }
-    if (!parsed) {
-        const String description(document_->ErrorDesc());
-        delete document_;
-        document_ = nullptr;
-        curNode_ = nullptr;
-        if (stream_->GetURI().IsEmpty()) {
-            Error("XmlReader::Open(): failed to open stream as XML!\nTinyXML error: %s",
-                  description.AsCharPtr());
-        }
-        Error("XmlReader::Open(): failed to open stream as XML '%s'\nTinyXML error: %s!",
-              StreamName().AsCharPtr(), description.AsCharPtr());
-    }
+    // Text that is not valid UTF-8 is parsed byte by byte, so that every byte reads back
+    // as it was written; valid text keeps the encoding its declaration names.
+    const bool validUtf8 = IsValidUtf8(buffer, length);
+    // TinyXML steps over a UTF-8 signature only when it detects the encoding itself.
+    const char* text = buffer;
+    if (!validUtf8 && std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+    // An empty text fails here as TinyXML's empty-document error.
+    document_->Parse(text, nullptr, validUtf8 ? TIXML_DEFAULT_ENCODING : TIXML_ENCODING_LEGACY);
+    Memory::Free(Memory::ScratchHeap, buffer);
+    if (document_->Error()) return ParseFailed(document_->ErrorDesc());
+    curNode_ = document_->RootElement();
+    // Only a declaration or comments: nothing for the cursor, so it counts as empty.
+    if (!curNode_) return ParseFailed("Error document empty.");
     return true;
+}
+
+bool XmlReader::ParseFailed(const String& description) {
+    delete document_;
+    document_ = nullptr;
+    curNode_ = nullptr;
+    if (stream_->GetURI().IsEmpty()) {
+        if (failureFatal_) {
+            Error("XmlReader::Open(): failed to open stream as XML!\nTinyXML error: %s", description.AsCharPtr());
+        }
+        failure_.Format("XmlReader::Open(): failed to open stream as XML!\nTinyXML error: %s",
+                        description.AsCharPtr());
+    } else {
+        if (failureFatal_) {
+            Error("XmlReader::Open(): failed to open stream as XML '%s'\nTinyXML error: %s!",
+                  StreamName().AsCharPtr(), description.AsCharPtr());
+        }
+        failure_.Format("XmlReader::Open(): failed to open stream as XML '%s'\nTinyXML error: %s!",
+                        StreamName().AsCharPtr(), description.AsCharPtr());
+    }
+    StreamReader::Close();
+    return false;
 }
 
 void XmlReader::Close() {

@@ -25,10 +25,20 @@ class XmlReader : public StreamReader {
     /// Closes the reader when it is still open.
     ~XmlReader() override;
 
+    /// Elements nested deeper than this are refused before parsing (the parser recurses
+    /// once per level).
+    static constexpr int32_t kMaxNestingDepth = 256;
+
     /// Opens the stream (unless open already), reads all of it and parses it. A document
-    /// that is not well formed is fatal; a stream that cannot be opened returns false.
-    /// The cursor starts on the root element.
+    /// that is not well formed or nested too deeply is fatal, unless SetFailureFatal(false)
+    /// was called: then Open returns false and GetFailure tells why. A stream that cannot
+    /// be opened returns false. The cursor starts on the root element.
     bool Open() override;
+    /// Whether a document that cannot be parsed ends the program (the default) or only
+    /// makes Open return false, for callers that handle damaged files themselves.
+    void SetFailureFatal(bool fatal) { failureFatal_ = fatal; }
+    /// Why the last Open failed to parse, naming the stream; empty after a successful Open.
+    const String& GetFailure() const { return failure_; }
     /// Drops the document; closes the stream only when this reader opened it.
     void Close() override;
 
@@ -91,9 +101,13 @@ private:
     const char* RequireAttr(const char* name) const;
     /// The stream's URI as text, for messages.
     String StreamName() const;
+    /// Drops the document and reports a failure of Open: fatal, or kept for GetFailure.
+    bool ParseFailed(const String& description);
 
     TiXmlDocument* document_;
     TiXmlElement* curNode_;
+    bool failureFatal_;
+    String failure_;
 };
 
 }  // namespace IO

@@ -181,8 +181,16 @@ void AssertionFailedMessage(const char* expression, const char* message, const c
 }
 
 void SystemError(const char* text) {
-    Platform::ShowMessageBox("VANTRIS3 SYSTEM ERROR", text, Platform::kMessageBoxFatalStyle);
-    WriteCrashDump(nullptr);
+    // The dump file is created first so that the message can say where it is.
+    const int dumpFile = OpenCrashDump();
+    static char message[kReportBufferSize + 1200];
+    if (dumpFile >= 0) {
+        std::snprintf(message, sizeof(message), "%s\n\nCrash dump: %s", text, GetLastCrashDumpPath());
+    } else {
+        std::snprintf(message, sizeof(message), "%s\n\nNo crash dump could be written.", text);
+    }
+    Platform::ShowMessageBox("VANTRIS3 SYSTEM ERROR", message, Platform::kMessageBoxFatalStyle);
+    WriteCrashDumpTo(dumpFile, nullptr);
     // The dump is written; the abort below must end the process without a second one.
     ::signal(SIGABRT, SIG_DFL);
     std::abort();

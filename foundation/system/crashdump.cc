@@ -26,6 +26,12 @@ char installedName[kPathSize];
 bool installed = false;
 long installedUtcOffset = 0;  // seconds east of UTC when the filter was installed
 
+// Folder (with a trailing '/') for dumps when the executable's folder cannot be written;
+// empty until the application names its user data folder.
+char fallbackFolder[kPathSize];
+// Path of the last dump file opened; empty before.
+char lastDumpPath[kPathSize * 2 + 64];
+
 // Thread id of the thread that writes the process's signal dump; 0 while none does.
 std::atomic<long> dumpingThread{0};
 
@@ -78,12 +84,50 @@ void SplitExecutablePath(const char* path, char* folder, char* name) {
     name[nameLength] = '\0';
 }
 
-// Reads the executable's path; false when it cannot be read.
+// Reads the executable's path; false when it cannot be read. The mark that the kernel
+// appends for a removed executable is dropped.
 bool ReadExecutablePath(char* path) {
     ssize_t length = ::readlink("/proc/self/exe", path, kPathSize - 1);
     if (length <= 0) return false;
     path[length] = '\0';
+    static const char kDeleted[] = " (deleted)";
+    const size_t markLength = sizeof(kDeleted) - 1;
+    if (size_t(length) > markLength && std::strcmp(path + length - markLength, kDeleted) == 0) {
+        path[length - markLength] = '\0';
+    }
     return true;
+}
+
+// Creates the dump file at `path`; -1 when it cannot be created.
+int CreateDumpFile(const char* path) {
+    if (path == nullptr || path[0] == '\0') return -1;
+    return ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+// Creates the dump file at `path`, else one of the same name in the fallback folder, and
+// records the path of the file created in lastDumpPath. -1 when neither can be created.
+int CreateDumpFileWithFallback(const char* path) {
+    lastDumpPath[0] = '\0';
+    if (path == nullptr || path[0] == '\0') return -1;
+    int fd = CreateDumpFile(path);
+    if (fd >= 0) {
+        Text recorded{lastDumpPath, sizeof(lastDumpPath)};
+        recorded.Append(path);
+        return fd;
+    }
+    if (fallbackFolder[0] == '\0') return -1;
+    const char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    char other[sizeof(lastDumpPath)];
+    Text candidate{other, sizeof(other)};
+    candidate.Append(fallbackFolder);
+    candidate.Append(name);
+    fd = CreateDumpFile(other);
+    if (fd >= 0) {
+        Text recorded{lastDumpPath, sizeof(lastDumpPath)};
+        recorded.Append(other);
+    }
+    return fd;
 }
 
 struct CivilTime {
@@ -173,11 +217,8 @@ long CurrentThreadId() { return static_cast<long>(::syscall(SYS_gettid)); }
 
 }  // namespace
 
-bool WriteCrashDumpFile(const char* path, const siginfo_t* info) {
-    if (path == nullptr || path[0] == '\0') return false;
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool WriteCrashDumpTo(int fd, const siginfo_t* info) {
     if (fd < 0) return false;
-
     char header[1024];
     Text text{header, sizeof(header)};
     text.Append("VANTRIS3 CRASH DUMP\nbuild: ");
@@ -211,16 +252,40 @@ bool WriteCrashDumpFile(const char* path, const siginfo_t* info) {
     return ok;
 }
 
+bool WriteCrashDumpFile(const char* path, const siginfo_t* info) {
+    const int fd = CreateDumpFile(path);
+    if (fd < 0) return false;
+    return WriteCrashDumpTo(fd, info);
+}
+
+int OpenCrashDump() {
+    String name = BuildCrashDumpFileName();
+    if (name.IsEmpty()) {
+        lastDumpPath[0] = '\0';
+        return -1;
+    }
+    return CreateDumpFileWithFallback(name.AsCharPtr());
+}
+
 bool WriteCrashDump(const siginfo_t* info) {
-    char path[kPathSize + 64];
     if (info != nullptr) {
         // Inside a signal handler: only the precomputed, signal-safe naming.
+        char path[kPathSize + 64];
         if (!BuildInstalledFileName(path, sizeof(path))) return false;
-        return WriteCrashDumpFile(path, info);
+        return WriteCrashDumpTo(CreateDumpFileWithFallback(path), info);
     }
-    String name = BuildCrashDumpFileName();
-    if (name.IsEmpty()) return false;
-    return WriteCrashDumpFile(name.AsCharPtr(), nullptr);
+    return WriteCrashDumpTo(OpenCrashDump(), nullptr);
+}
+
+const char* GetLastCrashDumpPath() { return lastDumpPath; }
+
+void SetCrashDumpFallbackFolder(const char* folder) {
+    Text text{fallbackFolder, sizeof(fallbackFolder)};
+    text.length = 0;
+    fallbackFolder[0] = '\0';
+    if (folder == nullptr || folder[0] == '\0') return;
+    text.Append(folder);
+    if (fallbackFolder[text.length - 1] != '/') text.Append("/");
 }
 
 String BuildCrashDumpFileName() {
@@ -251,7 +316,16 @@ void CrashDumpFilter(int signal, siginfo_t* info, void* /*context*/) {
     long self = CurrentThreadId();
     long expected = 0;
     if (dumpingThread.compare_exchange_strong(expected, self)) {
-        WriteCrashDump(info);
+        // The player sees where the dump is, or that there is none.
+        static const char kWritten[] = "Crash dump written to ";
+        static const char kNone[] = "No crash dump could be written\n";
+        if (WriteCrashDump(info) || lastDumpPath[0] != '\0') {
+            WriteAll(STDERR_FILENO, kWritten, sizeof(kWritten) - 1);
+            WriteAll(STDERR_FILENO, lastDumpPath, std::strlen(lastDumpPath));
+            WriteAll(STDERR_FILENO, "\n", 1);
+        } else {
+            WriteAll(STDERR_FILENO, kNone, sizeof(kNone) - 1);
+        }
     } else if (expected != self) {
         // Another thread is writing the dump and will end the process; wait for it.
         for (;;) ::pause();

@@ -35,6 +35,8 @@ public:
     /// Index of a pair with the key, or -1.
     int32_t FindIndex(const K& key) const;
     bool Contains(const K& key) const { return FindIndex(key) != -1; }
+    /// Removes the pair at `index` (0 <= index < Size()).
+    void EraseAtIndex(int32_t index) { pairs_.EraseIndex(index); }
     /// The value stored under the key; the key must be present (an absent key is fatal).
     V& operator[](const K& key);
     const V& operator[](const K& key) const;

@@ -3,12 +3,15 @@
 #include "app/gameapp.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,15 +53,46 @@ protected:
     RefPtr<FeatureUnit> CreateFeatureUnit(const String& className) override { return new StandInUnit(className); }
 };
 
-// Points the lock folder at a fresh temporary folder for the test's life.
+// Points the user data folder, and so the lock file, at a fresh temporary folder for the
+// test's life.
 class LockFolder {
 public:
-    LockFolder() { setenv("XDG_RUNTIME_DIR", dir_.Path().c_str(), 1); }
-    ~LockFolder() { unsetenv("XDG_RUNTIME_DIR"); }
-    std::string LockFile() const { return dir_.File(GameAppBase::kInstanceLockName); }
+    LockFolder() { setenv("XDG_DATA_HOME", dir_.Path().c_str(), 1); }
+    ~LockFolder() { unsetenv("XDG_DATA_HOME"); }
+    std::string LockFile() const {
+        return dir_.File(std::string("Tamblix/QuarvelWorld/") + GameAppBase::kInstanceLockName);
+    }
+    std::string Path() const { return dir_.Path().string(); }
 
 private:
     TestSupport::TempDir dir_;
+};
+
+// Sets or (with null) removes an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = getenv(name);
+        hadOld_ = old != nullptr;
+        if (hadOld_) old_ = old;
+        if (value) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (hadOld_) {
+            setenv(name_.c_str(), old_.c_str(), 1);
+        } else {
+            unsetenv(name_.c_str());
+        }
+    }
+
+private:
+    std::string name_;
+    std::string old_;
+    bool hadOld_ = false;
 };
 
 // Runs `body` in a child process with its standard output and error captured.
@@ -174,6 +208,11 @@ TEST(GameApp, CommandLineTextGivesBackTheArguments) {
         {{"game", "-appname", "tab\there", ""}, {"-appname", "tab\there", ""}},
         {{"game", "-x=5", "mid\"quote"}, {"-x", "5", "mid\"quote"}},
         {{"game", "\"quoted start", "\"q\""}, {"quoted start", "q"}},
+        // A double quote right after "=" never swallows the switches that follow.
+        {{"game", "-level=\"a", "-frames", "3", "-appname", "My \"Game\""},
+         {"-level", "a", "-frames", "3", "-appname", "My Game"}},
+        {{"game", "-appname=My Game", "-x="}, {"-appname", "My Game", "-x", ""}},
+        {{"game", "a=b", "-k=v=w", "x\"=\"y"}, {"a=b", "-k", "v=w", "x=y"}},
     };
     for (const Case& c : cases) {
         const String text = MakeCommandLineText(static_cast<int>(c.argv.size()), c.argv.data());
@@ -231,24 +270,99 @@ TEST(GameApp, LockFileIsNeverReachedThroughALink) {
     LockFolder folder;
     TestSupport::TempDir elsewhere;
     const std::string target = elsewhere.File("target");
+    std::filesystem::create_directories(std::filesystem::path(folder.LockFile()).parent_path());
     ASSERT_EQ(symlink(target.c_str(), folder.LockFile().c_str()), 0);
     App::InstanceLock lock;
-    EXPECT_EQ(lock.Acquire(GameAppBase::kInstanceLockName), App::InstanceLock::Failed);
+    const String dataFolder = App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld");
+    EXPECT_EQ(lock.Acquire(dataFolder, GameAppBase::kInstanceLockName), App::InstanceLock::Failed);
     EXPECT_NE(access(target.c_str(), F_OK), 0);  // nothing was created through the link
+    EXPECT_NE(std::string(lock.GetFailure().AsCharPtr()).find(folder.LockFile()), std::string::npos)
+        << lock.GetFailure().AsCharPtr();
 }
 
-TEST(GameApp, LockFolderFallsBackToTheUserDataFolder) {
-    TestSupport::TempDir data;
-    unsetenv("XDG_RUNTIME_DIR");
-    const std::string folder = data.File("share");  // created on demand
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    EXPECT_STREQ(App::InstanceLock::LockFolder().AsCharPtr(), folder.c_str());
-    App::InstanceLock lock;
-    EXPECT_EQ(lock.Acquire("lock_test"), App::InstanceLock::Acquired);
-    EXPECT_EQ(access((folder + "/lock_test").c_str(), F_OK), 0);
-    setenv("XDG_DATA_HOME", "relative/path", 1);  // ignored: not absolute
-    EXPECT_STRNE(App::InstanceLock::LockFolder().AsCharPtr(), "relative/path");
-    unsetenv("XDG_DATA_HOME");
+// The lock lies in the user data folder, found as the "user" assign finds it: runtime
+// folders play no part, and without $XDG_DATA_HOME and $HOME the password entry's home
+// folder is used.
+TEST(GameApp, LockLiesInTheUserDataFolder) {
+    TestSupport::TempDir home;
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "/run/elsewhere");
+    {
+        ScopedEnv data("XDG_DATA_HOME", (home.Path() / "share").c_str());
+        EXPECT_EQ(std::string(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
+                  (home.Path() / "share/Tamblix/QuarvelWorld").string());
+        App::InstanceLock lock;
+        EXPECT_EQ(lock.Acquire(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld"), "lock_test"),
+                  App::InstanceLock::Acquired);
+        EXPECT_EQ(access((home.Path() / "share/Tamblix/QuarvelWorld/lock_test").c_str(), F_OK), 0);
+    }
+    {
+        ScopedEnv data("XDG_DATA_HOME", "relative/path");  // ignored: not absolute
+        ScopedEnv homeVar("HOME", home.Path().c_str());
+        EXPECT_EQ(std::string(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
+                  (home.Path() / ".local/share/Tamblix/QuarvelWorld").string());
+    }
+    {
+        ScopedEnv data("XDG_DATA_HOME", nullptr);
+        ScopedEnv homeVar("HOME", nullptr);
+        const passwd* entry = getpwuid(getuid());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(std::string(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld").AsCharPtr()),
+                  std::string(entry->pw_dir) + "/.local/share/Tamblix/QuarvelWorld");
+    }
+}
+
+// A second copy started with another environment (other runtime folder, data folder found
+// through $HOME instead of $XDG_DATA_HOME) plays the same data, so the lock holds it off.
+TEST(GameApp, SecondCopyWithAnotherEnvironmentIsRefused) {
+    TestSupport::TempDir home;
+    TestSupport::TempDir runtime1;
+    TestSupport::TempDir runtime2;
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        setenv("XDG_RUNTIME_DIR", runtime1.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", (home.Path() / ".local/share").c_str(), 1);
+        GameApp first;
+        const char ok = first.CheckSingleInstance() ? '1' : '0';
+        (void)!write(ready[1], &ok, 1);
+        char done;
+        (void)!read(release[0], &done, 1);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, '1');
+
+    ChildResult run = RunInChild([&] {
+        setenv("XDG_RUNTIME_DIR", runtime2.Path().c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        setenv("HOME", home.Path().c_str(), 1);
+        RunGame("-frames 2");
+    });
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.output.find("The game already running!"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GameApp: opening"), std::string::npos) << run.output;
+
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// A lock that cannot be taken is never skipped: the game names the path and does not start.
+TEST(GameApp, UnusableLockFolderStopsTheStart) {
+    TestSupport::TempDir dir;
+    const std::string blocker = dir.File("file");
+    std::ofstream(blocker) << "not a folder";
+    ScopedEnv data("XDG_DATA_HOME", blocker.c_str());
+    ChildResult run = RunInChild([] { RunGame("-frames 2"); });
+    EXPECT_EQ(run.exitCode, GameAppBase::kExitCannotStart);
+    EXPECT_NE(run.output.find("cannot check whether another copy of it runs"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(blocker), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GameApp: opening"), std::string::npos) << run.output;
 }
 
 // A content home (worldcontent.h) and a user-data folder for whole runs of the game.
@@ -263,14 +377,14 @@ public:
         unsetenv("VANTRIS_HOME");
         unsetenv("XDG_DATA_HOME");
     }
-    std::string WorldFile() const { return dir_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4"; }
+    std::string WorldFile() const { return ProfileFolder() + "/world.db4"; }
+    std::string ProfileFolder() const { return dir_.File("data") + "/Tamblix/QuarvelWorld/player_1"; }
 
 private:
     TestSupport::TempDir dir_;
 };
 
 TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
-    LockFolder folder;
     GameHome home;
     ChildResult run = RunInChild([] { RunGame("-frames 3"); });
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -283,7 +397,6 @@ TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
 }
 
 TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {
-    LockFolder folder;
     GameHome home;
     // Each switch takes four frames; the third level is never reached in twelve.
     ChildResult run = RunInChild([] { RunGame("-frames 12 -level A,B,menu_final"); });
@@ -296,4 +409,93 @@ TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {
     EXPECT_EQ(run.output.find("Switch to level: menu_final", b), std::string::npos) << run.output;
     // Left in B while the switch to menu_final was pending: the world resumes at the target.
     EXPECT_EQ(DbTest::Sqlite(home.WorldFile(), "SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|B");
+}
+
+TEST(GameApp, OwnSwitchesAreChecked) {
+    const struct {
+        const char* line;
+        int exitCode;
+    } cases[] = {
+        {"", -1},           {"-frames 3", -1},          {"-frames=2147483647", -1}, {"-level a -frames 1", -1},
+        {"-frames abc", 2}, {"-frames 0", 2},           {"-frames -1", 2},          {"-frames", 2},
+        {"-frames 12x", 2}, {"-frames 2147483648", 2},  {"-frames 99999999999999999999", 2},
+        {"-h", 0},          {"--help", 0},              {"-frames abc --help", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        String message;
+        EXPECT_EQ(CheckCommandLine(CmdLine(String(c.line)), message), c.exitCode);
+        if (c.exitCode == -1) continue;
+        EXPECT_NE(std::string(message.AsCharPtr()).find("Usage: vantris"), std::string::npos);
+        if (c.exitCode == 2) {
+            EXPECT_NE(std::string(message.AsCharPtr()).find("-frames needs a whole number"), std::string::npos);
+        }
+    }
+    // The program ends with the code before anything is opened.
+    ChildResult bad = RunInChild([] { RunGame("-frames abc"); });
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("not 'abc'"), std::string::npos) << bad.output;
+    EXPECT_EQ(bad.output.find("GameApp: opening"), std::string::npos) << bad.output;
+    ChildResult help = RunInChild([] { RunGame("--help"); });
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("Usage: vantris"), std::string::npos) << help.output;
+}
+
+// SIGINT, SIGTERM and SIGHUP close the game as its window would: the world and the profile
+// are saved and everything shuts down in order, with exit code 0.
+TEST(GameApp, QuitSignalsCloseTheGameInOrder) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        GameHome home;
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            RunGame("-frames 2000000000");
+        }
+        close(out[1]);
+        std::string output;
+        bool signalled = false;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
+            output.append(buffer, static_cast<size_t>(n));
+            // Sent once the main loop runs.
+            if (!signalled && output.find("GameApp: frame 3\n") != std::string::npos) {
+                kill(pid, signal);
+                signalled = true;
+            }
+        }
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string tail = output.substr(output.size() > 3000 ? output.size() - 3000 : 0);
+        ASSERT_TRUE(WIFEXITED(status)) << tail;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << tail;
+        for (const char* stage : {"closing the game", "GameApp: state 'GameState' -> 'Exit'", "GameApp: closed"}) {
+            EXPECT_NE(output.find(stage), std::string::npos) << stage << "\n" << tail;
+        }
+        EXPECT_TRUE(std::filesystem::exists(home.ProfileFolder() + "/player_1.xml")) << tail;
+    }
+}
+
+// Fault injection: the player's profile file is damaged when the game starts. It is skipped,
+// and at shutdown kept under a new name instead of being written over; the output says where.
+TEST(GameApp, DamagedProfileIsKeptAtShutdown) {
+    GameHome home;
+    const std::string damaged = "<Profile><attrName title=\"volume\" type=\"int\" value=\"7\"/><attrN\xE2";
+    std::filesystem::create_directories(home.ProfileFolder());
+    std::ofstream(home.ProfileFolder() + "/player_1.xml", std::ios::binary) << damaged;
+    ChildResult run = RunInChild([] { RunGame("-frames 2"); });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream kept(home.ProfileFolder() + "/player_1.damaged-1.xml", std::ios::binary);
+    const std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keptText, damaged);
+    EXPECT_NE(run.output.find("it is kept as '" + home.ProfileFolder() + "/player_1.damaged-1.xml'"), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(std::filesystem::exists(home.ProfileFolder() + "/player_1.xml"));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -58,7 +59,8 @@ TEST_F(UserProfileTest, LocationsLieUnderTheUserAssign) {
 }
 
 TEST_F(UserProfileTest, UnsafeNamesAreRefused) {
-    const char* unsafe[] = {"", "a/b", "a\\b", "..", "a..b", ".hidden", "tab\tname", "bell\x07", "del\x7f"};
+    const char* unsafe[] = {"",         "a/b",        "a\\b",     "..",       "a..b",   ".hidden",
+                            "tab\tname", "bell\x07", "del\x7f", "Ann#1", "what?", "a?b#c"};
     for (const char* name : unsafe) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(UserProfile::IsValidName(name));
@@ -69,6 +71,16 @@ TEST_F(UserProfileTest, UnsafeNamesAreRefused) {
         EXPECT_TRUE(UserProfile::GetWorldDatabasePath(name).IsEmpty());
     }
     EXPECT_TRUE(UserProfile::GetSaveFilePath("anna", "../x").IsEmpty());
+    EXPECT_TRUE(UserProfile::GetSaveFilePath("anna", "slot#2").IsEmpty());
+    // "#" and "?" would end the path of the name's URI: "Ann#1" would be the folder "Ann".
+    // They are named like the other refused characters.
+    String reason;
+    EXPECT_FALSE(UserProfile::IsValidName("Ann#1", &reason));
+    EXPECT_EQ(reason, "the name contains '#'");
+    EXPECT_FALSE(UserProfile::IsValidName("why?", &reason));
+    EXPECT_EQ(reason, "the name contains '?'");
+    EXPECT_FALSE(UserProfile::IsValidName("a/b", &reason));
+    EXPECT_EQ(reason, "the name contains '/'");
     const char* safe[] = {"player_1", "Anna Lee", "a.b", "Zoë"};
     for (const char* name : safe) EXPECT_TRUE(UserProfile::IsValidName(name)) << name;
 }
@@ -151,11 +163,17 @@ TEST_F(UserProfileTest, MissingFileLoadsNothing) {
 }
 
 TEST_F(UserProfileTest, DamagedFilesAreReportedAndAddNothing) {
+    std::string deep = "<Profile>";
+    for (int i = 0; i < 60000; i++) deep += "<attrName>";
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
     const struct {
         const char* what;
-        const char* text;
+        std::string text;
     } cases[] = {
         {"not XML", "<Profile><attrName title=\"a\""},
+        {"nested 60,000 deep", deep},
+        {"ends inside a UTF-8 sequence", declaration + "<Profile><attrName title=\"a\xE2"},
+        {"CR LF and a bad end tag", declaration + "<Profile>\r\n</Profile\r\nx>"},
         {"empty file", ""},
         {"unknown type", "<Profile><attrName title=\"a\" type=\"banana\" value=\"1\"/></Profile>"},
         {"bad bool", "<Profile><attrName title=\"a\" type=\"bool\" value=\"maybe\"/></Profile>"},
@@ -177,6 +195,99 @@ TEST_F(UserProfileTest, DamagedFilesAreReportedAndAddNothing) {
         EXPECT_FALSE(profile->IsLoaded());
         EXPECT_EQ(profile->GetAttrs().Size(), 1);
     }
+}
+
+// A profile path that is not a regular file is named and skipped at once (a FIFO would
+// block the start), and never written over.
+TEST_F(UserProfileTest, OnlyRegularFilesAreRead) {
+    const std::string folderPath = FileOf("anna");
+    fs::create_directory(folderPath);
+    const std::string fifoPath = FileOf("bert");
+    ASSERT_EQ(mkfifo(fifoPath.c_str(), 0600), 0);
+    for (const char* name : {"anna", "bert"}) {
+        SCOPED_TRACE(name);
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        profile->SetName(name);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(profile->Load(String()));
+        profile->SetInt("a", 1);
+        EXPECT_FALSE(profile->Save());
+        const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        EXPECT_NE(output.find("/" + std::string(name) + ".xml' is not a regular file"), std::string::npos) << output;
+    }
+    EXPECT_TRUE(fs::is_directory(folderPath));
+    EXPECT_TRUE(fs::is_fifo(fifoPath));
+}
+
+// A profile file that failed to load is moved aside, never written over, when the profile
+// is saved at shutdown; the message names both files. A second damaged file never replaces
+// the first one set aside.
+TEST_F(UserProfileTest, DamagedFileIsKeptWhenTheProfileIsSaved) {
+    const std::string file = FileOf("anna");
+    const std::string folder = MakeFolder("anna");
+    for (int round = 1; round <= 2; round++) {
+        SCOPED_TRACE(round);
+        const std::string damaged = "<Profile><attrName title=\"music\" type=\"int\" value=\"" +
+                                    std::to_string(round) + "\"/><attrName";
+        TestSupport::WriteBytes(file, damaged);
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        profile->SetName("anna");
+        EXPECT_FALSE(profile->Load(String()));
+        profile->SetBool("default", true);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(profile->Save());
+        const std::string output = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        const std::string keptAs = folder + "/anna.damaged-" + std::to_string(round) + ".xml";
+        EXPECT_EQ(TestSupport::ReadBytes(keptAs), damaged);
+        EXPECT_NE(output.find("'" + file + "' could not be loaded; it is kept as '" + keptAs + "'"), std::string::npos)
+            << output;
+        // The new file holds this session's settings; saving again simply replaces it.
+        RefPtr<UserProfile> loaded = UserProfile::Create();
+        loaded->SetName("anna");
+        EXPECT_TRUE(loaded->Load(String()));
+        EXPECT_TRUE(loaded->GetAttr("default").GetBool());
+        EXPECT_TRUE(profile->Save());
+    }
+    EXPECT_NE(TestSupport::ReadBytes(folder + "/anna.damaged-1.xml").find("value=\"1\""), std::string::npos);
+}
+
+// Settings typed in another encoding are no valid UTF-8; they survive any number of saves.
+TEST_F(UserProfileTest, SettingThatIsNotUtf8SurvivesSaves) {
+    MakeFolder("anna");
+    const char* value = "caf\xE9 & \xE2";
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    profile->SetString("name", value);
+    for (int round = 0; round < 3; round++) {
+        ASSERT_TRUE(profile->Save());
+        profile = UserProfile::Create();
+        profile->SetName("anna");
+        ASSERT_TRUE(profile->Load(String())) << "round " << round;
+        EXPECT_EQ(std::string(profile->GetAttr("name").GetString().AsCharPtr()), value) << "round " << round;
+    }
+}
+
+// Temporary files of saves whose process was killed are removed when the profile is
+// loaded; those of a process that still runs, and other files, stay.
+TEST_F(UserProfileTest, StaleTemporaryFilesAreRemovedAtLoad) {
+    const std::string folder = MakeFolder("anna");
+    TestSupport::WriteBytes(FileOf("anna"), "<Profile/>");
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale[] = {folder + "/.anna.xml." + std::to_string(gone) + "-0.tmp",
+                                 folder + "/.anna.xml." + std::to_string(getpid()) + "-7.tmp"};
+    const std::string kept[] = {folder + "/.anna.xml.1-0.tmp", folder + "/.other.xml.99999999-0.tmp",
+                                folder + "/notes.tmp"};
+    for (const std::string& path : stale) TestSupport::WriteBytes(path, "<Prof");
+    for (const std::string& path : kept) TestSupport::WriteBytes(path, "x");
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    EXPECT_TRUE(profile->Load(String()));
+    for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
+    for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
 }
 
 TEST_F(UserProfileTest, SaveWithoutFolderFails) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "foundation/console/console.h"
@@ -29,6 +30,14 @@ RefPtr<IO::MemoryStream> MemoryStreamWith(const std::string& text) {
     stream->Write(text.data(), static_cast<int32_t>(text.size()));
     stream->Close();
     return stream;
+}
+
+const std::string kUtf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+
+std::string Repeated(const std::string& text, int times) {
+    std::string result;
+    for (int i = 0; i < times; i++) result += text;
+    return result;
 }
 
 RefPtr<XmlReader> OpenReader(const RefPtr<IO::Stream>& stream) {
@@ -223,6 +232,95 @@ TEST(XmlReaderTest, NotWellFormedIsFatalWithTheFileName) {
                  "failed to open stream as XML!\nTinyXML error: Error document empty\\.");
     EXPECT_DEATH(OpenReader(MemoryStreamWith("<?xml version=\"1.0\"?><!-- nothing -->")),
                  "failed to open stream as XML!\nTinyXML error: Error document empty\\.");
+}
+
+// Callers that handle damaged files themselves get the failure instead of the fatal error.
+TEST(XmlReaderTest, ParseFailureIsReportedToACallerThatAsks) {
+    TestSupport::TempDir dir;
+    const struct {
+        const char* what;
+        std::string text;
+        const char* failure;
+    } cases[] = {
+        {"not well formed", "<a><b></a>", "TinyXML error: Error reading end tag.!"},
+        {"empty", "", "TinyXML error: Error document empty.!"},
+        // Under the address sanitizer these show that the parser stays inside its text.
+        {"ends inside a UTF-8 sequence", kUtf8Declaration + "<a b=\"\xE2", "TinyXML error: "},
+        {"ends inside a tag name", kUtf8Declaration + "<a\xF0\x9F", "TinyXML error: "},
+        {"nested too deeply", Repeated("<e>", 300), "TinyXML error: elements nested deeper than 256 levels!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("damaged.xml");
+        std::ofstream(path, std::ios::binary) << c.text;
+        RefPtr<IO::Stream> stream = FileStreamFor(path);
+        RefPtr<XmlReader> reader = XmlReader::Create();
+        reader->SetFailureFatal(false);
+        reader->SetStream(stream);
+        EXPECT_FALSE(reader->Open());
+        const std::string failure = reader->GetFailure().AsCharPtr();
+        EXPECT_NE(failure.find("failed to open stream as XML '"), std::string::npos) << failure;
+        EXPECT_NE(failure.find("damaged.xml'"), std::string::npos) << failure;
+        EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+        EXPECT_FALSE(reader->IsOpen());
+        EXPECT_FALSE(stream->IsOpen());
+        // The same reader opens a sound document afterwards, and forgets the failure.
+        std::ofstream(path, std::ios::binary) << "<a/>";
+        EXPECT_TRUE(reader->Open());
+        EXPECT_TRUE(reader->GetFailure().IsEmpty());
+        reader->Close();
+    }
+}
+
+// The parser recurses once per level: deep nesting is refused before it runs, by default
+// as a fatal error naming the file. Markup inside comments, CDATA and quoted values does not
+// count; self-closed elements do not nest.
+TEST(XmlReaderTest, NestingDepthIsBounded) {
+    auto nested = [](int levels, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < levels; i++) text += "<e a=\"x>y\">";
+        text += inner;
+        for (int i = 0; i < levels; i++) text += "</e>";
+        return text;
+    };
+    const std::string noise = "<!-- <x><x><x> --><![CDATA[<y><y>]]><?pi <z>?><s b='<w>'/><s/>";
+    RefPtr<XmlReader> reader = OpenReader(MemoryStreamWith(nested(XmlReader::kMaxNestingDepth, noise)));
+    EXPECT_EQ(reader->GetCurrentNodeName(), "e");
+    reader->Close();
+    // Siblings one after the other do not add up.
+    std::string wide = "<r>";
+    for (int i = 0; i < 1000; i++) wide += "<a><b/></a>";
+    OpenReader(MemoryStreamWith(wide + "</r>"))->Close();
+
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("deep.xml");
+    std::ofstream(path, std::ios::binary) << nested(60000, "");
+    EXPECT_DEATH(OpenReader(FileStreamFor(path)),
+                 "failed to open stream as XML '.*deep\\.xml'\nTinyXML error: elements nested deeper than 256 "
+                 "levels!");
+    EXPECT_DEATH(OpenReader(MemoryStreamWith(nested(XmlReader::kMaxNestingDepth + 1, ""))),
+                 "nested deeper than 256 levels");
+}
+
+// Text that is not valid UTF-8 is read byte for byte; valid UTF-8 and character references
+// keep their meaning.
+TEST(XmlReaderTest, InvalidUtf8ReadsBackByteForByte) {
+    const struct {
+        std::string text;
+        std::string value;
+    } cases[] = {
+        {kUtf8Declaration + "<a v=\"\xE2&amp;\"/>", "\xE2&"},
+        {kUtf8Declaration + "<a v=\"x\xE2\"/>", "x\xE2"},
+        {kUtf8Declaration + "<a v=\"\xC3\"/>", "\xC3"},
+        {kUtf8Declaration + "<a v=\"\xFF\xFE\xED\xA0\x80\"/>", "\xFF\xFE\xED\xA0\x80"},
+        {kUtf8Declaration + "<a v=\"Zo\xC3\xAB &#xE9;\"/>", "Zo\xC3\xAB \xC3\xA9"},
+        {"\xEF\xBB\xBF" + kUtf8Declaration + "<a v=\"\xE2 signed\"/>", "\xE2 signed"},
+    };
+    for (const auto& c : cases) {
+        RefPtr<XmlReader> reader = OpenReader(MemoryStreamWith(c.text));
+        EXPECT_EQ(std::string(reader->GetString("v").AsCharPtr()), c.value) << c.text;
+        reader->Close();
+    }
 }
 
 // A memory stream that delivers only half of what is asked for.

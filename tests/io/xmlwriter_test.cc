@@ -132,6 +132,41 @@ TEST(XmlWriterTest, WrittenValuesReadBack) {
     reader->Close();
 }
 
+// What the writer writes, the reader reads back unchanged, also for text that is not valid
+// UTF-8 (a setting typed in another encoding) and for text that looks like markup; writing
+// what was read gives the same file again.
+TEST(XmlWriterTest, AnyTextReadsBackUnchanged) {
+    const char* values[] = {"\xE2&",          "x\xE2",          "\xC3",         "\xFF\xFE",
+                            "&#x41; &amp;",   "<b a=\"1\">'",   "tab\tline\ncr\r", "Zo\xC3\xAB \xF0\x9F\x8E\xB2",
+                            "\xE2\x82",       "\xED\xA0\x80"};
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("text.xml");
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        std::string written = value;
+        std::string firstFile;
+        for (int round = 0; round < 3; round++) {
+            RefPtr<XmlWriter> writer = XmlWriter::Create();
+            writer->SetStream(FileStreamFor(path));
+            ASSERT_TRUE(writer->Open());
+            writer->BeginNode("Profile");
+            writer->SetString("value", written.c_str());
+            writer->WriteContent(written.c_str());
+            writer->EndNode();
+            writer->Close();
+            if (round == 0) firstFile = ReadFile(path);
+            EXPECT_EQ(ReadFile(path), firstFile) << "round " << round;
+
+            RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
+            reader->SetStream(FileStreamFor(path));
+            ASSERT_TRUE(reader->Open());
+            written = reader->GetString("value").AsCharPtr();
+            EXPECT_EQ(written, value) << "round " << round;
+            reader->Close();
+        }
+    }
+}
+
 TEST(XmlWriterTest, AnOpenStreamStaysOpen) {
     RefPtr<IO::MemoryStream> stream = IO::MemoryStream::Create();
     stream->SetAccessMode(IO::Stream::WriteAccess);

@@ -69,9 +69,11 @@ TEST_F(DebugTest, ErrorWithoutConsoleShowsTheBareFormatText) {
 }
 
 TEST_F(DebugTest, AssertionsWithoutConsoleShowTheExpressionAlone) {
-    EXPECT_DEATH(AssertionFailed("count > 0", "list.cc", 12), "\\[VANTRIS3 SYSTEM ERROR\\]\ncount > 0\n$");
+    // The expression, then only the line that names the crash dump.
+    EXPECT_DEATH(AssertionFailed("count > 0", "list.cc", 12),
+                 "\\[VANTRIS3 SYSTEM ERROR\\]\ncount > 0\n\nCrash dump: [^\n]*\\.dmp\n$");
     EXPECT_DEATH(AssertionFailedMessage("count > 0", "never empty", "list.cc", 12),
-                 "\\[VANTRIS3 SYSTEM ERROR\\]\ncount > 0\n$");
+                 "\\[VANTRIS3 SYSTEM ERROR\\]\ncount > 0\n\nCrash dump: [^\n]*\\.dmp\n$");
 }
 
 TEST_F(DebugTest, AssertionsWithConsoleReportExpressionMessageFileAndLine) {

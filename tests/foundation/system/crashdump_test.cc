@@ -66,7 +66,9 @@ TEST_F(CrashDumpTest, FileNameIsTheExecutablesNameAndLocalTimeBesideIt) {
 }
 
 TEST_F(CrashDumpTest, FatalErrorLeavesExactlyOneDump) {
-    EXPECT_DEATH(Error("broken %d", 1), "broken %d");
+    // The message names the dump.
+    EXPECT_DEATH(Error("broken %d", 1), "broken %d\n\nCrash dump: " + Executable().parent_path().string() + "/" +
+                                            Executable().filename().string() + kStampPattern);
     std::vector<fs::path> dumps = DumpFiles();
     ASSERT_EQ(dumps.size(), 1u);
     std::string content = ReadFile(dumps[0]);
@@ -153,3 +155,47 @@ TEST_F(CrashDumpTest, NameOfACopyCutsAtTheLastDot) {
 }
 
 }  // namespace
+
+// Run by DumpGoesToTheFallbackFolder in a copy of this executable: the copy's folder is
+// removed (so it cannot be written), then the process fails.
+TEST(CrashDumpFallbackProbe, Fail) {
+    const char* fallback = std::getenv("VANTRIS_DUMP_FALLBACK_PROBE");
+    if (fallback == nullptr) GTEST_SKIP();
+    fs::remove_all(Executable().parent_path());
+    SetCrashDumpFallbackFolder(fallback);
+    InstallCrashDumpFilter();
+    if (std::getenv("VANTRIS_DUMP_BY_SIGNAL")) ::raise(SIGSEGV);
+    Error("probe failure");
+}
+
+// An installed game's folder cannot be written: the dump goes to the fallback folder (the
+// user's data folder), and the fatal error's message or the signal's report names it.
+TEST_F(CrashDumpTest, DumpGoesToTheFallbackFolder) {
+    for (const char* how : {"error", "signal"}) {
+        SCOPED_TRACE(how);
+        TestSupport::TempDir temp;
+        fs::create_directory(temp.Path() / "bin");
+        fs::create_directory(temp.Path() / "data");
+        const fs::path copy = temp.Path() / "bin" / "Game";
+        fs::copy_file(Executable(), copy);
+        std::string command = "VANTRIS_DUMP_FALLBACK_PROBE='" + (temp.Path() / "data").string() + "' ";
+        if (std::string(how) == "signal") command += "VANTRIS_DUMP_BY_SIGNAL=1 ";
+        command += "'" + copy.string() + "' --gtest_filter=CrashDumpFallbackProbe.* 2>&1";
+        FILE* output = ::popen(command.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string text;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof(buffer), output)) text += buffer;
+        ::pclose(output);
+
+        std::vector<fs::path> dumps;
+        for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path() / "data")) {
+            dumps.push_back(entry.path());
+        }
+        ASSERT_EQ(dumps.size(), 1u) << text;
+        EXPECT_TRUE(std::regex_match(dumps[0].filename().string(), std::regex(std::string("Game") + kStampPattern)));
+        EXPECT_NE(ReadFile(dumps[0]).find("VANTRIS3 CRASH DUMP"), std::string::npos);
+        const std::string named = std::string(how) == "error" ? "Crash dump: " : "Crash dump written to ";
+        EXPECT_NE(text.find(named + dumps[0].string()), std::string::npos) << text;
+    }
+}

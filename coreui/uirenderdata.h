@@ -1,0 +1,103 @@
+// UIRenderData: one self-contained drawing request of the interface layer (an element or
+// scene quad, a text, a particle effect, a video, a coloured quad, a transition effect or
+// a debug rectangle). Producers build records; the UI renderer keeps copies and draws them.
+// A plain value: strings are deep copies, corners are points (w always 1).
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/math/float2.h"
+#include "foundation/math/float4.h"
+#include "foundation/math/point.h"
+#include "foundation/util/string.h"
+
+namespace CoreUI {
+
+class UIRenderData {
+public:
+    /// What a record draws.
+    enum Kind : int32_t {
+        ElementQuad = 0,
+        SceneQuad = 1,
+        Text = 2,
+        Particle = 3,
+        Video = 4,
+        ColouredQuad = 5,
+        Splash = 6,     // drawn by the start-up splash itself, never built
+        Reserved = 7,   // never built; the renderer skips it
+        Effect = 8,
+    };
+
+    UIRenderData();
+    virtual ~UIRenderData();
+    UIRenderData(const UIRenderData& other) = default;
+    UIRenderData& operator=(const UIRenderData& other) = default;
+
+    /// A debug or plain rectangle (kind 0) in normalised screen units.
+    static UIRenderData Rectangle(int32_t id, const float4& colour, const float4& rect,
+                                  const float4& uvRect, int32_t drawOrder, int32_t threadId,
+                                  const String& texture);
+    /// An element (kind 0) or scene-model (kind 1) quad with clip-space corners.
+    static UIRenderData Quad(int32_t id, const float4& colour, int32_t drawOrder,
+                             const float2 cornerUV[4], const point corners[4], int32_t threadId,
+                             const String& texture, int32_t kind);
+    /// A text box: top-left and size in virtual-screen pixels.
+    static UIRenderData TextBox(int32_t id, int32_t drawOrder, const point& topLeft,
+                                const point& size, int32_t threadId, const String& fontName,
+                                const float4& colour, const String& text, int32_t align,
+                                float angle);
+    static UIRenderData ParticleEffect(int32_t id, const float4& colour, int32_t drawOrder,
+                                       const point& position, int32_t threadId,
+                                       const String& particleName, bool loop, bool positionMode,
+                                       const int32_t imageParams[6]);
+    static UIRenderData VideoQuad(int32_t id, int32_t drawOrder, const point corners[4],
+                                  int32_t threadId, const String& videoName,
+                                  const String& videoType, bool visible, const float4& colour,
+                                  bool frozen, bool loop);
+    static UIRenderData PlainQuad(int32_t id, int32_t drawOrder, const point corners[4],
+                                  const float4& colour, int32_t threadId);
+    static UIRenderData TransitionEffect(int32_t id, int32_t drawOrder, const point corners[4],
+                                         const String& effectClass, int32_t threadId);
+
+    /// Sets `blinking` and stamps `blinkStart` with the current frame time.
+    void StampBlink(bool blink);
+
+    int32_t id;
+    int32_t threadId;
+    float4 color;
+    float4 uvRect;
+    float4 rect;
+    float4 clipRect;
+    int32_t drawOrder;
+    String texture;
+    double blinkTime;
+    double blinkStart;
+    float4 blinkColor;
+    float4 baseColor;
+    bool blinking;
+    double fadeInTime;
+    double fadeOutTime;
+    double fadeInElapsed;
+    double fadeOutLeft;
+    bool fadingIn;
+    bool fadingOut;
+    bool stopRequested;
+    int32_t kind;
+    float2 cornerUV[4];
+    point corners[4];
+    String particleName;
+    String videoName;
+    String videoType;
+    String text;
+    String fontName;
+    String effectClass;
+    bool visible;
+    int32_t align;
+    bool loop;
+    float angle;
+    bool positionMode;
+    bool frozen;
+    int32_t imageParams[6];
+};
+
+}  // namespace CoreUI

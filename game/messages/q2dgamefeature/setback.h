@@ -1,0 +1,16 @@
+// Q2DGameFeature::SetBack: a game message.
+// Registered so that data naming it resolves; nothing sends or handles it.
+#pragma once
+
+#include "foundation/messaging/message.h"
+
+namespace Q2DGameFeature {
+
+class SetBack : public Messaging::Message {
+    VANTRIS_DECLARE_CLASS(SetBack)
+    VANTRIS_DECLARE_MSGID
+};
+
+}  // namespace Q2DGameFeature
+
+VANTRIS_REGISTER_CLASS(Q2DGameFeature::SetBack);

@@ -1,0 +1,241 @@
+// The particle library: effect images, the find walk, emission, life, motion and drawing
+// data of its emitters.
+#include "platform/particles/magicparticles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/particles/magiceffectimage.h"
+
+using namespace Platform::Particles;
+
+namespace {
+
+ParticleTypeDesc StillType() {
+    ParticleTypeDesc t;
+    t.rate = 10;
+    t.maxParticles = 1000;
+    t.lifeMin = t.lifeMax = 1000;
+    return t;
+}
+
+EffectEntryDesc Effect(const std::string& name, float duration, std::vector<ParticleTypeDesc> types) {
+    EffectEntryDesc e;
+    e.name = name;
+    e.duration = duration;
+    e.types = std::move(types);
+    return e;
+}
+
+// Opens an image of the given entries and loads the emitter named `name`.
+HM_EMITTER Load(const std::vector<EffectEntryDesc>& entries, const char* name) {
+    std::vector<uint8_t> image = WriteEffectImage(entries);
+    HM_FILE file = 0;
+    EXPECT_TRUE(Magic_OpenFileInMemory(image.data(), image.size(), &file));
+    HM_EMITTER emitter = 0;
+    EXPECT_TRUE(Magic_LoadEmitter(file, name, &emitter));
+    Magic_CloseFile(file);
+    return emitter;
+}
+
+std::vector<MAGIC_PARTICLE> Live(HM_EMITTER emitter, int type) {
+    std::vector<MAGIC_PARTICLE> out;
+    EXPECT_TRUE(Magic_LockParticlesType(emitter, type));
+    while (MAGIC_PARTICLE* p = Magic_GetNextParticle()) out.push_back(*p);
+    Magic_UnlockParticlesType();
+    return out;
+}
+
+}  // namespace
+
+TEST(EffectImageTest, RoundTripsAndRefusesEveryDamagedForm) {
+    ParticleTypeDesc t = StillType();
+    t.frames = 3;
+    t.intensive = true;
+    t.colourStart = 0x80FF0000;
+    std::vector<EffectEntryDesc> entries = {Effect("dust", 2000, {t, StillType()})};
+    entries.insert(entries.begin(), EffectEntryDesc{false, "folder", 0, {}});
+    std::vector<uint8_t> image = WriteEffectImage(entries);
+
+    std::vector<EffectEntryDesc> read;
+    std::string error;
+    ASSERT_TRUE(ReadEffectImage(image.data(), image.size(), read, error)) << error;
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_FALSE(read[0].emitter);
+    EXPECT_EQ(read[1].name, "dust");
+    ASSERT_EQ(read[1].types.size(), 2u);
+    EXPECT_EQ(read[1].types[0].frames, 3u);
+    EXPECT_TRUE(read[1].types[0].intensive);
+    EXPECT_EQ(read[1].types[0].colourStart, 0x80FF0000u);
+
+    // Every truncation fails cleanly.
+    for (size_t size = 0; size < image.size(); size++)
+        EXPECT_FALSE(ReadEffectImage(image.data(), size, read, error)) << size;
+
+    // Damaged fields: (byte offset, new 32-bit value).
+    size_t emitterStart = 4 + 4 + 4 + 1 + 2 + 6;  // magic, version, count, folder entry
+    size_t typeStart = emitterStart + 1 + 2 + 4 + 4 + 4;  // kind, name "dust", duration, types
+    struct Case { const char* what; size_t offset; uint32_t value; } cases[] = {
+        {"magic", 0, 0x12345678},
+        {"version", 4, 2},
+        {"entry count", 8, 100000},
+        {"type count", typeStart - 4, 17},
+        {"no types", typeStart - 4, 0},
+        {"frame count", typeStart, 0},
+        {"frame count too large", typeStart, 100000},
+        {"particle limit", typeStart + 4 + 1 + 4, 0},
+        {"life is NaN", typeStart + 4 + 1 + 4 + 4, 0x7FC00000},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> damaged = image;
+        std::memcpy(damaged.data() + c.offset, &c.value, 4);
+        EXPECT_FALSE(ReadEffectImage(damaged.data(), damaged.size(), read, error)) << c.what;
+        HM_FILE file = 7;
+        EXPECT_FALSE(Magic_OpenFileInMemory(damaged.data(), damaged.size(), &file)) << c.what;
+        EXPECT_EQ(file, 0u);
+    }
+}
+
+TEST(MagicParticlesTest, FindWalksEntriesAndFlagsEmitters) {
+    std::vector<EffectEntryDesc> entries = {EffectEntryDesc{false, "folder", 0, {}},
+                                            Effect("sparkle", 1000, {StillType()})};
+    std::vector<uint8_t> image = WriteEffectImage(entries);
+    HM_FILE file = 0;
+    ASSERT_TRUE(Magic_OpenFileInMemory(image.data(), image.size(), &file));
+    MAGIC_FIND_DATA data;
+    const char* name = Magic_FindFirst(file, &data, MAGIC_FIND_ALL);
+    ASSERT_STREQ(name, "folder");
+    EXPECT_EQ(data.type & MAGIC_EMITTER, 0u);
+    name = Magic_FindNext(file, &data);
+    ASSERT_STREQ(name, "sparkle");
+    EXPECT_NE(data.type & MAGIC_EMITTER, 0u);
+    EXPECT_EQ(Magic_FindNext(file, &data), nullptr);
+
+    HM_EMITTER emitter = 0;
+    EXPECT_FALSE(Magic_LoadEmitter(file, "folder", &emitter));
+    EXPECT_FALSE(Magic_LoadEmitter(file, "missing", &emitter));
+    ASSERT_TRUE(Magic_LoadEmitter(file, name, &emitter));
+    Magic_CloseFile(file);
+    // The emitter outlives its file.
+    EXPECT_EQ(Magic_GetParticlesTypeCount(emitter), 1);
+    Magic_UnloadEmitter(emitter);
+    EXPECT_EQ(Magic_GetParticlesTypeCount(emitter), 0);
+    EXPECT_EQ(Magic_FindFirst(file, &data, MAGIC_FIND_ALL), nullptr);
+}
+
+TEST(MagicParticlesTest, EmitsAtItsRateUpToItsLimitAndEndsAfterOnePlay) {
+    ParticleTypeDesc t = StillType();
+    t.lifeMin = t.lifeMax = 300;
+    HM_EMITTER emitter = Load({Effect("once", 500, {t})}, "once");
+    Magic_SetLoopMode(emitter, 0);
+    // 10 births a second over 500 ms of emission, each living 300 ms.
+    EXPECT_TRUE(Magic_Update(emitter, 100));
+    EXPECT_EQ(Live(emitter, 0).size(), 1u);
+    EXPECT_TRUE(Magic_Update(emitter, 400));
+    // One coarse step: the first particle died of age, the step's four births are new.
+    EXPECT_EQ(Live(emitter, 0).size(), 4u);
+    EXPECT_TRUE(Magic_Update(emitter, 200));  // emission over, the last ones still live
+    EXPECT_FALSE(Magic_Update(emitter, 200));
+    EXPECT_TRUE(Live(emitter, 0).empty());
+    Magic_UnloadEmitter(emitter);
+
+    t.lifeMin = t.lifeMax = 100000;
+    t.maxParticles = 4;
+    HM_EMITTER looping = Load({Effect("loop", 500, {t})}, "loop");
+    Magic_SetLoopMode(looping, 1);
+    for (int i = 0; i < 100; i++) EXPECT_TRUE(Magic_Update(looping, 100));
+    EXPECT_EQ(Live(looping, 0).size(), 4u);
+    Magic_UnloadEmitter(looping);
+}
+
+TEST(MagicParticlesTest, ParticlesMoveFadeGrowAndAnimateOverTheirLife) {
+    ParticleTypeDesc t = StillType();
+    t.rate = 1000;  // one birth in the first millisecond
+    t.maxParticles = 1;
+    t.speedMin = t.speedMax = 100;
+    t.direction = 90;  // straight down
+    t.sizeStart = 10;
+    t.sizeEnd = 30;
+    t.colourStart = 0xFF000000;
+    t.colourEnd = 0x00FFFFFF;
+    t.frames = 4;
+    t.frameRate = 10;
+    HM_EMITTER emitter = Load({Effect("fall", 100000, {t})}, "fall");
+    Magic_SetEmitterPosition(emitter, 100, 50);
+    Magic_Update(emitter, 1);  // born at (100, 50)
+    Magic_Update(emitter, 500);
+    std::vector<MAGIC_PARTICLE> live = Live(emitter, 0);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NEAR(live[0].x, 100, 0.01);
+    EXPECT_NEAR(live[0].y, 100, 0.01);
+    EXPECT_NEAR(live[0].size, 20, 0.01);
+    EXPECT_EQ(live[0].color, 0x80808080u);
+    EXPECT_EQ(live[0].frame, 1u);  // 10 frames a second, 0.5 s: frame 5 of 4 wraps to 1
+
+    // The walk hands out the record the caller reads at bytes 16 and 20.
+    Magic_LockParticlesType(emitter, 0);
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(Magic_GetNextParticle());
+    uint32_t colour, frame;
+    std::memcpy(&colour, record + 16, 4);
+    std::memcpy(&frame, record + 20, 4);
+    EXPECT_EQ(colour, 0x80808080u);
+    EXPECT_EQ(frame, 1u);
+    EXPECT_EQ(Magic_GetTextureCount(), 4);
+    Magic_UnlockParticlesType();
+    EXPECT_EQ(Magic_GetNextParticle(), nullptr);
+
+    // A tint multiplies into the colour from the next update on.
+    Magic_ChangeImage(emitter, -1, 0xFF00FF00, 0, 0, 1);
+    Magic_Update(emitter, 0.001);
+    EXPECT_EQ(Live(emitter, 0)[0].color & 0x00FF00FF, 0u);
+    Magic_UnloadEmitter(emitter);
+}
+
+TEST(MagicParticlesTest, RectangleCornersAndPositionModes) {
+    MAGIC_PARTICLE p{100, 50, 10, 0, 0, 0};
+    float c[8];
+    Magic_GetParticleRectangle(&p, 0, c);
+    const float expected[8] = {105, 45, 95, 45, 95, 55, 105, 55};
+    for (int i = 0; i < 8; i++) EXPECT_FLOAT_EQ(c[i], expected[i]) << i;
+
+    ParticleTypeDesc t = StillType();
+    t.rate = 1000;
+    t.maxParticles = 1;
+    for (uint8_t mode : {0, 1}) {
+        HM_EMITTER emitter = Load({Effect("still", 100000, {t})}, "still");
+        Magic_SetEmitterPositionMode(emitter, mode);
+        Magic_SetEmitterPosition(emitter, 10, 10);
+        Magic_Update(emitter, 1);
+        Magic_SetEmitterPosition(emitter, 60, 10);
+        EXPECT_FLOAT_EQ(Live(emitter, 0)[0].x, mode == 1 ? 60 : 10) << int(mode);
+        Magic_UnloadEmitter(emitter);
+    }
+}
+
+TEST(MagicParticlesTest, DuplicatesAreIndependentAndSmoothUpdatesMatchSmallSteps) {
+    ParticleTypeDesc t = StillType();
+    t.speedMin = 0;
+    t.speedMax = 50;
+    t.spread = 360;
+    t.gravityY = 100;
+    HM_EMITTER source = Load({Effect("spray", 100000, {t})}, "spray");
+    Magic_Update(source, 1000);
+    HM_EMITTER copy = 0;
+    ASSERT_TRUE(Magic_DuplicateEmitter(source, &copy));
+    EXPECT_NE(copy, source);
+    EXPECT_TRUE(Live(copy, 0).empty());
+    Magic_Update(copy, 500);
+    EXPECT_EQ(Live(copy, 0).size(), 5u);
+    EXPECT_EQ(Live(source, 0).size(), 10u);
+    Magic_UnloadEmitter(source);
+    EXPECT_EQ(Live(copy, 0).size(), 5u);
+    Magic_UnloadEmitter(copy);
+
+    // A 1 s stall with interpolation gives the births of sixty small frames.
+    HM_EMITTER smooth = Load({Effect("spray", 100000, {t})}, "spray");
+    Magic_SetInterpolationMode(smooth, true);
+    Magic_Update(smooth, 1000);
+    EXPECT_EQ(Live(smooth, 0).size(), 10u);
+    Magic_UnloadEmitter(smooth);
+}

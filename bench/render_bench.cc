@@ -222,6 +222,8 @@ void BM_SdlRenderCopyQuads(benchmark::State& state) {
         return;
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    // Bilinear filtering, as our textures sample: the same pixels on both sides.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Window* window = SDL_CreateWindow("reference", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {

@@ -1,11 +1,18 @@
 #include "db/dbserver.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <ctime>
+
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
 #include "db/reader.h"
 #include "db/sqlite3factory.h"
+#include "db/sqlite3vfs.h"
 #include "db/table.h"
 #include "db/valuetable.h"
 #include "db/writer.h"
@@ -25,6 +32,176 @@ const char* const StatisticTemplatePath = "export:db/statistic.db4";
 const char* const VersionTableName = "_Version_";
 
 IO::IoServer* Io() { return IO::IoServer::Instance(); }
+
+/// A location as it is found on disk, for messages.
+::String LocalName(const ::String& path) {
+    const ::String local = IO::URI(path).LocalPath();
+    return local.IsEmpty() ? path : local;
+}
+
+// --- Inspection of a saved world ---------------------------------------------------------------
+
+using WorldState = DbServer::WorldState;
+using WorldCheck = DbServer::WorldCheck;
+
+WorldCheck Found(WorldState state, const char* format, ...) VANTRIS_PRINTF(2, 3);
+WorldCheck Found(WorldState state, const char* format, ...) {
+    WorldCheck check;
+    check.state = state;
+    va_list args;
+    va_start(args, format);
+    check.reason.FormatArgList(format, args);
+    va_end(args);
+    return check;
+}
+
+/// What a failed SQLite call on the world means: another holder, damage, or a file that
+/// cannot be written (which is no damage either).
+WorldCheck FromSqlite(sqlite3* handle, int rc, const char* step) {
+    const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Found(WorldState::Busy,
+                         "it is in use: another program or another copy of the game holds a lock on it (found when %s: "
+                         "%s)",
+                         step, message);
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_FORMAT:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+        case SQLITE_TOOBIG:
+        case SQLITE_ERROR:
+            return Found(WorldState::Damaged, "it is damaged (found when %s: %s)", step, message);
+        default:
+            return Found(WorldState::Busy, "it cannot be written (found when %s: %s)", step, message);
+    }
+}
+
+/// Runs a statement to its end; every column of every row is read, so damaged records
+/// show up here rather than in a loader.
+int StepAll(sqlite3* handle, const ::String& sql, Array<Array<::String>>* rows = nullptr) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql.AsCharPtr(), -1, &statement, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const int columns = sqlite3_column_count(statement);
+        Array<::String> row;
+        for (int c = 0; c < columns; c++) {
+            const unsigned char* text = sqlite3_column_text(statement, c);
+            if (rows) row.Append(text ? ::String(reinterpret_cast<const char*>(text)) : ::String());
+        }
+        if (rows) rows->Append(row);
+    }
+    sqlite3_finalize(statement);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+::String Lower(const ::String& text) {
+    ::String lower = text;
+    lower.ToLower();
+    return lower;
+}
+
+/// The rows of "_Attributes" as the database's Open will register them: a name, and a
+/// type that becomes a value type other than void. A name that differs from another only
+/// in case names one column twice for SQLite.
+WorldCheck CheckAttributeDeclarations(sqlite3* handle) {
+    Array<Array<::String>> rows;
+    const int rc = StepAll(handle, "SELECT \"AttrName\",\"AttrType\" FROM \"_Attributes\"", &rows);
+    if (rc != SQLITE_OK) return FromSqlite(handle, rc, "reading \"_Attributes\"");
+    Array<::String> seen;
+    for (int32_t i = 0; i < rows.Size(); i++) {
+        const ::String& name = rows[i][0];
+        ::String type = rows[i][1];
+        if (name.IsEmpty()) return Found(WorldState::Damaged, "it declares an attribute without a name");
+        const ::String lower = Lower(name);
+        if (seen.FindIndex(lower) != -1) {
+            return Found(WorldState::Damaged, "it declares the attribute '%s' twice (names differ only in case)",
+                         name.AsCharPtr());
+        }
+        seen.Append(lower);
+        if (Attr::AttributeSpec::FindByName(name)) continue;
+        // SQLite takes both names for one column: tables written with the known attribute
+        // could never be saved again.
+        if (const Attr::AttributeSpec* known = Attr::AttributeSpec::FindByNameIgnoringCase(name)) {
+            return Found(WorldState::Damaged, "it declares the attribute '%s', which differs only in case from '%s'",
+                         name.AsCharPtr(), known->GetName().AsCharPtr());
+        }
+        if (type == "vector3" || type == "vector4") type = "float4";
+        const char* const known[] = {"int", "float", "bool", "float4", "color", "string", "matrix44", "blob", "guid"};
+        bool valid = false;
+        for (const char* k : known) valid = valid || type == k;
+        if (!valid) {
+            return Found(WorldState::Damaged, "its attribute '%s' has the type '%s', which no attribute can have",
+                         name.AsCharPtr(), type.AsCharPtr());
+        }
+    }
+    return WorldCheck{WorldState::Usable, ::String()};
+}
+
+/// SQLite's own checks, the write lock and a full read, on a connection of its own.
+WorldCheck InspectFile(const ::String& localPath) {
+    Sqlite3Vfs::Setup();
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(localPath.AsCharPtr(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        WorldCheck check = FromSqlite(handle, rc, "opening it");
+        sqlite3_close_v2(handle);
+        return check;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, 100);
+    WorldCheck check{WorldState::Usable, ::String()};
+    // The lock the game's connection will hold: a world that another process reads or
+    // writes is busy, not damaged. Rewriting one header field makes SQLite create the
+    // journal, which every save needs.
+    rc = sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        check = FromSqlite(handle, rc, "locking it for writing");
+    } else {
+        Array<Array<::String>> version;
+        rc = StepAll(handle, "PRAGMA user_version", &version);
+        if (rc == SQLITE_OK) {
+            const ::String same = "PRAGMA user_version=" + (version.IsEmpty() ? ::String("0") : version[0][0]);
+            rc = sqlite3_exec(handle, same.AsCharPtr(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) check = FromSqlite(handle, rc, "making its journal");
+        } else {
+            check = FromSqlite(handle, rc, "reading its header");
+        }
+    }
+    if (check.state == WorldState::Usable) {
+        Array<Array<::String>> result;
+        rc = StepAll(handle, "PRAGMA quick_check", &result);
+        if (rc != SQLITE_OK) {
+            check = FromSqlite(handle, rc, "running SQLite's quick_check");
+        } else if (result.IsEmpty() || result[0][0] != "ok") {
+            check = Found(WorldState::Damaged, "it is damaged (SQLite's quick_check reports: %s)",
+                          result.IsEmpty() ? "nothing" : result[0][0].AsCharPtr());
+        }
+    }
+    Array<Array<::String>> tables;
+    if (check.state == WorldState::Usable) {
+        rc = StepAll(handle, "SELECT name FROM sqlite_master WHERE type='table'", &tables);
+        if (rc != SQLITE_OK) check = FromSqlite(handle, rc, "reading its table list");
+    }
+    for (int32_t i = 0; i < tables.Size() && check.state == WorldState::Usable; i++) {
+        const ::String& name = tables[i][0];
+        ::String quoted = name;
+        quoted.SubstituteString("\"", "\"\"");
+        rc = StepAll(handle, "SELECT * FROM \"" + quoted + "\"");
+        if (rc != SQLITE_OK) {
+            const ::String step = "reading the table '" + name + "'";
+            check = FromSqlite(handle, rc, step.AsCharPtr());
+        } else if (name == "_Attributes") {
+            check = CheckAttributeDeclarations(handle);
+        }
+    }
+    if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(handle);
+    return check;
+}
 
 }  // namespace
 
@@ -73,6 +250,7 @@ bool DbServer::OpenGameDatabase(const ::String& path) {
     if (!gameDatabase_->Open()) {
         Error("Failed to open game database '%s'!", path.AsCharPtr());
     }
+    gameDatabaseKey_.Format("%s#%lld", LocalName(path).AsCharPtr(), static_cast<long long>(worldFileChanges_));
     return true;
 }
 
@@ -100,7 +278,10 @@ void DbServer::CloseStaticDatabase() {
 void DbServer::CloseGameDatabase() {
     gameDatabase_->Close();
     gameDatabase_ = nullptr;
+    gameDatabaseKey_ = ::String();
 }
+
+::String DbServer::GetGameDatabaseKey() const { return gameDatabaseKey_; }
 
 void DbServer::CloseDatabases() {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
@@ -111,7 +292,8 @@ void DbServer::CloseDatabases() {
     }
 }
 
-bool DbServer::DeleteWithJournal(const ::String& path) const {
+bool DbServer::DeleteWithJournal(const ::String& path) {
+    worldFileChanges_++;
     bool deleted = true;
     if (DatabaseFileExists(path)) {
         deleted = Io()->DeleteFile(IO::URI(path));
@@ -128,6 +310,7 @@ bool DbServer::NewGameDatabase(const ::String& profileFolder, const ::String& wo
     if (gameDatabase_.IsValid()) {
         CloseGameDatabase();
     }
+    worldFileChanges_++;
     if (!inMemory_) {
         Io()->CreateDirectory(IO::URI(profileFolder));
         if (DatabaseFileExists(worldPath) && !Io()->DeleteFile(IO::URI(worldPath))) {
@@ -136,9 +319,14 @@ bool DbServer::NewGameDatabase(const ::String& profileFolder, const ::String& wo
             return false;
         }
         DeleteWithJournal(worldPath);
-        // A missing template shows up as a failed open below.
-        if (DatabaseFileExists(GameTemplatePath)) {
-            Io()->CopyFile(IO::URI(GameTemplatePath), IO::URI(worldPath));
+        // A half-copied world would open as a damaged or empty database: the copy must be
+        // complete, else nothing is opened and no partial file stays behind.
+        if (!DatabaseFileExists(GameTemplatePath) ||
+            !Io()->CopyFile(IO::URI(GameTemplatePath), IO::URI(worldPath))) {
+            DeleteWithJournal(worldPath);
+            Warning("Db::DbServer: could not copy the world template '%s' to '%s'; no new game is started.\n",
+                    LocalName(GameTemplatePath).AsCharPtr(), LocalName(worldPath).AsCharPtr());
+            return false;
         }
     }
     const bool opened = OpenGameDatabase(worldPath);
@@ -161,64 +349,105 @@ bool DbServer::WriteVersionTable() {
     return writer->Close();
 }
 
-bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
-    if (!DatabaseFileExists(worldPath)) {
-        return false;
-    }
+DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
     }
-    // A world file that cannot be opened is answered like one of another build: the
-    // caller sets it aside and starts a new game.
+    const ::String local = LocalName(worldPath);
+    struct stat info;
+    if (stat(local.AsCharPtr(), &info) != 0) {
+        return Found(WorldState::Missing, "there is no file '%s'", local.AsCharPtr());
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return Found(WorldState::NotRegularFile, "'%s' is %s, not a file", local.AsCharPtr(),
+                     S_ISDIR(info.st_mode) ? "a folder" : "no regular file (a pipe, device or socket)");
+    }
+    WorldCheck check = InspectFile(local);
+    if (check.state != WorldState::Usable) return check;
+
+    // The loaders read through the table objects: every table must offer them a column.
     RefPtr<Database> database = CreateConfiguredDatabase(worldPath, Database::ReadWriteMode);
     if (!database->Open()) {
-        Warning("Db::DbServer: world file '%s' cannot be used: %s\n", worldPath.AsCharPtr(),
-                database->GetLastError().AsCharPtr());
-        return false;
+        return Found(WorldState::Damaged, "it cannot be opened: %s", database->GetLastError().AsCharPtr());
+    }
+    for (int32_t i = 0; i < database->GetNumTables() && check.state == WorldState::Usable; i++) {
+        if (database->GetTableAt(i)->GetNumColumns() == 0) {
+            check = Found(WorldState::Damaged, "its table '%s' has no column this game knows",
+                          database->GetTableAt(i)->GetName().AsCharPtr());
+        }
     }
     gameDatabase_ = database;
     // A "_Version_" table without the Version column (whose other columns would be read
     // as "SELECT *") cannot carry the stamp.
-    if (!gameDatabase_->HasTable(VersionTableName) ||
-        !gameDatabase_->GetTableByName(VersionTableName)->HasColumn(Attr::Version)) {
-        CloseGameDatabase();
-        return false;
+    if (check.state == WorldState::Usable &&
+        (!gameDatabase_->HasTable(VersionTableName) ||
+         !gameDatabase_->GetTableByName(VersionTableName)->HasColumn(Attr::Version))) {
+        check = Found(WorldState::OtherBuild, "it carries no build stamp");
     }
-    RefPtr<Reader> reader = DbFactory::Instance()->CreateReader();
-    reader->SetDatabase(gameDatabase_);
-    reader->SetTableName(VersionTableName);
-    reader->Open();
-    bool sameBuild = false;
-    if (reader->GetNumRows() > 0) {
-        reader->SetCurrentRow(0);
-        sameBuild = reader->HasAttr(Attr::Version) && reader->GetString(Attr::Version) == versionStamp_;
+    if (check.state == WorldState::Usable) {
+        RefPtr<Reader> reader = DbFactory::Instance()->CreateReader();
+        reader->SetDatabase(gameDatabase_);
+        reader->SetTableName(VersionTableName);
+        reader->Open();
+        ::String stamp;
+        if (reader->GetNumRows() > 0) {
+            reader->SetCurrentRow(0);
+            stamp = reader->GetString(Attr::Version);
+        }
+        reader->Close();
+        if (stamp != versionStamp_) {
+            check = Found(WorldState::OtherBuild, "it was saved by another build ('%s')", stamp.AsCharPtr());
+        }
     }
-    reader->Close();
     CloseGameDatabase();
-    return sameBuild;
+    return check;
 }
 
-::String DbServer::GetSetAsidePath(const ::String& worldPath) { return worldPath + ".old-version"; }
+bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
+    return InspectGameDatabase(worldPath).state == WorldState::Usable;
+}
 
-bool DbServer::SetAsideGameDatabase(const ::String& worldPath) {
+::String DbServer::GetSetAsidePath(const ::String& worldPath, const char* kind) {
+    const time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    char date[32];
+    strftime(date, sizeof(date), "%Y%m%d-%H%M%S", &local);
+    const ::String base = worldPath + "." + kind + "-" + date;
+    ::String candidate = base;
+    for (int32_t n = 2; Io()->FileExists(IO::URI(candidate)) || Io()->FileExists(IO::URI(candidate + "-journal")) ||
+                        Io()->DirectoryExists(IO::URI(candidate));
+         n++) {
+        candidate.Format("%s-%d", base.AsCharPtr(), n);
+    }
+    return candidate;
+}
+
+::String DbServer::SetAsideGameDatabase(const ::String& worldPath, const char* kind) {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
     }
     if (!DatabaseFileExists(worldPath)) {
-        return false;
+        return ::String();
     }
-    const ::String target = GetSetAsidePath(worldPath);
-    DeleteWithJournal(target);
+    // Never over an earlier copy: each one gets a name of its own.
+    const ::String target = GetSetAsidePath(worldPath, kind);
     // Copy first: the world file goes only when its copy is complete.
     if (!Io()->CopyFile(IO::URI(worldPath), IO::URI(target))) {
-        Warning("Db::DbServer: could not keep '%s' as '%s'!\n", worldPath.AsCharPtr(), target.AsCharPtr());
-        return false;
+        DeleteWithJournal(target);
+        Warning("Db::DbServer: could not keep '%s' as '%s'!\n", LocalName(worldPath).AsCharPtr(),
+                LocalName(target).AsCharPtr());
+        return ::String();
     }
     const ::String journal = worldPath + "-journal";
-    if (DatabaseFileExists(journal)) {
-        Io()->CopyFile(IO::URI(journal), IO::URI(target + "-journal"));
+    if (DatabaseFileExists(journal) && !Io()->CopyFile(IO::URI(journal), IO::URI(target + "-journal"))) {
+        DeleteWithJournal(target);
+        Warning("Db::DbServer: could not keep '%s' as '%s'!\n", LocalName(journal).AsCharPtr(),
+                LocalName(target + "-journal").AsCharPtr());
+        return ::String();
     }
-    return DeleteWithJournal(worldPath);
+    if (!DeleteWithJournal(worldPath)) return ::String();
+    return target;
 }
 
 bool DbServer::ReopenGameDatabase(const ::String& worldPath) {
@@ -234,6 +463,7 @@ void DbServer::DeleteGameDatabase(const ::String& worldPath) {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
     }
+    worldFileChanges_++;
     if (DatabaseFileExists(worldPath)) {
         Io()->DeleteFile(IO::URI(worldPath));
     }

@@ -1,7 +1,8 @@
 // Db::DbServer: the one place that knows which database files the game uses and how they
 // are opened. Owns the thread's database factory and the static (content), game (world
 // state) and statistic databases; makes a new world file from the template, stamps it with
-// the build's version text and tells whether an existing world file carries that stamp.
+// the build's version text, and checks a saved world before it is used (busy, damaged, of
+// another build) and keeps one that cannot be used under a name of its own.
 // One per thread that uses databases (the main thread).
 #pragma once
 
@@ -40,14 +41,36 @@ public:
     bool NewGameDatabase(const ::String& profileFolder, const ::String& worldPath);
     /// Makes the game database's "_Version_" table hold exactly one row: the stamp.
     bool WriteVersionTable();
-    /// Whether the world file exists, opens and carries this build's stamp in the first
-    /// "_Version_" row. Only answers: the file is left as it is, the game database closed.
+    /// What InspectGameDatabase found out about a saved world.
+    enum class WorldState {
+        Usable,          // sound, of this build, and this process could lock it for writing
+        Missing,         // no file at the path
+        NotRegularFile,  // a folder, FIFO, device or the like stands at the path
+        Busy,            // another process holds a lock on it, or it cannot be written
+        Damaged,         // not a database, damaged pages or rows, or content no load can use
+        OtherBuild,      // readable, but without this build's stamp
+    };
+    struct WorldCheck {
+        WorldState state = WorldState::Missing;
+        ::String reason;  // for the player: what was found and how
+    };
+    /// The one check of a saved world before it is used. Never fatal, whatever the file
+    /// holds: it takes the write lock (so a world held by another process is found busy
+    /// and never taken for damaged), runs SQLite's quick_check, reads every row of every
+    /// table, checks the attribute declarations and the tables' columns as the loaders
+    /// will meet them, and finally the build stamp. The file is left as it is (a hot
+    /// journal may be played back) and the game database closed.
+    WorldCheck InspectGameDatabase(const ::String& worldPath);
+    /// Whether InspectGameDatabase finds the world usable.
     bool CheckGameDatabaseVersion(const ::String& worldPath);
-    /// Keeps a world file that is not used any more (another build's, or damaged) beside
-    /// its place under GetSetAsidePath, together with its journal, instead of deleting it.
-    bool SetAsideGameDatabase(const ::String& worldPath);
-    /// worldPath + ".old-version".
-    static ::String GetSetAsidePath(const ::String& worldPath);
+    /// Keeps a world file that is not used any more (another build's, or damaged) under a
+    /// new name beside it (GetSetAsidePath), together with its journal, instead of deleting
+    /// it. Returns the name it is kept under; empty when it could not be kept (the world
+    /// file is then left where it is).
+    ::String SetAsideGameDatabase(const ::String& worldPath, const char* kind);
+    /// A name for a set-aside copy that no file has yet: worldPath + "." + kind + "-" +
+    /// the local date and time as YYYYMMDD-HHMMSS, followed by "-2", "-3" ... when taken.
+    static ::String GetSetAsidePath(const ::String& worldPath, const char* kind);
     bool ReopenGameDatabase(const ::String& worldPath);
     /// True only for an existing file.
     bool DatabaseFileExists(const ::String& path) const;
@@ -63,12 +86,17 @@ public:
     void SetInMemory(bool inMemory) { inMemory_ = inMemory; }
     bool IsInMemory() const { return inMemory_; }
     const ::String& GetVersionStamp() const { return versionStamp_; }
+    /// Names the world that the game database holds: its file, and how many world files
+    /// this server has made, replaced or removed before it was opened (a new game at the
+    /// same path is another world). Empty while no game database is open. Changes kept in
+    /// memory for one world must never be written into another.
+    ::String GetGameDatabaseKey() const;
 
 private:
     /// A database from the factory, configured as the server opens every database.
     RefPtr<Database> CreateConfiguredDatabase(const ::String& path, int32_t accessMode) const;
     /// Deletes the file and the SQLite journal beside it, where they exist.
-    bool DeleteWithJournal(const ::String& path) const;
+    bool DeleteWithJournal(const ::String& path);
 
     bool inMemory_;
     RefPtr<DbFactory> factory_;
@@ -76,6 +104,8 @@ private:
     RefPtr<Database> gameDatabase_;
     RefPtr<Database> statisticDatabase_;
     ::String versionStamp_;
+    int64_t worldFileChanges_ = 0;
+    ::String gameDatabaseKey_;
 };
 
 }  // namespace Db

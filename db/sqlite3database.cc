@@ -1,12 +1,14 @@
 #include "db/sqlite3database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "db/attr/attributes.h"
 #include "db/attr/attributedefinition.h"
 #include "db/command.h"
 #include "db/dbfactory.h"
 #include "db/sqlite3command.h"
+#include "db/sqlite3table.h"
 #include "db/sqlite3vfs.h"
 #include "db/table.h"
 #include "db/valuetable.h"
@@ -98,6 +100,11 @@ bool Sqlite3Database::Open() {
     }
 
     const ::String path = uri_.LocalPath();
+    struct stat info;
+    if (!inMemory_ && stat(path.AsCharPtr(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        lastError_.Format("Sqlite3Database::Open(): '%s' is no regular file!\n", path.AsCharPtr());
+        return FailOpen();
+    }
     if (sqlite3_open(inMemory_ ? ":memory:" : path.AsCharPtr(), &handle_) != SQLITE_OK) {
         lastError_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
         Confirm("Can't sqlite open. Path: %s . Error: %s", path.AsCharPtr(), lastError_.AsCharPtr());
@@ -260,10 +267,42 @@ bool Sqlite3Database::EndTransaction() {
     lastError_ = commitCommand_->GetLastError();
     // Left open, the failed transaction would hold its locks and its half-written changes
     // would be committed by the next successful COMMIT.
-    if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    RollbackTransaction();
     Warning("Sqlite3Database::EndTransaction(): commit to '%s' failed, transaction rolled back: %s\n",
             uri_.AsString().AsCharPtr(), lastError_.AsCharPtr());
     return false;
+}
+
+bool Sqlite3Database::InTransaction() const { return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0; }
+
+void Sqlite3Database::RollbackTransaction() {
+    if (!handle_) return;
+    if (InTransaction()) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    SyncTablesWithFile();
+}
+
+void Sqlite3Database::SyncTablesWithFile() {
+    Array<::String> names;
+    if (!ReadTableNames(names)) return;
+    for (int32_t i = tables_.Size() - 1; i >= 0; i--) {
+        const RefPtr<Table> table = tables_[i];
+        if (names.FindIndex(table->GetName()) == -1) {
+            // Created by the undone transaction: gone from the file, gone from the list.
+            table->Disconnect(false);
+            tables_.EraseIndex(i);
+        } else if (table->IsA(Sqlite3Table::RTTI)) {
+            static_cast<Sqlite3Table*>(table.Get())->SyncColumnsWithFile();
+        }
+    }
+    RefPtr<Database> self(this);
+    for (int32_t i = 0; i < names.Size(); i++) {
+        if (HasTable(names[i])) continue;
+        // Dropped by the undone transaction: back in the file, so back in the list.
+        RefPtr<Table> table = DbFactory::Instance()->CreateTable();
+        table->SetName(names[i]);
+        tables_.Append(table);
+        table->Connect(self, Table::ReadTable, true);
+    }
 }
 
 bool Sqlite3Database::AttachDatabase(const IO::URI& file, const ::String& alias) {

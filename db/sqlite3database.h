@@ -31,6 +31,17 @@ class Sqlite3Database : public Database {
     bool EndTransaction() override;
     void CopyToFile(const IO::URI& file) override;
 
+    /// Whether a transaction is open on the connection.
+    bool InTransaction() const;
+    /// Ends a transaction whose changes must not be kept: rolls it back (unless SQLite has
+    /// already done so after an error) and brings the table objects back in line with the
+    /// file, since the rollback undid CREATE, DROP and ALTER TABLE as well (SyncTablesWithFile).
+    void RollbackTransaction();
+    /// Tables the file no longer holds leave the table list, tables it holds again (a drop
+    /// that was undone) join it, and every table's columns are marked committed exactly
+    /// when the file holds them.
+    void SyncTablesWithFile();
+
     /// The connection; null while closed. Commands prepare their statements on it.
     sqlite3* GetHandle() const { return handle_; }
 

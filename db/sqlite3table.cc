@@ -186,6 +186,31 @@ void Sqlite3Table::ReadTableLayout(bool skipUndefinedColumns) {
     }
 }
 
+void Sqlite3Table::SyncColumnsWithFile() {
+    RefPtr<ValueTable> layout = DbFactory::Instance()->CreateValueTable();
+    RefPtr<Command> command = NewCommand();
+    if (!command->Compile(database_, "SELECT name FROM pragma_table_info(?)", layout)) {
+        return;
+    }
+    command->BindString(0, name_);
+    if (!command->Execute()) {
+        return;
+    }
+    // SQLite compares column names without regard to case.
+    Array<::String> present;
+    for (int32_t row = 0; row < layout->GetNumRows(); row++) {
+        ::String name = layout->GetString(Attr::name, row);
+        name.ToLower();
+        present.Append(name);
+    }
+    for (int32_t i = 0; i < columns_.Size(); i++) {
+        ::String name = columns_[i].GetAttrId().GetName();
+        name.ToLower();
+        ColumnAt(i).SetCommitted(present.FindIndex(name) != -1);
+    }
+    ReadTableLayout(true);
+}
+
 void Sqlite3Table::Connect(const RefPtr<Database>& database, int32_t mode, bool skipUndefinedColumns) {
     Table::Connect(database, mode, skipUndefinedColumns);
     switch (mode) {

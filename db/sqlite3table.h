@@ -28,6 +28,10 @@ class Sqlite3Table : public Table {
 
     /// Whether the SQL table exists in the connected database.
     bool TableExists() const;
+    /// After a rolled-back transaction: each column is committed exactly when the SQL table
+    /// holds it (a column added by the undone ALTER TABLE is added again by the next
+    /// commit), and columns of the file that the object lacks are read in.
+    void SyncColumnsWithFile();
 
 private:
     /// Column definition of CREATE TABLE and ALTER TABLE ADD COLUMN.

@@ -2,15 +2,17 @@
 //
 //   memory methods   SQLite's allocations on the Default Heap, each block recording its size
 //   mutex methods    engine critical sections (static ones never destroyed)
-//   file methods     reads and writes through an engine stream of the IO server; locking,
-//                    truncation and sync through a second descriptor of the same file
+//   file methods     the file is opened as an engine stream of the IO server; reads and
+//                    writes are positioned (pread/pwrite), and locking, truncation and sync
+//                    go through a descriptor of the same file
 //   VFS methods      open, delete, access, names, randomness, sleep, time, last error
 //   fault hooks      make the Nth write or sync fail (tests)
 //
 // Locks are real: open-file-description locks (F_OFD_SETLK) on the byte ranges every SQLite
 // process uses, so a second connection, in this process or another (the sqlite3 tool too),
 // sees SQLITE_BUSY instead of writing into a file another writer holds. Streams have no
-// way to lock, shrink or report a failed sync, which is why each file keeps that descriptor.
+// way to lock, shrink, report a failed sync or read at an offset without moving a file
+// position that a forked child would share, which is why each file keeps that descriptor.
 #include "db/sqlite3vfs.h"
 
 #include <fcntl.h>
@@ -185,8 +187,11 @@ struct VfsFile {
     IO::Stream* stream;  // one counted reference
     int lockFd;          // -1 when the file is not on disk (its locks then stay in-process)
     int lockLevel;       // SQLITE_LOCK_NONE .. SQLITE_LOCK_EXCLUSIVE
-    int64_t position;    // the stream's position when known, else -1
+    bool syncDirectory;  // a journal just created: its folder is synced with its first sync
+    const char* name;    // SQLite's name of a journal (valid until close), else null
 };
+
+std::atomic<int64_t> directorySyncs{0};
 
 IO::URI UriOfName(const char* name) {
     // Built by hand rather than parsed: SQLite's names are local paths already, and a ":"
@@ -238,6 +243,19 @@ int LockFailure(int error, int ioCode) {
     return ioCode;
 }
 
+/// fdatasync of the folder that holds the file, so that a name just created or removed
+/// there survives a power loss.
+void SyncDirectoryOf(const char* name) {
+    String dir = String(name).ExtractDirName();
+    if (dir.IsEmpty()) dir = ".";
+    const int fd = open(dir.AsCharPtr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fdatasync(fd);
+        close(fd);
+        ++directorySyncs;
+    }
+}
+
 int FileClose(sqlite3_file* file) {
     auto* f = reinterpret_cast<VfsFile*>(file);
     if (f->stream) {
@@ -253,10 +271,40 @@ int FileClose(sqlite3_file* file) {
     return SQLITE_OK;
 }
 
-bool SeekTo(VfsFile* f, sqlite3_int64 offset) {
-    if (f->position != offset) {
+/// Reads at the offset: positioned on the descriptor, so no file position is shared with
+/// anyone (a forked child inherits the stream's); through the stream only when the file
+/// has no descriptor. Returns the bytes read, -1 on an error.
+int64_t ReadAt(VfsFile* f, void* buffer, int64_t amount, int64_t offset) {
+    if (f->lockFd < 0) {
         f->stream->Seek(IO::Stream::Offset(offset), IO::Stream::Begin);
-        f->position = offset;
+        return f->stream->Read(buffer, IO::Stream::Size(amount));
+    }
+    int64_t done = 0;
+    while (done < amount) {
+        const ssize_t n = pread(f->lockFd, static_cast<char*>(buffer) + done, size_t(amount - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return done > 0 ? done : -1;
+        if (n == 0) break;
+        done += n;
+    }
+    return done;
+}
+
+bool WriteAt(VfsFile* f, const void* buffer, int64_t amount, int64_t offset) {
+    if (f->lockFd < 0) {
+        f->stream->Seek(IO::Stream::Offset(offset), IO::Stream::Begin);
+        return f->stream->Write(buffer, IO::Stream::Size(amount));
+    }
+    int64_t done = 0;
+    while (done < amount) {
+        const ssize_t n =
+            pwrite(f->lockFd, static_cast<const char*>(buffer) + done, size_t(amount - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += n;
     }
     return true;
 }
@@ -266,12 +314,14 @@ int FileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     int got = 0;
     // Streams address 31 bits; nothing is ever written beyond that (see FileWrite).
     if (offset >= 0 && offset < INT32_MAX) {
-        SeekTo(f, offset);
         const int64_t room = int64_t(INT32_MAX) - offset;
         const int want = amount < room ? amount : int(room);
-        got = f->stream->Read(buffer, want);
-        if (got < 0) got = 0;
-        f->position = offset + got;
+        const int64_t n = ReadAt(f, buffer, want, offset);
+        if (n < 0) {
+            lastErrno = errno;
+            return SQLITE_IOERR_READ;
+        }
+        got = int(n);
     }
     if (got < amount) {
         // SQLite requires the missing part zeroed on a short read.
@@ -284,20 +334,16 @@ int FileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 int FileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     auto* f = reinterpret_cast<VfsFile*>(file);
     if (writeFault.Hit()) {
-        f->position = -1;
         lastErrno = EIO;
         return SQLITE_IOERR_WRITE;
     }
     // Cutting the offset to 32 bits would overwrite the start of the file: refuse instead.
     if (offset < 0 || offset + amount > INT32_MAX) return SQLITE_FULL;
-    SeekTo(f, offset);
-    if (!f->stream->Write(buffer, amount)) {
+    if (!WriteAt(f, buffer, amount, offset)) {
         const int error = errno;
-        f->position = -1;
         lastErrno = error;
         return error == ENOSPC ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     }
-    f->position = offset + amount;
     return SQLITE_OK;
 }
 
@@ -331,6 +377,12 @@ int FileSync(sqlite3_file* file, int flags) {
     if (rc < 0) {
         lastErrno = errno;
         return SQLITE_IOERR_FSYNC;
+    }
+    if (f->syncDirectory) {
+        // The journal's name must be on disk before the pages it protects are overwritten;
+        // otherwise a power loss could leave no journal to roll the file back from.
+        SyncDirectoryOf(f->name);
+        f->syncDirectory = false;
     }
     return SQLITE_OK;
 }
@@ -473,7 +525,6 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     auto* f = reinterpret_cast<VfsFile*>(file);
     std::memset(f, 0, sizeof(*f));  // pMethods stays null unless the open succeeds
     f->lockFd = -1;
-    f->position = -1;
 
     char tempName[MaxPathname + 1];
     if (!name) {
@@ -485,6 +536,13 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     const bool exclusive = (flags & SQLITE_OPEN_EXCLUSIVE) != 0;
     const bool exists = FileExistsAt(name);
     if (!exists && !(readWrite && (flags & SQLITE_OPEN_CREATE))) return SQLITE_CANTOPEN;
+    // Only regular files: a FIFO would block the first read for ever, a device is no
+    // database.
+    struct stat info;
+    if (exists && stat(name, &info) == 0 && !S_ISREG(info.st_mode)) {
+        lastErrno = EINVAL;
+        return SQLITE_CANTOPEN;
+    }
     if (exists && exclusive) return SQLITE_CANTOPEN;
 
     RefPtr<IO::Stream> stream = CreateStreamFor(name);
@@ -515,6 +573,12 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     }
 
     f->lockFd = open(name, (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    // As SQLite's own unix layer does: a journal that this open created gets its folder
+    // synced at its first sync.
+    if (!exists && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL | SQLITE_OPEN_WAL))) {
+        f->syncDirectory = true;
+        f->name = name;
+    }
     if (flags & SQLITE_OPEN_DELETEONCLOSE) {
         // Removed at once: the open descriptors keep the data until the file is closed, and
         // nothing stays behind even when the process is killed.
@@ -530,15 +594,6 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
     return SQLITE_OK;
 }
 
-void SyncDirectoryOf(const char* name) {
-    String dir = String(name).ExtractDirName();
-    if (dir.IsEmpty()) dir = ".";
-    const int fd = open(dir.AsCharPtr(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
 
 int VfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
     if (!FileExistsAt(name)) return SQLITE_IOERR_DELETE_NOENT;
@@ -687,5 +742,6 @@ void Sqlite3Vfs::ClearFaults() {
 
 int64_t Sqlite3Vfs::GetWriteCount() { return writeFault.count.load(); }
 int64_t Sqlite3Vfs::GetSyncCount() { return syncFault.count.load(); }
+int64_t Sqlite3Vfs::GetDirectorySyncCount() { return directorySyncs.load(); }
 
 }  // namespace Db

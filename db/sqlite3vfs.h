@@ -28,6 +28,8 @@ public:
     /// Writes (syncs) that reached the VFS since the process started.
     static int64_t GetWriteCount();
     static int64_t GetSyncCount();
+    /// Folder syncs (after a journal was created or a file deleted) since the process started.
+    static int64_t GetDirectorySyncCount();
 };
 
 }  // namespace Db

@@ -58,6 +58,13 @@ void Table::AddColumn(const Column& column) {
     }
 }
 
-bool Table::HasUncommittedColumns() const { return columns_.Size() > 0 && !columns_.Back().IsCommitted(); }
+bool Table::HasUncommittedColumns() const {
+    // Normally only the last columns can be uncommitted; after a rolled-back transaction
+    // the columns that it added are, whatever was read in behind them.
+    for (int32_t i = columns_.Size() - 1; i >= 0; i--) {
+        if (!columns_[i].IsCommitted()) return true;
+    }
+    return false;
+}
 
 }  // namespace Db

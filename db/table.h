@@ -59,8 +59,7 @@ class Table : public Core::RefCounted {
     /// Appends a column; a kind-1 column becomes the primary column. Duplicates are not
     /// looked for: callers test HasColumn first.
     void AddColumn(const Column& column);
-    /// Whether the last column is not committed (columns added after connecting are
-    /// appended, so only the last one needs testing).
+    /// Whether a column is not committed.
     bool HasUncommittedColumns() const;
     int32_t GetNumColumns() const { return columns_.Size(); }
     const Column& GetColumn(int32_t index) const { return columns_[index]; }

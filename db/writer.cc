@@ -1,7 +1,5 @@
 #include "db/writer.h"
 
-#include <sqlite3.h>
-
 #include "db/command.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
@@ -18,11 +16,7 @@ namespace {
 
 /// Whether the database's connection is inside a transaction (SQLite databases only).
 bool InTransaction(const Database* database) {
-    if (!database->IsA(Sqlite3Database::RTTI)) {
-        return false;
-    }
-    sqlite3* handle = static_cast<const Sqlite3Database*>(database)->GetHandle();
-    return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
+    return database->IsA(Sqlite3Database::RTTI) && static_cast<const Sqlite3Database*>(database)->InTransaction();
 }
 
 /// Whether the file holds the table, asked of the file itself (the name is bound).
@@ -160,9 +154,10 @@ bool Writer::Close() {
     if (ownTransaction) {
         if (saved) {
             saved = database->EndTransaction();
-        } else if (InTransaction(database.Get())) {
-            RefPtr<Command> rollback = DbFactory::Instance()->CreateCommand();
-            rollback->CompileAndExecute(database, "ROLLBACK");
+        } else if (database->IsA(Sqlite3Database::RTTI)) {
+            // Also when SQLite has rolled back by itself: the drop, create or added columns
+            // of this write are undone in the file and must be undone in the table objects.
+            static_cast<Sqlite3Database*>(database.Get())->RollbackTransaction();
         }
     }
     if (!saved) {

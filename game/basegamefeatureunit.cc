@@ -34,6 +34,12 @@ String OnDisk(const String& path) {
     return uri.LocalPath().IsEmpty() ? path : uri.LocalPath();
 }
 
+// Without its world the game cannot be played: it ends in order once the player has read
+// why (the main loop quits at its next frame).
+void StopTheGame() {
+    if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->SetQuitRequested(true);
+}
+
 void CallServer(void (Game::GameServer::*pass)()) {
     if (Game::GameServer::HasInstance()) (Game::GameServer::Instance()->*pass)();
 }
@@ -114,10 +120,13 @@ String BaseGameFeatureUnit::WorldPathOf(const RefPtr<UserProfile>& profile) {
 }
 
 bool BaseGameFeatureUnit::NewGame(const String& levelName) {
-    const RefPtr<UserProfile>& profile = loaderServer_->GetCurrentProfile();
+    return NewGameFor(loaderServer_->GetCurrentProfile(), levelName);
+}
+
+bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const String& levelName) {
     const String folder = profile ? UserProfile::GetProfileFolder(profile->GetName()) : String();
     if (folder.IsEmpty()) {
-        Warning("BaseGameFeatureUnit::NewGame(): the current profile has no usable folder!\n");
+        Warning("BaseGameFeatureUnit::NewGame(): the profile has no usable folder!\n");
         return false;
     }
     if (!dbServer_->NewGameDatabase(folder, folder + WorldFileName)) return false;
@@ -143,15 +152,24 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
     return true;
 }
 
-void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const char* reason) {
+void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check) {
+    const char* kind = check.state == Db::DbServer::WorldState::OtherBuild ? "old-version" : "damaged";
     const String world = OnDisk(worldPath);
-    const String kept = OnDisk(Db::DbServer::GetSetAsidePath(worldPath));
-    if (dbServer_->SetAsideGameDatabase(worldPath)) {
-        Warning("BaseGameFeatureUnit: the world '%s' %s; it is kept as '%s' and a new game starts.\n",
-                world.AsCharPtr(), reason, kept.AsCharPtr());
+    const String kept = dbServer_->SetAsideGameDatabase(worldPath, kind);
+    if (!kept.IsEmpty()) {
+        // A journal kept with it belongs to it: restored together, or the file is not whole.
+        String journal;
+        if (dbServer_->DatabaseFileExists(kept + "-journal")) {
+            journal.Format(" and '%s-journal' to '%s-journal'", OnDisk(kept).AsCharPtr(), world.AsCharPtr());
+        }
+        Warning("The saved game '%s' cannot be used: %s.\nIt is kept as '%s' and a new game starts.\nTo get it back, "
+                "quit the game and rename '%s' to '%s'%s.\n",
+                world.AsCharPtr(), check.reason.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(),
+                world.AsCharPtr(), journal.AsCharPtr());
     } else {
-        Warning("BaseGameFeatureUnit: the world '%s' %s and could not be kept as '%s'; a new game replaces it.\n",
-                world.AsCharPtr(), reason, kept.AsCharPtr());
+        Warning("The saved game '%s' cannot be used: %s.\nIt could not be kept under another name; it is left as it "
+                "is.\n",
+                world.AsCharPtr(), check.reason.AsCharPtr());
     }
 }
 
@@ -161,27 +179,80 @@ void BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
     globalAttrsManager_->LoadAttributes();
 }
 
-bool BaseGameFeatureUnit::LoadProfileWorld() {
-    const String worldPath = WorldPathOf(loaderServer_->GetCurrentProfile());
+BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr<UserProfile>& profile) {
+    const String worldPath = WorldPathOf(profile);
     if (worldPath.IsEmpty()) {
-        Warning("BaseGameFeatureUnit::LoadProfileWorld(): the current profile has no usable folder!\n");
-        return false;
+        Warning("BaseGameFeatureUnit: the profile has no usable folder!\n");
+        return SavedWorld::Refused;
     }
-    // The version check closes the open world; what it holds is saved first.
+    // The check closes the open world; what it holds is saved first.
     if (dbServer_->HasGameDatabase()) CleanupWorld();
-    // A world of another build, or one that cannot be read, is not thrown away: the player
-    // (or a developer) can still get it back.
-    if (!dbServer_->CheckGameDatabaseVersion(worldPath) && dbServer_->DatabaseFileExists(worldPath)) {
-        SetAsideWorld(worldPath, "is damaged or was saved by another build");
-    }
-    if (!dbServer_->DatabaseFileExists(worldPath)) {
-        NewGame(MenuLevel);
-        return true;
+    const Db::DbServer::WorldCheck check = dbServer_->InspectGameDatabase(worldPath);
+    switch (check.state) {
+        case Db::DbServer::WorldState::Usable:
+            break;
+        case Db::DbServer::WorldState::Missing:
+            return SavedWorld::Missing;
+        case Db::DbServer::WorldState::NotRegularFile:
+            Warning("The saved game of profile '%s' cannot be opened: %s. Move it away and start the game again.\n",
+                    profile->GetName().AsCharPtr(), check.reason.AsCharPtr());
+            StopTheGame();
+            return SavedWorld::Refused;
+        case Db::DbServer::WorldState::Busy:
+            // Never set aside: nothing is wrong with it, and the other holder may still save.
+            Warning("The saved game '%s' is not opened: %s.\nClose the other copy of the game (or the program that "
+                    "holds the file) and start the game again.\n",
+                    OnDisk(worldPath).AsCharPtr(), check.reason.AsCharPtr());
+            StopTheGame();
+            return SavedWorld::Refused;
+        case Db::DbServer::WorldState::Damaged:
+        case Db::DbServer::WorldState::OtherBuild:
+            // Not thrown away: the player (or a developer) can still get it back.
+            SetAsideWorld(worldPath, check);
+            return SavedWorld::Missing;
     }
     CleanupWorld();
     OpenWorld(worldPath);
+    // Sound as a database, but not as a world this game can be started in: damaged too.
+    Db::DbServer::WorldCheck unusable;
+    unusable.reason = categoryManager_->FindUnloadableTable();
+    if (unusable.reason.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
+        unusable.reason.Format("it does not hold the level '%s' exactly once", MenuLevel);
+    }
+    if (!unusable.reason.IsEmpty()) {
+        unusable.state = Db::DbServer::WorldState::Damaged;
+        SetAsideWorld(worldPath, unusable);
+        return SavedWorld::Missing;
+    }
+    ForgetMissingLevels();
+    return SavedWorld::Opened;
+}
+
+void BaseGameFeatureUnit::ForgetMissingLevels() {
+    // A level that the world no longer holds (a world saved while switching to a level
+    // that does not exist, or content that dropped it) would end the game when the player
+    // continues: the game starts at the start level instead.
+    const Attr::AttrId levels[] = {Attr::CurrentLevel, Attr::PreviousLevel};
+    for (const Attr::AttrId& id : levels) {
+        if (!globalAttrsManager_->HasAttr(id)) continue;
+        const String level = globalAttrsManager_->GetString(id);
+        if (level.IsEmpty() || level == MenuLevel || level == CreditsLevel || categoryManager_->LevelExists(level)) {
+            continue;
+        }
+        Warning("The saved game names the level '%s', which does not exist; the game starts at the start level "
+                "instead.\n",
+                level.AsCharPtr());
+        globalAttrsManager_->SetString(id, String());
+    }
+}
+
+bool BaseGameFeatureUnit::LoadProfileWorld() {
+    const RefPtr<UserProfile>& profile = loaderServer_->GetCurrentProfile();
+    const SavedWorld opened = OpenSavedWorld(profile);
+    if (opened == SavedWorld::Refused) return false;
+    if (opened == SavedWorld::Missing) return NewGameFor(profile, MenuLevel);
     const String savedLevel = GetCurrentLevel();
-    if (savedLevel != MenuLevel && savedLevel != CreditsLevel) {
+    if (!savedLevel.IsEmpty() && savedLevel != MenuLevel && savedLevel != CreditsLevel) {
         globalAttrsManager_->SetString(Attr::PreviousLevel, savedLevel);
     }
     SetCurrentLevel(MenuLevel);
@@ -207,16 +278,18 @@ RefPtr<UserProfile> BaseGameFeatureUnit::StartingProfile() const {
 
 bool BaseGameFeatureUnit::ContinueGame() {
     const RefPtr<UserProfile> profile = StartingProfile();
-    const String worldPath = WorldPathOf(profile);
-    if (worldPath.IsEmpty() || !dbServer_->DatabaseFileExists(worldPath)) {
-        // Opening a missing file would make an empty database that holds no level.
-        Warning("BaseGameFeatureUnit::ContinueGame(): profile '%s' has no world; a new game starts.\n",
-                profile->GetName().AsCharPtr());
-        return NewGame(MenuLevel);
+    const SavedWorld opened = OpenSavedWorld(profile);
+    if (opened == SavedWorld::Refused) return false;
+    if (opened == SavedWorld::Missing) {
+        // The profile asked for gets the new game, whichever profile is current.
+        Print("BaseGameFeatureUnit::ContinueGame(): profile '%s' has no world; a new game starts.\n",
+              profile->GetName().AsCharPtr());
+        return NewGameFor(profile, MenuLevel);
     }
-    OpenWorld(worldPath);
     const String savedLevel = GetCurrentLevel();
-    if (savedLevel != MenuLevel) globalAttrsManager_->SetString(Attr::PreviousLevel, savedLevel);
+    if (!savedLevel.IsEmpty() && savedLevel != MenuLevel) {
+        globalAttrsManager_->SetString(Attr::PreviousLevel, savedLevel);
+    }
     SetCurrentLevel(MenuLevel);
     SetupWorldFromCurrentLevel();
     return true;
@@ -251,8 +324,11 @@ void BaseGameFeatureUnit::CleanupWorld() {
         const String level = GetCurrentLevel();
         if (level != CreditsLevel && level != MenuLevel) {
             globalAttrsManager_->SetString(Attr::PreviousLevel, level);
-            // A world saved during a switch resumes at the level being switched to.
-            if (!levelToSwitch_.IsEmpty()) globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+            // A world saved during a switch resumes at the level being switched to, when
+            // the world holds that level.
+            if (!levelToSwitch_.IsEmpty() && categoryManager_->LevelExists(levelToSwitch_)) {
+                globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+            }
         }
         globalAttrsManager_->SaveAttributes();
         entityManager_->OnSave();

@@ -11,13 +11,11 @@
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/core/singleton.h"
+#include "db/dbserver.h"
 #include "foundation/util/string.h"
 #include "game/featureunit.h"
 #include "game/worldlifecycle.h"
 
-namespace Db {
-class DbServer;
-}
 namespace Game {
 class Manager;
 }
@@ -55,12 +53,14 @@ public:
     /// A fresh world for the current profile, then that level. False when the world cannot
     /// be made.
     bool NewGame(const String& levelName) override;
-    /// Opens the starting profile's world and shows the main menu level.
+    /// Opens the starting profile's world (checked as LoadProfileWorld does; a new game for
+    /// that profile when it has none) and shows the main menu level.
     bool ContinueGame() override;
     /// Saves the world without unloading it.
     virtual bool SaveGame();
-    /// Opens the current profile's world (a missing, damaged or other build's world is set
-    /// aside and replaced by a new one) and shows the main menu level.
+    /// Opens the current profile's world and shows the main menu level. A damaged or other
+    /// build's world is set aside and a new game starts; a world in use by another process,
+    /// or a path that is no file, is reported, and the game ends (false).
     bool LoadProfileWorld() override;
     /// A fresh world for the current profile, then that level.
     bool LoadLevel(const String& levelName) override;
@@ -89,8 +89,22 @@ private:
     /// Opens the world file as the game database (closing the one open) and reads its
     /// global attributes. A file that cannot be opened is the database server's fatal error.
     void OpenWorld(const String& worldPath);
-    /// Keeps an unusable world file beside its place and reports both paths.
-    void SetAsideWorld(const String& worldPath, const char* reason);
+    enum class SavedWorld {
+        Opened,   // the profile's world is open, its global attributes read
+        Missing,  // none (or it was set aside): a new game is to be made
+        Refused,  // in use, or no file at its path: reported, nothing opened
+    };
+    /// Opens a profile's saved world at start, after the world check: a world that is
+    /// damaged or of another build is set aside and reported (a new game follows), one in
+    /// use or that is no file is reported and left alone; never a fatal error.
+    SavedWorld OpenSavedWorld(const RefPtr<UserProfile>& profile);
+    /// Keeps an unusable world file beside its place and tells the player where and how
+    /// to get it back.
+    void SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check);
+    /// Saved current and previous levels that the world does not hold are cleared.
+    void ForgetMissingLevels();
+    /// A fresh world in the profile's folder, then that level.
+    bool NewGameFor(const RefPtr<UserProfile>& profile, const String& levelName);
     /// The profile the loader server starts with (oldest folder whose profile has
     /// "default" set, else the fallback profile).
     RefPtr<UserProfile> StartingProfile() const;

@@ -11,11 +11,8 @@
 // database layer, which quotes them; compared values are always bound parameters.
 #include "game/categorymanager.h"
 
-#include <sqlite3.h>
-
 #include "db/attr/attributes.h"
 #include "db/column.h"
-#include "db/command.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
 #include "db/dbserver.h"
@@ -46,6 +43,11 @@ RefPtr<Db::Database> WorldDatabase() {
     return server != nullptr ? server->GetGameDatabase() : RefPtr<Db::Database>();
 }
 
+::String WorldKey() {
+    Db::DbServer* server = Db::DbServer::Instance();
+    return server != nullptr ? server->GetGameDatabaseKey() : ::String();
+}
+
 /// The named table of the database, or null when the name is empty or the table absent.
 RefPtr<Db::Table> TableOf(const RefPtr<Db::Database>& database, const ::String& name) {
     if (!database.IsValid() || name.IsEmpty() || !database->HasTable(name)) {
@@ -57,11 +59,8 @@ RefPtr<Db::Table> TableOf(const RefPtr<Db::Database>& database, const ::String& 
 /// Whether the connection is inside a transaction (SQLite ends one by itself on some I/O
 /// errors; statements after that would each commit on their own).
 bool InTransaction(const RefPtr<Db::Database>& database) {
-    if (!database->IsA(Db::Sqlite3Database::RTTI)) {
-        return false;
-    }
-    sqlite3* handle = static_cast<const Db::Sqlite3Database*>(database.Get())->GetHandle();
-    return handle != nullptr && sqlite3_get_autocommit(handle) == 0;
+    return database->IsA(Db::Sqlite3Database::RTTI) &&
+           static_cast<const Db::Sqlite3Database*>(database.Get())->InTransaction();
 }
 
 /// Opens a transaction unless the caller already has one; `own` tells which.
@@ -86,9 +85,10 @@ bool FinishWrite(const RefPtr<Db::Database>& database, bool own, bool ok) {
     if (ok && InTransaction(database)) {
         return database->EndTransaction();
     }
-    if (InTransaction(database)) {
-        RefPtr<Db::Command> rollback = Db::DbFactory::Instance()->CreateCommand();
-        rollback->CompileAndExecute(database, "ROLLBACK");
+    // Also when SQLite has rolled back by itself: the table objects forget the columns and
+    // tables that the undone transaction added.
+    if (database->IsA(Db::Sqlite3Database::RTTI)) {
+        static_cast<Db::Sqlite3Database*>(database.Get())->RollbackTransaction();
     }
     return false;
 }
@@ -171,6 +171,8 @@ void CategoryManager::OpenTemplateTables() {
 }
 
 void CategoryManager::LoadLevelInstances(const ::String& level) {
+    DropPendingDeletionsOfOtherWorld();
+    instancesWorld_ = WorldKey();
     RefPtr<Db::Database> world = WorldDatabase();
     for (int32_t i = 0; i < categories_.Size(); i++) {
         RefPtr<Db::Table> table = TableOf(world, categories_[i].instanceTable);
@@ -367,35 +369,40 @@ void CategoryManager::AppendDatabaseMatches(int32_t index, const Array<Attr::Att
             return;
         }
     }
-    const RefPtr<Db::ValueTable>& values = category.instances->GetValueTable();
-    const int32_t loaded = values->GetNumRows();
-    Db::FilterSet* filter = category.instances->GetFilterSet().Get();
-    filter->Clear();
-    for (int32_t a = 0; a < attrs.Size(); a++) {
-        if (a > 0) filter->AddAnd();
-        filter->AddEqualCheck(attrs[a]);
-    }
+    // The file's matches are read into a dataset of their own, and loaded rows are left
+    // out here rather than in the query: a condition per loaded row would grow the
+    // statement with the loaded rows, past SQLite's limit on the depth of an expression.
     // Every loaded row is left out, not only the matching ones: the loaded row is the
     // current state of its instance, and the file may still hold the value it had before
     // it was changed or deleted in memory. Loading that copy would give one instance two
     // rows.
-    if (values->HasColumn(Attr::Guid) && loaded > 0) {
-        filter->AddAnd();
-        filter->AddNot();
-        filter->BeginBlock();
-        for (int32_t row = 0; row < loaded; row++) {
-            if (row > 0) filter->AddOr();
-            filter->AddEqualCheck(Attr::Attribute(Attr::Guid, values->GetGuid(Attr::Guid, row)));
-        }
-        filter->EndBlock();
+    RefPtr<Db::Dataset> found = table->CreateDataset();
+    found->AddAllTableColumns();
+    Db::FilterSet* filter = found->GetFilterSet().Get();
+    for (int32_t a = 0; a < attrs.Size(); a++) {
+        if (a > 0) filter->AddAnd();
+        filter->AddEqualCheck(attrs[a]);
     }
-    category.instances->PerformQuery(true);
-    for (int32_t row = loaded; row < values->GetNumRows(); row++) {
-        result.Append(InstanceRow(category.name, values, row));
-        if (firstOnly) {
-            return;
-        }
+    found->PerformQuery(false);
+    const RefPtr<Db::ValueTable>& matches = found->GetValueTable();
+    const RefPtr<Db::ValueTable>& values = category.instances->GetValueTable();
+    const bool byGuid = values->HasColumn(Attr::Guid) && matches->HasColumn(Attr::Guid);
+    Array<::Guid> loaded;
+    if (byGuid) {
+        for (int32_t row = 0; row < values->GetNumRows(); row++) loaded.Append(values->GetGuid(Attr::Guid, row));
+        loaded.Sort();
     }
+    // Appended as rows read from the file, not as new ones to insert.
+    const bool tracking = values->GetTrackModifications();
+    values->SetTrackModifications(false);
+    bool appended = false;
+    for (int32_t match = 0; match < matches->GetNumRows(); match++) {
+        if (byGuid && loaded.BinarySearchIndex(matches->GetGuid(Attr::Guid, match)) != -1) continue;
+        const int32_t row = values->CopyExtRow(matches.Get(), match, false, -1);
+        if (!firstOnly || !appended) result.Append(InstanceRow(category.name, values, row));
+        appended = true;
+    }
+    values->SetTrackModifications(tracking);
 }
 
 void CategoryManager::DeleteInstance(const InstanceRow& row) {
@@ -405,7 +412,18 @@ void CategoryManager::DeleteInstance(const InstanceRow& row) {
     if (!row.GetValueTable()->IsRowDeleted(row.GetRow())) {
         row.GetValueTable()->DeleteRow(row.GetRow());
     }
+    DropPendingDeletionsOfOtherWorld();
+    if (pendingDeletions_.IsEmpty()) pendingDeletionsWorld_ = WorldKey();
     pendingDeletions_.Append(row);
+}
+
+void CategoryManager::DropPendingDeletionsOfOtherWorld() {
+    const ::String world = WorldKey();
+    if (pendingDeletions_.IsEmpty() || pendingDeletionsWorld_ == world) return;
+    Warning("CategoryManager: %d deletion(s) that were not saved to the world '%s' are dropped; another world is "
+            "open now ('%s').\n",
+            pendingDeletions_.Size(), pendingDeletionsWorld_.AsCharPtr(), world.AsCharPtr());
+    pendingDeletions_.Clear();
 }
 
 bool CategoryManager::SaveInstances() {
@@ -413,7 +431,15 @@ bool CategoryManager::SaveInstances() {
     for (int32_t i = 0; i < categories_.Size() && !hasDatasets; i++) {
         hasDatasets = categories_[i].instances.IsValid();
     }
+    DropPendingDeletionsOfOtherWorld();
     RefPtr<Db::Database> world = WorldDatabase();
+    if (hasDatasets && instancesWorld_ != WorldKey()) {
+        // Rows loaded from another world (whose save was refused) are not this world's.
+        Warning("CategoryManager::SaveInstances(): the loaded rows belong to the world '%s', not to the open one "
+                "('%s'); they are not saved.\n",
+                instancesWorld_.AsCharPtr(), WorldKey().AsCharPtr());
+        return false;
+    }
     if (!world.IsValid() || !world->IsOpen()) {
         if (hasDatasets || !pendingDeletions_.IsEmpty()) {
             Warning("CategoryManager::SaveInstances(): no world database open; nothing saved!\n");
@@ -549,7 +575,7 @@ namespace {
 /// The "_Instance_Levels" rows of the level: every column, or the Id column only.
 RefPtr<Db::Dataset> QueryLevelRow(const RefPtr<Db::Database>& world, const ::String& level, bool idOnly) {
     RefPtr<Db::Table> table = TableOf(world, CategoryManager::InstanceLevelsTableName);
-    if (!table.IsValid()) {
+    if (!table.IsValid() || !table->HasColumn(Attr::Id)) {
         return RefPtr<Db::Dataset>();
     }
     RefPtr<Db::Dataset> dataset = table->CreateDataset();
@@ -649,9 +675,27 @@ void CategoryManager::RenameLevel(const ::String& oldName, const ::String& newNa
     CommitAll(world, datasets, "RenameLevel");
 }
 
-bool CategoryManager::LevelExists(const ::String& level) const {
+bool CategoryManager::LevelExists(const ::String& level) const { return CountLevelRows(level) > 0; }
+
+int32_t CategoryManager::CountLevelRows(const ::String& level) const {
     RefPtr<Db::Dataset> levels = QueryLevelRow(WorldDatabase(), level, true);
-    return levels.IsValid() && levels->GetValueTable()->GetNumRows() > 0;
+    return levels.IsValid() ? levels->GetValueTable()->GetNumRows() : 0;
+}
+
+::String CategoryManager::FindUnloadableTable() const {
+    RefPtr<Db::Database> world = WorldDatabase();
+    RefPtr<Db::Table> levels = TableOf(world, InstanceLevelsTableName);
+    if (!levels.IsValid() || !levels->HasColumn(Attr::Id)) {
+        return ::String("it has no table \"") + InstanceLevelsTableName + "\" with an Id column";
+    }
+    for (int32_t i = 0; i < categories_.Size(); i++) {
+        RefPtr<Db::Table> table = TableOf(world, categories_[i].instanceTable);
+        // Every level load selects the category's rows by their level.
+        if (table.IsValid() && !table->HasColumn(Attr::Level_)) {
+            return "its table '" + table->GetName() + "' has no _Level column";
+        }
+    }
+    return ::String();
 }
 
 // --- Lookup ----------------------------------------------------------------------------------

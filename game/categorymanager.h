@@ -134,6 +134,12 @@ public:
     void DeleteLevel(const ::String& level);
     void RenameLevel(const ::String& oldName, const ::String& newName);
     bool LevelExists(const ::String& level) const;
+    /// Rows of "_Instance_Levels" that name the level; 0 when the world lacks the table or
+    /// its Id column.
+    int32_t CountLevelRows(const ::String& level) const;
+    /// Why the open world's tables cannot be loaded level by level (an instance table
+    /// without the _Level column, "_Instance_Levels" without Id); empty when they can.
+    ::String FindUnloadableTable() const;
 
     int32_t GetNumCategories() const { return categories_.Size(); }
     const Category& GetCategoryByIndex(int32_t index) const { return categories_[index]; }
@@ -164,12 +170,19 @@ private:
     /// are not loaded yet; they are loaded into the category's instance table.
     void AppendDatabaseMatches(int32_t category, const Array<Attr::Attribute>& attrs, bool firstOnly,
                                Array<InstanceRow>& result);
+    /// Pending deletions made in another world than the open one are dropped, reported.
+    void DropPendingDeletionsOfOtherWorld();
 
     Array<Category> categories_;
     SortedMap<::String, int32_t> categoryIndex_;
     SortedMap<Attr::AttrId, Array<int32_t>> attrIndex_;
     int32_t currentCategory_;
     Array<InstanceRow> pendingDeletions_;
+    // The worlds (Db::DbServer::GetGameDatabaseKey) that the pending deletions and the
+    // loaded instance rows belong to: every world is a copy of one template, so the same
+    // Guids stand in each, and changes of one must never reach another.
+    ::String pendingDeletionsWorld_;
+    ::String instancesWorld_;
 };
 
 VANTRIS_REGISTER_CLASS(CategoryManager);

@@ -100,6 +100,25 @@ const AttributeSpec* AttributeSpec::FindByName(const ::String& name) {
     return (*nameTable)[name];
 }
 
+const AttributeSpec* AttributeSpec::FindByNameIgnoringCase(const ::String& name) {
+    if (nameTable == nullptr) {
+        return nullptr;
+    }
+    ::String lower = name;
+    lower.ToLower();
+    for (int32_t b = 0; b < nameTable->BucketCount(); b++) {
+        const auto& bucket = nameTable->Bucket(b);
+        for (int32_t i = 0; i < bucket.Size(); i++) {
+            ::String candidate = bucket[i].Key();
+            candidate.ToLower();
+            if (candidate == lower) {
+                return bucket[i].Value();
+            }
+        }
+    }
+    return nullptr;
+}
+
 void AttributeSpec::ClearDynamicAttributes() {
     if (dynamicList == nullptr) {
         return;

@@ -50,6 +50,9 @@ public:
 
     /// The registered definition of that name, or null.
     static const AttributeSpec* FindByName(const ::String& name);
+    /// A registered attribute whose name equals `name` when case is ignored (SQLite's rule
+    /// for column names); null when there is none. Walks the whole registry.
+    static const AttributeSpec* FindByNameIgnoringCase(const ::String& name);
     /// Removes and frees every dynamic definition. Runs from an exit handler at SystemExit.
     static void ClearDynamicAttributes();
     /// ClearDynamicAttributes, then frees the name table. Runs after the static

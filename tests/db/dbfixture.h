@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "db/database.h"
 #include "db/sqlite3factory.h"
@@ -39,6 +41,33 @@ inline std::string Sqlite(const std::string& file, const std::string& sql) {
     while (!output.empty() && output.back() == '\n') output.pop_back();
     return output;
 }
+
+/// Another process (the sqlite3 tool) that holds an exclusive lock on a database file for
+/// as long as this object lives.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& file) : flag_(file + ".held") {
+        std::remove(flag_.c_str());
+        const std::string commandLine = "sqlite3 '" + file + "' -cmd 'BEGIN EXCLUSIVE' -cmd 'SELECT count(*) FROM " +
+                                        "sqlite_master' -cmd \".shell touch '" + flag_ + "'\" > /dev/null 2>&1";
+        pipe_ = popen(commandLine.c_str(), "w");
+        // Waits for the holder to say that it has the lock (or to have ended without it).
+        for (int i = 0; i < 3000 && pipe_ != nullptr && !std::ifstream(flag_).good(); i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        held_ = std::ifstream(flag_).good();
+    }
+    ~LockHolder() {
+        if (pipe_ != nullptr) pclose(pipe_);  // end of input: the tool lets go and ends
+        std::remove(flag_.c_str());
+    }
+    bool Held() const { return held_; }
+
+private:
+    std::string flag_;
+    FILE* pipe_ = nullptr;
+    bool held_ = false;
+};
 
 class DbFixture : public ::testing::Test {
 protected:

@@ -1,8 +1,11 @@
 #include "db/dbserver.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "db/attr/attributes.h"
 #include "db/database.h"
@@ -121,24 +124,138 @@ TEST_F(DbServerTest, CheckRefusesOtherWorldFilesWithoutTouchingThem) {
     }
 }
 
-TEST_F(DbServerTest, RefusedWorldIsSetAsideAndANewGameStarts) {
+TEST_F(DbServerTest, RefusedWorldIsSetAsideUnderANameOfItsOwnAndANewGameStarts) {
     fs::create_directories(profile_);
-    Sqlite(world_, "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('older build');"
-                   "CREATE TABLE Tasks (TaskId TEXT); INSERT INTO Tasks VALUES ('progress');");
-    const std::string oldBytes = ReadBytes(world_);
-    ASSERT_FALSE(server_->CheckGameDatabaseVersion(world_.c_str()));
-    std::ofstream(world_ + "-journal") << "journal of the old file";
-    ASSERT_TRUE(server_->SetAsideGameDatabase(world_.c_str()));
-    const std::string kept = Db::DbServer::GetSetAsidePath(world_.c_str()).AsCharPtr();
-    EXPECT_EQ(kept, world_ + ".old-version");
-    EXPECT_FALSE(fs::exists(world_));
-    EXPECT_FALSE(fs::exists(world_ + "-journal"));
-    EXPECT_EQ(ReadBytes(kept), oldBytes);
-    EXPECT_EQ(ReadBytes(kept + "-journal"), "journal of the old file");
+    std::vector<std::string> kept;
+    for (int round = 0; round < 2; round++) {
+        const std::string progress = "progress " + std::to_string(round);
+        Sqlite(world_, "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('older build');"
+                       "CREATE TABLE Tasks (TaskId TEXT); INSERT INTO Tasks VALUES ('" + progress + "');");
+        ASSERT_EQ(server_->InspectGameDatabase(world_.c_str()).state, Db::DbServer::WorldState::OtherBuild);
+        std::ofstream(world_ + "-journal") << "journal " << round;
+        const String aside = server_->SetAsideGameDatabase(world_.c_str(), "old-version");
+        ASSERT_FALSE(aside.IsEmpty());
+        kept.push_back(aside.AsCharPtr());
+        EXPECT_EQ(kept.back().rfind(world_ + ".old-version-", 0), 0u) << kept.back();
+        EXPECT_FALSE(fs::exists(world_));
+        EXPECT_FALSE(fs::exists(world_ + "-journal"));
+        // (The journal first: the sqlite3 tool would take this one for a hot journal.)
+        EXPECT_EQ(ReadBytes(kept.back() + "-journal"), "journal " + std::to_string(round));
+        EXPECT_EQ(Sqlite(kept.back(), "SELECT TaskId FROM Tasks;"), progress);
+    }
+    // Within the same second the second copy is numbered; the first one is untouched.
+    EXPECT_NE(kept[0], kept[1]);
+    EXPECT_EQ(Sqlite(kept[0], "SELECT TaskId FROM Tasks;"), "progress 0");
     ASSERT_TRUE(NewGame());
     server_->CloseGameDatabase();
     EXPECT_TRUE(server_->CheckGameDatabaseVersion(world_.c_str()));
-    EXPECT_FALSE(server_->SetAsideGameDatabase(temp_.File("none/world.db4").c_str()));
+    EXPECT_TRUE(server_->SetAsideGameDatabase(temp_.File("none/world.db4").c_str(), "damaged").IsEmpty());
+}
+
+TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
+    using State = Db::DbServer::WorldState;
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    const std::string good = temp_.File("good.db4");
+    fs::copy_file(world_, good);
+    const std::string declare =
+        "CREATE TABLE _Attributes (AttrName TEXT, AttrType TEXT, AttrReadWrite INTEGER, AttrDynamic INTEGER);";
+    struct Case {
+        const char* what;
+        std::string sql;  // run on a fresh copy of a good world
+        State state;
+    };
+    const Case cases[] = {
+        {"good", "", State::Usable},
+        {"another build", "UPDATE _Version_ SET Version='other';", State::OtherBuild},
+        {"attribute without type", declare + "INSERT INTO _Attributes VALUES ('InspMoodA', '', 1, 1);", State::Damaged},
+        {"unknown type", declare + "INSERT INTO _Attributes VALUES ('InspMoodB', 'colour', 1, 1);", State::Damaged},
+        {"void type", declare + "INSERT INTO _Attributes VALUES ('InspMoodC', 'void', 1, 1);", State::Damaged},
+        {"array type", declare + "INSERT INTO _Attributes VALUES ('InspMoodD', 'intarray', 1, 1);", State::Damaged},
+        {"no name", declare + "INSERT INTO _Attributes VALUES ('', 'int', 1, 1);", State::Damaged},
+        {"names differing in case",
+         declare + "INSERT INTO _Attributes VALUES ('InspMoodE', 'int', 1, 1), ('inspmoode', 'string', 1, 1);",
+         State::Damaged},
+        {"name of a known attribute in other case",
+         declare + "INSERT INTO _Attributes VALUES ('currentlevel', 'int', 1, 1);", State::Damaged},
+        {"table without a known column", "CREATE TABLE _Globals (NoSuchAttribute TEXT); INSERT INTO _Globals VALUES (1);",
+         State::Damaged},
+        {"declared attributes", declare + "INSERT INTO _Attributes VALUES ('InspMoodF', 'vector3', 1, 1);"
+                                          "CREATE TABLE Moods (InspMoodF BLOB);",
+         State::Usable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(world_);
+        fs::copy_file(good, world_);
+        if (!c.sql.empty()) {
+            ASSERT_EQ(Sqlite(world_, c.sql), "");
+        }
+        const std::string before = ReadBytes(world_);
+        const Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
+        EXPECT_EQ(check.state, c.state) << check.reason.AsCharPtr();
+        EXPECT_EQ(check.state == State::Usable, check.reason.IsEmpty()) << check.reason.AsCharPtr();
+        EXPECT_FALSE(server_->HasGameDatabase());
+        EXPECT_EQ(ReadBytes(world_), before);
+    }
+
+    // Pages of a table overwritten; the stamp stays readable.
+    fs::remove(world_);
+    fs::copy_file(good, world_);
+    const int page = std::stoi(Sqlite(world_, "SELECT rootpage FROM sqlite_master WHERE name='Tasks';"));
+    const int pageSize = std::stoi(Sqlite(world_, "PRAGMA page_size;"));
+    {
+        std::fstream file(world_, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(std::streamoff(page - 1) * pageSize + 8);
+        file << std::string(pageSize - 8, '\x5a');
+    }
+    ASSERT_EQ(Sqlite(world_, "SELECT Version FROM _Version_;"), Stamp);
+    Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
+    EXPECT_EQ(check.state, State::Damaged);
+    EXPECT_NE(std::string(check.reason.AsCharPtr()).find("quick_check"), std::string::npos) << check.reason.AsCharPtr();
+
+    // A folder or a FIFO at the world's place is named, never opened.
+    fs::remove(world_);
+    fs::create_directory(world_);
+    check = server_->InspectGameDatabase(world_.c_str());
+    EXPECT_EQ(check.state, State::NotRegularFile);
+    EXPECT_NE(std::string(check.reason.AsCharPtr()).find(world_), std::string::npos) << check.reason.AsCharPtr();
+    fs::remove(world_);
+    ASSERT_EQ(mkfifo(world_.c_str(), 0600), 0);
+    EXPECT_EQ(server_->InspectGameDatabase(world_.c_str()).state, State::NotRegularFile);
+    fs::remove(world_);
+    EXPECT_EQ(server_->InspectGameDatabase(world_.c_str()).state, State::Missing);
+}
+
+TEST_F(DbServerTest, AWorldHeldByAnotherProcessIsBusyNotDamaged) {
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    const std::string before = ReadBytes(world_);
+    {
+        DbTest::LockHolder holder(world_);
+        ASSERT_TRUE(holder.Held());
+        const Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
+        EXPECT_EQ(check.state, Db::DbServer::WorldState::Busy);
+        EXPECT_NE(std::string(check.reason.AsCharPtr()).find("in use"), std::string::npos) << check.reason.AsCharPtr();
+        EXPECT_NE(std::string(check.reason.AsCharPtr()).find("lock"), std::string::npos) << check.reason.AsCharPtr();
+    }
+    EXPECT_EQ(ReadBytes(world_), before);
+    EXPECT_EQ(server_->InspectGameDatabase(world_.c_str()).state, Db::DbServer::WorldState::Usable);
+
+    // A journal that cannot be made (a folder stands in its place) is no damage either.
+    fs::create_directory(world_ + "-journal");
+    const Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
+    EXPECT_EQ(check.state, Db::DbServer::WorldState::Busy) << check.reason.AsCharPtr();
+    EXPECT_EQ(ReadBytes(world_), before);
+}
+
+TEST_F(DbServerTest, ATemplateCopyThatFailsOpensNothing) {
+    // The profile folder cannot be made: a file stands in its way.
+    std::ofstream(temp_.File("blocked")) << "a file";
+    EXPECT_FALSE(server_->NewGameDatabase(temp_.File("blocked/one").c_str(), temp_.File("blocked/one/world.db4").c_str()));
+    EXPECT_FALSE(server_->HasGameDatabase());
+    EXPECT_TRUE(NewGame());  // the server is still usable
+    server_->CloseGameDatabase();
 }
 
 TEST_F(DbServerTest, WorldThatCannotBeDeletedIsAReportedFailure) {

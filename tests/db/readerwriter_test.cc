@@ -147,6 +147,64 @@ TEST_F(ReaderWriterTest, WriterCreatesAppendsAddsColumnsReplacesAndUpdates) {
     EXPECT_EQ(Sqlite(file, "SELECT * FROM Items;"), "only|");
 }
 
+TEST_F(ReaderWriterTest, RefusedWriteUndoesItsTablesAndColumnsInMemoryToo) {
+    const std::string file = File("r.db4");
+    Sqlite(file, "CREATE TABLE Items (Id TEXT PRIMARY KEY, Value INTEGER); INSERT INTO Items VALUES ('a', 1);");
+    RefPtr<Db::Database> db = Open(file);
+    struct Case {
+        const char* what;
+        const char* table;
+        bool replace;
+    };
+    // Each refused write adds a column (ALTER TABLE), creates a table, or drops and
+    // rebuilds one with a column the old one lacks; its COMMIT fails.
+    const Case cases[] = {
+        {"added column", "Items", false},
+        {"created table", "Fresh", false},
+        {"replaced table", "Items", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RefPtr<Db::Writer> writer = NewWriter(db, c.table, c.replace);
+        writer->AddColumn(Db::Column(Attr::Id, Db::Column::Primary));
+        writer->AddColumn(Db::Column(Attr::Name));
+        writer->Open();
+        Row(writer, "b", "Bee", 0);
+        Db::Sqlite3Vfs::FailNthSync(1);
+        EXPECT_FALSE(writer->Close());
+        Db::Sqlite3Vfs::ClearFaults();
+
+        // The table list and the columns are those of the file again.
+        EXPECT_FALSE(db->HasTable("Fresh"));
+        ASSERT_TRUE(db->HasTable("Items"));
+        const RefPtr<Db::Table> items = db->GetTableByName("Items");
+        EXPECT_TRUE(items->HasColumn(Attr::Value));
+        if (c.what == std::string("added column")) {
+            // Kept, but to be added again; reading the table below adds it for real.
+            ASSERT_TRUE(items->HasColumn(Attr::Name));
+            EXPECT_FALSE(items->GetColumn(items->GetColumnIndex(Attr::Name)).IsCommitted());
+        }
+        RefPtr<Db::Reader> reader = Db::DbFactory::Instance()->CreateReader();
+        reader->SetDatabase(db);
+        reader->SetTableName("Items");
+        ASSERT_TRUE(reader->Open());
+        ASSERT_EQ(reader->GetNumRows(), 1);
+        reader->SetCurrentRow(0);
+        EXPECT_EQ(reader->GetInt(Attr::Value), 1);
+        reader->Close();
+    }
+    // The next write adds the column for real.
+    RefPtr<Db::Writer> writer = NewWriter(db, "Items", false);
+    writer->AddColumn(Db::Column(Attr::Id, Db::Column::Primary));
+    writer->AddColumn(Db::Column(Attr::Name));
+    writer->AddColumn(Db::Column(Attr::Value));
+    writer->Open();
+    Row(writer, "b", "Bee", 2);
+    EXPECT_TRUE(writer->Close());
+    db->Close();
+    EXPECT_EQ(Sqlite(file, "SELECT Id, Value, Name FROM Items ORDER BY Id;"), "a|1|\nb|2|Bee");
+}
+
 TEST_F(ReaderWriterTest, FailedWriteAtAnyPointLeavesThePreviousRows) {
     const std::string file = File("w.db4");
     const std::string probe = File("probe.db4");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -147,6 +148,25 @@ TEST_F(Sqlite3DatabaseTest, MissingFileByAccessMode) {
     ASSERT_TRUE(Run(db, "CREATE TABLE t(x)"));
     db->Close();
     EXPECT_TRUE(std::filesystem::is_regular_file(path));
+}
+
+TEST_F(Sqlite3DatabaseTest, OnlyRegularFilesAreOpenedAndTheWrongPathIsNamed) {
+    // A folder or a FIFO at the path: never opened (a FIFO would block the first read).
+    const std::string folder = temp_.File("folder.db4");
+    std::filesystem::create_directory(folder);
+    const std::string fifo = temp_.File("fifo.db4");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder, fifo}) {
+        RefPtr<Db::Database> db = NewDb(path);
+        EXPECT_FALSE(db->Open()) << path;
+        EXPECT_FALSE(db->IsOpen());
+        const std::string error = db->GetLastError().AsCharPtr();
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+    // Nor through SQLite directly: the file layer refuses it.
+    sqlite3* handle = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(fifo.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_CANTOPEN);
+    sqlite3_close(handle);
 }
 
 TEST_F(Sqlite3DatabaseTest, GarbageFileIsAClearErrorNamingTheFile) {

@@ -135,6 +135,45 @@ TEST_F(Sqlite3VfsTest, ShortReadZeroFillsAndTruncateShrinks) {
     sqlite3_close(db);
 }
 
+// Moves the offset of every descriptor of the process that is open on the file, as a
+// forked child sharing those descriptors would; called from SQL between page reads.
+void MoveOffsetsOfFile(sqlite3_context* context, int, sqlite3_value**) {
+    const std::string* path = static_cast<const std::string*>(sqlite3_user_data(context));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target == *path) lseek(std::stoi(entry.path().filename().string()), 0, SEEK_SET);
+    }
+    sqlite3_result_int(context, 1);
+}
+
+TEST_F(Sqlite3VfsTest, ReadsAndWritesDoNotDependOnASharedFileOffset) {
+    MakeWorld(3);
+    sqlite3* db = OpenDb(path_);
+    // A page cache of one page makes every row read its page from the file again.
+    Exec(db, "PRAGMA cache_size=1");
+    ASSERT_EQ(sqlite3_create_function(db, "move_offsets", 0, SQLITE_UTF8, &path_, MoveOffsetsOfFile, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(QueryText(db, "SELECT count(*) FROM t WHERE move_offsets() AND gen=3 AND length(payload)=300"),
+              std::to_string(RowsPerSave));
+    ASSERT_EQ(Exec(db, "UPDATE t SET gen=4 WHERE move_offsets()"), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(CheckedGeneration(path_), 4);
+}
+
+TEST_F(Sqlite3VfsTest, ANewJournalGetsItsFolderSynced) {
+    MakeWorld(1);
+    sqlite3* db = OpenDb(path_);
+    // Exclusive locking keeps the journal once made: only its first transaction creates it.
+    Exec(db, "PRAGMA locking_mode=EXCLUSIVE");
+    const int64_t before = Db::Sqlite3Vfs::GetDirectorySyncCount();
+    ASSERT_TRUE(Save(db, 2));
+    EXPECT_EQ(Db::Sqlite3Vfs::GetDirectorySyncCount(), before + 1);
+    ASSERT_TRUE(Save(db, 3));
+    EXPECT_EQ(Db::Sqlite3Vfs::GetDirectorySyncCount(), before + 1);
+    sqlite3_close(db);
+}
+
 TEST_F(Sqlite3VfsTest, SecondConnectionSeesBusy) {
     MakeWorld(1);
     sqlite3* a = OpenDb(path_);

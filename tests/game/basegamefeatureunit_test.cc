@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,10 @@
 #include "foundation/console/consolehandler.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
+#include "game/categorymanager.h"
 #include "game/globalattrsmanager.h"
+#include "game/loaderserver.h"
+#include "db/sqlite3vfs.h"
 #include "game/messages/q2dgamefeature/showloadscreen.h"
 #include "game/property.h"
 #include "game/userprofile.h"
@@ -140,6 +145,25 @@ protected:
             if (entities[i].IsValid()) ids.push_back(entities[i]->GetString(Attr::Id).AsCharPtr());
         }
         return ids;
+    }
+    /// The set-aside copies of the world of that kind ("damaged", "old-version"), sorted.
+    std::vector<std::string> Kept(const std::string& kind) const {
+        std::vector<std::string> files;
+        const std::string prefix = "world.db4." + kind + "-";
+        for (const auto& entry : std::filesystem::directory_iterator(ProfileFolder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0 && name.find("-journal") == std::string::npos) {
+                files.push_back(entry.path().string());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    /// A profile of that name for the loader server.
+    static RefPtr<UserProfile> Profile(const char* name) {
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        profile->SetName(name);
+        return profile;
     }
     std::string Level() const { return unit_->GetCurrentLevel().AsCharPtr(); }
     std::string Previous() const { return unit_->GetPreviousLevel().AsCharPtr(); }
@@ -302,14 +326,16 @@ TEST_F(BaseGameFeatureUnitTest, WorldOfAnotherBuildIsKeptAsideAndANewGameStarts)
     ScopedWarningLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
     const std::string output = warnings.Text();
-    const std::string kept = WorldFile() + ".old-version";
-    EXPECT_NE(output.find(WorldFile()), std::string::npos) << output;
-    EXPECT_NE(output.find(kept), std::string::npos) << output;
+    const std::vector<std::string> kept = Kept("old-version");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(output.find("'" + WorldFile() + "' cannot be used: it was saved by another build"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("rename '" + kept[0] + "' to '" + WorldFile() + "'"), std::string::npos) << output;
     EXPECT_EQ(Level(), "menu_final");
     EXPECT_EQ(Previous(), "");  // a new game
     Stop();
-    EXPECT_EQ(Sqlite(kept, "SELECT Version FROM _Version_;"), "another build");
-    EXPECT_EQ(Sqlite(kept, "SELECT CurrentLevel FROM _Globals;"), "A");
+    EXPECT_EQ(Sqlite(kept[0], "SELECT Version FROM _Version_;"), "another build");
+    EXPECT_EQ(Sqlite(kept[0], "SELECT CurrentLevel FROM _Globals;"), "A");
     EXPECT_EQ(Sqlite(WorldFile(), "SELECT Version FROM _Version_;"), "Wed Apr 25 09:51:50 2012");
 }
 
@@ -318,12 +344,156 @@ TEST_F(BaseGameFeatureUnitTest, DamagedWorldIsReportedKeptAsideAndANewGameStarts
     ScopedWarningLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
     const std::string output = warnings.Text();
-    EXPECT_NE(output.find("'" + WorldFile() + "' is damaged"), std::string::npos) << output;
-    EXPECT_NE(output.find("'" + WorldFile() + ".old-version'"), std::string::npos) << output;
+    const std::vector<std::string> kept = Kept("damaged");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(output.find("'" + WorldFile() + "' cannot be used: it is damaged"), std::string::npos) << output;
+    EXPECT_NE(output.find("kept as '" + kept[0] + "'"), std::string::npos) << output;
     EXPECT_EQ(Level(), "menu_final");
     EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
     Stop();
-    EXPECT_EQ(TestSupport::ReadBytes(WorldFile() + ".old-version"), std::string(4096, 'x'));
+    EXPECT_EQ(TestSupport::ReadBytes(kept[0]), std::string(4096, 'x'));
+}
+
+TEST_F(BaseGameFeatureUnitTest, DamageOfAnyKindAtStartIsSetAsideNeverFatal) {
+    // Each case damages a world saved in level A whose version row stays readable.
+    struct Case {
+        const char* what;
+        const char* table;  // a table whose pages are overwritten, or null
+        const char* sql;    // else run on the saved world
+    };
+    const Case cases[] = {
+        {"level table pages", "_Instance_Levels", nullptr},
+        {"instance table pages", "_Instance_Item", nullptr},
+        {"globals pages", "_Globals", nullptr},
+        {"attribute of no type",
+         nullptr,
+         "CREATE TABLE _Attributes (AttrName TEXT, AttrType TEXT, AttrReadWrite INTEGER, AttrDynamic INTEGER);"
+         "INSERT INTO _Attributes VALUES ('StartMood', 'void', 1, 1);"},
+        {"globals without a known column", nullptr,
+         "DROP TABLE _Globals; CREATE TABLE _Globals (NoSuchColumn TEXT); INSERT INTO _Globals VALUES ('x');"},
+        {"no start level", nullptr, "DELETE FROM _Instance_Levels WHERE Id='menu_final';"},
+        {"start level twice", nullptr,
+         "CREATE TABLE L AS SELECT * FROM _Instance_Levels; DROP TABLE _Instance_Levels;"
+         "CREATE TABLE _Instance_Levels (Id TEXT, _Layers TEXT); INSERT INTO _Instance_Levels SELECT * FROM L;"
+         "INSERT INTO _Instance_Levels VALUES ('menu_final', ''); DROP TABLE L;"},
+        {"no level table", nullptr, "DROP TABLE _Instance_Levels;"},
+        {"instance table without levels", nullptr,
+         "CREATE TABLE I AS SELECT Guid, Id, Name FROM _Instance_Item; DROP TABLE _Instance_Item;"
+         "ALTER TABLE I RENAME TO _Instance_Item;"},
+    };
+    size_t keptBefore = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(unit_->LoadLevel("A"));
+        Stop();
+        if (c.table) {
+            const std::string page =
+                Sqlite(WorldFile(), std::string("SELECT rootpage FROM sqlite_master WHERE name='") + c.table + "';");
+            const int pageSize = std::stoi(Sqlite(WorldFile(), "PRAGMA page_size;"));
+            std::fstream file(WorldFile(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(std::streamoff(std::stoi(page) - 1) * pageSize + 8);
+            file << std::string(pageSize - 8, '\x5a');
+        } else {
+            ASSERT_EQ(Sqlite(WorldFile(), c.sql), "");
+        }
+        ASSERT_EQ(Sqlite(WorldFile(), "SELECT Version FROM _Version_;"), "Wed Apr 25 09:51:50 2012");
+        Start();
+        EXPECT_TRUE(unit_->LoadProfileWorld());
+        EXPECT_EQ(Level(), "menu_final");
+        EXPECT_EQ(Previous(), "");  // a new game
+        EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
+        // Every damaged world is kept, none over another.
+        EXPECT_EQ(Kept("damaged").size(), ++keptBefore);
+    }
+}
+
+TEST_F(BaseGameFeatureUnitTest, AWorldInUseByAnotherProcessIsNeverSetAside) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Restart();
+    const std::string saved = TestSupport::ReadBytes(WorldFile());
+    {
+        DbTest::LockHolder holder(WorldFile());
+        ASSERT_TRUE(holder.Held());
+        ScopedWarningLog warnings;
+        EXPECT_FALSE(unit_->LoadProfileWorld());
+        EXPECT_NE(warnings.Text().find("'" + WorldFile() + "' is not opened: it is in use"), std::string::npos)
+            << warnings.Text();
+        EXPECT_NE(warnings.Text().find("lock"), std::string::npos) << warnings.Text();
+        EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+    }
+    EXPECT_TRUE(Kept("damaged").empty());
+    EXPECT_TRUE(Kept("old-version").empty());
+    EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), saved);
+    // Once the other holder is gone, the world opens as saved.
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    EXPECT_EQ(Previous(), "A");
+}
+
+TEST_F(BaseGameFeatureUnitTest, AWorldPathThatIsNoFileIsNamedAndLeftAlone) {
+    std::filesystem::create_directories(WorldFile());
+    ScopedWarningLog warnings;
+    EXPECT_FALSE(unit_->LoadProfileWorld());
+    EXPECT_NE(warnings.Text().find("'" + WorldFile() + "' is a folder"), std::string::npos) << warnings.Text();
+    EXPECT_TRUE(std::filesystem::is_directory(WorldFile()));
+    EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+}
+
+TEST_F(BaseGameFeatureUnitTest, ASavedLevelThatDoesNotExistStartsAtTheStartLevel) {
+    // A switch to a level the world lacks is not saved as the level to resume at.
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    unit_->SetLevelToSwitch("Nowhere");
+    unit_->CleanupWorld();
+    unit_->SetLevelToSwitch("");
+    Stop();
+    EXPECT_EQ(Globals(), "A|A");
+
+    // A world that names such levels all the same starts without them, with a warning.
+    Sqlite(WorldFile(), "UPDATE _Globals SET CurrentLevel='Nowhere', PreviousLevel='Gone';");
+    Start();
+    ScopedWarningLog warnings;
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(Previous(), "");
+    EXPECT_NE(warnings.Text().find("'Nowhere'"), std::string::npos) << warnings.Text();
+    EXPECT_NE(warnings.Text().find("'Gone'"), std::string::npos) << warnings.Text();
+}
+
+TEST_F(BaseGameFeatureUnitTest, ContinueWithoutAWorldStartsANewGameForTheProfileAsked) {
+    // "Ann" is the starting profile; another player is current.
+    const std::string ann = data_ + "/Tamblix/QuarvelWorld/Ann";
+    TestSupport::WriteBytes(ann + "/Ann.xml",
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile><attrName title=\"default\" "
+                            "type=\"bool\" value=\"true\"/></Profile>\n");
+    LoaderServer::Instance()->SetCurrentProfile(Profile("player_1"));
+    EXPECT_TRUE(unit_->ContinueGame());
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_TRUE(std::filesystem::exists(ann + "/world.db4"));
+    EXPECT_FALSE(std::filesystem::exists(WorldFile()));
+}
+
+TEST_F(BaseGameFeatureUnitTest, ARefusedSaveIsNeverAppliedToAnotherProfilesWorld) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    CategoryManager* categories = CategoryManager::Instance();
+    const Array<CategoryManager::InstanceRow> apple =
+        categories->FindInstancesByAttr(Attr::Attribute(Attr::Id, "a1"), true, true);
+    ASSERT_EQ(apple.Size(), 1);
+    categories->DeleteInstance(apple[0]);
+    // The save is refused at its commit; the deletion stays pending.
+    Db::Sqlite3Vfs::FailNthSync(1);
+    EXPECT_FALSE(categories->SaveInstances());
+    Db::Sqlite3Vfs::ClearFaults();
+    ASSERT_EQ(categories->GetNumPendingDeletions(), 1);
+
+    // Another player's world is a copy of the same template: the same Guids stand in it.
+    LoaderServer::Instance()->SetCurrentProfile(Profile("Bob"));
+    ScopedWarningLog warnings;
+    ASSERT_TRUE(unit_->NewGame("A"));
+    EXPECT_TRUE(unit_->SaveGame());
+    EXPECT_EQ(categories->GetNumPendingDeletions(), 0);
+    EXPECT_NE(warnings.Text().find("dropped"), std::string::npos) << warnings.Text();
+    Stop();
+    const std::string bob = data_ + "/Tamblix/QuarvelWorld/Bob/world.db4";
+    EXPECT_EQ(Sqlite(bob, "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "1");
 }
 
 }  // namespace

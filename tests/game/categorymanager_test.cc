@@ -346,6 +346,25 @@ TEST_F(CategoryManagerTest, ALoadedRowChangedOrDeletedInMemoryIsNotFetchedAgainF
     }
 }
 
+TEST_F(CategoryManagerTest, DatabaseSearchesLeaveOutThousandsOfLoadedRows) {
+    // 5,000 loaded rows share the value with three rows of another level.
+    Inspect("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+            "INSERT INTO _Instance_Item SELECT randomblob(16), 'many', 'Many', 'hall', '', i FROM n;"
+            "INSERT INTO _Instance_Item VALUES (" + Hex(30) + ", 'many', 'Many', 'cellar', '', 0), (" + Hex(31) +
+            ", 'many', 'Many', 'cellar', '', 0), (" + Hex(32) + ", 'many', 'Many', 'cellar', '', 0);");
+    Load("hall");
+    ASSERT_EQ(Instances("Item")->GetNumRows(), 5002);
+    Array<Row> many = manager->FindInstancesByAttr(Attribute(Attr::Name, "Many"), false, false);
+    EXPECT_EQ(many.Size(), 5003);
+    EXPECT_EQ(Instances("Item")->GetNumRows(), 5005);
+    EXPECT_EQ(many.Back().GetValueTable()->GetGuid(Attr::Guid, many.Back().GetRow()), G(32));
+    // The fetched rows are loaded rows, not new ones to insert.
+    EXPECT_TRUE(Instances("Item")->GetNewRowIndices().IsEmpty());
+    many = manager->FindInstancesByAttr(Attribute(Attr::Name, "Many"), false, false);
+    EXPECT_EQ(many.Size(), 5003);
+    EXPECT_EQ(Instances("Item")->GetNumRows(), 5005);
+}
+
 TEST_F(CategoryManagerTest, SaveWritesNewChangedAndDeletedRowsAndCanBeRepeated) {
     Load("hall");
     Array<Attribute> attrs;
@@ -500,6 +519,51 @@ TEST_F(CategoryManagerSaveTest, ARefusedSaveKeepsItsDeletionsForTheNextSave) {
     manager->OnDeactivate();
     dbServer->CloseDatabases();
     EXPECT_EQ(HallState(), std::to_string(Rows + 1) + "|6|6");
+}
+
+TEST_F(CategoryManagerSaveTest, ARefusedSaveThatAddedAColumnIsMadeGoodByTheNext) {
+    Load("hall");
+    manager->BeginAddCategoryAttrs("Item");
+    manager->AddAttr(Attr::Q2DVisible);
+    manager->EndAddCategoryAttrs();
+    const RefPtr<Db::ValueTable>& items = Instances("Item");
+    for (int32_t row = 0; row < items->GetNumRows(); row++) items->SetBool(Attr::Q2DVisible, row, true);
+    ChangeAll(8);
+    // The commit fails after ALTER TABLE added the column; the rollback takes it away.
+    Db::Sqlite3Vfs::FailNthSync(1);
+    EXPECT_FALSE(manager->SaveInstances());
+    Db::Sqlite3Vfs::ClearFaults();
+    ASSERT_TRUE(manager->SaveInstances());
+    manager->OnDeactivate();
+    dbServer->CloseDatabases();
+    EXPECT_EQ(HallState(), std::to_string(Rows + 2) + "|8|8");
+    EXPECT_EQ(Sqlite(world, "SELECT count(*) FROM _Instance_Item WHERE Q2DVisible = 1;"), std::to_string(Rows + 2));
+}
+
+TEST_F(CategoryManagerSaveTest, ARefusedSaveIsNotWrittenIntoAnotherWorld) {
+    dbServer->CloseDatabases();
+    const std::string other = temp.File("other.db4");
+    std::filesystem::copy_file(world, other);
+    OpenDatabases();
+    Load("hall");
+    manager->DeleteInstance(Row("Item", Instances("Item"), 0));
+    ChangeAll(9);
+    Db::Sqlite3Vfs::FailNthSync(1);
+    EXPECT_FALSE(manager->SaveInstances());
+    Db::Sqlite3Vfs::ClearFaults();
+    // Another world, made from the same rows (the same Guids), is opened.
+    ASSERT_TRUE(dbServer->OpenGameDatabase(other.c_str()));
+    EXPECT_FALSE(manager->SaveInstances());  // the loaded rows are the first world's
+    EXPECT_EQ(manager->GetNumPendingDeletions(), 0);
+    manager->LoadLevelInstances("hall");
+    EXPECT_TRUE(manager->SaveInstances());
+    manager->OnDeactivate();
+    dbServer->CloseDatabases();
+    const std::string untouched = std::to_string(Rows + 2) + "|0|2";
+    EXPECT_EQ(Sqlite(other, "SELECT count(*), min(TestIntAttr), max(TestIntAttr) FROM _Instance_Item WHERE "
+                            "_Level = 'hall';"),
+              untouched);
+    EXPECT_EQ(HallState(), untouched);
 }
 
 TEST_F(CategoryManagerSaveTest, AKilledSaveLeavesOneWholeGeneration) {

@@ -166,7 +166,12 @@ TEST_F(GameRunTest, WorldOfAnotherBuildIsKeptAsideAndTheGameStillStarts) {
     Sql("UPDATE _Version_ SET Version='an older build';");
     const RunResult run = RunProgram({"-frames", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string kept = WorldFile() + ".old-version";
+    // Kept beside it under a dated name of its own.
+    std::string kept;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(WorldFile()).parent_path())) {
+        if (entry.path().filename().string().rfind("world.db4.old-version-", 0) == 0) kept = entry.path().string();
+    }
+    ASSERT_FALSE(kept.empty()) << run.output;
     EXPECT_NE(run.output.find("'" + kept + "'"), std::string::npos) << run.output;
     EXPECT_EQ(DbTest::Sqlite(kept, "SELECT Version FROM _Version_;"), "an older build");
     EXPECT_EQ(Sql("SELECT Version FROM _Version_;"), "Wed Apr 25 09:51:50 2012");

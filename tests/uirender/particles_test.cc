@@ -105,7 +105,9 @@ TEST_F(ParticleTest, EmittersDrawOnlyWithLoadedTexturesAndBreakBatchesByFrame) {
     int32_t total = 0;
     for (int32_t i = 0; i < batches.Size(); i++) {
         total += batches[i].vertexCount;
-        if (i > 0) EXPECT_NE(batches[i].texture.Get(), batches[i - 1].texture.Get());
+        if (i > 0) {
+            EXPECT_NE(batches[i].texture.Get(), batches[i - 1].texture.Get());
+        }
     }
     EXPECT_EQ(total, written);
     // Every particle is a quad around a point of the emitter's area, at the given depth.

@@ -299,19 +299,14 @@ void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade
 }
 
 void CoreUIRendererBase::FlushAllElements(int32_t senderThreadId) {
-    for (int32_t i = 0; i < records_.Size();) {
-        RenderElement& element = records_.ValueAtIndex(i);
-        if (element.record.threadId != senderThreadId) {
-            i++;
-            continue;
-        }
-        if (element.record.fadeOutTime > 0.0) {
-            RenderElement fadingElement = element;
-            fadingElement.record.fadingOut = true;
-            fading_.Add(element.record.drawOrder, fadingElement);
-        }
-        records_.EraseAtIndex(i);
-    }
+    // Each of the sender's records goes as a single flush would take it (fading when it
+    // has a fade-out time): its emitter, video, effect, text layout, texture share, cursor
+    // link and id are released and the draw list is rebuilt, so nothing stays on screen
+    // and the same ids can be shown again later.
+    Array<UIRenderData> flushed;
+    for (int32_t i = 0; i < records_.Size(); i++)
+        if (records_.ValueAtIndex(i).record.threadId == senderThreadId) flushed.Append(records_.ValueAtIndex(i).record);
+    for (int32_t i = 0; i < flushed.Size(); i++) FlushElement(flushed[i], true);
 }
 
 void CoreUIRendererBase::LoadTexture(const String& name, bool, bool keep) {

@@ -79,10 +79,14 @@ TEST_F(RendererTableTest, FadingRecordsLeaveTheDrawListButStayCounted) {
     EXPECT_EQ(renderer->GetElementCount(), 2);
 
     // Flush-all removes only the sender's records; another thread id changes nothing.
+    // The removed ones leave the screen at once and can be shown again.
     renderer->FlushAllElements(12345);
     EXPECT_EQ(renderer->GetRecords().Size(), 1);
     renderer->FlushAllElements(7);
     EXPECT_EQ(renderer->GetRecords().Size(), 0);
+    EXPECT_EQ(renderer->GetDrawList().Size(), 0);
+    Show({Quad(2, 2, -1, 1, 0, 0)});
+    EXPECT_EQ(renderer->GetDrawList().Size(), 1);
 }
 
 TEST_F(RendererTableTest, UnknownEffectClassIsFatal) {

@@ -39,6 +39,7 @@
 #include "render/device/renderdevice.h"
 #include "render/display/display.h"
 #include "render/display/graphicsinterface.h"
+#include "render/resources/resourcemanager.h"
 #include "uirender/coreuirenderer.h"
 #include "uirender/font.h"
 #include "uirender/fontserver.h"
@@ -87,6 +88,11 @@ Environment& Env() {
 // Video
 
 std::string VideoFile() {
+    Env();
+    // The demo content's size file of the type "talker" stands for the texture.
+    if (std::filesystem::exists(BuildDir() / "home"))
+        IO::AssignRegistry::Instance()->SetAssign(
+            IO::Assign("root", ("file:///" + (BuildDir() / "home").string()).c_str()));
     static std::string path;
     if (!path.empty()) return path;
     const std::filesystem::path file = Env().temp / "video.ogv";
@@ -112,13 +118,17 @@ void BM_VideoDecodeAndConvert(benchmark::State& state) {
         batches.Clear();
         stream.Begin(vertices.data(), 6, &batches, nullptr, nullptr);
         RefPtr<Video> video = Video::Create();
-        video->SetTextureName("bench");
+        // Without a resource manager there is no texture to wait for; with one (after the
+        // busy frame set graphics up) the frames are decoded and converted all the same.
+        video->SetTextureName("talker");
         RefPtr<IO::Stream> source = IO::IoServer::Instance()->CreateStream(IO::URI(("file:///" + file).c_str()));
         video->Setup(source);
         video->Restart();
         // A draw sets the loop flag: played once.
         video->Draw(stream, corners, float4(1, 1, 1, 1), matrix44(), false);
         while (!video->IsFinished()) {
+            // After the busy frame set graphics up, the texture loads through the IO thread.
+            if (Resources::ResourceManager::HasInstance()) Resources::ResourceManager::Instance()->Prepare();
             video->AddPlayTime(0.04);
             video->Update(0.04);
         }

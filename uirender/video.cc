@@ -222,12 +222,12 @@ void Video::Update(double) {
 
 void Video::DecodeFrame() {
     frameDecoded_ = false;
-    // A texture that failed (its size file is missing or refused) has at most the
-    // placeholder standing in for it.
+    // A texture that failed (its size file is missing or refused) is a failed resource or
+    // has the placeholder standing in for it; one still loading has no resource yet.
+    const Resources::Resource* textureResource = videoTexture_ ? videoTexture_->GetResource().Get() : nullptr;
     const bool textureFailed =
-        videoTexture_ && (videoTexture_->GetState() == Resources::Resource::Failed ||
-                          (videoTexture_->GetResource() &&
-                           videoTexture_->GetResource()->GetResourceId() != videoTexture_->GetResourceId()));
+        textureResource && (textureResource->GetState() == Resources::Resource::Failed ||
+                            textureResource->GetResourceId() != videoTexture_->GetResourceId());
     if (textureFailed) {
         // Without its texture the video can never show: it ends instead of stalling.
         if (!textureFailureReported_)

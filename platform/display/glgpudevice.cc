@@ -191,6 +191,7 @@ public:
     uint32_t CreateTexture(int32_t width, int32_t height, const void* bgra, int32_t pitch) override {
         GLuint texture = 0;
         glGenTextures(1, &texture);
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -202,7 +203,6 @@ public:
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         textures_.push_back(texture);
         boundTextures_[0] = texture;
-        glActiveTexture(GL_TEXTURE0);
         return texture;
     }
     void UpdateTexture(uint32_t texture, int32_t width, int32_t height, const void* bgra, int32_t pitch) override {

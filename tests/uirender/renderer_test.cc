@@ -337,4 +337,20 @@ TEST_F(RendererFrameTest, ParticleQueriesOfUnknownIdsWaitAndCloseDropsThem) {
     testing::internal::GetCapturedStdout();
 }
 
+TEST_F(RendererFrameTest, ADeviceResetGivesANewStreamAndEmptyLevelCaptures) {
+    Show({Quad(1, 1, -1, 1, 0, 0)});
+    RefPtr<CoreGraphics::VertexBuffer> before = renderer->GetVertexBuffer();
+    testing::internal::CaptureStdout();
+    renderer->OnLostDevice();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Win360CoreUIRenderer::OnLostDevice"), std::string::npos);
+    EXPECT_FALSE(renderer->GetVertexBuffer().IsValid());
+    renderer->Render();  // nothing to draw with: no crash
+    renderer->OnResetDevice();
+    ASSERT_TRUE(renderer->GetVertexBuffer().IsValid());
+    EXPECT_NE(renderer->GetVertexBuffer().Get(), before.Get());
+    EXPECT_FALSE(renderer->GetLastLevelTexture()->GetTexture().IsValid());
+    renderer->DrawElements();
+    EXPECT_EQ(renderer->GetVertexCount(), 6);
+}
+
 }  // namespace

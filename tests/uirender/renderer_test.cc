@@ -158,7 +158,7 @@ TEST_F(RendererDrawTest, SceneQuadsAreCutAtTheScreenEdges) {
     EXPECT_EQ(renderer->GetBatches().Size(), 0);
 }
 
-TEST_F(RendererDrawTest, AFrameBeyondTheStreamIsDrawnInPartsAndGoesOn) {
+TEST_F(RendererDrawTest, AFrameBeyondTheStreamIsDrawnInTwoGoes) {
     // 3000 quads of alternating draw order need 18000 vertices: the stream draws the
     // first 16384 and starts over.
     Array<UIRenderData> all;

@@ -1,6 +1,7 @@
 #include "io/excelxmlreader.h"
 
 #include <climits>
+#include <cstring>
 
 #include "foundation/core/debug.h"
 #include "io/xmlreader.h"
@@ -8,6 +9,35 @@
 VANTRIS_IMPLEMENT_CLASS(IO::ExcelXmlReader, "EXRD", IO::StreamReader);
 
 namespace IO {
+
+namespace {
+
+/// SpreadsheetML elements come with or without the "ss:" prefix: Excel writes them in
+/// the default namespace, LibreOffice Calc writes some as "ss:Worksheet".
+bool IsSpreadsheetElement(const String& nodeName, const char* localName) {
+    const char* name = nodeName.AsCharPtr();
+    if (std::strncmp(name, "ss:", 3) == 0) name += 3;
+    return std::strcmp(name, localName) == 0;
+}
+
+/// To the first child element of that SpreadsheetML name; false and no move when none.
+bool ToFirstChild(XmlReader& xml, const char* localName) {
+    if (!xml.SetToFirstChild()) return false;
+    do {
+        if (IsSpreadsheetElement(xml.GetCurrentNodeName(), localName)) return true;
+    } while (xml.SetToNextChild());
+    return false;  // SetToNextChild went back to the parent
+}
+
+/// To the next sibling of that SpreadsheetML name; when none, back to the parent and false.
+bool ToNextChild(XmlReader& xml, const char* localName) {
+    while (xml.SetToNextChild()) {
+        if (IsSpreadsheetElement(xml.GetCurrentNodeName(), localName)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void ExcelXmlReader::SheetTable::SetSize(int32_t columns, int32_t rows) {
     cells = Array<String>();
@@ -58,61 +88,62 @@ bool ExcelXmlReader::ParseExcelXmlStream() {
 }
 
 bool ExcelXmlReader::ReadWorkbook(XmlReader& xml) {
-    static const String kWorksheet("Worksheet");
-    static const String kTable("Table");
-
-    if (!xml.HasNode("/Workbook")) {
+    if (xml.HasNode("/Workbook")) {
+        xml.SetToNode("/Workbook");
+    } else if (xml.HasNode("/ss:Workbook")) {
+        xml.SetToNode("/ss:Workbook");
+    } else {
         Error("ExcelXmlReader: '%s' is not an Excel XML file!", stream_->GetURI().AsString().AsCharPtr());
     }
-    xml.SetToNode("/Workbook");
 
     int32_t numSheets = 0;
-    if (xml.SetToFirstChild(kWorksheet)) {
+    if (ToFirstChild(xml, "Worksheet")) {
         do {
             ++numSheets;
-        } while (xml.SetToNextChild(kWorksheet));
+        } while (ToNextChild(xml, "Worksheet"));
+    }
+    if (numSheets == 0) {
+        // Nothing to read is not success: a caller would go on with no texts at all.
+        Warning("ExcelXmlReader: '%s' holds no worksheet!\n", stream_->GetURI().AsString().AsCharPtr());
+        return false;
     }
     tableNames_ = Array<String>(numSheets, 0);
     tables_ = Array<SheetTable>(numSheets, 0);
 
-    if (xml.SetToFirstChild(kWorksheet)) {
+    if (ToFirstChild(xml, "Worksheet")) {
         do {
             tableNames_.Append(xml.GetString("ss:Name"));
             tables_.Append(SheetTable());
             // A worksheet without a Table keeps an empty table, so names and tables align.
-            if (xml.SetToFirstChild(kTable)) {
+            if (ToFirstChild(xml, "Table")) {
                 ReadTable(xml, tables_.Back(), tableNames_.Back());
                 xml.SetToParent();
             }
-        } while (xml.SetToNextChild(kWorksheet));
+        } while (ToNextChild(xml, "Worksheet"));
     }
     return true;
 }
 
 void ExcelXmlReader::ReadTable(XmlReader& xml, SheetTable& table, const String& sheetName) {
-    static const String kRow("Row");
-    static const String kCell("Cell");
-    static const String kData("Data");
-
     // Sizing pass. Columns: the leading Cells of the first Row that hold Data. Rows: the
     // leading Rows whose first Cell holds Data. Each loop ends with the cursor one level up.
     int32_t numColumns = 0;
     int32_t numRows = 0;
-    if (xml.SetToFirstChild(kRow)) {
-        if (xml.SetToFirstChild(kCell)) {
+    if (ToFirstChild(xml, "Row")) {
+        if (ToFirstChild(xml, "Cell")) {
             do {
-                if (!xml.SetToFirstChild(kData)) {
+                if (!ToFirstChild(xml, "Data")) {
                     xml.SetToParent();
                     break;
                 }
                 xml.SetToParent();
                 ++numColumns;
-            } while (xml.SetToNextChild(kCell));
+            } while (ToNextChild(xml, "Cell"));
         }
         do {
             bool hasData = false;
-            if (xml.SetToFirstChild(kCell)) {
-                if (xml.SetToFirstChild(kData)) {
+            if (ToFirstChild(xml, "Cell")) {
+                if (ToFirstChild(xml, "Data")) {
                     hasData = true;
                     xml.SetToParent();
                 }
@@ -123,7 +154,7 @@ void ExcelXmlReader::ReadTable(XmlReader& xml, SheetTable& table, const String& 
                 break;
             }
             ++numRows;
-        } while (xml.SetToNextChild(kRow));
+        } while (ToNextChild(xml, "Row"));
     }
     if (int64_t(numColumns) * numRows > INT32_MAX) {
         Warning("ExcelXmlReader: '%s': worksheet '%s' of %d columns and %d rows is too large, read as empty!\n",
@@ -135,10 +166,10 @@ void ExcelXmlReader::ReadTable(XmlReader& xml, SheetTable& table, const String& 
 
     // Filling pass over the first numRows Rows. "ss:Index" on a Cell moves the column
     // (counted from 1); on a Row it is not honoured.
-    xml.SetToFirstChild(kRow);
+    ToFirstChild(xml, "Row");
     for (int32_t row = 0; row < numRows; ++row) {
         int32_t column = 0;
-        if (xml.SetToFirstChild(kCell)) {
+        if (ToFirstChild(xml, "Cell")) {
             do {
                 if (xml.HasAttr("ss:Index")) {
                     const int32_t index = xml.GetInt("ss:Index");
@@ -155,14 +186,14 @@ void ExcelXmlReader::ReadTable(XmlReader& xml, SheetTable& table, const String& 
                     xml.SetToParent();
                     break;
                 }
-                if (xml.SetToFirstChild(kData)) {
+                if (ToFirstChild(xml, "Data")) {
                     if (xml.HasContent()) table.Cell(column, row) = xml.GetContent();
                     xml.SetToParent();
                 }
                 ++column;
-            } while (xml.SetToNextChild(kCell));
+            } while (ToNextChild(xml, "Cell"));
         }
-        if (row + 1 < numRows) xml.SetToNextChild(kRow);
+        if (row + 1 < numRows) ToNextChild(xml, "Row");
     }
     xml.SetToParent();
 }
@@ -174,7 +205,25 @@ int32_t ExcelXmlReader::FindTableIndex(const String& name) const {
     return -1;
 }
 
+bool ExcelXmlReader::IsValidTableIndex(int32_t tableIndex) const {
+    return tableIndex >= 0 && tableIndex < tables_.Size();
+}
+
+const String& ExcelXmlReader::GetTableName(int32_t tableIndex) const {
+    static const String none;
+    return IsValidTableIndex(tableIndex) ? tableNames_[tableIndex] : none;
+}
+
+int32_t ExcelXmlReader::GetNumRows(int32_t tableIndex) const {
+    return IsValidTableIndex(tableIndex) ? tables_[tableIndex].numRows : 0;
+}
+
+int32_t ExcelXmlReader::GetNumColumns(int32_t tableIndex) const {
+    return IsValidTableIndex(tableIndex) ? tables_[tableIndex].numColumns : 0;
+}
+
 int32_t ExcelXmlReader::FindColumnIndex(const String& columnName, int32_t tableIndex) const {
+    if (!IsValidTableIndex(tableIndex)) return -1;
     const SheetTable& table = tables_[tableIndex];
     if (table.numRows == 0) return -1;
     for (int32_t column = 0; column < table.numColumns; ++column) {
@@ -184,7 +233,7 @@ int32_t ExcelXmlReader::FindColumnIndex(const String& columnName, int32_t tableI
 }
 
 String ExcelXmlReader::GetElement(int32_t row, int32_t column, int32_t tableIndex) const {
-    if (tableIndex < 0 || tableIndex >= tables_.Size()) return String();
+    if (!IsValidTableIndex(tableIndex)) return String();
     const SheetTable& table = tables_[tableIndex];
     if (row < 0 || row >= table.numRows || column < 0 || column >= table.numColumns) return String();
     return table.Cell(column, row);

@@ -20,18 +20,22 @@ class ExcelXmlReader : public StreamReader {
     /// Closes the reader when it is still open.
     ~ExcelXmlReader() override;
 
-    /// Opens the stream (unless open already) and reads every worksheet. A stream that is
-    /// not XML or not a workbook is fatal; one that cannot be opened returns false.
+    /// Opens the stream (unless open already) and reads every worksheet. SpreadsheetML
+    /// elements may carry the "ss:" prefix or not; cell texts are kept as written. A
+    /// stream that is not XML or not a workbook is fatal; one that cannot be opened, or a
+    /// workbook without a worksheet, returns false.
     bool Open() override;
     /// Drops the tables; closes the stream only when this reader opened it.
     void Close() override;
 
+    // Every lookup takes a table index; one outside the tables (such as the -1 of
+    // FindTableIndex for a missing sheet) reads as an empty table without a name.
     int32_t GetNumTables() const { return tableNames_.Size(); }
-    const String& GetTableName(int32_t tableIndex) const { return tableNames_[tableIndex]; }
+    const String& GetTableName(int32_t tableIndex) const;
     /// Position of the worksheet of that name, -1 when there is none.
     int32_t FindTableIndex(const String& name) const;
-    int32_t GetNumRows(int32_t tableIndex) const { return tables_[tableIndex].numRows; }
-    int32_t GetNumColumns(int32_t tableIndex) const { return tables_[tableIndex].numColumns; }
+    int32_t GetNumRows(int32_t tableIndex) const;
+    int32_t GetNumColumns(int32_t tableIndex) const;
     /// The first column whose header cell (row 0) equals the name exactly, or -1.
     int32_t FindColumnIndex(const String& columnName, int32_t tableIndex) const;
     bool HasColumn(const String& columnName, int32_t tableIndex) const {
@@ -56,6 +60,7 @@ private:
         String& Cell(int32_t column, int32_t row) { return cells[column + row * numColumns]; }
     };
 
+    bool IsValidTableIndex(int32_t tableIndex) const;
     /// Reads the workbook through an XML reader on this reader's (open) stream.
     bool ParseExcelXmlStream();
     /// Reads the workbook from the XML reader, which is on the document.

@@ -1,5 +1,6 @@
 #include "io/iointerface.h"
 
+#include "foundation/core/debug.h"
 #include "foundation/messaging/blockinghandlerthread.h"
 #include "io/iointerfacehandler.h"
 
@@ -16,7 +17,7 @@ IoInterface::~IoInterface() {
     instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
-void IoInterface::Open() {
+bool IoInterface::Open() {
     RefPtr<Messaging::BlockingHandlerThread> thread = Messaging::BlockingHandlerThread::Create();
     thread->SetName("IoInterface Thread");
     thread->SetCoreId(2);
@@ -24,7 +25,13 @@ void IoInterface::Open() {
     RefPtr<IoInterfaceHandler> handler = IoInterfaceHandler::Create();
     thread->AttachHandler(handler.Get());
     SetHandlerThread(thread.Get());
-    Interface::InterfaceBase::Open();
+    if (!Interface::InterfaceBase::Open()) {
+        Warning("IO::IoInterface::Open(): the IO thread '%s' could not be started; file operations sent to it "
+                "are not done\n",
+                thread->GetName().AsCharPtr());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace IO

@@ -22,8 +22,9 @@ class IoInterface : public Interface::InterfaceBase {
     static bool HasInstance() { return Instance() != nullptr; }
 
     /// Starts the IO thread with one IO::IoInterfaceHandler; returns once the handler is
-    /// open (the thread's IO server exists).
-    void Open() override;
+    /// open (the thread's IO server exists). False, with a message, when the thread could
+    /// not be started: the interface stays closed and takes no message.
+    bool Open() override;
 
 private:
     static std::atomic<IoInterface*> instance_;

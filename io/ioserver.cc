@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdio>
+#include <string>
 
 #include "foundation/core/debug.h"
 #include "foundation/memory/memory.h"
@@ -70,6 +72,28 @@ URI FileUriOfPath(const String& path) {
     uri.SetScheme("file");
     uri.SetLocalPath(path);
     return uri;
+}
+
+// The path with every symbolic link at its end followed (a chain included, relative links
+// taken from the link's folder), so that a copy replaces the file a link points to and
+// keeps the link. A link that points nowhere gives the path of the file it names; a loop
+// stops after a bounded number of hops.
+String FollowSymbolicLinks(const String& path) {
+    std::string current(path.AsCharPtr());
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat linkStat;
+        if (lstat(current.c_str(), &linkStat) != 0 || !S_ISLNK(linkStat.st_mode)) break;
+        std::string destination(size_t(PATH_MAX), '\0');
+        const ssize_t length = readlink(current.c_str(), destination.data(), destination.size());
+        if (length <= 0 || size_t(length) >= destination.size()) break;
+        destination.resize(size_t(length));
+        if (destination[0] != '/') {
+            const size_t slash = current.rfind('/');
+            destination = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + destination;
+        }
+        current = destination;
+    }
+    return String(current.c_str());
 }
 
 // Writes the whole source to an open target in chunks. False (with a warning) on a failed
@@ -234,12 +258,15 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
     // A disk target is written under a temporary name in its own folder and renamed over
     // the target once complete: a failed copy never leaves a truncated target behind, and
     // a copy of a file onto itself reads the old bytes to the end.
+    // A target that is a symbolic link stays one: the file it points to is replaced.
     const bool onDisk = archiveFileSystem_->RedirectFileToArchive(target).Scheme() == "file";
     URI writeUri = target;
+    String targetPath = target.GetHostAndLocalPath();
     if (onDisk) {
+        targetPath = FollowSymbolicLinks(targetPath);
         String tempName;
         tempName.Format(".%d-%u.copy", int(getpid()), unsigned(copyCounter.fetch_add(1)));
-        writeUri.SetLocalPath(target.LocalPath() + tempName);
+        writeUri = FileUriOfPath(targetPath + tempName);
     }
     RefPtr<Stream> targetStream = CreateStream(writeUri);
     if (targetStream) {
@@ -259,7 +286,6 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
     }
 
     const String tempPath = writeUri.GetHostAndLocalPath();
-    const String targetPath = target.GetHostAndLocalPath();
     if (!copied) {
         Win360FSWrapper::DeleteFile(tempPath);
         return false;

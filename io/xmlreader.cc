@@ -13,6 +13,13 @@ namespace IO {
 
 namespace {
 
+// Element text is data (spreadsheet cells hold multi-line dialogue with trailing blanks):
+// TinyXML is told once, before any parse, to keep white space as written.
+const bool whiteSpaceKept = [] {
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    return true;
+}();
+
 /// CR LF and a lone CR become LF, in place; returns the new length.
 int32_t NormaliseLineEnds(char* text, int32_t length) {
     char* end = text + length;

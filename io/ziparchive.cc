@@ -93,8 +93,8 @@ bool ZipArchive::ReadTableOfContents() {
     char name[NameBufferSize];
     int status = unzGoToFirstFile(zipHandle_);
     while (status == UNZ_OK) {
-        unz_file_info info = {};
-        status = unzGetCurrentFileInfo(zipHandle_, &info, name, NameBufferSize, nullptr, 0, nullptr, 0);
+        unz_file_info64 info = {};
+        status = unzGetCurrentFileInfo64(zipHandle_, &info, name, NameBufferSize, nullptr, 0, nullptr, 0);
         if (status != UNZ_OK) {
             break;
         }
@@ -126,19 +126,28 @@ void ZipArchive::AddTocEntry(const String& entryName) {
     if (components.Size() == 0) {
         return;
     }
+    const InternedString& leaf = components[components.Size() - 1];
+    ZipFileEntry fileEntry;
+    if (!isDirectory) {
+        fileEntry.Setup(leaf, &zipHandle_, &archiveLock_, zipFileSize_);
+        // Only entries that can be read are listed: whatever exists in the archive opens.
+        if (!fileEntry.IsReadable()) {
+            Warning("ZipArchive: entry '%s' of '%s' cannot be read and is left out: %s\n", entryName.AsCharPtr(),
+                    uri_.AsString().AsCharPtr(), fileEntry.GetUnreadableReason().AsCharPtr());
+            return;
+        }
+    }
     ZipDirEntry* node = &rootDirEntry_;
     for (int32_t i = 0; i < components.Size() - 1; i++) {
         ZipDirEntry* child = node->FindDirEntry(components[i]);
         node = child ? child : &node->AddDirEntry(components[i]);
     }
-    const InternedString& leaf = components[components.Size() - 1];
     if (isDirectory) {
         if (!node->FindDirEntry(leaf)) {
             node->AddDirEntry(leaf);
         }
     } else {
-        ZipFileEntry& entry = node->AddFileEntry(leaf);
-        entry.Setup(leaf, &zipHandle_, &archiveLock_, zipFileSize_);
+        node->AddFileEntry(leaf) = fileEntry;
     }
 }
 

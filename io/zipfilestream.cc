@@ -42,19 +42,21 @@ bool ZipFileStream::Open() {
                 // The size comes from the archive: a damaged one must not make us
                 // allocate whatever it claims.
                 if (!entry->HasPlausibleSize()) {
-                    Warning("ZipArchive: error in parsing zip file '%s'!\n", archive->GetURI().AsString().AsCharPtr());
-                    Warning("ZipFileStream: entry size of '%s' is not believable, not read\n",
-                            MaskedURIText(GetURI()).AsCharPtr());
+                    Warning("ZipFileStream: could not read '%s' from the archive '%s': the size its directory "
+                            "record gives is not believable\n",
+                            MaskedURIText(GetURI()).AsCharPtr(), archive->GetURI().AsString().AsCharPtr());
                 } else {
                     size_ = Size(entry->GetUncompressedSize());
                     position_ = 0;
                     buffer_ = static_cast<unsigned char*>(Memory::Alloc(Memory::StreamDataHeap, size_t(size_)));
-                    if (entry->Read(buffer_, uint32_t(size_), password)) {
+                    ZipFileEntry::ReadFailure failure = ZipFileEntry::NoFailure;
+                    if (entry->Read(buffer_, uint32_t(size_), password, &failure)) {
                         return true;
                     }
-                    // Damaged data, a checksum mismatch or a wrong password.
-                    Warning("ZipArchive: error in parsing zip file '%s'!\n", archive->GetURI().AsString().AsCharPtr());
-                    Warning("ZipFileStream: could not read '%s'\n", MaskedURIText(GetURI()).AsCharPtr());
+                    // The archive itself is sound (it mounted): name the entry and the fault.
+                    Warning("ZipFileStream: could not read '%s' from the archive '%s': %s\n",
+                            MaskedURIText(GetURI()).AsCharPtr(), archive->GetURI().AsString().AsCharPtr(),
+                            ZipFileEntry::DescribeReadFailure(failure));
                 }
             }
         }

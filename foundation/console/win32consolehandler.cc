@@ -84,24 +84,44 @@ void Win32ConsoleHandler::Error(const String& text) {
 }
 
 bool Win32ConsoleHandler::HasInput() {
+    if (pending_.FindCharIndex('\n', 0) != -1) return true;
     if (stdIn_ < 0) return false;
     pollfd request{stdIn_, POLLIN, 0};
-    if (::poll(&request, 1, 0) != 1 || (request.revents & POLLIN) == 0) return false;
-    // Readable also means "at end of input"; only bytes actually waiting count.
+    if (::poll(&request, 1, 0) != 1 || (request.revents & (POLLIN | POLLHUP)) == 0) return false;
+    // Readable also means "at end of input": then only a last line without its line end
+    // still counts; otherwise only bytes actually waiting do.
     int waiting = 0;
-    return ::ioctl(stdIn_, FIONREAD, &waiting) == 0 && waiting > 0;
+    if (::ioctl(stdIn_, FIONREAD, &waiting) == 0 && waiting > 0) return true;
+    return !pending_.IsEmpty();
 }
 
 String Win32ConsoleHandler::GetInput() {
+    // One read of what is waiting, unless a whole line is pending already. Several lines
+    // may come in one read: they are handed out one per call.
+    bool atEnd = false;
+    if (pending_.FindCharIndex('\n', 0) == -1 && stdIn_ >= 0) {
+        char buffer[4096];
+        ssize_t size;
+        do {
+            size = ::read(stdIn_, buffer, sizeof(buffer));
+        } while (size < 0 && errno == EINTR);
+        if (size > 0) {
+            pending_.AppendRange(buffer, static_cast<int32_t>(size));
+        } else {
+            atEnd = true;
+        }
+    }
     String line;
-    if (stdIn_ < 0) return line;
-    char buffer[4096];
-    ssize_t size;
-    do {
-        size = ::read(stdIn_, buffer, sizeof(buffer));
-    } while (size < 0 && errno == EINTR);
-    if (size <= 0) return line;
-    line.Set(buffer, static_cast<int32_t>(size));
+    const int32_t end = pending_.FindCharIndex('\n', 0);
+    if (end != -1) {
+        line = pending_.ExtractRange(0, end);
+        pending_ = pending_.ExtractToEnd(end + 1);
+    } else if (atEnd) {
+        // The last line of the input, without a line end.
+        line = pending_;
+        pending_ = String();
+    }
+    // A line typed half so far stays pending until its line end comes.
     line.TrimRight("\n\r");
     return line;
 }

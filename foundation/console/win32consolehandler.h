@@ -23,9 +23,10 @@ class Win32ConsoleHandler : public IO::ConsoleHandler {
     void Warning(const String& text) override;
     void Confirm(const String& text) override;
     void DebugOut(const String& text) override;
-    /// Whether standard input has bytes waiting to be read.
+    /// Whether a line (or bytes of one) is waiting on standard input.
     bool HasInput() override;
-    /// One read of at most 4,096 bytes from standard input, trailing "\n\r" removed.
+    /// The next input line without its line end ("\n" or "\r\n"); empty when no whole
+    /// line has come yet. Reads standard input at most once per call.
     String GetInput() override;
 
     /// The debugger output channel described above, usable without a console.
@@ -35,6 +36,8 @@ private:
     int stdOut_;
     int stdIn_;
     int stdErr_;
+    // Bytes read from standard input that are not handed out yet.
+    String pending_;
 };
 
 }  // namespace Win32

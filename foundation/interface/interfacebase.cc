@@ -11,7 +11,7 @@ InterfaceBase::InterfaceBase() : rootDirectory_("home:") {}
 
 InterfaceBase::~InterfaceBase() = default;
 
-void InterfaceBase::Open() {
+bool InterfaceBase::Open() {
     Core::CoreServer* coreServer = Core::CoreServer::Instance();
     // Without a core server (code running without an application) the names stay as set.
     if (coreServer != nullptr) {
@@ -19,7 +19,7 @@ void InterfaceBase::Open() {
         if (&appName_ != &coreServer->GetAppName()) appName_ = coreServer->GetAppName();
         if (&rootDirectory_ != &coreServer->GetRootDirectory()) rootDirectory_ = coreServer->GetRootDirectory();
     }
-    Messaging::AsyncPort::Open();
+    return Messaging::AsyncPort::Open();
 }
 
 void InterfaceBase::AttachHandler(const RefPtr<Messaging::Handler>& handler) {

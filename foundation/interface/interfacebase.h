@@ -18,9 +18,9 @@ class InterfaceBase : public Messaging::AsyncPort {
     ~InterfaceBase() override;
 
     /// Copies the names from the calling thread's core server (when it has one), then
-    /// opens the port.
+    /// opens the port; false when its thread could not be started.
     /// Subclasses create, name and equip the handler thread first, then call this.
-    void Open() override;
+    bool Open() override;
     /// The handler must be an InterfaceHandlerBase: it receives the company and
     /// application names, then goes to the thread.
     void AttachHandler(const RefPtr<Messaging::Handler>& handler) override;

@@ -16,20 +16,24 @@ void AsyncPort::AttachHandler(const RefPtr<Handler>& handler) { handlerThread_->
 
 void AsyncPort::RemoveHandler(const RefPtr<Handler>& handler) { handlerThread_->RemoveHandler(handler); }
 
-void AsyncPort::Open() {
+bool AsyncPort::Open() {
     // A thread that could not be started would never open its handlers: the port stays closed.
-    if (!handlerThread_->Start()) return;
+    if (!handlerThread_.IsValid() || !handlerThread_->Start()) return false;
     handlerThread_->WaitForHandlersOpened();
     isOpen_ = true;
+    return true;
 }
 
 void AsyncPort::Close() {
+    if (!handlerThread_.IsValid()) return;
     handlerThread_->Stop();
     handlerThread_->ClearHandlers();
     isOpen_ = false;
 }
 
-void AsyncPort::Send(const RefPtr<Message>& msg) { handlerThread_->AddMessage(msg); }
+void AsyncPort::Send(const RefPtr<Message>& msg) {
+    if (isOpen_) handlerThread_->AddMessage(msg);
+}
 
 void AsyncPort::SendWait(const RefPtr<Message>& msg) {
     Send(msg);
@@ -37,7 +41,7 @@ void AsyncPort::SendWait(const RefPtr<Message>& msg) {
 }
 
 void AsyncPort::Wait(const RefPtr<Message>& msg) {
-    if (msg->Handled()) return;
+    if (msg->Handled() || !isOpen_) return;
     handlerThread_->WaitForMessage(msg);
 }
 

@@ -22,19 +22,22 @@ class AsyncPort : public Core::RefCounted {
     virtual void AttachHandler(const RefPtr<Handler>& handler);
     /// Removes a handler from the thread without closing it.
     virtual void RemoveHandler(const RefPtr<Handler>& handler);
-    /// Starts the thread; returns once the thread has opened its handlers.
-    virtual void Open();
+    /// Starts the thread; returns once the thread has opened its handlers. False when the
+    /// thread could not be started: the port stays closed.
+    virtual bool Open();
     /// Stops the thread after its current pass and clears its handler list.
     virtual void Close();
     bool IsOpen() const { return isOpen_; }
 
-    /// Queues the message for the thread; returns at once.
+    /// Queues the message for the thread; returns at once. A closed port takes nothing:
+    /// the message stays unhandled.
     void Send(const RefPtr<Message>& msg);
-    /// Send, then Wait.
+    /// Send, then Wait. Returns at once on a closed port, the message unhandled.
     void SendWait(const RefPtr<Message>& msg);
     /// Whether the message has been handled; never blocks.
     bool Peek(const RefPtr<Message>& msg) const { return msg->Handled(); }
-    /// Returns once the message has been handled.
+    /// Returns once the message has been handled, or at once while the port is closed
+    /// (no thread would ever handle it).
     void Wait(const RefPtr<Message>& msg);
     /// Removes the message from the queue if the thread has not taken it yet.
     void Cancel(const RefPtr<Message>& msg);

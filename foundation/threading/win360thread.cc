@@ -1,5 +1,6 @@
 #include "foundation/threading/win360thread.h"
 
+#include "foundation/threading/alternatesignalstack.h"
 #include "foundation/util/interntable.h"
 #include "platform/kernelthread.h"
 
@@ -41,6 +42,8 @@ void Win360Thread::ThreadEntry(void* self) {
     if (thread->priority_ == Low) Platform::SetCurrentThreadPriorityStep(-1);
     if (thread->priority_ == High) Platform::SetCurrentThreadPriorityStep(1);
     {
+        // A stack overflow on this thread must still reach the crash-dump handler.
+        Threading::AlternateSignalStack signalStack;
         InternTable internTable;
         SetMyThreadName(thread->name_.AsCharPtr());
         thread->startedEvent_.Signal();

@@ -8,7 +8,6 @@
 
 class Crc {
 public:
-    /// Builds the shared table on first use.
     Crc();
 
     /// Starts a new checksum at 0.
@@ -23,17 +22,11 @@ public:
     bool IsRunning() const { return inBegin_; }
     bool IsResultValid() const { return resultValid_; }
 
-    /// Entry i of the shared table (after the first Crc was constructed).
-    static uint32_t TableEntry(int i) { return table_[i]; }
+    /// Entry i of the shared table.
+    static uint32_t TableEntry(int i);
 
 private:
-    static constexpr uint32_t Polynomial = 0x04C11DB7;
-    static void BuildTable();
-
     bool inBegin_;
     bool resultValid_;
     uint32_t checksum_;
-
-    static uint32_t table_[256];
-    static bool tableBuilt_;
 };

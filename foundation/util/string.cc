@@ -292,6 +292,8 @@ void String::Trim(const char* set) {
 }
 
 void String::SubstituteString(const String& oldText, const String& newText) {
+    // An empty search text occurs everywhere and would never let the scan advance.
+    if (oldText.IsEmpty()) return;
     String result;
     const char* text = AsCharPtr();
     int32_t pos = 0;

@@ -83,7 +83,8 @@ public:
     void TrimLeft(const char* set);
     void TrimRight(const char* set);
     void Trim(const char* set);
-    /// Replaces every occurrence of `oldText` (not empty) left to right; no rescanning.
+    /// Replaces every occurrence of `oldText` left to right; no rescanning. An empty
+    /// `oldText` changes nothing.
     void SubstituteString(const String& oldText, const String& newText);
     void ReplaceChars(const char* set, char replacement);
     void CutAtCharFromSet(const char* set);

@@ -1,6 +1,7 @@
 #include "platform/display/imagecodec.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -138,6 +139,7 @@ struct JpegError {
     jpeg_error_mgr manager;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool truncated;
 };
 
 void JpegExit(j_common_ptr cinfo) {
@@ -146,15 +148,19 @@ void JpegExit(j_common_ptr cinfo) {
     longjmp(e->jump, 1);
 }
 
-void JpegSilence(j_common_ptr, int) {}
+// Warnings are silent, but data that ends early is damage, not a picture.
+void JpegWarning(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
+}
 
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* image, ImageInfo* info, std::string& error) {
     jpeg_decompress_struct cinfo;
     JpegError jerr;
     cinfo.err = jpeg_std_error(&jerr.manager);
     jerr.manager.error_exit = JpegExit;
-    jerr.manager.emit_message = JpegSilence;
+    jerr.manager.emit_message = JpegWarning;
     jerr.message[0] = 0;
+    jerr.truncated = false;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
         error = jerr.message[0] ? jerr.message : "damaged JPEG data";
@@ -185,6 +191,10 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* image, ImageInfo
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    if (jerr.truncated) {
+        error = "JPEG data truncated";
+        return false;
+    }
     return true;
 }
 

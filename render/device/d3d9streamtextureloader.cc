@@ -83,7 +83,10 @@ bool D3D9StreamTextureLoader::LoadTexture(const RefPtr<IO::Stream>& stream, cons
     }
     if (info.kind == Platform::ImageKind::Texture) {
         const String alphaName = AlphaFileName(name);
-        const bool alphaExists = IO::IoServer::Instance()->FileExists(IO::URI(alphaName));
+        // A PNG texture would be its own mask and lose its alpha to its red channel.
+        IO::AssignRegistry* assigns = IO::AssignRegistry::Instance();
+        const bool ownFile = alphaName == (assigns ? assigns->ResolveAssignsInString(name) : name);
+        const bool alphaExists = !ownFile && IO::IoServer::Instance()->FileExists(IO::URI(alphaName));
         Platform::DecodedImage image;
         if (!Platform::DecodeImage(data, size, image, error)) {
             Print("%s: %s\n", name.AsCharPtr(), error.c_str());

@@ -1,6 +1,13 @@
 // The game messages: registration by name and code, distinct ids, parents and defaults.
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
+#include <cstdlib>
 #include <set>
 
 #include "foundation/core/factory.h"
@@ -182,13 +189,38 @@ TEST(GameMessagesTest, RegistryAndCreateGiveTheSameDefaults) {
     }
 }
 
+// Bytes the process has allocated and not freed. The String Data Heap takes its blocks
+// from the C heap; glibc's count is exact only without its per-thread cache of freed
+// blocks, which the test below turns off for the process it runs in.
+size_t BytesAllocated() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
 TEST(GameMessagesTest, ReleasingAMessageFreesItsLongTexts) {
-    // Texts past the local buffer live on the heap; the address sanitizer run checks that
-    // the message's destruction returns them.
-    RefPtr<Q2DGameFeature::PartsCollected> parts = Q2DGameFeature::PartsCollected::Create();
-    parts->guids = "00000000-0000-0000-0000-000000000001;00000000-0000-0000-0000-000000000002";
-    EXPECT_EQ(parts->guids.Length(), 73);
-    parts = nullptr;
+    // Texts past the local buffer live on the heap: once the message is released through
+    // the base class (as ports release it), every byte it took is back. Run anew in a
+    // child process that starts without the malloc cache.
+    setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const char* longText = "00000000-0000-0000-0000-000000000001;00000000-0000-0000-0000-000000000002";
+            Q2DGameFeature::PartsCollected::Create()->guids = longText;  // whatever is set up once
+            const size_t before = BytesAllocated();
+            RefPtr<Q2DGameFeature::PartsCollected> parts = Q2DGameFeature::PartsCollected::Create();
+            parts->guids = longText;
+            RefPtr<Messaging::Message> message(parts.Get());
+            parts = nullptr;
+            const size_t held = BytesAllocated();
+            message = nullptr;
+            const size_t after = BytesAllocated();
+            std::_Exit(held > before + 73 && after == before ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -167,6 +167,74 @@ TEST(ExcelXmlReaderTest, FailuresOfTheFile) {
     EXPECT_DEATH(reader->Open(), "XmlReader: attribute 'ss:Name' doesn't exist on node 'Worksheet'!");
 }
 
+// Saved by LibreOffice Calc as "Microsoft Excel 2003 XML" (from calc_dialogue.fods):
+// "ss:Worksheet" elements, multi-line cells, a trailing blank, runs of blanks.
+TEST(ExcelXmlReaderTest, LibreOfficeWorkbookKeepsCellTextsAsWritten) {
+    RefPtr<ExcelXmlReader> reader = ExcelXmlReader::Create();
+    reader->SetStream(FileStreamFor(Fixture("calc_dialogue.xml")));
+    ASSERT_TRUE(reader->Open());
+    ASSERT_EQ(reader->GetNumTables(), 2);
+    EXPECT_EQ(reader->GetTableName(0), "Dialogue");
+    EXPECT_EQ(reader->GetTableName(1), "Empty");
+    const std::vector<std::vector<std::string>> dialogue = {
+        {"id", "text"},
+        {"greeting", "Hello, traveller.\nMind the  gap."},
+        {"pause", "Wait... "},
+        {"poem", "Roses & <thorns>\n\n  indented line"},
+        {"42", "Gr\xc3\xbc\xc3\x9f" "e"},
+    };
+    EXPECT_EQ(Cells(*reader, 0), dialogue);
+    EXPECT_EQ(reader->GetElementByColumnName(2, "text", reader->FindTableIndex("Dialogue")), "Wait... ");
+    EXPECT_EQ(reader->GetNumRows(1), 0);
+}
+
+TEST(ExcelXmlReaderTest, PrefixedElementsAndWorkbooksWithoutWorksheets) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool opens;
+    } cases[] = {
+        {"all prefixed",
+         "<ss:Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><ss:Worksheet ss:Name=\"S\">"
+         "<ss:Table><ss:Row><ss:Cell><ss:Data>h</ss:Data></ss:Cell></ss:Row><ss:Row><ss:Cell ss:Index=\"1\">"
+         "<ss:Data> v </ss:Data></ss:Cell></ss:Row></ss:Table></ss:Worksheet></ss:Workbook>",
+         true},
+        {"mixed", "<Workbook><ss:Worksheet ss:Name=\"S\"><Table><ss:Row><Cell><ss:Data>h</ss:Data></Cell></ss:Row>"
+                  "<Row><ss:Cell><Data> v </Data></ss:Cell></Row></Table></ss:Worksheet></Workbook>",
+         true},
+        {"no worksheet", "<Workbook><Styles/></Workbook>", false},
+        {"other prefix only", "<Workbook><x:Worksheet ss:Name=\"S\"/></Workbook>", false},
+    };
+    for (const auto& c : cases) {
+        RefPtr<ExcelXmlReader> reader = ExcelXmlReader::Create();
+        reader->SetStream(MemoryStreamWith(c.text, "/data/book.xml"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(reader->Open(), c.opens) << c.name;
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.opens) {
+            EXPECT_EQ(reader->GetTableName(0), "S") << c.name;
+            EXPECT_EQ(reader->GetElementByColumnName(1, "h", 0), " v ") << c.name;
+        } else {
+            EXPECT_NE(err.find("ExcelXmlReader: '"), std::string::npos) << c.name;
+            EXPECT_NE(err.find("book.xml' holds no worksheet"), std::string::npos) << c.name << err;
+            EXPECT_FALSE(reader->IsOpen()) << c.name;
+            EXPECT_EQ(reader->GetNumTables(), 0) << c.name;
+        }
+    }
+}
+
+TEST_F(ExcelXmlReaderWorkbookTest, LookupsOutsideTheTablesReadAsEmpty) {
+    // -1 is what FindTableIndex gives for a missing sheet.
+    for (int32_t table : {reader_->FindTableIndex("missing"), reader_->GetNumTables(), 1000}) {
+        EXPECT_EQ(reader_->GetNumRows(table), 0) << table;
+        EXPECT_EQ(reader_->GetNumColumns(table), 0) << table;
+        EXPECT_EQ(reader_->GetTableName(table), "") << table;
+        EXPECT_EQ(reader_->FindColumnIndex("id", table), -1) << table;
+        EXPECT_FALSE(reader_->HasColumn("id", table)) << table;
+        EXPECT_EQ(reader_->GetElementByColumnName(1, "id", table), "") << table;
+    }
+}
+
 TEST(ExcelXmlReaderTest, StreamOpenedByTheCallerStaysOpen) {
     RefPtr<IO::MemoryStream> stream = MemoryStreamWith(
         "<Workbook><Worksheet ss:Name=\"S\"><Table><Row><Cell><Data>h</Data></Cell></Row>"

@@ -24,6 +24,7 @@
 #include "io/readstream.h"
 #include "io/writestream.h"
 #include "tests/io/iotestfiles.h"
+#include "tests/support/addressspace.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -99,6 +100,22 @@ protected:
     RefPtr<IO::IoServer> server_;
     RefPtr<IO::IoInterface> interface_;
 };
+
+// The IO thread cannot be started (no room for its stack, in a fresh child process whose
+// thread-stack cache is empty): Open says so and the interface takes no message.
+TEST(IoInterfaceStartTest, OpenReportsAnIoThreadThatCannotStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RefPtr<IO::IoInterface> io = IO::IoInterface::Create();
+            TestSupport::LimitAddressSpace(256 * 1024);
+            const bool opened = io->Open();
+            RefPtr<IO::DeleteFile> msg = IO::DeleteFile::Create();
+            io->SendWait(msg.Get());
+            std::_Exit(!opened && !io->IsOpen() && !msg->Handled() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "IO thread 'IoInterface Thread' could not be started");
+}
 
 TEST_F(IoInterfaceTest, OpenStartsTheIoThreadWithItsOwnServer) {
     EXPECT_EQ(IO::IoInterface::Instance(), interface_.Get());

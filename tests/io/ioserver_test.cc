@@ -224,6 +224,34 @@ TEST_F(IoServerTest, CopyFileOverwritesReadOnlyTargetAndItself) {
     EXPECT_EQ(ReadBytes(Path("src")), "new contents");
 }
 
+// A target that is a symbolic link keeps being one; the file at the end of the link (or
+// chain of links, relative to each link's folder) gets the bytes, also when missing.
+TEST_F(IoServerTest, CopyFileOntoASymbolicLinkReplacesTheFileItPointsTo) {
+    WriteBytes(Path("src"), "new contents");
+    fs::create_directories(Path("real"));
+    WriteBytes(Path("real/settings.xml"), "old");
+    fs::create_directories(Path("links"));
+    fs::create_symlink("../real/settings.xml", Path("links/direct"));
+    fs::create_symlink("direct", Path("links/chained"));
+    fs::create_symlink(Path("real/absent.xml"), Path("links/dangling"));
+    const struct {
+        const char* link;
+        const char* file;
+    } cases[] = {
+        {"links/direct", "real/settings.xml"},
+        {"links/chained", "real/settings.xml"},
+        {"links/dangling", "real/absent.xml"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(Path("src"), std::string("contents via ") + c.link);
+        ASSERT_TRUE(server_->CopyFile(FileUri(Path("src")), FileUri(Path(c.link)))) << c.link;
+        EXPECT_TRUE(fs::is_symlink(Path(c.link))) << c.link;
+        EXPECT_EQ(ReadBytes(Path(c.file)), std::string("contents via ") + c.link) << c.link;
+    }
+    EXPECT_EQ(FolderContents(Path("real")), (std::vector<std::string>{"absent.xml", "settings.xml"}));
+    EXPECT_EQ(FolderContents(Path("links")), (std::vector<std::string>{"chained", "dangling", "direct"}));
+}
+
 // A target that cannot be written reports false and leaves an existing target as it was.
 TEST_F(IoServerTest, FailedCopyReportsFalseAndKeepsTheOldTarget) {
     WriteBytes(Path("src"), PatternBytes(300000));

@@ -275,6 +275,124 @@ TEST_F(ZipArchiveTest, AbsurdDeclaredSizesAreRefused) {
     }
 }
 
+// `zip` writes zip64 records for streamed input and when forced (-fz): sizes and offsets
+// in the zip64 extra fields, 0xFFFFFFFF in the 32-bit ones. Such entries list and read.
+TEST_F(ZipArchiveTest, Zip64ArchivesMountAndEveryListedEntryReads) {
+    const std::string src = dir.File("src");
+    const std::string forced = dir.File("forced.zip");
+    RunShell("cd \"" + src + "\" && zip -q -fz -r \"" + forced + "\" export_win32/texts export_win32/empty.txt");
+    RunShell("cd \"" + src + "\" && zip -q -fz -0 \"" + forced + "\" export_win32/hundred.bin");
+    const std::string streamed = dir.File("streamed.zip");
+    RunShell("cd \"" + src + "\" && cat export_win32/texts/de.xml | zip -q \"" + streamed + "\" -");
+
+    const struct {
+        const char* stem;
+        const char* entry;
+        std::string content;
+    } cases[] = {
+        {"forced", "export_win32/texts/en.xml", TextOf("english", 400)},
+        {"forced", "export_win32/texts/readme.txt", "not xml\n"},
+        {"forced", "export_win32/empty.txt", ""},
+        {"forced", "export_win32/hundred.bin", HundredBytes()},
+        {"streamed", "-", TextOf("deutsch", 300)},
+    };
+    for (const auto& c : cases) {
+        RefPtr<IO::Archive> archive = IO::Archive::Create();
+        ASSERT_TRUE(archive->Setup(IO::URI(dir.File(c.stem).c_str()))) << c.stem;
+        const ZipFileEntry* entry = archive->FindFileEntry(c.entry);
+        ASSERT_NE(entry, nullptr) << c.entry;
+        ASSERT_TRUE(entry->HasPlausibleSize()) << c.entry;
+        ASSERT_EQ(entry->GetUncompressedSize(), c.content.size()) << c.entry;
+        std::string data(c.content.size(), '\0');
+        EXPECT_TRUE(entry->Read(data.data(), uint32_t(data.size()), String())) << c.entry;
+        EXPECT_EQ(data, c.content) << c.entry;
+    }
+
+    // The zip library skips its checksum test for such entries; the entry still has one.
+    std::string bytes = ReadBytes(forced);
+    const std::vector<size_t> at = FindAll(bytes, HundredBytes());
+    ASSERT_EQ(at.size(), 1u);
+    bytes[at[0] + 7] ^= 0x21;
+    WriteBytes(dir.File("forced_damaged.zip"), bytes);
+    RefPtr<IO::Archive> damaged = IO::Archive::Create();
+    ASSERT_TRUE(damaged->Setup(IO::URI(dir.File("forced_damaged").c_str())));
+    const ZipFileEntry* entry = damaged->FindFileEntry("export_win32/hundred.bin");
+    ASSERT_NE(entry, nullptr);
+    std::string data(100, '\0');
+    ZipFileEntry::ReadFailure failure = ZipFileEntry::NoFailure;
+    EXPECT_FALSE(entry->Read(data.data(), 100, String(), &failure));
+    EXPECT_EQ(failure, ZipFileEntry::ChecksumMismatch);
+}
+
+// A zip64 local header offset (0xFFFFFFFF in the directory record, the offset in the zip64
+// field) is beyond the zip library here: the entry is named at mount and left out. The
+// archive is a `zip -fz` one moved to that form; Info-ZIP's own test accepts it.
+TEST_F(ZipArchiveTest, EntryBehindAZip64OffsetIsNamedAtMount) {
+    const std::string src = dir.File("src");
+    RunShell("cd \"" + src + "\" && zip -q -X -fz -0 \"" + dir.File("offset.zip") + "\" export_win32/hundred.bin");
+    std::string zip = ReadBytes(dir.File("offset.zip"));
+    auto le = [&](size_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; i--) value = (value << 8) | uint8_t(zip[at + size_t(i)]);
+        return value;
+    };
+    auto put = [&](size_t at, int bytes, uint64_t value) {
+        for (int i = 0; i < bytes; i++) zip[at + size_t(i)] = char((value >> (8 * i)) & 0xff);
+    };
+    const size_t central = zip.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    const size_t nameLength = le(central + 28, 2);
+    const size_t extraLength = le(central + 30, 2);
+    const size_t extra = central + 46 + nameLength;
+    ASSERT_EQ(le(extra, 2), 1u);  // the zip64 block comes first
+    const uint64_t localOffset = le(central + 42, 4);
+    put(central + 42, 4, 0xFFFFFFFFu);
+    put(central + 30, 2, extraLength + 8);
+    put(extra + 2, 2, le(extra + 2, 2) + 8);
+    zip.insert(extra + extraLength, std::string(8, '\0'));
+    put(extra + extraLength, 8, localOffset);
+    // The directory grew by 8 bytes: its size in both end records, and the place of the
+    // zip64 end record in its locator.
+    const size_t end64 = zip.find(std::string("PK\x06\x06", 4));
+    const size_t locator = zip.find(std::string("PK\x06\x07", 4));
+    const size_t end = zip.find(std::string("PK\x05\x06", 4));
+    ASSERT_TRUE(end64 != std::string::npos && locator != std::string::npos && end != std::string::npos);
+    put(end64 + 40, 8, le(end64 + 40, 8) + 8);
+    put(locator + 8, 8, le(locator + 8, 8) + 8);
+    if (le(end + 12, 4) != 0xFFFFFFFFu) put(end + 12, 4, le(end + 12, 4) + 8);
+    WriteBytes(dir.File("offset64.zip"), zip);
+    RunShell("unzip -tqq \"" + dir.File("offset64.zip") + "\"");
+
+    RefPtr<IO::Archive> archive = IO::Archive::Create();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(archive->Setup(IO::URI(dir.File("offset64").c_str())));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("entry 'export_win32/hundred.bin' of '"), std::string::npos) << err;
+    EXPECT_NE(err.find("its local header cannot be found"), std::string::npos) << err;
+    EXPECT_EQ(archive->FindFileEntry("export_win32/hundred.bin"), nullptr);
+}
+
+// An entry the engine can never read (bzip2, which the zip library here does not
+// decompress) is named at mount and left out, so nothing lists a file that cannot open.
+TEST_F(ZipArchiveTest, UnreadableEntriesAreNamedAtMountAndLeftOut) {
+    const std::string src = dir.File("src");
+    RunShell("cd \"" + src + "\" && zip -q -Z bzip2 \"" + dir.File("mixed.zip") + "\" export_win32/texts/en.xml");
+    RunShell("cd \"" + src + "\" && zip -q \"" + dir.File("mixed.zip") + "\" export_win32/texts/de.xml");
+    RefPtr<IO::Archive> archive = IO::Archive::Create();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(archive->Setup(IO::URI(dir.File("mixed").c_str())));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("entry 'export_win32/texts/en.xml' of '"), std::string::npos) << err;
+    EXPECT_NE(err.find(dir.File("mixed")), std::string::npos) << err;
+    EXPECT_NE(err.find("compression method 12 is not supported"), std::string::npos) << err;
+    EXPECT_EQ(archive->FindFileEntry("export_win32/texts/en.xml"), nullptr);
+    EXPECT_EQ(Names(archive->ListFiles("export_win32/texts", "*")), std::vector<std::string>{"de.xml"});
+    const ZipFileEntry* kept = archive->FindFileEntry("export_win32/texts/de.xml");
+    ASSERT_NE(kept, nullptr);
+    std::string data(kept->GetUncompressedSize(), '\0');
+    EXPECT_TRUE(kept->Read(data.data(), uint32_t(data.size()), String()));
+}
+
 TEST(ZipFileFunctionsTest, TableReadsThroughEngineStreamsAndRefusesWrites) {
     TestSupport::TempDir dir;
     WriteBytes(dir.File("f.bin"), "0123456789");

@@ -166,8 +166,12 @@ TEST_F(ZipFileStreamTest, ChecksumMismatchFailsTheEntryWithTheArchiveName) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(stream->IsOpen());
     EXPECT_EQ(stream->GetSize(), 0);
-    EXPECT_NE(err.find("ZipArchive: error in parsing zip file '"), std::string::npos) << err;
+    // The archive is sound: the message names the entry, the archive and the fault.
+    EXPECT_EQ(err.find("error in parsing zip file"), std::string::npos) << err;
+    EXPECT_NE(err.find("could not read '" + std::string("zip:///")), std::string::npos) << err;
+    EXPECT_NE(err.find("?file=export_win32/hundred.bin' from the archive '"), std::string::npos) << err;
     EXPECT_NE(err.find(stem), std::string::npos) << err;
+    EXPECT_NE(err.find("checksum does not match"), std::string::npos) << err;
 
     RefPtr<IO::ZipFileStream> neighbour = Open(IO::URI(("zip:///" + stem + "?file=export_win32/texts/en.xml").c_str()));
     EXPECT_TRUE(neighbour->IsOpen());
@@ -191,27 +195,47 @@ TEST_F(ZipFileStreamTest, AbsurdDeclaredSizeIsRefusedBeforeAllocating) {
 }
 
 TEST_F(ZipFileStreamTest, PasswordOpensEncryptedEntriesAndIsNeverPrinted) {
+    // Deflated, stored, and streamed (whose header is checked against the time, not the
+    // checksum) entries under traditional zip encryption.
     const std::string src = dir.File("src");
     const std::string zip = dir.File("locked.zip");
-    RunShell("cd \"" + src + "\" && zip -q -P 'open sesame' \"" + zip + "\" export_win32/texts/en.xml");
+    const std::string cd = "cd \"" + src + "\" && ";
+    RunShell(cd + "zip -q -P 'open sesame' \"" + zip + "\" export_win32/texts/en.xml");
+    RunShell(cd + "zip -q -0 -P 'open sesame' \"" + zip + "\" export_win32/hundred.bin");
+    RunShell(cd + "cat export_win32/texts/de.xml | zip -q -P 'open sesame' \"" + zip + "\" -");
     ASSERT_TRUE(fs->Mount(IO::URI(dir.File("locked").c_str())).IsValid());
-    const std::string base = "zip:///" + dir.File("locked") + "?file=export_win32/texts/en.xml";
-
-    // The password goes to the zip library; a library built without decryption refuses
-    // it, and then the entry fails to open like any unreadable entry.
-    testing::internal::CaptureStderr();
-    RefPtr<IO::ZipFileStream> good = Open(IO::URI((base + "&pwd=open sesame").c_str()));
-    const std::string goodErr = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(goodErr.find("sesame"), std::string::npos) << goodErr;
-    if (good->IsOpen()) {
-        EXPECT_EQ(ReadAll(good.Get()), Source(dir, "export_win32/texts/en.xml"));
+    const std::string base = "zip:///" + dir.File("locked") + "?file=";
+    const struct {
+        const char* entry;
+        std::string content;
+    } entries[] = {
+        {"export_win32/texts/en.xml", Source(dir, "export_win32/texts/en.xml")},
+        {"export_win32/hundred.bin", HundredBytes()},
+        {"-", Source(dir, "export_win32/texts/de.xml")},
+    };
+    for (const auto& e : entries) {
+        testing::internal::CaptureStderr();
+        RefPtr<IO::ZipFileStream> good = Open(IO::URI((base + e.entry + "&pwd=open sesame").c_str()));
+        const std::string goodErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(goodErr, "") << e.entry;
+        ASSERT_TRUE(good->IsOpen()) << e.entry;
+        EXPECT_EQ(ReadAll(good.Get()), e.content) << e.entry;
     }
 
-    for (const std::string& query : {std::string(""), std::string("&pwd="), std::string("&pwd=wrong secret")}) {
+    const struct {
+        std::string query;
+        const char* why;
+    } refusals[] = {
+        {"", "no password was given"},
+        {"&pwd=", "no password was given"},
+        {"&pwd=wrong secret", "the password given does not open it"},
+    };
+    for (const auto& r : refusals) {
         testing::internal::CaptureStderr();
-        RefPtr<IO::ZipFileStream> bad = Open(IO::URI((base + query).c_str()));
+        RefPtr<IO::ZipFileStream> bad = Open(IO::URI((base + "export_win32/texts/en.xml" + r.query).c_str()));
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(bad->IsOpen()) << query;
+        EXPECT_FALSE(bad->IsOpen()) << r.query;
+        EXPECT_NE(err.find(r.why), std::string::npos) << err;
         EXPECT_EQ(err.find("secret"), std::string::npos) << err;
     }
 

@@ -153,10 +153,33 @@ TEST_F(ConsoleTest, WithoutInputGetInputIsEmpty) {
     EXPECT_TRUE(console->GetInput().IsEmpty());
 }
 
+int boxesShown = 0;
+int CountBox(const char*, const char*, uint32_t) {
+    ++boxesShown;
+    return Platform::kMessageBoxOk;
+}
+
+// Nothing reaches the standard streams or a message box, and even Error returns.
 TEST_F(ConsoleTest, ConsoleWithoutHandlersSwallowsEverything) {
-    console->Print("p");
+    boxesShown = 0;
+    Platform::SetMessageBoxHook(&CountBox);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    console->Print(String("p"));
+    console->Print("p%d", 1);
+    console->Warning("w");
+    console->Confirm("c");
+    console->DebugOut("d");
+    console->Update();
     console->Error("e");
-    SUCCEED();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    Platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(boxesShown, 0);
+    EXPECT_FALSE(console->HasInput());
+    EXPECT_TRUE(console->GetInput().IsEmpty());
 }
 
 TEST_F(ConsoleTest, ReportsFromManyThreadsNeverInterleave) {
@@ -280,6 +303,24 @@ TEST(StandardHandlerInputTest, ReadsATypedLineWithoutItsLineEnd) {
     input.CloseWriter();
     EXPECT_FALSE(handler->HasInput());  // end of input is not input
     EXPECT_TRUE(handler->GetInput().IsEmpty());
+}
+
+TEST(StandardHandlerInputTest, ReturnsOneLineAtATime) {
+    StandardInputPipe input;
+    RefPtr<Win32::Win32ConsoleHandler> handler = Win32::Win32ConsoleHandler::Create();
+    // Three lines and half of a fourth arrive in one piece.
+    input.Type("first\nsecond\r\n\nfou");
+    std::vector<std::string> lines;
+    while (handler->HasInput()) lines.push_back(handler->GetInput().AsCharPtr());
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", ""}));
+    // The half line waits for its end; the last line of the input needs none.
+    input.Type("rth\nfifth");
+    ASSERT_TRUE(handler->HasInput());
+    EXPECT_STREQ(handler->GetInput().AsCharPtr(), "fourth");
+    input.CloseWriter();
+    ASSERT_TRUE(handler->HasInput());
+    EXPECT_STREQ(handler->GetInput().AsCharPtr(), "fifth");
+    EXPECT_FALSE(handler->HasInput());
 }
 
 TEST(StandardHandlerErrorTest, UnnamedThreadWithoutCoreServerReportsMainAndUnknownApplication) {

@@ -39,13 +39,13 @@ class NameHandler : public Interface::InterfaceHandlerBase {
 // equipped inside Open, handler attached to the thread directly.
 class TestInterface : public Interface::InterfaceBase {
     VANTRIS_DECLARE_CLASS(TestInterface)
-    void Open() override {
+    bool Open() override {
         thread = new Messaging::BlockingHandlerThread;
         thread->SetName("TestInterface Thread");
         thread->SetCoreId(2);
         SetHandlerThread(thread.Get());
         thread->AttachHandler(handler.Get());
-        Interface::InterfaceBase::Open();
+        return Interface::InterfaceBase::Open();
     }
     RefPtr<NameHandler> handler = new NameHandler;
     RefPtr<Messaging::BlockingHandlerThread> thread;

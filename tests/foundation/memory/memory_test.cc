@@ -114,7 +114,12 @@ TEST(MemoryTest, ReallocKeepsContents) {
     // Shrinking keeps the leading bytes.
     block = static_cast<unsigned char*>(Memory::Realloc(Memory::DefaultHeap, block, 50));
     for (int i = 0; i < 50; ++i) ASSERT_EQ(block[i], i);
-    EXPECT_EQ(Memory::RawBlockOf(block), reinterpret_cast<unsigned char*>(Memory::RawBlockOf(block)));
+    // Moved or not, the block still records its raw address (R = (P - 16) | byte[P - 1]),
+    // so Free finds the block the heap handed out.
+    const auto* raw = static_cast<unsigned char*>(Memory::RawBlockOf(block));
+    EXPECT_GE(block - raw, 1);
+    EXPECT_LE(block - raw, 16);
+    EXPECT_EQ(block[-1], reinterpret_cast<uintptr_t>(raw) & 15);
     Memory::Free(Memory::DefaultHeap, block);
 }
 

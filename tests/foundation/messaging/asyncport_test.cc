@@ -11,6 +11,7 @@
 #include "foundation/messaging/batchmessage.h"
 #include "foundation/messaging/blockinghandlerthread.h"
 #include "foundation/threading/event.h"
+#include "tests/support/addressspace.h"
 
 namespace AsyncTest {
 
@@ -130,6 +131,38 @@ protected:
     RefPtr<RecordingHandler> second;
     RefPtr<Messaging::AsyncPort> port;
 };
+
+// A closed port (never opened, or closed again) has no thread to handle anything:
+// sending returns at once and the message stays unhandled.
+TEST_F(AsyncPortTest, SendingToAClosedPortReturnsAtOnceUnhandled) {
+    RefPtr<Message> before(new Ping);
+    port->SendWait(before);
+    port->Wait(before);
+    EXPECT_FALSE(before->Handled());
+
+    ASSERT_TRUE(port->Open());
+    port->Close();
+    RefPtr<Message> after(new Ping);
+    port->SendWait(after);
+    EXPECT_FALSE(after->Handled());
+    EXPECT_TRUE(first->Seen().empty());
+}
+
+// A handler thread that cannot be started (in a child process whose address space has
+// no room for the thread's stack): Open says so, the port stays closed, and SendWait
+// returns at once instead of waiting for ever.
+TEST_F(AsyncPortTest, OpenReportsAThreadThatCannotStart) {
+    EXPECT_EXIT(
+        {
+            thread->SetStackSize(1 << 30);
+            TestSupport::LimitAddressSpace(size_t(256) << 20);
+            const bool opened = port->Open();
+            RefPtr<Message> msg(new Ping);
+            port->SendWait(msg);
+            std::_Exit(!opened && !port->IsOpen() && !msg->Handled() && !first->IsOpen() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(AsyncPortTest, OpenReturnsAfterHandlersOpenedOnTheThread) {
     EXPECT_FALSE(port->IsOpen());
@@ -306,18 +339,25 @@ TEST_F(AsyncPortTest, TimeoutGivesPeriodicDoWorkWithoutMessages) {
 }
 
 TEST_F(AsyncPortTest, WithoutTimeoutDoWorkRunsOnlyAfterMessagesOrWakes) {
+    // Every pass of the loop is released by a queued message or a signal of the queue's
+    // event (one per message and one per wake), so k messages and w wakes allow at most
+    // 2k + w passes, however slowly this machine runs. A thread that also woke by itself
+    // would exceed that while the test looks on; a correct one never can.
+    first->doWorkTarget = 1;
     port->Open();
     port->SendWait(RefPtr<Message>(new Ping));
-    // Let the passes that belong to the message finish, then watch a quiet interval.
+    ASSERT_TRUE(first->doWorkReached.WaitTimeout(generous));  // the message's pass is done
     Threading::Event never;
-    never.WaitTimeout(100);
-    int quiet = first->doWorkCalls.load();
-    EXPECT_GE(quiet, 1);
-    never.WaitTimeout(150);
-    EXPECT_EQ(first->doWorkCalls.load(), quiet);
-    first->doWorkTarget = quiet + 1;
+    never.WaitTimeout(300);  // looking on: no result below depends on how long this takes
+    const int passes = first->doWorkCalls.load();
+    EXPECT_GE(passes, 1);
+    EXPECT_LE(passes, 2);
+
+    first->doWorkTarget = passes + 1;
     thread->WakeUp();
     ASSERT_TRUE(first->doWorkReached.WaitTimeout(generous));
+    never.WaitTimeout(300);
+    EXPECT_LE(first->doWorkCalls.load(), 2 * 1 + 1);
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "foundation/core/ptr.h"
+#include "foundation/system/crashdump.h"
+#include "foundation/threading/alternatesignalstack.h"
 #include "foundation/threading/event.h"
 #include "foundation/util/interntable.h"
 #include "platform/kernelthread.h"
@@ -136,6 +143,72 @@ TEST(ThreadTest, MainThreadIsNamedByTheProcessSetUp) {
     char kernel[16];
     Platform::GetKernelThreadName(kernel, sizeof(kernel));
     EXPECT_STREQ(kernel, "MainThread");
+}
+
+}  // namespace
+
+namespace {
+
+// Recurses until the thread's stack is gone.
+volatile int recursionLimit = 1 << 30;
+[[gnu::noinline]] int Recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    if (depth >= recursionLimit) return frame[0];
+    return Recurse(depth + 1) + frame[0];
+}
+
+class OverflowingThread : public Threading::Thread {
+public:
+    void DoWork() override { Recurse(0); }
+};
+
+std::vector<std::filesystem::path> DumpFilesBesideTheExecutable() {
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
+    const std::string prefix = executable.filename().string() + "_";
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(executable.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".dmp") found.push_back(entry.path());
+    }
+    return found;
+}
+
+// The crash-dump handler needs a stack of its own to run on a thread whose stack is used
+// up: every engine thread has one.
+TEST(ThreadTest, StackOverflowOnAnEngineThreadLeavesACrashDump) {
+    for (const auto& file : DumpFilesBesideTheExecutable()) std::filesystem::remove(file);
+    EXPECT_EXIT(
+        {
+            InstallCrashDumpFilter();
+            RefPtr<OverflowingThread> thread = new OverflowingThread;
+            thread->SetName("Overflow Thread");
+            thread->Start();
+            thread->Stop();
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::vector<std::filesystem::path> dumps = DumpFilesBesideTheExecutable();
+    EXPECT_EQ(dumps.size(), 1u);
+    for (const auto& file : dumps) std::filesystem::remove(file);
+}
+
+TEST(ThreadTest, EveryThreadGetsItsOwnSignalStackAndGivesItBack) {
+    std::thread plain([] {
+        stack_t before{};
+        sigaltstack(nullptr, &before);
+        const bool hadOne = (before.ss_flags & SS_DISABLE) == 0;  // a sanitizer's
+        {
+            Threading::AlternateSignalStack stack;
+            EXPECT_EQ(stack.IsInstalled(), !hadOne);
+            stack_t now{};
+            sigaltstack(nullptr, &now);
+            EXPECT_EQ(now.ss_flags & SS_DISABLE, 0);
+        }
+        stack_t after{};
+        sigaltstack(nullptr, &after);
+        EXPECT_EQ((after.ss_flags & SS_DISABLE) == 0, hadOne);
+    });
+    plain.join();
 }
 
 }  // namespace

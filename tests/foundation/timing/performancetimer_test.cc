@@ -30,20 +30,26 @@ TEST(PerformanceTimerTest, StoppedIntervalIsNotCounted) {
     EXPECT_GE(t.GetTimeMs(), 20);
     SleepMs(100);
     EXPECT_EQ(t.GetTicks(), frozen);
+    // Elapsed time continues from the frozen value, the 100 ms pause excluded: at most the
+    // time measured around the restart is added, however long the machine took.
+    const int64_t before = PerformanceTimer::Counter();
     t.Start();
-    // Elapsed time continues from the frozen value, the 100 ms pause excluded.
-    double afterRestart = t.GetTime();
-    EXPECT_GE(afterRestart, static_cast<double>(frozen) / PerformanceTimer::Frequency());
-    EXPECT_LT(afterRestart, static_cast<double>(frozen) / PerformanceTimer::Frequency() + 0.09);
+    const int64_t afterRestart = t.GetTicks();
+    const int64_t after = PerformanceTimer::Counter();
+    EXPECT_GE(afterRestart, frozen);
+    EXPECT_LE(afterRestart, frozen + (after - before));
 }
 
 TEST(PerformanceTimerTest, ResetKeepsRunningState) {
     PerformanceTimer t;
     t.Start();
     SleepMs(50);
+    const int64_t before = PerformanceTimer::Counter();
     t.Reset();
+    const int64_t afterReset = t.GetTicks();
+    const int64_t after = PerformanceTimer::Counter();
     EXPECT_TRUE(t.IsRunning());
-    EXPECT_LT(t.GetTimeMs(), 45);
+    EXPECT_LE(afterReset, after - before);  // counted from the reset, not from the start
     SleepMs(10);
     EXPECT_GE(t.GetTimeMs(), 10);
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -27,6 +30,30 @@ TEST(CrcTest, TableEntries) {
     EXPECT_EQ(Crc::TableEntry(0), 0u);
     EXPECT_EQ(Crc::TableEntry(1), 0x04C11DB7u);
     EXPECT_EQ(Crc::TableEntry(255), 0xB1F740B4u);
+}
+
+// First use on several threads at once, in a fresh process (the "threadsafe" style runs
+// this test anew in a child): the table is complete before anything uses it, so every
+// thread gets the right checksum.
+TEST(CrcTest, FirstUseOnManyThreadsAtOnceIsCorrect) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool ok = Crc::TableEntry(1) == 0x04C11DB7u && Crc::TableEntry(255) == 0xB1F740B4u;
+            std::atomic<bool> go{false};
+            std::atomic<int> right{0};
+            std::vector<std::thread> threads;
+            for (int i = 0; i < 8; i++) {
+                threads.emplace_back([&] {
+                    while (!go.load()) std::this_thread::yield();
+                    if (CrcOf("123456789", 9) == 0x89A1897Fu) right++;
+                });
+            }
+            go.store(true);
+            for (std::thread& t : threads) t.join();
+            std::exit(ok && right.load() == 8 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CrcTest, ChunkedFeedingMatchesOneCall) {

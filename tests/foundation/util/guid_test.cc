@@ -123,9 +123,20 @@ TEST(GuidTest, CopyAndHash) {
     b = b;  // self-assignment keeps the value
     EXPECT_EQ(a, b);
     EXPECT_EQ(a.HashCode(), b.HashCode());
-    EXPECT_GE(a.HashCode(), 0);
-    EXPECT_LE(a.HashCode(), 0xFFFF);
     EXPECT_EQ(Guid().HashCode(), 0);
+
+    // The hash is a Fletcher sum (mod 255) over the 16 bytes in the stored layout
+    // (Data1 little-endian): low byte -sum2, high byte sum2 - sum1. A byte's weight
+    // depends on its position, so these values pin both the layout and the sums.
+    const struct {
+        const char* text;
+        int hash;
+    } cases[] = {
+        {"00000000-0000-0000-0000-000000000001", 254},   // last byte: sum1 1, sum2 1
+        {"00000001-0000-0000-0000-000000000000", 4079},  // first stored byte: sum1 1, sum2 16
+        {"01000000-0000-0000-0000-000000000000", 12 * 256 + 242},  // fourth stored byte: sum2 13
+    };
+    for (const auto& c : cases) EXPECT_EQ(Guid::FromString(String(c.text)).HashCode(), c.hash) << c.text;
 }
 
 }  // namespace

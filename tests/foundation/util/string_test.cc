@@ -244,6 +244,12 @@ TEST(StringTest, EditingInPlace) {
     s = "one two";
     s.SubstituteString("three", "x");
     EXPECT_EQ(s, "one two");
+    // An empty search text matches nowhere (it used to scan for ever).
+    for (const char* text : {"one two", ""}) {
+        s = text;
+        s.SubstituteString("", "x");
+        EXPECT_EQ(s, text);
+    }
 
     s = "a-b_c d";
     s.ReplaceChars("-_ ", '.');

@@ -1,0 +1,86 @@
+#include "tests/fuzz/fuzzsupport.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/console/console.h"
+#include "foundation/console/consolehandler.h"
+#include "foundation/core/debug.h"
+#include "io/ioserver.h"
+
+namespace FuzzSupport {
+
+namespace {
+
+FatalErrors fatalPolicy = FatalErrors::AreFaults;
+String folder;
+
+// Drops every report; a fatal error is refused input or a fault, as the target says.
+class FuzzConsoleHandler : public IO::ConsoleHandler {
+public:
+    void Error(const String& text) override {
+        if (fatalPolicy == FatalErrors::RefuseTheInput) throw RefusedInput();
+        std::fprintf(stderr, "*** fatal error: %s\n", text.AsCharPtr());
+        std::abort();
+    }
+};
+
+void RemoveFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.AsCharPtr(), ignored);
+}
+
+}  // namespace
+
+void SetupOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+
+    SystemSetup();
+    // The crash-dump handler would take the fatal signals from the fuzzer, which must
+    // see them to keep the input that caused them.
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::signal(signal, SIG_DFL);
+
+    static RefPtr<IO::Console> console = IO::Console::Create();
+    console->AttachHandler(RefPtr<IO::ConsoleHandler>(new FuzzConsoleHandler));
+    static RefPtr<IO::IoServer> ioServer = IO::IoServer::Create();
+
+    char pattern[] = "/tmp/vantris-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    folder = pattern;
+    folder.Append("/");
+    std::atexit(RemoveFolder);
+}
+
+void Setup(FatalErrors policy) {
+    fatalPolicy = policy;
+    SetupOnce();
+}
+
+const String& Folder() { return folder; }
+
+String WriteInput(const uint8_t* data, size_t size, const char* fileName) {
+    String path = folder;
+    path.Append(fileName);
+    std::ofstream out(path.AsCharPtr(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    return path;
+}
+
+}  // namespace FuzzSupport
+
+// Called by libFuzzer before it installs its signal handlers, so that the engine's set-up
+// (which installs the crash-dump handler) comes first and the fuzzer's handlers win.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    FuzzSupport::SetupOnce();
+    return 0;
+}

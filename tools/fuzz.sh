@@ -1,0 +1,117 @@
+#!/bin/sh
+# Fuzzes the readers of files a player or content author can change (zip archives, XML,
+# spreadsheets, binary files, saved worlds, profiles) with libFuzzer.
+#
+#   sh tools/fuzz.sh SECONDS [TARGET...]
+#
+# Installs clang and its libFuzzer runtime when missing (apt-get), builds the targets of
+# tests/fuzz/ with -fsanitize=fuzzer,address,undefined in build-fuzz/, makes a seed
+# corpus from real files (zip, sqlite3, the test fixtures), and runs each target for
+# SECONDS seconds. Inputs that crash a target are kept in build-fuzz/fuzz-crashes/<target>/;
+# once fixed, copy them to tests/fuzz/regressions/<target>/, where the normal test build
+# replays them.
+set -eu
+
+if [ $# -lt 1 ]; then
+    echo "usage: sh tools/fuzz.sh SECONDS [TARGET...]" >&2
+    exit 2
+fi
+seconds=$1
+shift
+targets=${*:-zip xmlreader excelxmlreader binaryreader world profile}
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build-fuzz
+jobs=${FUZZ_JOBS:-3}
+
+# Compiler and runtime.
+missing=""
+command -v clang++ >/dev/null 2>&1 || missing="$missing clang"
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+    missing="$missing libclang-rt-14-dev"
+if [ -n "$missing" ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get install -y --no-install-recommends $missing
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+    -DVANTRIS_SANITIZE=ON -DVANTRIS_FUZZ=ON -DVANTRIS_BENCH=OFF >/dev/null
+for target in $targets; do
+    cmake --build "$build" -j"$jobs" --target "fuzz_$target"
+done
+
+# Seeds from real files.
+seeds=$build/fuzz-seeds
+rm -rf "$seeds"
+mkdir -p "$seeds"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in $targets; do mkdir -p "$seeds/$target"; done
+
+if [ -d "$seeds/zip" ]; then
+    mkdir -p "$work/z/texts"
+    printf 'hello world\n' > "$work/z/a.txt"
+    printf '<Texts><Text id="1">Hello</Text></Texts>\n' > "$work/z/texts/en.xml"
+    : > "$work/z/empty.txt"
+    (cd "$work/z" &&
+        zip -q -r "$seeds/zip/deflated.zip" a.txt texts empty.txt &&
+        zip -q -0 "$seeds/zip/stored.zip" a.txt &&
+        zip -q -fz "$seeds/zip/zip64.zip" a.txt texts/en.xml &&
+        zip -q -P secret "$seeds/zip/encrypted.zip" a.txt &&
+        zip -q -Z bzip2 "$seeds/zip/bzip2.zip" texts/en.xml &&
+        cat a.txt | zip -q "$seeds/zip/streamed.zip" -)
+fi
+for target in xmlreader excelxmlreader; do
+    [ -d "$seeds/$target" ] && cp "$root"/tests/data/io/*.xml "$seeds/$target/"
+done
+if [ -d "$seeds/binaryreader" ]; then
+    cp "$root"/tests/data/io/*.xml "$seeds/binaryreader/" 2>/dev/null || true
+    printf '\001\002\003\004\005\006\007\010abcdefgh\000\000\200\077' > "$seeds/binaryreader/values.bin"
+fi
+if [ -d "$seeds/world" ]; then
+    stamp="Wed Apr 25 09:51:50 2012"
+    { cat "$root/content/db/game.sql"
+      [ -d "$root/content/db/game.d" ] && cat "$root"/content/db/game.d/*.sql 2>/dev/null || true
+      echo "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('$stamp');"
+    } | sqlite3 "$seeds/world/world.db4"
+    echo "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('$stamp');" |
+        sqlite3 "$seeds/world/bare.db4"
+    echo "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('other build');" |
+        sqlite3 "$seeds/world/other.db4"
+fi
+if [ -d "$seeds/profile" ]; then
+    cat > "$seeds/profile/profile.xml" <<'XML'
+<?xml version="1.0"?>
+<Profile>
+  <attrName title="MusicVolume" type="float" value="0.75"/>
+  <attrName title="Fullscreen" type="bool" value="true"/>
+  <attrName title="LastLevel" type="string" value="demo_hall"/>
+  <attrName title="Hints" type="int" value="3"/>
+  <attrName title="Tint" type="float4" value="0.5,0.5,0.5,1"/>
+</Profile>
+XML
+fi
+
+# Run.
+status=0
+for target in $targets; do
+    corpus=$build/fuzz-corpus/$target
+    crashes=$build/fuzz-crashes/$target
+    mkdir -p "$corpus" "$crashes"
+    dict=""
+    case $target in xmlreader|excelxmlreader|profile) dict="-dict=$root/tests/fuzz/xml.dict" ;; esac
+    echo "== fuzz_$target for $seconds s"
+    if ! ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 "$build/tests/fuzz/fuzz_$target" \
+        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -fork=1 -ignore_crashes=1 \
+        -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$crashes/" $dict \
+        "$corpus" "$seeds/$target" >"$build/fuzz-$target.log" 2>&1; then
+        status=1
+    fi
+    found=$(find "$crashes" -type f | wc -l)
+    echo "   $found crashing inputs in $crashes (log: build-fuzz/fuzz-$target.log)"
+    [ "$found" -eq 0 ] || status=1
+done
+exit $status

@@ -154,6 +154,28 @@ bool Q2DGraphicsProperty::IsAnimationFinished(const Guid& id) const {
     return true;
 }
 
+bool Q2DGraphicsProperty::GetUVs(float2 uvs[4]) const {
+    if (sceneEntities_.IsEmpty() || !sceneEntities_[0]->GetModel().IsValid()) return false;
+    const Q2D::Q2DModel* model = sceneEntities_[0]->GetModel().Get();
+    for (int32_t i = 0; i < 4; i++) uvs[i] = model->GetTextureCoord(i);
+    return true;
+}
+
+bool Q2DGraphicsProperty::GetCorners(float4 corners[4]) const {
+    if (sceneEntities_.IsEmpty() || !sceneEntities_[0]->GetModel().IsValid()) return false;
+    const Q2D::Q2DModel* model = sceneEntities_[0]->GetModel().Get();
+    for (int32_t i = 0; i < 4; i++) corners[i] = model->GetCorner(i);
+    return true;
+}
+
+void Q2DGraphicsProperty::SetUVs(const float2 uvs[4]) {
+    if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetUVs(uvs);
+}
+
+void Q2DGraphicsProperty::SetCorners(const float4 corners[4]) {
+    if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetCorners(corners);
+}
+
 void Q2DGraphicsProperty::ShowAll(bool visible) {
     Game::Entity* entity = GetEntity().Get();
     // A disabled hotspot is never shown; hiding always works.

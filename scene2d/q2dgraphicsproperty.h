@@ -6,6 +6,9 @@
 // wobble, straight and curved moves, scale and stop requests), which it steps once per
 // frame with the game time and ends with AnimationFinished under the sender's id.
 //
+// It answers the scripts' waiting actions (Q2D::AnimationStatus) and lets the texture
+// scroll and wipe actions rewrite its model (Q2D::ModelAccess).
+//
 // The script's "Actions::SetVisible", "Actions::SetHidden" and "Actions::ShowMessage"
 // are accepted by registered name; AnimationFinished also goes to the mini-games manager
 // ("MiniGamesManagerBase") when one is attached.
@@ -19,6 +22,8 @@
 #include "foundation/util/keyvaluepair.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
 #include "game/property.h"
+#include "scene2d/animationstatus.h"
+#include "scene2d/modelaccess.h"
 #include "scene2d/q2dentity.h"
 
 namespace Q2DGraphicsFeature {
@@ -28,7 +33,7 @@ class Move;
 class SetPosition;
 class StopAnimation;
 
-class Q2DGraphicsProperty : public Game::Property {
+class Q2DGraphicsProperty : public Game::Property, public Q2D::AnimationStatus, public Q2D::ModelAccess {
     VANTRIS_DECLARE_CLASS(Q2DGraphicsProperty)
 
     Q2DGraphicsProperty();
@@ -56,7 +61,12 @@ class Q2DGraphicsProperty : public Game::Property {
     /// Scene entity 0, or null.
     RefPtr<Q2D::Q2DEntity> GetQ2DEntity() const;
     /// True when no running animation has this id.
-    bool IsAnimationFinished(const Guid& id) const;
+    bool IsAnimationFinished(const Guid& id) const override;
+    /// Scene entity 0's model; false (or nothing done) without one.
+    bool GetUVs(float2 uvs[4]) const override;
+    bool GetCorners(float4 corners[4]) const override;
+    void SetUVs(const float2 uvs[4]) override;
+    void SetCorners(const float4 corners[4]) override;
     /// Shows or hides every scene entity and stores Q2DVisible (disabled hotspots stay hidden).
     void ShowAll(bool visible);
     float GetCurrentAngle() const { return currentAngle_; }

@@ -201,6 +201,10 @@ void Q2DModel::SetVisible(bool visible) {
     }
 }
 
+void Q2DModel::SetCorner(int32_t i, const float4& corner) {
+    corners_[i] = float4(corner.x(), corner.y(), corner.z(), 1.0f);
+}
+
 void Q2DModel::SetColour(const float4& colour) {
     colour_ = colour;
     colourDirty_ = true;

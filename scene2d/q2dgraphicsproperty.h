@@ -21,6 +21,7 @@
 #include "foundation/util/guid.h"
 #include "foundation/util/keyvaluepair.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
+#include "db/valuetable.h"
 #include "game/property.h"
 #include "scene2d/animationstatus.h"
 #include "scene2d/modelaccess.h"
@@ -93,6 +94,14 @@ private:
     bool StepPosition(SetPosition* position, float dt);
     void StepStop(StopAnimation* stop);
     float CurrentAlpha() const;
+    /// One step of a table entry by its kind; false when it has ended (a stop request
+    /// always ends after its step).
+    bool StepEntry(Messaging::Message* msg);
+    void StepVisibilityFade();
+    /// The entity's Transform, identity without one; read straight from its table row.
+    matrix44 EntityTransform();
+    /// The extent of scene entity 0's bounding box; zero without a scene entity or model.
+    float4 ExtentOfEntity0() const;
 
     Array<RefPtr<Q2D::Q2DEntity>> sceneEntities_;
     RefPtr<Blend> visibilityFade_;
@@ -103,6 +112,8 @@ private:
     float currentAngle_;
     float4 storedPivot_;
     bool pivotSet_;
+    const Db::ValueTable* transformTable_ = nullptr;  // where transformColumn_ was looked up
+    int32_t transformColumn_ = -1;
 };
 
 }  // namespace Q2DGraphicsFeature

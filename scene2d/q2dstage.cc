@@ -30,12 +30,11 @@ void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
 
 void Q2DStage::UpdateEntities() {
     if (ScenePartners::Get()->IsPauseScreenShown()) return;
-    // By index against the live size. An update never takes its entity off this list
-    // (particles and effects that end only detach themselves), so the list's reference
-    // keeps each entity alive through its call.
+    // By index against the live size, each entry held through its call: an update may
+    // lead to its entity's removal from the list.
     for (int32_t i = 0; i < entities_.Size(); i++) {
-        Q2DEntity* entity = entities_[i].Get();
-        if (entity != nullptr) entity->Update();
+        RefPtr<Q2DEntity> entity = entities_[i];
+        if (entity.IsValid()) entity->Update();
     }
 }
 

@@ -113,6 +113,10 @@ TEST_F(InputTest, HitTestEdgesDepthAndCandidates) {
     Item(7, 700, 100, 20, 20, 1, "Item", {}, false, false);              // disabled and hidden
     RefPtr<Game::Entity> shownDisabled = Item(8, 800, 100, 20, 20, 1, "Item", {}, false, true);
     Item(9, 900, 100, 20, 20, 99, "Particle");                         // never picked
+    // At an equal depth a disabled visible entity beats an enabled one, even one that comes
+    // after it in its table: the disabled candidates follow all the enabled ones.
+    RefPtr<Game::Entity> disabledFirst = Item(10, 400, 600, 20, 20, 3, "Item", {}, false, true);
+    Item(11, 400, 600, 20, 20, 3);
     const struct {
         float x, y;
         Game::Entity* expected;
@@ -128,6 +132,7 @@ TEST_F(InputTest, HitTestEdgesDepthAndCandidates) {
         {710, 110, nullptr},
         {810, 110, shownDisabled.Get()},
         {910, 110, nullptr},
+        {405, 605, disabledFirst.Get()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);

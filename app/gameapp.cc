@@ -5,8 +5,19 @@
 #include "game/basegamefeatureunit.h"
 // Registers the graphics feature unit (window, rendering, input).
 #include "render/graphicsfeatureunit.h"
+#include "uirender/sceneforwarder.h"
+#include "uirender/uirenderextension.h"
 
-GameApp::GameApp() {}
+// The interface renderer, fonts, particles and videos draw every frame; scene entities
+// reach it through the scene forwarder once the scene library is built.
+GameApp::GameApp() {
+    RegisterUIRenderExtension();
+#ifdef VANTRIS_HAS_SCENE_RENDERER
+    // Lives as long as the process: it is never destroyed during static destruction.
+    static SceneForwarder* forwarder = new SceneForwarder;
+    Q2D::SceneRenderer::Set(forwarder);
+#endif
+}
 
 GameApp::~GameApp() {}
 

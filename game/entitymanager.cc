@@ -85,7 +85,9 @@ void EntityManager::EraseFromFrameLists(Game::Entity* entity) {
     const int32_t activeIndex = FindFrom(activeEntities_, activeFront_, entity);
     if (activeIndex != -1) {
         if (removingAll_ > 0 && activeIndex == activeFront_) {
-            activeFront_++;
+            // Released now, not at the compaction: the entity goes while its memory is
+            // still in the cache.
+            activeEntities_[activeFront_++] = nullptr;
         } else {
             activeEntities_.EraseIndex(activeIndex);
         }
@@ -94,7 +96,7 @@ void EntityManager::EraseFromFrameLists(Game::Entity* entity) {
     const int32_t newIndex = FindFrom(newEntities_, newFront_, entity);
     if (newIndex != -1) {
         if (removingAll_ > 0 && newIndex == newFront_) {
-            newFront_++;
+            newEntities_[newFront_++] = nullptr;
         } else {
             newEntities_.EraseIndex(newIndex);
         }
@@ -284,7 +286,7 @@ void EntityManager::SweepActive(Game::Entity::CallbackType type) {
         SweepActiveFrom(type, 0);
     } else {
         FrameList& frame = frameLists_[type];
-        if (!frame.built || frame.stamp != Game::Entity::GetSweepStamp()) BuildFrameList(type);
+        if (!frame.built || frame.stamp != Game::Entity::GetSweepStamp()) BuildFrameLists();
         Game::Property* const* properties = frame.properties.begin();
         const int32_t count = frame.properties.Size();
         int32_t changedAt = -1;
@@ -317,21 +319,30 @@ void EntityManager::SweepActiveFrom(Game::Entity::CallbackType type, int32_t fir
     }
 }
 
-void EntityManager::BuildFrameList(Game::Entity::CallbackType type) {
-    FrameList& frame = frameLists_[type];
-    frame.properties.Clear();
-    frame.slots.Clear();
-    for (int32_t i = 0; i < activeEntities_.Size(); i++) {
+void EntityManager::BuildFrameLists() {
+    for (FrameList& frame : frameLists_) {
+        frame.properties.Clear();
+        frame.slots.Clear();
+    }
+    const int32_t count = activeEntities_.Size();
+    for (int32_t i = 0; i < count; i++) {
+        // The entities lie scattered over the heap: ask for the ones ahead early.
+        if (i + kPrefetchDistance < count) __builtin_prefetch(activeEntities_[i + kPrefetchDistance].Get());
         Game::Entity* entity = activeEntities_[i].Get();
         if (!entity->IsActive()) continue;
-        const Array<RefPtr<Game::Property>>& list = entity->GetCallbacks(type);
-        for (int32_t j = 0; j < list.Size(); j++) {
-            frame.properties.Append(list[j].Get());
-            frame.slots.Append(FrameSlot{entity, i, j, list.Size()});
+        for (int32_t type = 0; type < NumFrameLists; type++) {
+            const Array<RefPtr<Game::Property>>& list = entity->GetCallbacks(Game::Entity::CallbackType(type));
+            FrameList& frame = frameLists_[type];
+            for (int32_t j = 0; j < list.Size(); j++) {
+                frame.properties.Append(list[j].Get());
+                frame.slots.Append(FrameSlot{entity, i, j, list.Size()});
+            }
         }
     }
-    frame.stamp = Game::Entity::GetSweepStamp();
-    frame.built = true;
+    for (FrameList& frame : frameLists_) {
+        frame.stamp = Game::Entity::GetSweepStamp();
+        frame.built = true;
+    }
 }
 
 void EntityManager::ForEachEntity(void (Game::Entity::*operation)()) {

@@ -136,8 +136,9 @@ private:
     void SweepActive(Game::Entity::CallbackType type);
     /// The plain walk of a sweep from an index of the active list.
     void SweepActiveFrom(Game::Entity::CallbackType type, int32_t first);
-    /// Flattens the sweep's order for the current lists.
-    void BuildFrameList(Game::Entity::CallbackType type);
+    /// Flattens the order of the four sweeps for the current lists, in one walk over the
+    /// active entities (a change makes all four stale at once).
+    void BuildFrameLists();
     /// Calls the operation on every registered entity (removed entries skipped).
     void ForEachEntity(void (Game::Entity::*operation)());
     /// Erases the null entries left by removals.

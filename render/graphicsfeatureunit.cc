@@ -7,6 +7,7 @@
 #include "render/display/antialiasquality.h"
 #include "render/display/messages/savescreenshot.h"
 
+#include <filesystem>
 #include <string>
 
 VANTRIS_IMPLEMENT_CLASS(GraphicsFeatureUnit, "FGFX", FeatureUnit)
@@ -79,8 +80,8 @@ void GraphicsFeatureUnit::SaveScreenshot(const String& path) {
     const size_t dot = file.rfind('.');
     RefPtr<Graphics::SaveScreenshot> msg = Graphics::SaveScreenshot::Create();
     msg->SetImageFormat(dot == std::string::npos ? "png" : file.substr(dot + 1).c_str());
-    // A plain path is a file of the local file system.
-    if (file.find(':') == std::string::npos) file = "file:///" + file;
+    // A plain path is a file of the local file system, relative to the working folder.
+    if (file.find(':') == std::string::npos) file = "file:///" + std::filesystem::absolute(file).string();
     msg->SetLocation(IO::URI(file.c_str()));
     graphicsInterface_->Send(msg.Get());
     Print("Screenshot saved to %s\n", path.AsCharPtr());

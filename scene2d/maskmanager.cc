@@ -76,12 +76,18 @@ bool DecodeAlpha(const std::vector<uint8_t>& file, std::vector<uint8_t>& mask, u
         png_set_expand(png);
     }
     if (bitDepth == 16) png_set_strip_16(png);
-    // Every pixel becomes 4-byte RGBA: grey is widened and a missing alpha is opaque.
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    // A plain grey picture is an alpha mask (the companion file a texture takes its alpha
+    // from): its grey value is the alpha. Reading it as RGBA would find no alpha at all.
+    const bool greyIsAlpha = colourType == PNG_COLOR_TYPE_GRAY && !png_get_valid(png, info, PNG_INFO_tRNS);
+    // Every other pixel becomes 4-byte RGBA: grey is widened and a missing alpha is opaque.
+    if (!greyIsAlpha) {
+        if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    }
     png_read_update_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes < size_t(width) * 4) {
+    const size_t pixelBytes = greyIsAlpha ? 1 : 4;
+    if (rowBytes < size_t(width) * pixelBytes) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -95,7 +101,9 @@ bool DecodeAlpha(const std::vector<uint8_t>& file, std::vector<uint8_t>& mask, u
     mask.resize(size_t(width) * height);
     for (uint32_t y = 0; y < height; y++) {
         const uint8_t* row = rows[y];
-        for (uint32_t x = 0; x < width; x++) mask[size_t(y) * width + x] = row[4 * x + 3] != 0 ? 0xFF : 0x00;
+        const size_t alphaByte = pixelBytes - 1;
+        for (uint32_t x = 0; x < width; x++)
+            mask[size_t(y) * width + x] = row[pixelBytes * x + alphaByte] != 0 ? 0xFF : 0x00;
     }
     return true;
 }

@@ -78,6 +78,18 @@ void Q2DEntity::SetTextureTransform(const matrix44& transform) {
     textureTransformDirty_ = true;
 }
 
+void Q2DEntity::SetCorners(const float4 corners[4]) {
+    if (!model_.IsValid()) return;
+    for (int32_t i = 0; i < 4; i++) model_->SetCorner(i, corners[i]);
+    transformDirty_ = true;
+}
+
+void Q2DEntity::SetUVs(const float2 uvs[4]) {
+    if (!model_.IsValid()) return;
+    for (int32_t i = 0; i < 4; i++) model_->SetTextureCoord(i, uvs[i]);
+    textureTransformDirty_ = true;
+}
+
 float4 Q2DEntity::GetColour() const {
     return model_.IsValid() ? model_->GetColour() : float4(0.0f, 0.0f, 0.0f, 0.0f);
 }

@@ -48,6 +48,10 @@ class Q2DEntity : public Core::RefCounted {
     const String& GetModelName() const { return modelName_; }
     const RefPtr<Q2DModel>& GetModel() const { return model_; }
     void SetTextureTransform(const matrix44& transform);
+    /// The model's four corners (x, y, z; w = 1) and texture coordinates, in the model's
+    /// order; the next render sends them. Nothing happens without a model.
+    void SetCorners(const float4 corners[4]);
+    void SetUVs(const float2 uvs[4]);
     /// The model's colour, (0, 0, 0, 0) without a model.
     float4 GetColour() const;
     /// The model's box; without a model both corners are (0, 0, 0).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "db/attr/attributes.h"
 #include "game/categorymanager.h"
@@ -46,11 +47,6 @@ Q2D::Q2DStage* WorldStage() {
     }
     if (Q2D::Q2DServer::HasInstance()) return Q2D::Q2DServer::Instance()->GetStage("worldstage").Get();
     return nullptr;
-}
-
-// The entity's Transform; identity for an entity without one.
-matrix44 TransformOf(const Game::Entity* entity) {
-    return entity->HasAttr(Attr::Transform) ? entity->GetMatrix44(Attr::Transform) : matrix44();
 }
 
 int32_t OpacityByte(float percent) {
@@ -152,6 +148,28 @@ bool Q2DGraphicsProperty::IsAnimationFinished(const Guid& id) const {
         if (animations_[i].Key() == id) return false;
     }
     return true;
+}
+
+bool Q2DGraphicsProperty::GetUVs(float2 uvs[4]) const {
+    if (sceneEntities_.IsEmpty() || !sceneEntities_[0]->GetModel().IsValid()) return false;
+    const Q2D::Q2DModel* model = sceneEntities_[0]->GetModel().Get();
+    for (int32_t i = 0; i < 4; i++) uvs[i] = model->GetTextureCoord(i);
+    return true;
+}
+
+bool Q2DGraphicsProperty::GetCorners(float4 corners[4]) const {
+    if (sceneEntities_.IsEmpty() || !sceneEntities_[0]->GetModel().IsValid()) return false;
+    const Q2D::Q2DModel* model = sceneEntities_[0]->GetModel().Get();
+    for (int32_t i = 0; i < 4; i++) corners[i] = model->GetCorner(i);
+    return true;
+}
+
+void Q2DGraphicsProperty::SetUVs(const float2 uvs[4]) {
+    if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetUVs(uvs);
+}
+
+void Q2DGraphicsProperty::SetCorners(const float4 corners[4]) {
+    if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetCorners(corners);
 }
 
 void Q2DGraphicsProperty::ShowAll(bool visible) {
@@ -323,6 +341,22 @@ float Q2DGraphicsProperty::FrameTime(bool unlimited) {
 }
 
 void Q2DGraphicsProperty::OnBeginFrame() {
+    if (animations_.Size() == 1) {
+        // The common case, one animation: no copy of the table is needed.
+        RefPtr<Messaging::Message> msg = animations_[0].Value();
+        if (!StepEntry(msg.Get())) {
+            const int32_t at = FindAnimation(msg.Get());
+            if (at != -1) {
+                if (msg->CheckId(StopAnimation::Id)) {
+                    animations_.EraseIndex(at);  // leaves without a message
+                } else {
+                    FinishAt(at);
+                }
+            }
+        }
+        StepVisibilityFade();
+        return;
+    }
     // The pass walks a copy, so entries that leave (or arrive) while it runs neither skip
     // nor repeat any other entry. The copy's storage is kept from frame to frame.
     Array<RefPtr<Messaging::Message>>& pass = passScratch_;
@@ -331,29 +365,32 @@ void Q2DGraphicsProperty::OnBeginFrame() {
     for (int32_t i = 0; i < pass.Size(); i++) {
         Messaging::Message* msg = pass[i].Get();
         if (FindAnimation(msg) == -1) continue;  // finished by an earlier entry of this pass
-        bool running = true;
-        if (msg->CheckId(Rotate::Id)) {
-            running = StepRotation(static_cast<Rotate*>(msg), FrameTime(false));
-        } else if (msg->CheckId(Blend::Id)) {
-            running = StepBlend(static_cast<Blend*>(msg), FrameTime(false));
-        } else if (msg->CheckId(Move::Id)) {
-            running = StepWobble(static_cast<Move*>(msg), FrameTime(true));
-        } else if (msg->CheckId(SetPosition::Id)) {
-            running = StepPosition(static_cast<SetPosition*>(msg), FrameTime(false));
-        } else if (msg->CheckId(Scale::Id)) {
-            running = false;
-        } else if (msg->CheckId(StopAnimation::Id)) {
-            StepStop(static_cast<StopAnimation*>(msg));
-            const int32_t at = FindAnimation(msg);
-            if (at != -1) animations_.EraseIndex(at);  // leaves without a message
-            continue;
-        }
-        if (!running) {
-            const int32_t at = FindAnimation(msg);
-            if (at != -1) FinishAt(at);
+        if (StepEntry(msg)) continue;
+        const int32_t at = FindAnimation(msg);
+        if (at == -1) continue;
+        if (msg->CheckId(StopAnimation::Id)) {
+            animations_.EraseIndex(at);  // leaves without a message
+        } else {
+            FinishAt(at);
         }
     }
     pass.Clear();
+    StepVisibilityFade();
+}
+
+bool Q2DGraphicsProperty::StepEntry(Messaging::Message* msg) {
+    if (msg->CheckId(Rotate::Id)) return StepRotation(static_cast<Rotate*>(msg), FrameTime(false));
+    if (msg->CheckId(Blend::Id)) return StepBlend(static_cast<Blend*>(msg), FrameTime(false));
+    if (msg->CheckId(Move::Id)) return StepWobble(static_cast<Move*>(msg), FrameTime(true));
+    if (msg->CheckId(SetPosition::Id)) return StepPosition(static_cast<SetPosition*>(msg), FrameTime(false));
+    if (msg->CheckId(StopAnimation::Id)) {
+        StepStop(static_cast<StopAnimation*>(msg));
+        return false;
+    }
+    return false;  // a scale request ends at once
+}
+
+void Q2DGraphicsProperty::StepVisibilityFade() {
     if (visibilityFade_.IsValid() && !StepBlend(visibilityFade_.Get(), FrameTime(false))) {
         visibilityFade_ = nullptr;
         if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetColour(float4(1, 1, 1, 1));
@@ -368,7 +405,7 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
     const float a = rotate->startAngle + rotate->angle * rotate->elapsed / rotate->time;
     currentAngle_ = a;
     const float r = float(a * RoughPi / 180.0);
-    const float4 size = sceneEntities_.IsEmpty() ? float4(0, 0, 0, 0) : sceneEntities_[0]->GetBoundingBox().Extent();
+    const float4 size = ExtentOfEntity0();
     float px, py;
     if (rotate->usePivot) {
         px = rotate->pivot.x();
@@ -381,18 +418,51 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
         py = size.y() / 2.0f;
     }
     storedPivot_ = float4(px, py, 0.0f, 1.0f);
-    const matrix44 t = TransformOf(GetEntity().Get());
+    const matrix44 t = EntityTransform();
     const float c = std::cos(r), s = std::sin(r);
-    const matrix44 turned = matrix44::multiply(t, RotationZ(c, s));
+    // The upper rows are T's rows times R; R turns only x and y, so each row (a, b, z, w)
+    // becomes (a c - b s, a s + b c, z, w).
     matrix44 m;
-    m.setrow(0, turned.getrow(0));
-    m.setrow(1, turned.getrow(1));
-    m.setrow(2, turned.getrow(2));
-    const float4 tp = t.get_position();
-    m.set_position(float4(-px * c + py * s + tp.x() + px, -px * s - py * c + tp.y() + py, tp.z(), 1.0f));
+    for (int i = 0; i < 3; i++) {
+        const float ra = t(i, 0), rb = t(i, 1);
+        m(i, 0) = ra * c - rb * s;
+        m(i, 1) = ra * s + rb * c;
+        m(i, 2) = t(i, 2);
+        m(i, 3) = t(i, 3);
+    }
+    m(3, 0) = -px * c + py * s + t(3, 0) + px;
+    m(3, 1) = -px * s - py * c + t(3, 1) + py;
+    m(3, 2) = t(3, 2);
+    m(3, 3) = 1.0f;
     // While other animations run the picture does not turn; the angle goes on.
     if (animations_.Size() == 1) ApplyTransform(m);
     return true;
+}
+
+matrix44 Q2DGraphicsProperty::EntityTransform() {
+    const Game::Entity* entity = GetEntity().Get();
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    if (table == nullptr) return matrix44();
+    // Columns are only ever appended to a table, so a column's index stays valid for as
+    // long as the entity lives in the same table.
+    if (table != transformTable_) {
+        transformTable_ = table;
+        transformColumn_ = table->HasColumn(Attr::Transform) &&
+                                   table->GetColumnValueType(table->GetColumnIndex(Attr::Transform)) == Attr::Matrix44Type
+                               ? table->GetColumnIndex(Attr::Transform)
+                               : -1;
+    }
+    if (transformColumn_ == -1) return matrix44();
+    matrix44 transform;
+    std::memcpy(transform.data(), table->GetValuePtr(transformColumn_, entity->GetRow()), 16 * sizeof(float));
+    return transform;
+}
+
+float4 Q2DGraphicsProperty::ExtentOfEntity0() const {
+    if (sceneEntities_.IsEmpty()) return float4(0, 0, 0, 0);
+    const RefPtr<Q2D::Q2DModel>& model = sceneEntities_[0]->GetModel();
+    // Without a model the entity's box is empty.
+    return model.IsValid() ? model->GetBoundingBox().Extent() : float4(0, 0, 0, 0);
 }
 
 float Q2DGraphicsProperty::CurrentAlpha() const {
@@ -422,7 +492,7 @@ bool Q2DGraphicsProperty::StepWobble(Move* move, float dt) {
     const double a = double(move->elapsed) * -1100.0 / double(move->time) * M_PI / 180.0;
     move->offsetX = float(std::sin(a) * 15.0 + 5.0);
     move->offsetY = float(std::cos(a) * 8.0);
-    const float4 p = TransformOf(GetEntity().Get()).get_position();
+    const float4 p = EntityTransform().get_position();
     matrix44 m;
     m.set_position(float4(p.x() + move->offsetX, p.y() + move->offsetY, p.z(), 1.0f));
     ApplyTransform(m);
@@ -433,7 +503,7 @@ bool Q2DGraphicsProperty::StepPosition(SetPosition* position, float dt) {
     if (position->time == 0.0f) position->time = 0.01f;
     if (position->time <= position->elapsed) return false;
     Game::Entity* entity = GetEntity().Get();
-    const matrix44 t = TransformOf(entity);
+    const matrix44 t = EntityTransform();
     const float4 tp = t.get_position();
     const float before = position->elapsed;
     const float e = std::min(position->elapsed + dt, position->time);
@@ -470,8 +540,7 @@ bool Q2DGraphicsProperty::StepPosition(SetPosition* position, float dt) {
         const float hx = -sx / 2.0f, hy = -sy / 2.0f;
         m.set_position(float4(bx + hx * c - hy * s, by + hx * s + hy * c, tp.z(), 1.0f));
     } else {
-        const float4 size =
-            sceneEntities_.IsEmpty() ? float4(0, 0, 0, 0) : sceneEntities_[0]->GetBoundingBox().Extent();
+        const float4 size = ExtentOfEntity0();
         const float posX = position->start.x() + (position->end.x() - position->start.x()) * u;
         const float posY = position->start.y() + (position->end.y() - position->start.y()) * u;
         const float a = float((e - before) * currentAngle_ * RoughPi / 180.0);

@@ -6,6 +6,9 @@
 // wobble, straight and curved moves, scale and stop requests), which it steps once per
 // frame with the game time and ends with AnimationFinished under the sender's id.
 //
+// It answers the scripts' waiting actions (Q2D::AnimationStatus) and lets the texture
+// scroll and wipe actions rewrite its model (Q2D::ModelAccess).
+//
 // The script's "Actions::SetVisible", "Actions::SetHidden" and "Actions::ShowMessage"
 // are accepted by registered name; AnimationFinished also goes to the mini-games manager
 // ("MiniGamesManagerBase") when one is attached.
@@ -18,7 +21,10 @@
 #include "foundation/util/guid.h"
 #include "foundation/util/keyvaluepair.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
+#include "db/valuetable.h"
 #include "game/property.h"
+#include "scene2d/animationstatus.h"
+#include "scene2d/modelaccess.h"
 #include "scene2d/q2dentity.h"
 
 namespace Q2DGraphicsFeature {
@@ -28,7 +34,7 @@ class Move;
 class SetPosition;
 class StopAnimation;
 
-class Q2DGraphicsProperty : public Game::Property {
+class Q2DGraphicsProperty : public Game::Property, public Q2D::AnimationStatus, public Q2D::ModelAccess {
     VANTRIS_DECLARE_CLASS(Q2DGraphicsProperty)
 
     Q2DGraphicsProperty();
@@ -56,7 +62,12 @@ class Q2DGraphicsProperty : public Game::Property {
     /// Scene entity 0, or null.
     RefPtr<Q2D::Q2DEntity> GetQ2DEntity() const;
     /// True when no running animation has this id.
-    bool IsAnimationFinished(const Guid& id) const;
+    bool IsAnimationFinished(const Guid& id) const override;
+    /// Scene entity 0's model; false (or nothing done) without one.
+    bool GetUVs(float2 uvs[4]) const override;
+    bool GetCorners(float4 corners[4]) const override;
+    void SetUVs(const float2 uvs[4]) override;
+    void SetCorners(const float4 corners[4]) override;
     /// Shows or hides every scene entity and stores Q2DVisible (disabled hotspots stay hidden).
     void ShowAll(bool visible);
     float GetCurrentAngle() const { return currentAngle_; }
@@ -83,6 +94,14 @@ private:
     bool StepPosition(SetPosition* position, float dt);
     void StepStop(StopAnimation* stop);
     float CurrentAlpha() const;
+    /// One step of a table entry by its kind; false when it has ended (a stop request
+    /// always ends after its step).
+    bool StepEntry(Messaging::Message* msg);
+    void StepVisibilityFade();
+    /// The entity's Transform, identity without one; read straight from its table row.
+    matrix44 EntityTransform();
+    /// The extent of scene entity 0's bounding box; zero without a scene entity or model.
+    float4 ExtentOfEntity0() const;
 
     Array<RefPtr<Q2D::Q2DEntity>> sceneEntities_;
     RefPtr<Blend> visibilityFade_;
@@ -93,6 +112,8 @@ private:
     float currentAngle_;
     float4 storedPivot_;
     bool pivotSet_;
+    const Db::ValueTable* transformTable_ = nullptr;  // where transformColumn_ was looked up
+    int32_t transformColumn_ = -1;
 };
 
 }  // namespace Q2DGraphicsFeature

@@ -1,5 +1,7 @@
 #include "scene2d/q2dinputmanager.h"
 
+#include <cstring>
+
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
@@ -42,23 +44,6 @@ bool IsUnpickableCategory(const String& category) {
         default: return false;
     }
 }
-
-// Column positions of the attributes the hit test reads, looked up once per value table
-// (candidates come table by table).
-struct HitColumns {
-    const Db::ValueTable* table = nullptr;
-    int32_t transform = -1;
-    int32_t size = -1;
-    int32_t mask = -1;
-
-    void For(const Db::ValueTable* t) {
-        if (t == table) return;
-        table = t;
-        transform = t->GetColumnIndex(Attr::Transform);
-        size = t->GetColumnIndex(Attr::Q2DInputSize);
-        mask = t->GetColumnIndex(Attr::Q2DInputClickMask);
-    }
-};
 
 bool Accepts(Game::Entity* entity, const Messaging::Id& id) {
     return entity->GetDispatcher()->GetAcceptedMessages().BinarySearchIndex(&id) != -1;
@@ -110,40 +95,6 @@ RefPtr<Game::Entity> Q2DInputManager::EntityUnderMouse() {
     return HitTest(mouse.x, mouse.y);
 }
 
-// The candidates in the order of the entity manager's lookups (the enabled entities by the
-// attribute index's categories, then the disabled visible ones by category order), read
-// straight from the loaded instance tables: this runs every frame and allocates nothing
-// once the list has grown.
-void Q2DInputManager::CandidatesInto(Array<Game::Entity*>& out) {
-    out.Clear();
-    if (!EntityManager::HasInstance() || !CategoryManager::HasInstance()) return;
-    CategoryManager* categories = CategoryManager::Instance();
-    auto scan = [&out](const Db::ValueTable* values, bool enabled) {
-        // A category without the scene's columns holds no clickable entity.
-        if (!values->HasColumn(Attr::Q2DEnabled) || (!enabled && !values->HasColumn(Attr::Q2DVisible))) return;
-        const int32_t enabledColumn = values->GetColumnIndex(Attr::Q2DEnabled);
-        const int32_t visibleColumn = enabled ? -1 : values->GetColumnIndex(Attr::Q2DVisible);
-        if (values->GetColumnValueType(enabledColumn) != Attr::BoolType) return;
-        if (!enabled && values->GetColumnValueType(visibleColumn) != Attr::BoolType) return;
-        const int32_t rows = values->GetNumRows();
-        for (int32_t row = 0; row < rows; row++) {
-            if (values->IsRowDeleted(row) || values->GetBool(enabledColumn, row) != enabled) continue;
-            if (!enabled && !values->GetBool(visibleColumn, row)) continue;
-            auto* object = static_cast<Core::RefCounted*>(values->GetRowUserData(row));
-            if (object != nullptr && object->IsA(Game::Entity::RTTI)) out.Append(static_cast<Game::Entity*>(object));
-        }
-    };
-    const Array<int32_t> indexed = categories->GetCategoriesForAttr(Attr::Q2DEnabled);
-    for (int32_t i = 0; i < indexed.Size(); i++) {
-        const CategoryManager::Category& category = categories->GetCategoryByIndex(indexed[i]);
-        if (category.instances.IsValid()) scan(category.instances->GetValueTable().Get(), true);
-    }
-    for (int32_t c = 0; c < categories->GetNumCategories(); c++) {
-        const CategoryManager::Category& category = categories->GetCategoryByIndex(c);
-        if (category.instances.IsValid()) scan(category.instances->GetValueTable().Get(), false);
-    }
-}
-
 bool Q2DInputManager::IsExcluded(const Game::Entity* entity) const {
     for (int32_t i = 0; i < excludedEntities.Size(); i++) {
         if (excludedEntities[i].Get() == entity) return true;
@@ -151,37 +102,119 @@ bool Q2DInputManager::IsExcluded(const Game::Entity* entity) const {
     return false;
 }
 
-RefPtr<Game::Entity> Q2DInputManager::HitTest(float x, float y) {
-    CandidatesInto(candidates_);
-    MaskManager* masks = MaskManager::Instance();
-    static const String noMask;
-    HitColumns columns;
-    float bestDepth = NoDepth;
-    Game::Entity* result = nullptr;
-    for (int32_t i = 0; i < candidates_.Size(); i++) {
-        Game::Entity* entity = candidates_[i];
-        if (entity == nullptr || entity == draggedEntity_.Get()) continue;
-        if (IsUnpickableCategory(entity->GetCategory())) continue;
-        if (!excludedEntities.IsEmpty() && IsExcluded(entity)) continue;
-        const Db::ValueTable* table = entity->GetValueTable().Get();
-        if (table == nullptr) continue;
-        columns.For(table);
-        if (columns.transform == -1 || columns.size == -1) continue;
-        const int32_t row = entity->GetRow();
-        const float4 t = table->GetMatrix44(columns.transform, row).get_position();
-        // Equal depths pass, so the last candidate at the highest depth wins.
-        if (t.z() < bestDepth) continue;
-        const float4 size = table->GetFloat4(columns.size, row);
-        if (!(size.x() > 0.0f) || !(size.y() > 0.0f)) continue;
-        if (!(t.x() <= x && x < t.x() + size.x() && t.y() <= y && y < t.y() + size.y())) continue;
-        if (masks != nullptr) {
-            const String& mask = columns.mask != -1 ? table->GetString(columns.mask, row) : noMask;
-            if (!masks->HitTest(x - t.x(), y - t.y(), mask)) continue;
-        }
-        result = entity;
-        bestDepth = t.z();
+// The candidates are the enabled entities of every category the attribute index lists for
+// Q2DEnabled, then the disabled visible ones of every category in category order, each
+// table's rows in order (the order of the entity manager's lookups). The result is the
+// last candidate at the highest depth, so one pass over a table finds both of its bests
+// (enabled, and disabled but visible), and the tables' bests are then taken in candidate
+// order, a later one replacing an earlier one at an equal depth.
+//
+// This runs every frame over every scene entity, so the pass reads the cells straight from
+// the table's value buffer (one row per entity, the columns at fixed offsets) and tests
+// the cheap things first: depth, then the rectangle; the entity itself and its click mask
+// only for the rows under the point.
+void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits) {
+    hits = TableHits();
+    hits.enabledDepth = hits.visibleDepth = NoDepth;
+    if (!values->HasColumn(Attr::Q2DEnabled) || !values->HasColumn(Attr::Transform) ||
+        !values->HasColumn(Attr::Q2DInputSize)) {
+        return;  // no candidates, or none of them can be hit
     }
-    candidates_.Clear();
+    const int32_t enabledColumn = values->GetColumnIndex(Attr::Q2DEnabled);
+    const int32_t visibleColumn = values->HasColumn(Attr::Q2DVisible) ? values->GetColumnIndex(Attr::Q2DVisible) : -1;
+    const int32_t transformColumn = values->GetColumnIndex(Attr::Transform);
+    const int32_t sizeColumn = values->GetColumnIndex(Attr::Q2DInputSize);
+    if (values->GetColumnValueType(enabledColumn) != Attr::BoolType ||
+        values->GetColumnValueType(transformColumn) != Attr::Matrix44Type ||
+        values->GetColumnValueType(sizeColumn) != Attr::Float4Type) {
+        return;
+    }
+    // Without a boolean Q2DVisible no disabled entity of the table is a candidate.
+    const bool disabledVisible = visibleColumn != -1 && values->GetColumnValueType(visibleColumn) == Attr::BoolType;
+    const int32_t rows = values->GetNumRows();
+    if (rows == 0) return;
+    const int32_t maskColumn =
+        values->HasColumn(Attr::Q2DInputClickMask) ? values->GetColumnIndex(Attr::Q2DInputClickMask) : -1;
+    const intptr_t pitch = values->GetRowPitch();
+    const uint8_t* enabledCells = static_cast<const uint8_t*>(values->GetValuePtr(enabledColumn, 0));
+    const uint8_t* visibleCells =
+        disabledVisible ? static_cast<const uint8_t*>(values->GetValuePtr(visibleColumn, 0)) : nullptr;
+    // The translation is the matrix's fourth row.
+    const uint8_t* translationCells =
+        static_cast<const uint8_t*>(values->GetValuePtr(transformColumn, 0)) + 12 * sizeof(float);
+    const uint8_t* sizeCells = static_cast<const uint8_t*>(values->GetValuePtr(sizeColumn, 0));
+    MaskManager* masks = MaskManager::Instance();
+    for (int32_t row = 0; row < rows; row++) {
+        const intptr_t at = row * pitch;
+        int32_t flag;
+        std::memcpy(&flag, enabledCells + at, sizeof flag);
+        const bool enabled = flag != 0;
+        if (!enabled) {
+            if (!disabledVisible) continue;
+            std::memcpy(&flag, visibleCells + at, sizeof flag);
+            if (flag == 0) continue;
+        }
+        float t[3];
+        std::memcpy(t, translationCells + at, sizeof t);
+        // Equal depths pass, so the last candidate at the highest depth wins.
+        if (t[2] < (enabled ? hits.enabledDepth : hits.visibleDepth)) continue;
+        float size[2];
+        std::memcpy(size, sizeCells + at, sizeof size);
+        if (!(size[0] > 0.0f) || !(size[1] > 0.0f)) continue;
+        if (!(t[0] <= x && x < t[0] + size[0] && t[1] <= y && y < t[1] + size[1])) continue;
+        if (values->IsRowDeleted(row)) continue;
+        auto* object = static_cast<Core::RefCounted*>(values->GetRowUserData(row));
+        if (object == nullptr || !object->IsA(Game::Entity::RTTI)) continue;
+        Game::Entity* entity = static_cast<Game::Entity*>(object);
+        if (entity == draggedEntity_.Get()) continue;
+        if (!excludedEntities.IsEmpty() && IsExcluded(entity)) continue;
+        if (masks != nullptr) {
+            static const String noMask;
+            const String& mask = maskColumn != -1 ? values->GetString(maskColumn, row) : noMask;
+            if (!masks->HitTest(x - t[0], y - t[1], mask)) continue;
+        }
+        if (enabled) {
+            hits.enabled = entity;
+            hits.enabledDepth = t[2];
+        } else {
+            hits.visible = entity;
+            hits.visibleDepth = t[2];
+        }
+    }
+}
+
+RefPtr<Game::Entity> Q2DInputManager::HitTest(float x, float y) {
+    if (!EntityManager::HasInstance() || !CategoryManager::HasInstance()) return RefPtr<Game::Entity>();
+    CategoryManager* categories = CategoryManager::Instance();
+    const int32_t numCategories = categories->GetNumCategories();
+    // One entry per category, kept from frame to frame.
+    while (tableHits_.Size() < numCategories) tableHits_.Append(TableHits());
+    for (int32_t c = 0; c < numCategories; c++) {
+        const CategoryManager::Category& category = categories->GetCategoryByIndex(c);
+        if (!category.instances.IsValid() || IsUnpickableCategory(category.name)) {
+            tableHits_[c] = TableHits();
+            tableHits_[c].enabledDepth = tableHits_[c].visibleDepth = NoDepth;
+        } else {
+            ScanTable(category.instances->GetValueTable().Get(), x, y, tableHits_[c]);
+        }
+    }
+    Game::Entity* result = nullptr;
+    float bestDepth = NoDepth;
+    const Array<int32_t> indexed = categories->GetCategoriesForAttr(Attr::Q2DEnabled);
+    for (int32_t i = 0; i < indexed.Size(); i++) {
+        const TableHits& hits = tableHits_[indexed[i]];
+        if (hits.enabled != nullptr && hits.enabledDepth >= bestDepth) {
+            result = hits.enabled;
+            bestDepth = hits.enabledDepth;
+        }
+    }
+    for (int32_t c = 0; c < numCategories; c++) {
+        const TableHits& hits = tableHits_[c];
+        if (hits.visible != nullptr && hits.visibleDepth >= bestDepth) {
+            result = hits.visible;
+            bestDepth = hits.visibleDepth;
+        }
+    }
     return RefPtr<Game::Entity>(result);
 }
 

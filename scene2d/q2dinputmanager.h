@@ -15,6 +15,7 @@
 #include "foundation/core/ptr.h"
 #include "foundation/core/singleton.h"
 #include "foundation/util/array.h"
+#include "db/valuetable.h"
 #include "game/entity.h"
 #include "game/manager.h"
 
@@ -57,7 +58,15 @@ private:
     void SendEmptyClick();
     void RestoreDraggedDepth();
     void SendMouseOut(const RefPtr<Game::Entity>& entity);
-    void CandidatesInto(Array<Game::Entity*>& out);
+    /// One category table's bests: the last hit at the highest depth among its enabled
+    /// entities, and among its disabled visible ones.
+    struct TableHits {
+        Game::Entity* enabled = nullptr;
+        Game::Entity* visible = nullptr;
+        float enabledDepth = 0.0f;
+        float visibleDepth = 0.0f;
+    };
+    void ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits);
     bool IsExcluded(const Game::Entity* entity) const;
 
     bool isMuted_;
@@ -67,9 +76,9 @@ private:
     float draggedDepth_;
     float mouseX_;
     float mouseY_;
-    // Reused every frame so the hit test does not allocate. Plain pointers: the entity
-    // manager holds the entities, and nothing runs during the test that could drop one.
-    Array<Game::Entity*> candidates_;
+    // Per category, reused every frame; plain pointers: the entity manager holds the
+    // entities, and nothing runs during the test that could drop one.
+    Array<TableHits> tableHits_;
 };
 
 VANTRIS_REGISTER_CLASS(Q2DInputManager);

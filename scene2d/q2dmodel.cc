@@ -165,10 +165,15 @@ void Q2DModel::UpdateRenderRecord(const matrix44& transform, const matrix44& tex
     SceneRenderer* renderer = SceneRenderer::Get();
     if (recordId_ == 0) recordId_ = renderer->AcquireElementId();
     if (transformChanged) {
+        // Each corner (x, y, z, 1) as a row vector times the transform; only x', y' and z'
+        // are needed. Written out, as this runs for every moving picture of every frame.
+        const float* m = transform.data();
         for (int32_t i = 0; i < 4; i++) {
-            const float4 p = matrix44::Transform(float4(corners_[i].x(), corners_[i].y(), corners_[i].z(), 1.0f),
-                                                 transform);
-            clipVertices_[i] = float4(ClipX(p.x()), ClipY(p.y()), p.z(), 1.0f);
+            const float x = corners_[i].x(), y = corners_[i].y(), z = corners_[i].z();
+            const float px = x * m[0] + y * m[4] + z * m[8] + m[12];
+            const float py = x * m[1] + y * m[5] + z * m[9] + m[13];
+            const float pz = x * m[2] + y * m[6] + z * m[10] + m[14];
+            clipVertices_[i] = float4(ClipX(px), ClipY(py), pz, 1.0f);
         }
     }
     if (textureChanged) {
@@ -199,6 +204,10 @@ void Q2DModel::SetVisible(bool visible) {
         colourDirty_ = true;
         recordAdded_ = false;
     }
+}
+
+void Q2DModel::SetCorner(int32_t i, const float4& corner) {
+    corners_[i] = float4(corner.x(), corner.y(), corner.z(), 1.0f);
 }
 
 void Q2DModel::SetColour(const float4& colour) {

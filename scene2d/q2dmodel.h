@@ -56,6 +56,10 @@ class Q2DModel : public Resources::Resource {
 
     const float4& GetCorner(int32_t i) const { return corners_[i]; }
     const float2& GetTextureCoord(int32_t i) const { return uvs_[i]; }
+    /// Replace one corner (w becomes 1) or texture coordinate, i from 0 to 3; the owner
+    /// marks its transform or texture transform changed so the next render uses them.
+    void SetCorner(int32_t i, const float4& corner);
+    void SetTextureCoord(int32_t i, const float2& uv) { uvs_[i] = uv; }
     const float2& GetPosition() const { return position_; }
     const BoundingBox& GetBoundingBox() const { return box_; }
     const String& GetTextureName() const { return textureName_; }

@@ -30,7 +30,8 @@ void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
 
 void Q2DStage::UpdateEntities() {
     if (ScenePartners::Get()->IsPauseScreenShown()) return;
-    // By index against the live size: an entity may leave the stage during its update.
+    // By index against the live size, each entry held through its call: an update may
+    // lead to its entity's removal from the list.
     for (int32_t i = 0; i < entities_.Size(); i++) {
         RefPtr<Q2DEntity> entity = entities_[i];
         if (entity.IsValid()) entity->Update();

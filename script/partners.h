@@ -1,10 +1,11 @@
 // Script::Partners: how script actions and conditions reach the components they talk to
-// (inventory, message windows, interface, levels, mini-games, cursor, sound, the widget
-// manager, the input layer). A partner is found by its registered class name: a manager
+// from later subsystems (inventory, message windows, interface, levels, mini-games, cursor,
+// sound, the widget manager, the UI renderer). A partner is found by its registered class name: a manager
 // attached to a feature unit of the running game server, or a service object that
 // registered itself here under its class name. A partner that is absent is simply not
 // found; the caller then does nothing. The operations a partner offers the scripts are
-// the small interfaces in script/partners/, which the partner's class implements.
+// the small interfaces in script/partners/, which the partner's class implements. The
+// 2D scene and the input server come earlier in the build and are used directly.
 #pragma once
 
 #include "foundation/core/refcounted.h"

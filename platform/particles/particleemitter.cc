@@ -16,12 +16,14 @@ constexpr float kDegrees = 3.14159265358979f / 180.0f;
 uint8_t Channel(uint32_t argb, int shift) { return uint8_t(argb >> shift); }
 
 uint32_t Lerp(uint32_t a, uint32_t b, float t) {
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        float value = Channel(a, shift) + (float(Channel(b, shift)) - Channel(a, shift)) * t;
-        out |= uint32_t(std::clamp(int(value + 0.5f), 0, 255)) << shift;
-    }
-    return out;
+    if (!(t > 0.0f)) return a;
+    if (t >= 1.0f) return b;
+    // Between the ends every channel stays within 0 to 255: no clamping needed.
+    auto channel = [&](int shift) {
+        const float from = float(Channel(a, shift));
+        return uint32_t(int(from + (float(Channel(b, shift)) - from) * t + 0.5f)) << shift;
+    };
+    return channel(0) | channel(8) | channel(16) | channel(24);
 }
 
 uint32_t Multiply(uint32_t a, uint32_t b) {
@@ -55,7 +57,8 @@ uint32_t ParticleEmitter::Shade(const ParticleTypeDesc& t, float lifeFraction) c
 bool ParticleEmitter::Update(double milliseconds) {
     if (milliseconds > 0) {
         int steps = 1;
-        if (smooth_) steps = std::clamp(int(std::ceil(milliseconds / kSmoothStep)), 1, kMaxSteps);
+        // A frame of exactly one step (1/60 s, given in double) is one step, not two.
+        if (smooth_) steps = std::clamp(int(std::ceil(milliseconds / kSmoothStep - 1e-4)), 1, kMaxSteps);
         float step = float(milliseconds / steps);
         for (int i = 0; i < steps; i++) Step(step);
     }

@@ -2,7 +2,7 @@
 
 #include "game/messages/q2dgraphicsfeature/blend.h"
 #include "script/partners.h"
-#include "script/partners/animationstatus.h"
+#include "scene2d/animationstatus.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::Blend, "ABLD", Actions::ActionEntFromArg)
@@ -45,7 +45,7 @@ bool Blend::Execute() {
                                                  "Q2DGameFeature::TextProperty"};
         for (const char* className : kAnswering) {
             if (!Script::Partners::FindProperty(entity.Get(), className)) continue;
-            auto* status = Script::Partners::FindPropertyAs<Script::AnimationStatus>(entity.Get(), className);
+            auto* status = Script::Partners::FindPropertyAs<Q2D::AnimationStatus>(entity.Get(), className);
             if (status && !status->IsAnimationFinished(animationId)) return true;
             break;
         }

@@ -1,8 +1,8 @@
 #include "script/actions/inputmute.h"
 
 #include "game/messages/q2dgamefeature/inputmute.h"
+#include "scene2d/q2dinputmanager.h"
 #include "script/partners.h"
-#include "script/partners/inputswitchpartner.h"
 #include "script/partners/widgetpartner.h"
 #include "script/scriptargs.h"
 
@@ -22,9 +22,7 @@ void InputMute::ParseArgs(const CmdLine& args) {
 
 bool InputMute::Execute() {
     if (global) {
-        if (auto* input = Script::Partners::FindAs<Script::InputSwitchPartner>("Q2DInputManager")) {
-            input->SetInputEnabled(!state);
-        }
+        if (Q2DInputManager::HasInstance()) Q2DInputManager::Instance()->SetInputEnabled(!state);
         if (auto* widgets = Script::Partners::FindAs<Script::WidgetPartner>("UIManager")) widgets->SetInputOn(!state);
     } else {
         RefPtr<Q2DGameFeature::InputMute> msg = Q2DGameFeature::InputMute::Create();

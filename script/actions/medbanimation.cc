@@ -3,7 +3,7 @@
 #include "foundation/core/debug.h"
 #include "game/gametimesource.h"
 #include "script/partners.h"
-#include "script/partners/modelaccess.h"
+#include "scene2d/modelaccess.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::MedbAnimation, "MEAN", Actions::ActionEntFromArg)
@@ -17,8 +17,8 @@ MedbAnimation::~MedbAnimation() = default;
 
 namespace {
 
-Script::ModelAccess* ModelOf(Game::Entity* entity) {
-    return Script::Partners::FindPropertyAs<Script::ModelAccess>(entity, "Q2DGraphicsFeature::Q2DGraphicsProperty");
+Q2D::ModelAccess* ModelOf(Game::Entity* entity) {
+    return Script::Partners::FindPropertyAs<Q2D::ModelAccess>(entity, "Q2DGraphicsFeature::Q2DGraphicsProperty");
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void MedbAnimation::ParseArgs(const CmdLine& args) {
     Script::ScriptArgs::Read(args, "direction", direction);
     float2 uvs[4];
     float4 corners[4];
-    Script::ModelAccess* model = ModelOf(entity.Get());
+    Q2D::ModelAccess* model = ModelOf(entity.Get());
     if (model && model->GetUVs(uvs) && model->GetCorners(corners)) {
         for (int32_t i = 0; i < 4; i++) {
             capturedUVs.Append(uvs[i]);
@@ -39,7 +39,7 @@ void MedbAnimation::ParseArgs(const CmdLine& args) {
 }
 
 bool MedbAnimation::Execute() {
-    Script::ModelAccess* model = ModelOf(entity.Get());
+    Q2D::ModelAccess* model = ModelOf(entity.Get());
     if (!model || capturedUVs.Size() != 4) return false;
     if (!(time > elapsed)) {
         elapsed = 0.0f;

@@ -2,7 +2,7 @@
 
 #include "game/messages/q2dgraphicsfeature/move.h"
 #include "script/partners.h"
-#include "script/partners/animationstatus.h"
+#include "scene2d/animationstatus.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::Move, "AMOV", Actions::ActionEntFromArg)
 VANTRIS_IMPLEMENT_MSGID(Actions::Move)
@@ -26,7 +26,7 @@ bool Move::Execute() {
         entity->GetDispatcher()->HandleMessage(msg.Get());
         started = true;
     }
-    auto* status = Script::Partners::FindPropertyAs<Script::AnimationStatus>(entity.Get(), "Q2DGraphicsFeature::Q2DGraphicsProperty");
+    auto* status = Script::Partners::FindPropertyAs<Q2D::AnimationStatus>(entity.Get(), "Q2DGraphicsFeature::Q2DGraphicsProperty");
     if (status && !status->IsAnimationFinished(animationId)) return true;
     started = false;
     return false;

@@ -2,7 +2,7 @@
 
 #include "game/gametimesource.h"
 #include "script/partners.h"
-#include "script/partners/modelaccess.h"
+#include "scene2d/modelaccess.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::MoveUV, "MOUV", Actions::ActionEntFromArg)
@@ -16,8 +16,8 @@ MoveUV::~MoveUV() = default;
 
 namespace {
 
-Script::ModelAccess* ModelOf(Game::Entity* entity) {
-    return Script::Partners::FindPropertyAs<Script::ModelAccess>(entity, "Q2DGraphicsFeature::Q2DGraphicsProperty");
+Q2D::ModelAccess* ModelOf(Game::Entity* entity) {
+    return Script::Partners::FindPropertyAs<Q2D::ModelAccess>(entity, "Q2DGraphicsFeature::Q2DGraphicsProperty");
 }
 
 }  // namespace
@@ -26,14 +26,14 @@ void MoveUV::ParseArgs(const CmdLine& args) {
     ActionEntFromArg::ParseArgs(args);
     Script::ScriptArgs::Read(args, "time", time);
     float2 uvs[4];
-    Script::ModelAccess* model = ModelOf(entity.Get());
+    Q2D::ModelAccess* model = ModelOf(entity.Get());
     if (model && model->GetUVs(uvs)) {
         for (const float2& uv : uvs) captured.Append(uv);
     }
 }
 
 bool MoveUV::Execute() {
-    Script::ModelAccess* model = ModelOf(entity.Get());
+    Q2D::ModelAccess* model = ModelOf(entity.Get());
     if (!model || captured.Size() != 4) return false;
     if (time > elapsed) {
         elapsed += GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;

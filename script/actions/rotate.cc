@@ -2,7 +2,7 @@
 
 #include "game/messages/q2dgraphicsfeature/rotate.h"
 #include "script/partners.h"
-#include "script/partners/animationstatus.h"
+#include "scene2d/animationstatus.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::Rotate, "AROT", Actions::ActionEntFromArg)
@@ -40,7 +40,7 @@ bool Rotate::Execute() {
         entity->GetDispatcher()->HandleMessage(msg.Get());
         started = true;
     }
-    auto* status = Script::Partners::FindPropertyAs<Script::AnimationStatus>(entity.Get(), "Q2DGraphicsFeature::Q2DGraphicsProperty");
+    auto* status = Script::Partners::FindPropertyAs<Q2D::AnimationStatus>(entity.Get(), "Q2DGraphicsFeature::Q2DGraphicsProperty");
     if (sequence && status && !status->IsAnimationFinished(animationId)) return true;
     started = false;
     return false;

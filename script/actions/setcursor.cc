@@ -1,8 +1,8 @@
 #include "script/actions/setcursor.h"
 
 #include "game/messages/q2dgamefeature/setcursor.h"
+#include "scene2d/q2dinputmanager.h"
 #include "script/partners.h"
-#include "script/partners/inputswitchpartner.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::SetCursor, "SCUR", Actions::Action)
@@ -29,9 +29,7 @@ bool SetCursor::Execute() {
     msg->offsetY = offsetY;
     msg->visible = visible;
     Script::Partners::Send("CursorManager", msg.Get());
-    if (auto* input = Script::Partners::FindAs<Script::InputSwitchPartner>("Q2DInputManager")) {
-        input->SetInputEnabled(enabled);
-    }
+    if (Q2DInputManager::HasInstance()) Q2DInputManager::Instance()->SetInputEnabled(enabled);
     return false;
 }
 

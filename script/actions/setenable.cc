@@ -1,11 +1,20 @@
 #include "script/actions/setenable.h"
 
+#include "scene2d/q2dinputproperty.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::SetEnable, "ASEE", Actions::ActionEntFromArg)
 VANTRIS_IMPLEMENT_MSGID(Actions::SetEnable)
 
 namespace Actions {
+
+namespace {
+
+// The scene's input property carries out the enable command; it reads the flag here.
+bool ReadState(const Messaging::Message* msg) { return static_cast<const SetEnable*>(msg)->state; }
+const bool flagReaderRegistered = (Q2DInputFeature::Q2DInputProperty::SetEnableFlagReader(&ReadState), true);
+
+}  // namespace
 
 SetEnable::SetEnable() : state(false), isInternal(false) {}
 

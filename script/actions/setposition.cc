@@ -2,7 +2,7 @@
 
 #include "game/messages/q2dgraphicsfeature/setposition.h"
 #include "script/partners.h"
-#include "script/partners/animationstatus.h"
+#include "scene2d/animationstatus.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::SetPosition, "ASET", Actions::ActionEntFromArg)
@@ -51,7 +51,7 @@ bool SetPosition::Execute() {
         return false;
     }
     if (Game::Property* graphics = Script::Partners::FindProperty(entity.Get(), "Q2DGraphicsFeature::Q2DGraphicsProperty")) {
-        Script::AnimationStatus* status = dynamic_cast<Script::AnimationStatus*>(graphics);
+        Q2D::AnimationStatus* status = dynamic_cast<Q2D::AnimationStatus*>(graphics);
         if (status && !status->IsAnimationFinished(requestId)) return true;
         isSent = false;
         return false;

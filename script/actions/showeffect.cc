@@ -1,7 +1,7 @@
 #include "script/actions/showeffect.h"
 
-#include "script/partners.h"
-#include "script/partners/effectpartner.h"
+#include "scene2d/q2dgraphicsfeatureunit.h"
+#include "scene2d/q2dstage.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::ShowEffect, "ASHE", Actions::ActionEntFromArg)
@@ -19,14 +19,19 @@ void ShowEffect::ParseArgs(const CmdLine& args) {
 }
 
 bool ShowEffect::Execute() {
-    auto* scene = Script::Partners::FindAs<Script::EffectPartner>("Q2D::Q2DServer");
     if (!started) {
-        effect = scene ? scene->StartEffect(type, 2000000) : nullptr;
+        effect = Q2D::Q2DEffect::Create();
+        effect->effectClassName = type;
+        effect->layer = 2000000;
+        effect->dirty = true;
+        if (Q2DGraphicsFeatureUnit::HasInstance() && Q2DGraphicsFeatureUnit::Instance()->GetWorldStage().IsValid()) {
+            Q2DGraphicsFeatureUnit::Instance()->GetWorldStage()->AttachEntity(effect.Cast<Q2D::Q2DEntity>());
+        }
         started = true;
     }
-    // Without a world stage (or the scene) there is no effect, which never reports
-    // finished: the action keeps running.
-    if (!effect || !scene || !scene->IsEffectFinished(effect.Get())) return true;
+    // Without a world stage the effect is never drawn and never ends: the action keeps
+    // running.
+    if (!effect->IsFinished()) return true;
     effect = nullptr;
     started = false;
     return false;

@@ -2,6 +2,7 @@
 // the world stage, at layer 2000000, and waits until it has ended.
 #pragma once
 
+#include "scene2d/q2deffect.h"
 #include "script/actions/actionentfromarg.h"
 
 namespace Actions {
@@ -17,7 +18,7 @@ class ShowEffect : public ActionEntFromArg {
     void ParseArgs(const CmdLine& args) override;
 
     String type;
-    RefPtr<Core::RefCounted> effect;
+    RefPtr<Q2D::Q2DEffect> effect;
     bool started;
 };
 

@@ -2,7 +2,7 @@
 
 #include "game/messages/q2dgraphicsfeature/stopanimation.h"
 #include "script/partners.h"
-#include "script/partners/animationstatus.h"
+#include "scene2d/animationstatus.h"
 #include "script/scriptargs.h"
 
 VANTRIS_IMPLEMENT_CLASS(Actions::StopAnimation, "STAA", Actions::ActionEntFromArg)
@@ -29,7 +29,7 @@ bool StopAnimation::Execute() {
         entity->GetDispatcher()->HandleMessage(msg.Get());
         started = true;
     }
-    auto* status = Script::Partners::FindPropertyAs<Script::AnimationStatus>(entity.Get(), "Q2DGraphicsFeature::Q2DGraphicsProperty");
+    auto* status = Script::Partners::FindPropertyAs<Q2D::AnimationStatus>(entity.Get(), "Q2DGraphicsFeature::Q2DGraphicsProperty");
     if (status && !status->IsAnimationFinished(requestId)) return true;
     started = false;
     return false;

@@ -1,10 +1,11 @@
-// The demo's story on "demo_hall", played by the game itself in a child process: clicks on
-// the door, the key and the clock reach the entities as the scene's input sends them (the
-// scene's input path is not part of this build yet, so the test hands the Clicked messages
-// to the entities' dispatchers), the triggers run their blocks (show the key, count the
-// found items, complete the task at the counter's maximum, wait, move and fade the door,
-// an if-then-else), and a last click switches to "demo_study", which saves the world. A second
-// run continues on the saved world and finds the story where it was left.
+// The demo's story on "demo_hall", played by the game itself in a child process on the null
+// window back end: mouse moves and clicks on the door, the key and the clock go the way of
+// the window's events (input server, the scene input manager's hit test with the click
+// masks, Clicked to the entity), the triggers run their blocks (show the key, count the
+// found items, complete the task at the counter's maximum, wait a second of game time,
+// move and fade the door, an if-then-else), and a last click switches to "demo_study",
+// which saves the world. A second run continues on the saved world and finds the story
+// where it was left. Game time follows the frame clock that the graphics handler keeps.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,11 +20,12 @@
 #include "app/gameapp.h"
 #include "db/attr/attributes.h"
 #include "foundation/core/coreserver.h"
-#include "foundation/framesync/framesynctimer.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
-#include "game/messages/q2dinputfeature/clicked.h"
+#include "platform/display/nullwindowsystem.h"
+#include "platform/display/windowsystem.h"
+#include "scene2d/q2dinputmanager.h"
 #include "script/countermanager.h"
 #include "script/tasksmanager.h"
 #include "script/triggersmanager.h"
@@ -62,21 +64,13 @@ protected:
             setenv("VANTRIS_HOME", home_.c_str(), 1);
             setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("VANTRIS_DISPLAY", "null", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             GameApp app;
             app.SetCmdLineArgs(CmdLine(String("")));
             if (!app.Open()) _exit(90);
-            // Until the 2D game unit carries the story managers from the blueprints, a plain
-            // unit holds them.
-            RefPtr<FeatureUnit> story;
-            if (!TriggersManager::HasInstance()) {
-                story = FeatureUnit::Create();
-                Game::GameServer::Instance()->AttachFeatureUnit(story);
-                story->AttachManager(CounterManager::Create());
-                story->AttachManager(TasksManager::Create());
-                story->AttachManager(TriggersManager::Create());
-            }
+            // The 2D game unit attaches the story managers named in the blueprints.
+            if (!TriggersManager::HasInstance() || !Q2DInputManager::HasInstance()) _exit(91);
             const int code = body();
             app.Close();
             _exit(code);
@@ -90,20 +84,14 @@ protected:
     TestSupport::TempDir temp_;
 };
 
-// One frame as the main loop runs it. The frame clock, which the game clock follows, is
-// kept by the graphics handler; without one in this build the test keeps it.
+// One frame as the main loop runs it.
 void Frame() {
-    if (!FrameSync::FrameSyncTimer::HasInstance()) {
-        static RefPtr<FrameSync::FrameSyncTimer> clock = FrameSync::FrameSyncTimer::Create();
-        clock->Start();
-    }
-    FrameSync::FrameSyncTimer::Instance()->UpdateTimeFromTimer();
     Core::CoreServer::Instance()->Trigger();
     Game::GameServer::Instance()->OnFrame();
 }
 
 // Frames until the condition holds; false after 20 s of real time (the story waits one
-// second of game time, which follows the clock).
+// second of game time, which follows the frame clock).
 template <class Condition>
 bool FramesUntil(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -121,13 +109,46 @@ bool SwitchTo(const char* level) {
     return FramesUntil([&] { return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty(); });
 }
 
+RefPtr<Game::Entity> EntityOf(const char* entityGuid) {
+    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, Guid::FromString(entityGuid)));
+}
+
+// A point of the entity's input rectangle where the scene's hit test finds the entity
+// (its click mask and the entities in front of it decide), or false.
+bool PointOn(Game::Entity* entity, int& x, int& y) {
+    const float4 at = entity->GetMatrix44(Attr::Transform).get_position();
+    const float4 size = entity->GetFloat4(Attr::Q2DInputSize);
+    for (int dy = 2; dy < int(size.y()); dy += 3) {
+        for (int dx = 2; dx < int(size.x()); dx += 3) {
+            x = int(at.x()) + dx;
+            y = int(at.y()) + dy;
+            if (Q2DInputManager::Instance()->HitTest(float(x), float(y)) == entity) return true;
+        }
+    }
+    return false;
+}
+
+// Moves the mouse onto the entity and presses and releases the left button there, as the
+// window reports it; each event reaches the scene a frame after it was pushed.
 void Click(const char* entityGuid) {
-    RefPtr<Game::Entity> entity =
-        EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, Guid::FromString(entityGuid)));
+    RefPtr<Game::Entity> entity = EntityOf(entityGuid);
     if (!entity) _exit(80);
-    RefPtr<Q2DInputFeature::Clicked> click = Q2DInputFeature::Clicked::Create();
-    click->guid = Guid::FromString(entityGuid);
-    entity->GetDispatcher()->HandleMessage(click.Get());
+    int x = 0, y = 0;
+    if (!PointOn(entity.Get(), x, y)) _exit(81);
+    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
+    auto push = [&](Platform::WindowEvent::Kind kind) {
+        Platform::WindowEvent event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        window->PushEvent(event);
+        Frame();
+        Frame();
+    };
+    push(Platform::WindowEvent::MouseMove);
+    if (Q2DInputManager::Instance()->GetUnderMouse() != entity) _exit(82);
+    push(Platform::WindowEvent::MouseButtonDown);
+    push(Platform::WindowEvent::MouseButtonUp);
 }
 
 int32_t TriggerState(const char* name) { return TriggersManager::Instance()->GetStateByName(name); }
@@ -141,7 +162,6 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
         Click(kDoor);  // shows the key
         if (!FramesUntil([] { return TriggerState("show_key") == Trigger::Completed; })) return 13;
         Click(kKey);
-        Frame();
         Click(kClock);
         // Both found: the counter reaches its maximum, the task completes and the block waits
         // a second before it moves and fades the door and chooses its branch.
@@ -160,6 +180,10 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
     EXPECT_EQ(Sql("SELECT Value, Maximum FROM _Instance_Counters WHERE Name = 'found_items';"), "2|2");
     EXPECT_EQ(Sql("SELECT State FROM _Instance_Task WHERE Name = 'find_items';"), "completed");
     EXPECT_EQ(Sql("SELECT CurrentLevel FROM _Globals;"), "demo_study");
+    // The door was faded to half (the last step may pass the target by a frame's share) and
+    // shown again by the if-branch.
+    EXPECT_EQ(Sql("SELECT BaseOpacity BETWEEN 114 AND 127, Q2DVisible FROM _Instance_Decoration WHERE Name = 'hall_door';"),
+              "1|1");
 
     // A second run on the saved world: back in the hall nothing of the story runs again.
     const int second = RunGame([] {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "render/device/memoryvertexbufferloader.h"
 #include "render/device/renderdevice.h"
 #include "render/display/displaydevice.h"
 #include "render/display/messages/audioinit.h"
@@ -338,6 +339,53 @@ TEST_F(DisplayDeviceTest, SystemCursorAndScreenshotFormats) {
         const std::string bytes = TestSupport::ReadBytes(path);
         EXPECT_EQ(bytes.compare(0, std::string(c.magic).size(), c.magic), 0) << c.format;
     }
+}
+
+TEST_F(DisplayDeviceTest, StreamBindingsAreFilteredWithinAPass) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    Array<CoreGraphics::VertexComponent> components;
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::Position, 0, CoreGraphics::VertexComponent::Float3));
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    const float data[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    loader->Setup(components, 3, data, sizeof(data), 0, 1);
+    buffer->SetLoader(loader.Get());
+    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    EXPECT_EQ(buffer->GetNumVertices(), 3);
+    EXPECT_EQ(buffer->GetUsage(), 0);
+    float copy[9];
+    std::memcpy(copy, buffer->Map(0), sizeof(copy));  // the data was copied at load
+    EXPECT_EQ(buffer->GetLastMapFlags(), 0u);
+    EXPECT_EQ(copy[3], 1.0f);
+    buffer->Unmap();
+    buffer->Map(Win360::D3D9VertexBuffer::MapWriteDiscard);
+    EXPECT_EQ(buffer->GetLastMapFlags(), 0x2000u);
+    EXPECT_EQ(buffer->GetMapCount(), 1);
+    buffer->Unmap();
+
+    ASSERT_TRUE(device->BeginFrame());
+    const int32_t before = device->GetStreamBindCount();
+    device->BeginPass(device->GetDefaultRenderTarget(), nullptr);
+    device->SetStreamSource(0, buffer, 0);
+    device->SetStreamSource(0, buffer, 0);
+    EXPECT_EQ(device->GetStreamBindCount(), before + 1);
+    device->SetStreamSource(0, buffer, 1);  // another offset binds again
+    EXPECT_EQ(device->GetStreamBindCount(), before + 2);
+    device->EndPass();
+    device->BeginPass(device->GetDefaultRenderTarget(), nullptr);
+    device->SetStreamSource(0, buffer, 1);  // the pass forgot the binding
+    EXPECT_EQ(device->GetStreamBindCount(), before + 3);
+    CoreGraphics::PrimitiveGroup quads;
+    quads.SetNumVertices(4);
+    quads.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::QuadList);
+    device->SetPrimitiveGroup(quads);
+    EXPECT_DEATH(device->Draw(), "unsupported topology 'QuadList'");
+    EXPECT_DEATH(device->SaveScreenshot(CoreGraphics::ImageFileFormat::InvalidImageFileFormat, nullptr),
+                 "unsupported ImageFileFormat");
+    device->EndPass();
+    device->EndFrame();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The real back end end to end: SDL's offscreen video driver with OpenGL on Mesa, the demo
 // effects compiled for real, the demo textures (JPEG with a mask, PNG with alpha, DXT5
-// DDS) drawn as blended quads through the render device, and the game's own screenshot
+// DDS) drawn as blended quads through the render device, debug text over them, and the
+// game's own screenshot
 // compared with a reference picture within a small tolerance.
 // VANTRIS_UPDATE_REFERENCE=1 writes the reference instead of comparing.
 #include <gtest/gtest.h>
@@ -14,7 +15,10 @@
 #include "render/device/streamtextureloader.h"
 #include "render/device/texture.h"
 #include "render/display/messages/savescreenshot.h"
+#include "foundation/threading/thread.h"
 #include "render/shaders/shaderserver.h"
+#include "render/resources/sharedresourceserver.h"
+#include "render/shaders/textrenderer.h"
 #include "tests/render/renderfixture.h"
 #include "tests/support/consoleenvironment.h"
 
@@ -113,6 +117,15 @@ TEST_F(ScreenshotTest, DrawsTheDemoSceneAndSavesIt) {
         device->Draw();
     }
     device->EndPass();
+    // Debug text over everything, as the graphics handler draws it.
+    CoreGraphics::DebugTextLine line;
+    line.threadId = Threading::Thread::GetMyThreadId();
+    line.text = "Thistlemire \xC3\xA9t\xC3\xA9";
+    line.colour = float4(1.0f, 0.9f, 0.3f, 1.0f);
+    line.position = float2(0.02f, 0.02f);
+    CoreGraphics::TextRenderer::Instance()->AddTextLine(line);
+    CoreGraphics::TextRenderer::Instance()->DrawTextLines();
+    EXPECT_EQ(CoreGraphics::TextRenderer::Instance()->GetTextLines().Size(), 0);
     device->EndFrame();
 
     RefPtr<Graphics::SaveScreenshot> shot = Graphics::SaveScreenshot::Create();
@@ -151,6 +164,64 @@ TEST_F(ScreenshotTest, DrawsTheDemoSceneAndSavesIt) {
     }
     EXPECT_LT(total / double(image.bgra.size()), 1.0);
     EXPECT_LT(far, int32_t(image.bgra.size() / 1000));
+    shader->Discard();
+}
+
+TEST_F(ScreenshotTest, OffscreenRenderTargetResolvesTopRowFirst) {
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    RefPtr<CoreGraphics::RenderTarget> target = CoreGraphics::RenderTarget::Create();
+    target->SetWidth(32);
+    target->SetHeight(32);
+    target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+    target->SetClearColor(float4(0, 0, 1, 1));
+    target->SetResolveTextureResourceId("rt:test");
+    target->SetResolveCpuAccess(true);
+    target->Setup();
+    EXPECT_TRUE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test"));
+    EXPECT_TRUE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test_CPU_ReadOnly"));
+
+    // A red quad over the top half of the target.
+    RefPtr<CoreGraphics::Texture> red = CoreGraphics::Texture::Create();
+    red->SetupFromPixels(1, 1, std::vector<uint8_t>{0, 0, 255, 255});
+    Array<CoreGraphics::VertexComponent> components;
+    using C = CoreGraphics::VertexComponent;
+    components.Append(C(C::Position, 0, C::Float3));
+    components.Append(C(C::Color, 0, C::Float4));
+    components.Append(C(C::TexCoord, 0, C::Float2));
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, 0, 0, 1024, 384, red, 1, 1);
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    loader->Setup(components, 6, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0, 1);
+    buffer->SetLoader(loader.Get());
+    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
+    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(red);
+
+    ASSERT_TRUE(device->BeginFrame());
+    device->BeginPass(target, shader);
+    device->SetStreamSource(0, buffer, 0);
+    device->SetVertexLayout(buffer->GetVertexLayout());
+    CoreGraphics::PrimitiveGroup group;
+    group.SetNumVertices(6);
+    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
+    device->SetPrimitiveGroup(group);
+    device->Draw();
+    device->EndPass();
+    device->EndFrame();
+
+    const RefPtr<CoreGraphics::Texture>& copy = target->GetResolveCPUTexture();
+    ASSERT_TRUE(copy.IsValid());
+    const std::vector<uint8_t>& texels = copy->GetPixels();
+    const uint8_t* top = &texels[(2 * 32 + 16) * 4];
+    const uint8_t* bottom = &texels[(29 * 32 + 16) * 4];
+    EXPECT_EQ(top[2], 255);  // red above
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(bottom[0], 255);  // the clear colour below
+    EXPECT_EQ(bottom[2], 0);
+    EXPECT_EQ(target->GetResolveTexture()->GetWidth(), 32);
+    target->Discard();
+    EXPECT_FALSE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test"));
     shader->Discard();
 }
 

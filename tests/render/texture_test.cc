@@ -3,6 +3,7 @@
 // files that end with the loader's error instead of a crash.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/display/imagecodec.h"
@@ -83,6 +84,19 @@ TEST_F(TextureTest, MaskBesideTheFileGivesTheAlpha) {
     t = Load("m/pal.jpg");
     EXPECT_NEAR(Texel(t, 0, 0)[3], 192, 2);
     EXPECT_NEAR(Texel(t, 31, 0)[3], 64, 2);
+}
+
+TEST_F(TextureTest, MasksWorkInsideMountedArchives) {
+    Picture("pack/lamp.jpg", "-size 32x32 xc:white");
+    Picture("pack/lamp.png", "-size 32x32 xc:black -fill white -draw \"rectangle 0,0 15,31\" -colorspace Gray");
+    const std::string command = "cd '" + temp.Path().string() + "' && zip -qr pack.zip pack && rm -r pack";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(ioServer->MountArchive(IO::URI("root:pack")));
+    RefPtr<CoreGraphics::Texture> t = Load("pack/lamp.jpg");
+    ASSERT_EQ(t->GetState(), Resource::Loaded);
+    EXPECT_EQ(Texel(t, 0, 0)[3], 255);
+    EXPECT_EQ(Texel(t, 31, 0)[3], 0);
+    ioServer->UnmountArchive(IO::URI("root:pack"));
 }
 
 TEST_F(TextureTest, PngKeepsItsOwnAlpha) {

@@ -113,6 +113,10 @@ TEST_F(InputTest, HitTestEdgesDepthAndCandidates) {
     Item(7, 700, 100, 20, 20, 1, "Item", {}, false, false);              // disabled and hidden
     RefPtr<Game::Entity> shownDisabled = Item(8, 800, 100, 20, 20, 1, "Item", {}, false, true);
     Item(9, 900, 100, 20, 20, 99, "Particle");                         // never picked
+    // At an equal depth a disabled visible entity beats an enabled one, even one that comes
+    // after it in its table: the disabled candidates follow all the enabled ones.
+    RefPtr<Game::Entity> disabledFirst = Item(10, 400, 600, 20, 20, 3, "Item", {}, false, true);
+    Item(11, 400, 600, 20, 20, 3);
     const struct {
         float x, y;
         Game::Entity* expected;
@@ -128,6 +132,7 @@ TEST_F(InputTest, HitTestEdgesDepthAndCandidates) {
         {710, 110, nullptr},
         {810, 110, shownDisabled.Get()},
         {910, 110, nullptr},
+        {405, 605, disabledFirst.Get()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -342,6 +347,12 @@ protected:
         WriteModel("left16", Qmdl::Writer().Quad("left16", 128, 128, "sheet16", 0, 0, 0.5f, 1));
         WriteModel("broken", Qmdl::Writer().Quad("broken", 10, 10, "broken"));
         WriteModel("wide", Qmdl::Writer().Quad("wide", 10, 10, "sheet", 0.75f, 0, 1.5f, 1));
+        // The same sheet as a plain grey alpha mask, as a texture's companion file is made.
+        const std::string grey = "convert " + temp.File("textures/sheet.png") +
+                                 " -alpha extract -type Grayscale -depth 8 -define png:color-type=0 PNG:" +
+                                 temp.File("textures/sheetgrey.png");
+        ASSERT_EQ(std::system(grey.c_str()), 0) << grey;
+        WriteModel("leftgrey", Qmdl::Writer().Quad("leftgrey", 128, 128, "sheetgrey", 0, 0, 0.5f, 1));
     }
     void TearDown() override {
         masks->OnDeactivate();
@@ -381,6 +392,14 @@ TEST_F(MaskTest, MasksCutFromTheTextureDecideHits) {
         SCOPED_TRACE(testing::Message() << c.mask << " " << c.x << "," << c.y);
         EXPECT_EQ(masks->HitTest(c.x, c.y, c.mask), c.hit);
     }
+}
+
+TEST_F(MaskTest, AGreyPictureIsReadAsAnAlphaMask) {
+    masks->LoadEntityMask("leftgrey");
+    ASSERT_EQ(masks->GetEntityMasks().Size(), 1);
+    EXPECT_TRUE(masks->HitTest(10, 5, "leftgrey"));
+    EXPECT_FALSE(masks->HitTest(10, 8, "leftgrey"));
+    EXPECT_FALSE(masks->HitTest(7.9f, 4, "leftgrey"));
 }
 
 TEST_F(MaskTest, DamagedAndMissingTexturesGiveNoMask) {

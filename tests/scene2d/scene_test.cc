@@ -173,6 +173,30 @@ TEST_F(SceneServerTest, HidingTakesTheRecordAwayAndShowingResendsIt) {
     EXPECT_TRUE(server->HasEntity(picture->GetId()));
 }
 
+TEST_F(SceneServerTest, NewCornersAndTextureCoordinatesAreDrawnAtTheNextRender) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2DEntity> picture = Picture();
+    stage->AttachEntity(picture);
+    server->OnFrame();
+    ASSERT_EQ(renderer.elements.size(), 1u);
+    // The lower half wiped away, the texture's lower half dropped with it.
+    const float4 corners[4] = {float4(0, 0, 0, 7), float4(40, 0, 0, 7), float4(40, 15, 0, 7), float4(0, 15, 0, 7)};
+    const float2 uvs[4] = {float2(0, 0), float2(1, 0), float2(1, 0.5f), float2(0, 0.5f)};
+    picture->SetCorners(corners);
+    picture->SetUVs(uvs);
+    EXPECT_EQ(picture->GetModel()->GetCorner(2).w(), 1.0f);
+    server->OnFrame();
+    ASSERT_EQ(renderer.elements.size(), 2u);
+    const SceneTest::RecordingRenderer::Element& e = renderer.elements[1];
+    EXPECT_FLOAT_EQ(e.vertices[2].y(), Q2D::Q2DModel::ClipY(15));
+    EXPECT_FLOAT_EQ(e.uvs[3].y(), 0.5f);
+    // Without a model there is nothing to change.
+    RefPtr<Q2DEntity> empty = Q2DEntity::Create();
+    empty->SetCorners(corners);
+    empty->SetUVs(uvs);
+    EXPECT_FALSE(empty->GetModel().IsValid());
+}
+
 TEST_F(SceneServerTest, QuadDrawsFromItsFieldsWhateverItsVisibleFlag) {
     RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
     RefPtr<Q2D::Q2DQuad> quad = Q2D::Q2DQuad::Create();

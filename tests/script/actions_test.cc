@@ -1,7 +1,7 @@
 // The concrete actions on a loaded level: what they send to their entity (a1 and a2 carry
-// the graphics property's stand-in, d1 and the hotspot h1 only a recorder), what they hand
-// to their partners when those are present, that they do nothing when a partner is
-// absent, and how the waiting ones hold their sequence.
+// the scene's graphics property, d1 its input property, the hotspot h1 only a recorder),
+// what they hand to their partners when those are present, that they do nothing when a
+// partner is absent, and how the waiting ones hold their sequence.
 #include <gtest/gtest.h>
 
 #include "game/messages/q2dgamefeature/giveitem.h"
@@ -9,6 +9,8 @@
 #include "game/messages/q2dgamefeature/pausesound.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
 #include "game/messages/q2dgraphicsfeature/rotate.h"
+#include "coreui/messages/effectfinished.h"
+#include "scene2d/scenerenderer.h"
 #include "script/actions/sequenceaction.h"
 #include "tests/script/scriptworld.h"
 #include "tests/support/consoleenvironment.h"
@@ -55,6 +57,10 @@ TEST_F(ActionsTest, VisibilityAndEnableActionsReachTheirEntity) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"d1: SetVisibilityMsg hide faded", "d1: SetVisibilityMsg show",
                                                "h1: Actions::SetVisible", "d1: Actions::SetEnable on",
                                                "d1: Actions::SetEnable off"}));
+    // The scene's input property reads the action's flag.
+    EXPECT_FALSE(Entity(3)->GetBool(Attr::Q2DEnabled));
+    Run("SetEnable state=true" + d1);
+    EXPECT_TRUE(Entity(3)->GetBool(Attr::Q2DEnabled));
 }
 
 TEST_F(ActionsTest, PositionAndTweenActionsWaitForTheGraphicsPropertyWhenAsked) {
@@ -79,13 +85,18 @@ TEST_F(ActionsTest, PositionAndTweenActionsWaitForTheGraphicsPropertyWhenAsked) 
         EXPECT_EQ(action->Execute(), c.waits) << c.line;
         EXPECT_EQ(action->Execute(), c.waits) << c.line;
         const size_t sent = Log().size();
-        GraphicsStandIn::FinishAll();
+        FinishAnimations(1);
         EXPECT_FALSE(action->Execute()) << c.line;
         // A later run sends a new request.
         action->Execute();
         EXPECT_GT(Log().size(), sent) << c.line;
-        GraphicsStandIn::FinishAll();
+        FinishAnimations(1);
     }
+    // The move ran on the graphics property and stored its end (a2 never turned).
+    Run("SetPosition startx=1 starty=2 endx=30 endy=40 time=0.5 entity=" + E(2));
+    FinishAnimations(2);
+    EXPECT_EQ(Entity(2)->GetMatrix44(Attr::Transform).get_position().x(), 30.0f);
+    EXPECT_EQ(Entity(2)->GetMatrix44(Attr::Transform).get_position().y(), 40.0f);
     // Fields of the requests.
     Run("Blend tovalue=20 fromvalue=80 time=3" + a1);
     EXPECT_FLOAT_EQ(Last<Q2DGraphicsFeature::Blend>()->fromValue, -1.0f);
@@ -114,7 +125,8 @@ TEST_F(ActionsTest, EntityActionsClickPrioritiseAndDelete) {
 
     Run("SetRenderPriority transform=7 entity=" + E(1));  // through the graphics property
     EXPECT_EQ(Log().back(), "a1: SetRenderPriority");
-    EXPECT_FLOAT_EQ(Entity(1)->GetMatrix44(Attr::Transform)(3, 2), 5.0f);
+    EXPECT_FLOAT_EQ(Entity(1)->GetMatrix44(Attr::Transform)(3, 2), 7.0f);
+    EXPECT_FLOAT_EQ(Graphics(1)->GetQ2DEntity()->GetTransform()(3, 2), 7.0f);
     Run("SetRenderPriority transform=9 entity=" + E(3));  // written into Transform
     EXPECT_FLOAT_EQ(Entity(3)->GetMatrix44(Attr::Transform)(3, 2), 9.0f);
     EXPECT_FLOAT_EQ(Entity(3)->GetMatrix44(Attr::Transform)(3, 0), 0.0f);
@@ -138,6 +150,7 @@ TEST_F(ActionsTest, PartnerActionsSendWhatTheirPartnersExpect) {
     struct Case {
         std::string line;
         std::vector<std::string> log;
+        int muted = -1;  // the scene input manager's state after the line; -1 not checked
     };
     const std::vector<Case> cases = {
         {"GiveItem settomouse=true entity=" + G(1), {"FakeInventory: GiveItem"}},
@@ -156,11 +169,11 @@ TEST_F(ActionsTest, PartnerActionsSendWhatTheirPartnersExpect) {
         {"ShowSurveyWindow", {"FakeInterface: SetSurveyWindow"}},
         {"AddGrimoirePage id=" + G(9) + " entity=" + E(1), {"FakeInterface: AddGrimoirePage"}},
         {"QuarvelWorldStartTest", {"FakeInterface: StartTest"}},
-        {"InputMute state=true global=true", {"FakeInput: off", "FakeServices: widget input off"}},
-        {"InputMute state=false global=true", {"FakeInput: on", "FakeServices: widget input on"}},
-        {"InputMute state=true", {"FakeMiniGames: InputMute"}},
-        {"SetCursor type=hand offsety=4", {"cursor: SetCursor", "FakeInput: on"}},
-        {"SetCursor enabled=false", {"cursor: SetCursor", "FakeInput: off"}},
+        {"InputMute state=true global=true", {"FakeServices: widget input off"}, 1},
+        {"InputMute state=false global=true", {"FakeServices: widget input on"}, 0},
+        {"InputMute state=true", {"FakeMiniGames: InputMute"}, 0},
+        {"SetCursor enabled=false", {"cursor: SetCursor"}, 1},
+        {"SetCursor type=hand offsety=4", {"cursor: SetCursor"}, 0},
         {"StartMiniGame gamename=lock entity=" + E(1), {"FakeMiniGames: Start lock"}},
         {"FinishMiniGame gamename=lock", {"FakeMiniGames: Finish lock"}},
         {"PreLoadScreen target=B",
@@ -183,6 +196,9 @@ TEST_F(ActionsTest, PartnerActionsSendWhatTheirPartnersExpect) {
         Log().clear();
         EXPECT_FALSE(Run(c.line)) << c.line;
         EXPECT_EQ(Log(), c.log) << c.line;
+        if (c.muted != -1) {
+            EXPECT_EQ(input->IsMuted(), c.muted == 1) << c.line;
+        }
     }
     // A few fields.
     Run("GiveItem settomouse=true entity=" + G(1));
@@ -217,7 +233,7 @@ TEST_F(ActionsTest, PartnerActionsDoNothingWhenTheirPartnerIsAbsent) {
         action->Finish();
     }
     EXPECT_TRUE(Log().empty());
-    // An effect without a scene to show it never ends.
+    // An effect that no renderer answers never ends.
     EXPECT_EQ(RunToEnd(Make("ShowEffect type=PageLeaf"), 0.1, 5), 5);
     // A message window that cannot open ends the wait in the next frame.
     EXPECT_EQ(RunToEnd(Make("ShowMessage id=" + G(1))), 2);
@@ -244,17 +260,40 @@ TEST_F(ActionsTest, ShowMessageWaitsForItsWindowToClose) {
     EXPECT_NE(Log().back().find("'category=hint'"), std::string::npos);
 }
 
+// Takes the effect records and the finish queries the scene hands the renderer.
+class EffectRenderer : public Q2D::SceneRenderer {
+public:
+    void AddEffectRecord(int32_t, int32_t layer, const float4[4], const String& effectClass) override {
+        effects.push_back(std::string(effectClass.AsCharPtr()) + " at " + std::to_string(layer));
+    }
+    void PostFinishQuery(const RefPtr<Messaging::Message>& query) override { queries.push_back(query); }
+    std::vector<std::string> effects;
+    std::vector<RefPtr<Messaging::Message>> queries;
+};
+
 TEST_F(ActionsTest, ShowEffectWaitsForItsEffectAndStartsANewOneWhenRunAgain) {
-    Start("", "", "A", true);
+    Start("", "");
+    EffectRenderer renderer;
+    Q2D::SceneRenderer::Set(&renderer);
     RefPtr<Actions::Action> effect = Make("ShowEffect type=PageLeaf");
     EXPECT_TRUE(effect->Execute());
+    sceneUnit_->OnEndFrame();  // the scene's frame: the effect asks, then draws
     EXPECT_TRUE(effect->Execute());
-    ASSERT_EQ(services->effects.size(), 1u);
-    services->finished.insert(services->effects[0].Get());
+    ASSERT_EQ(renderer.queries.size(), 1u);
+    EXPECT_EQ(renderer.effects, (std::vector<std::string>{"PageLeaf at 2000000"}));
+    sceneUnit_->OnEndFrame();
+    EXPECT_TRUE(effect->Execute());  // not answered yet
+    static_cast<CoreUI::EffectFinished*>(renderer.queries[0].Get())->finished = true;
+    renderer.queries[0]->SetHandled();
+    sceneUnit_->OnEndFrame();  // the effect leaves the stage
     EXPECT_FALSE(effect->Execute());
+    // Run again, it shows a new effect.
     EXPECT_TRUE(effect->Execute());
-    EXPECT_EQ(LogOf("FakeServices: effect"),
-              (std::vector<std::string>{"FakeServices: effect PageLeaf at 2000000", "FakeServices: effect PageLeaf at 2000000"}));
+    sceneUnit_->OnEndFrame();
+    EXPECT_EQ(renderer.effects.size(), 2u);
+    EXPECT_EQ(renderer.queries.size(), 2u);
+    effect = nullptr;
+    Q2D::SceneRenderer::Set(nullptr);
 }
 
 TEST_F(ActionsTest, WaitCountsGameTimeAndStandsStillWhileItIsPaused) {
@@ -273,29 +312,32 @@ TEST_F(ActionsTest, WaitCountsGameTimeAndStandsStillWhileItIsPaused) {
 
 TEST_F(ActionsTest, ScrollAndWipeRewriteTheModelFrameByFrame) {
     Start("", "");
-    GraphicsStandIn::Model& model = GraphicsStandIn::TheModel();
+    const Q2D::Q2DModel* model = Graphics(1)->GetQ2DEntity()->GetModel().Get();
+    ASSERT_NE(model, nullptr);
     RefPtr<Actions::Action> scroll = Make("MoveUV time=1 entity=" + E(1));
     GameTimeSource::Instance()->UpdateTime(0.5, ++frameId_);
     EXPECT_TRUE(scroll->Execute());
-    EXPECT_FLOAT_EQ(model.uvs[0].x(), 0.5f);  // shifted by half a width to the left
-    EXPECT_FLOAT_EQ(model.uvs[1].x(), 1.5f);
+    EXPECT_FLOAT_EQ(model->GetTextureCoord(0).x(), 0.5f);  // shifted by half a width to the left
+    EXPECT_FLOAT_EQ(model->GetTextureCoord(1).x(), 1.5f);
     EXPECT_TRUE(scroll->Execute());
     EXPECT_FALSE(scroll->Execute());  // restored
-    EXPECT_FLOAT_EQ(model.uvs[0].x(), 0.0f);
+    EXPECT_FLOAT_EQ(model->GetTextureCoord(0).x(), 0.0f);
 
     RefPtr<Actions::Action> wipe = Make("MedbAnimation time=1 direction=HideDownUp entity=" + E(1));
     EXPECT_TRUE(wipe->Execute());  // 0.5 s of 1: the bottom edge halfway up
-    EXPECT_FLOAT_EQ(model.corners[2].y(), 45.0f);
-    EXPECT_FLOAT_EQ(model.uvs[2].y(), 0.5f);
+    EXPECT_FLOAT_EQ(model->GetCorner(2).y(), 45.0f);
+    EXPECT_FLOAT_EQ(model->GetTextureCoord(2).y(), 0.5f);
     EXPECT_TRUE(wipe->Execute());
-    EXPECT_FLOAT_EQ(model.corners[3].y(), 20.0f);  // wiped out
+    EXPECT_FLOAT_EQ(model->GetCorner(3).y(), 20.0f);  // wiped out
     EXPECT_FALSE(wipe->Execute());
     RefPtr<Actions::Action> show = Make("MedbAnimation time=1 direction=ShowUpDown entity=" + E(1));
     show->Execute();
     show->Execute();
-    EXPECT_FLOAT_EQ(model.corners[2].y(), 20.0f);  // captured when the line was parsed
+    EXPECT_FLOAT_EQ(model->GetCorner(2).y(), 20.0f);  // captured when the line was parsed
     Make("MedbAnimation time=1 direction=showupdown entity=" + E(1))->Execute();
-    EXPECT_FLOAT_EQ(model.corners[2].y(), 20.0f);  // an unknown direction leaves the model
+    EXPECT_FLOAT_EQ(model->GetCorner(2).y(), 20.0f);  // an unknown direction leaves the model
+    // An entity without a picture: nothing to scroll, done at once.
+    EXPECT_FALSE(Run("MoveUV time=1 entity=" + E(2)));
 }
 
 TEST_F(ActionsTest, AMissingCharacterIsFatal) {

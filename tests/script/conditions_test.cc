@@ -120,13 +120,19 @@ TEST_F(ConditionsTest, KeyPressedAsksTheKeyboardAndDNeedsTheCheats) {
     RefPtr<Conditions::Condition> any = Active("KeyPressed key=AnyKey");
     RefPtr<Conditions::Condition> space = Active("KeyPressed key=Space");
     RefPtr<Conditions::Condition> d = Active("KeyPressed key=D");
+    RefPtr<Conditions::Condition> unknown = Active("KeyPressed key=NoSuchKey");
     EXPECT_FALSE(any->Evaluate());
-    services->keysUp = {"Space", "D"};
+    ReleaseKey(Input::Key::Space);
+    ReleaseKey(Input::Key::D);
     EXPECT_TRUE(any->Evaluate());
     EXPECT_TRUE(space->Evaluate());
     EXPECT_FALSE(d->Evaluate());
+    EXPECT_FALSE(unknown->Evaluate());
     interface->cheats = true;
     EXPECT_TRUE(d->Evaluate());
+    Frame();  // the release belonged to the last frame
+    EXPECT_FALSE(any->Evaluate());
+    EXPECT_FALSE(space->Evaluate());
 }
 
 TEST_F(ConditionsTest, InventoryAndHotspotConditions) {

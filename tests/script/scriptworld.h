@@ -1,12 +1,15 @@
 // Shared set-up of the script tests: a small content home made with the sqlite3 tool
 // (levels A and B with items, a decoration and a hotspot; the script tables and the story
-// tables filled per test), the real game server with the base game unit, the script unit
-// and a unit holding the triggers, tasks and counter managers, frames of a fixed game time,
-// and stand-ins for the script's partners (inventory, interface, message windows,
-// mini-games, levels, sound, cursor, scene input, texts, configuration, widget manager,
-// keyboard, UI renderer) and for the scene's graphics property. Every stand-in records what
-// reaches it in one log. Include it in exactly one file of a test program (it defines the
-// stand-ins' class records).
+// tables filled per test), the real game server with the base game unit, the 2D graphics
+// unit (the world stage), the script unit and a unit holding the triggers, tasks and
+// counter managers, frames of a fixed game time, and stand-ins for the script's partners of
+// later subsystems (inventory, interface, message windows, mini-games, levels, sound,
+// cursor, texts, configuration, widget manager, UI renderer). Items carry the scene's real
+// graphics property (a1 with a model written by the model tool's writer), decorations its
+// real input property; with the partners come the real scene input manager and input
+// server. Every stand-in and a recorder on every entity write what reaches them in one
+// log. Include it in exactly one file of a test program (it defines the stand-ins' class
+// records).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -41,24 +44,23 @@
 #include "game/property.h"
 #include "game/userprofile.h"
 #include "io/ioserver.h"
+#include "render/input/inputserver.h"
+#include "scene2d/q2dgraphicsfeatureunit.h"
+#include "scene2d/q2dgraphicsproperty.h"
+#include "scene2d/q2dinputmanager.h"
 #include "script/actions/setenable.h"
 #include "script/actions/setposition.h"
 #include "script/actions/setvisible.h"
 #include "script/conditions/condition.h"
 #include "script/countermanager.h"
 #include "script/partners.h"
-#include "script/partners/animationstatus.h"
 #include "script/partners/interfacepartner.h"
-#include "script/partners/effectpartner.h"
 #include "script/partners/inventorypartner.h"
-#include "script/partners/keyboardpartner.h"
 #include "script/partners/levelspartner.h"
-#include "script/partners/modelaccess.h"
 #include "script/partners/messagewindowpartner.h"
 #include "script/partners/minigamespartner.h"
 #include "script/partners/textspartner.h"
 #include "script/partners/texturepartner.h"
-#include "script/partners/inputswitchpartner.h"
 #include "script/partners/widgetpartner.h"
 #include "script/scriptfeatureunit.h"
 #include "script/tasksmanager.h"
@@ -66,6 +68,7 @@
 #include "tests/db/dbfixture.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
+#include "tools/qmdl/qmdlwriter.h"
 
 namespace ScriptTest {
 
@@ -164,16 +167,17 @@ inline std::string GameSql() {
     const std::string transform =
         "X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F00000000"
         "00000000000000000000A0400000803F'";
-    auto entity = [&](const char* table, int n, const char* level, const char* id, int enabled) {
+    auto entity = [&](const char* table, int n, const char* level, const char* id, int enabled,
+                      const char* model = "") {
         return std::string("INSERT INTO ") + table + " VALUES (" + Blob(E(n)) + ", " + Quote(level) + ", " + Quote(id) +
-               ", " + std::to_string(enabled) + ", " + transform + ", 0);\n";
+               ", " + std::to_string(enabled) + ", " + transform + ", 0, " + Quote(model) + ");\n";
     };
     const std::string columns = " (Guid BLOB PRIMARY KEY, _Level TEXT, Id TEXT, Q2DEnabled INTEGER, Transform BLOB,"
-                                " HotSpotFeeded INTEGER);\n";
+                                " HotSpotFeeded INTEGER, Q2DGraphics TEXT);\n";
     return "CREATE TABLE _Instance_Levels (Id TEXT PRIMARY KEY, _Layers TEXT);\n"
            "INSERT INTO _Instance_Levels VALUES ('menu_final', ''), ('credits', ''), ('A', ''), ('B', '');\n"
            "CREATE TABLE _Instance_Item" + columns + "CREATE TABLE _Instance_Decoration" + columns +
-           "CREATE TABLE _Instance_HotSpot" + columns + entity("_Instance_Item", 1, "A", "a1", 1) +
+           "CREATE TABLE _Instance_HotSpot" + columns + entity("_Instance_Item", 1, "A", "a1", 1, "pic") +
            entity("_Instance_Item", 2, "A", "a2", 0) + entity("_Instance_Decoration", 3, "A", "d1", 1) +
            entity("_Instance_HotSpot", 4, "A", "h1", 1) + entity("_Instance_Item", 5, "B", "b1", 1) +
            "CREATE TABLE _Instance_Trigger (TaskGUID BLOB PRIMARY KEY ON CONFLICT REPLACE, Name TEXT, _Level TEXT,"
@@ -187,8 +191,10 @@ inline std::string GameSql() {
 
 inline std::string Blueprints() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BluePrints>\n"
-           "  <Entity type=\"Item\" cppclass=\"Entity\"><Property type=\"Q2DGraphicsFeature::Q2DGraphicsProperty\"/></Entity>\n"
-           "  <Entity type=\"Decoration\" cppclass=\"Entity\"><Property type=\"ScriptTest::Recorder\"/></Entity>\n"
+           "  <Entity type=\"Item\" cppclass=\"Entity\"><Property type=\"ScriptTest::Recorder\"/>"
+           "<Property type=\"Q2DGraphicsFeature::Q2DGraphicsProperty\"/></Entity>\n"
+           "  <Entity type=\"Decoration\" cppclass=\"Entity\"><Property type=\"ScriptTest::Recorder\"/>"
+           "<Property type=\"Q2DInputFeature::Q2DInputProperty\"/></Entity>\n"
            "  <Entity type=\"HotSpot\" cppclass=\"Entity\"><Property type=\"ScriptTest::Recorder\"/></Entity>\n"
            "</BluePrints>\n";
 }
@@ -258,54 +264,13 @@ class Recorder : public Game::Property {
     }
 };
 
-/// Stands in for the scene's graphics property: records like Recorder and keeps every
-/// animation it was sent running until the test finishes them.
-class GraphicsStandIn : public Recorder, public Script::AnimationStatus, public Script::ModelAccess {
-    VANTRIS_DECLARE_CLASS(GraphicsStandIn)
-
-    /// One model for every stand-in: a 100 by 50 picture at (10, 20), the whole texture.
-    struct Model {
-        float2 uvs[4] = {float2(0, 0), float2(1, 0), float2(0, 1), float2(1, 1)};
-        float4 corners[4] = {float4(10, 20, 0, 1), float4(110, 20, 0, 1), float4(10, 70, 0, 1), float4(110, 70, 0, 1)};
-    };
-    static Model& TheModel() {
-        static Model model;
-        return model;
-    }
-    bool GetUVs(float2 uvs[4]) const override {
-        for (int i = 0; i < 4; i++) uvs[i] = TheModel().uvs[i];
-        return true;
-    }
-    bool GetCorners(float4 corners[4]) const override {
-        for (int i = 0; i < 4; i++) corners[i] = TheModel().corners[i];
-        return true;
-    }
-    void SetUVs(const float2 uvs[4]) override {
-        for (int i = 0; i < 4; i++) TheModel().uvs[i] = uvs[i];
-    }
-    void SetCorners(const float4 corners[4]) override {
-        for (int i = 0; i < 4; i++) TheModel().corners[i] = corners[i];
-    }
-
-    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
-        Recorder::HandleMessage(msg);
-        Guid id;
-        if (msg->CheckId(Q2DGraphicsFeature::SetPosition::Id)) id = static_cast<Q2DGraphicsFeature::SetPosition*>(msg.Get())->animationId;
-        if (msg->CheckId(Q2DGraphicsFeature::Blend::Id)) id = static_cast<Q2DGraphicsFeature::Blend*>(msg.Get())->animationId;
-        if (msg->CheckId(Q2DGraphicsFeature::Move::Id)) id = static_cast<Q2DGraphicsFeature::Move*>(msg.Get())->animationId;
-        if (msg->CheckId(Q2DGraphicsFeature::Rotate::Id)) id = static_cast<Q2DGraphicsFeature::Rotate*>(msg.Get())->animationId;
-        if (msg->CheckId(Q2DGraphicsFeature::StopAnimation::Id)) id = static_cast<Q2DGraphicsFeature::StopAnimation*>(msg.Get())->animationId;
-        if (id.IsValid()) Running().insert(id.AsString().AsCharPtr());
-    }
-    bool IsAnimationFinished(const Guid& animationId) const override {
-        return Running().count(animationId.AsString().AsCharPtr()) == 0;
-    }
-    static std::set<std::string>& Running() {
-        static std::set<std::string> running;
-        return running;
-    }
-    static void FinishAll() { Running().clear(); }
-};
+/// The model of a1: a 100 by 50 picture at (10, 20) showing the whole texture, corners 0
+/// and 1 on top, 2 below 0 and 3 below 1.
+inline std::string PictureModel() {
+    const float points[4][3] = {{10, 20, 0}, {110, 20, 0}, {10, 70, 0}, {110, 70, 0}};
+    const float uvs[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    return Qmdl::Writer().Header().NodeBegin("pic").Colour(1, 1, 1, 1).Points(points).Uvs(uvs).NodeEnd().Bytes();
+}
 
 // --- partner stand-ins -----------------------------------------------------------------------
 
@@ -403,11 +368,6 @@ class FakeLevels : public RecordingManager, public Script::LevelsPartner {
     std::map<std::string, std::string> textures;
 };
 
-class FakeInput : public RecordingManager, public Script::InputSwitchPartner {
-    VANTRIS_DECLARE_CLASS(FakeInput)
-    void SetInputEnabled(bool enabled) override { Log().push_back(std::string("FakeInput: ") + (enabled ? "on" : "off")); }
-};
-
 class FakeTexts : public RecordingManager, public Script::TextsPartner {
     VANTRIS_DECLARE_CLASS(FakeTexts)
     String GetLocale() override {
@@ -429,31 +389,15 @@ class FakeConfig : public ConfigManagerBase {
     std::map<std::string, std::string> values;
 };
 
-/// The widget manager, the keyboard of the input server and the UI renderer's textures:
-/// services the scripts find by name.
-class FakeServices : public Core::RefCounted,
-                     public Script::WidgetPartner,
-                     public Script::KeyboardPartner,
-                     public Script::TexturePartner,
-                     public Script::EffectPartner {
+/// The widget manager and the UI renderer's textures: services the scripts find by name.
+class FakeServices : public Core::RefCounted, public Script::WidgetPartner, public Script::TexturePartner {
     VANTRIS_DECLARE_CLASS(FakeServices)
     FakeServices() : widgets(Messaging::Dispatcher::Create()) {}
     Messaging::Dispatcher* GetWidgetDispatcher() override { return widgets.Get(); }
     void SetInputOn(bool on) override { Log().push_back(std::string("FakeServices: widget input ") + (on ? "on" : "off")); }
-    bool KeyWentUp(const String& key) const override { return keysUp.count(key.AsCharPtr()) > 0; }
-    bool AnyKeyWentUp() const override { return !keysUp.empty(); }
     void PreloadTexture(const String& name) override { Log().push_back(std::string("FakeServices: preload ") + name.AsCharPtr()); }
     void UnloadTexture(const String& name) override { Log().push_back(std::string("FakeServices: unload ") + name.AsCharPtr()); }
-    RefPtr<Core::RefCounted> StartEffect(const String& name, int32_t layer) override {
-        Log().push_back(std::string("FakeServices: effect ") + name.AsCharPtr() + " at " + std::to_string(layer));
-        effects.push_back(Core::RefCounted::Create());
-        return effects.back();
-    }
-    bool IsEffectFinished(const Core::RefCounted* effect) const override { return finished.count(effect) > 0; }
     RefPtr<Messaging::Dispatcher> widgets;
-    std::set<std::string> keysUp;
-    std::vector<RefPtr<Core::RefCounted>> effects;
-    std::set<const Core::RefCounted*> finished;
 };
 
 // --- the fixture ------------------------------------------------------------------------------
@@ -468,8 +412,6 @@ protected:
         setenv("XDG_DATA_HOME", data_.c_str(), 1);
         Log().clear();
         Received().clear();
-        GraphicsStandIn::FinishAll();
-        GraphicsStandIn::TheModel() = GraphicsStandIn::Model();
     }
     void TearDown() override {
         Stop();
@@ -485,6 +427,7 @@ protected:
         std::filesystem::create_directories(home_ + "/export/db");
         std::filesystem::remove(home_ + "/export/db/static.db4");
         std::filesystem::remove(home_ + "/export/db/game.db4");
+        TestSupport::WriteBytes(home_ + "/export_win32/q2dmodels/levels/pic.qmdl", PictureModel());
         ASSERT_EQ(DbTest::Sqlite(home_ + "/export/db/static.db4", StaticSql() + staticRows), "");
         ASSERT_EQ(DbTest::Sqlite(home_ + "/export/db/game.db4", GameSql() + gameRows), "");
         TestSupport::WriteBytes(home_ + "/export_win32/system/blueprints.xml", Blueprints());
@@ -500,6 +443,8 @@ protected:
         gameServer_->Open();
         baseUnit_ = BaseGameFeatureUnit::Create();
         gameServer_->AttachFeatureUnit(baseUnit_.Get());
+        sceneUnit_ = Q2DGraphicsFeatureUnit::Create();
+        gameServer_->AttachFeatureUnit(sceneUnit_.Get());
         partnerUnit_ = FeatureUnit::Create();
         gameServer_->AttachFeatureUnit(partnerUnit_.Get());
         scriptUnit_ = ScriptFeatureUnit::Create();
@@ -517,14 +462,15 @@ protected:
         if (!gameServer_) return;
         baseUnit_->CleanupWorld();
         Script::Partners::UnregisterService("UIManager");
-        Script::Partners::UnregisterService("Input::InputServer");
         Script::Partners::UnregisterService("UIRenderer");
-        Script::Partners::UnregisterService("Q2D::Q2DServer");
         Script::Partners::UnregisterService("SoundManager");
         Script::Partners::UnregisterService("CursorManager");
         gameServer_->Close();
         gameServer_ = nullptr;
+        if (inputServer) inputServer->Close();
+        inputServer = nullptr;
         baseUnit_ = nullptr;
+        sceneUnit_ = nullptr;
         scriptUnit_ = nullptr;
         storyUnit_ = nullptr;
         partnerUnit_ = nullptr;
@@ -565,7 +511,7 @@ protected:
         messages = FakeMessages::Create();
         miniGames = FakeMiniGames::Create();
         levels = FakeLevels::Create();
-        input = FakeInput::Create();
+        input = Q2DInputManager::Create();
         texts = FakeTexts::Create();
         config = FakeConfig::Create();
         sound = RecordingManager::Create();
@@ -579,9 +525,9 @@ protected:
         }
         services = FakeServices::Create();
         Script::Partners::RegisterService("UIManager", services.Get());
-        Script::Partners::RegisterService("Input::InputServer", services.Get());
         Script::Partners::RegisterService("UIRenderer", services.Get());
-        Script::Partners::RegisterService("Q2D::Q2DServer", services.Get());
+        inputServer = Input::InputServer::Create();
+        inputServer->Open();
         Script::Partners::RegisterService("SoundManager", sound.Get());
         Script::Partners::RegisterService("CursorManager", cursor.Get());
     }
@@ -589,6 +535,7 @@ protected:
     /// One frame of the script system with `seconds` of game time.
     void Frame(double seconds = 0.1) {
         GameTimeSource::Instance()->UpdateTime(seconds, ++frameId_);
+        if (inputServer) inputServer->BeginFrame();
         TriggersManager::Instance()->OnFrame();
         CounterManager::Instance()->OnFrame();
     }
@@ -599,6 +546,25 @@ protected:
     RefPtr<Game::Entity> Entity(int n) const {
         return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, Guid::FromString(E(n).c_str())));
     }
+    /// The graphics property of item 1 or 2.
+    Q2DGraphicsFeature::Q2DGraphicsProperty* Graphics(int n) const {
+        return Entity(n)->FindProperty(Q2DGraphicsFeature::Q2DGraphicsProperty::RTTI).Cast<Q2DGraphicsFeature::Q2DGraphicsProperty>().Get();
+    }
+    /// Steps the entity's animations frame by frame (0.1 s each) until none runs.
+    void FinishAnimations(int n) {
+        Q2DGraphicsFeature::Q2DGraphicsProperty* graphics = Graphics(n);
+        for (int i = 0; i < 1000 && graphics->GetNumAnimations() > 0; i++) {
+            GameTimeSource::Instance()->UpdateTime(0.1, ++frameId_);
+            graphics->OnBeginFrame();
+        }
+    }
+    /// A key released in this frame, as the window reports it.
+    void ReleaseKey(Input::Key::Code key) {
+        Input::InputEvent up(Input::InputEvent::KeyUp);
+        up.SetKey(key);
+        inputServer->PutEvent(up);
+    }
+
     RefPtr<Trigger> FindTrigger(int n) const { return TriggersManager::Instance()->FindTriggerByGuid(Guid::FromString(G(n).c_str())); }
     int32_t State(int n) const { return TriggersManager::Instance()->GetStateByGuid(Guid::FromString(G(n).c_str())); }
     std::string WorldFile() const { return data_ + "/Tamblix/QuarvelWorld/player_1/world.db4"; }
@@ -620,6 +586,7 @@ protected:
     RefPtr<IO::IoServer> ioServer_;
     RefPtr<Game::GameServer> gameServer_;
     RefPtr<BaseGameFeatureUnit> baseUnit_;
+    RefPtr<Q2DGraphicsFeatureUnit> sceneUnit_;
     RefPtr<FeatureUnit> partnerUnit_;
     RefPtr<ScriptFeatureUnit> scriptUnit_;
     RefPtr<FeatureUnit> storyUnit_;
@@ -628,7 +595,8 @@ protected:
     RefPtr<FakeMessages> messages;
     RefPtr<FakeMiniGames> miniGames;
     RefPtr<FakeLevels> levels;
-    RefPtr<FakeInput> input;
+    RefPtr<Q2DInputManager> input;
+    RefPtr<Input::InputServer> inputServer;
     RefPtr<FakeTexts> texts;
     RefPtr<FakeConfig> config;
     RefPtr<RecordingManager> sound;
@@ -640,14 +608,12 @@ protected:
 
 // The stand-ins' class records, and the partner names they answer to.
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::Recorder, "TREC", Game::Property)
-VANTRIS_IMPLEMENT_CLASS(ScriptTest::GraphicsStandIn, "TGRA", ScriptTest::Recorder)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::RecordingManager, "TRMG", Game::Manager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeInventory, "TINV", ScriptTest::RecordingManager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeInterface, "TINT", ScriptTest::RecordingManager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeMessages, "TMSG", ScriptTest::RecordingManager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeMiniGames, "TMGM", ScriptTest::RecordingManager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeLevels, "TLVL", ScriptTest::RecordingManager)
-VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeInput, "TINP", ScriptTest::RecordingManager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeTexts, "TTXT", ScriptTest::RecordingManager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeConfig, "TCFG", Game::Manager)
 VANTRIS_IMPLEMENT_CLASS(ScriptTest::FakeServices, "TSRV", Core::RefCounted)
@@ -656,24 +622,20 @@ namespace ScriptTest {
 
 inline const bool kStandInsRegistered = [] {
     Recorder::RegisterClass();
-    GraphicsStandIn::RegisterClass();
     RecordingManager::RegisterClass();
     FakeInventory::RegisterClass();
     FakeInterface::RegisterClass();
     FakeMessages::RegisterClass();
     FakeMiniGames::RegisterClass();
     FakeLevels::RegisterClass();
-    FakeInput::RegisterClass();
     FakeTexts::RegisterClass();
     FakeConfig::RegisterClass();
     FakeServices::RegisterClass();
-    RegisterAs(&GraphicsStandIn::RTTI, "Q2DGraphicsFeature::Q2DGraphicsProperty", "TGRP");
     RegisterAs(&FakeInventory::RTTI, "InventoryManager", "TIVM");
     RegisterAs(&FakeInterface::RTTI, "InterfaceManager", "TIFM");
     RegisterAs(&FakeMessages::RTTI, "MessageManager", "TMSM");
     RegisterAs(&FakeMiniGames::RTTI, "MiniGamesManager", "TMGG");
     RegisterAs(&FakeLevels::RTTI, "LevelsManager", "TLVM");
-    RegisterAs(&FakeInput::RTTI, "Q2DInputManager", "TINM");
     RegisterAs(&FakeTexts::RTTI, "TextsManager", "TTXM");
     RegisterAs(&FakeConfig::RTTI, "ConfigManager", "TCFM");
     return true;

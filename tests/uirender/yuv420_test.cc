@@ -13,7 +13,7 @@ struct Colour { uint8_t b, g, r; };
 Colour Convert(uint8_t y, uint8_t u, uint8_t v) {
     uint8_t luma[2] = {y, y}, blue[1] = {u}, red[1] = {v};
     uint8_t out[8] = {};
-    Video::ConvertYuv420RowPair(out, out, luma, luma, blue, red, 1);
+    QuarvelVideo::ConvertYuv420RowPair(out, out, luma, luma, blue, red, 1);
     EXPECT_EQ(out[1], out[3]);  // the fourth byte repeats green
     return {out[0], out[1], out[2]};
 }
@@ -45,7 +45,7 @@ TEST(Yuv420Test, PairsRowsConvertsAnOddLastRowAloneAndLeavesTheRemainder) {
     for (int row = 0; row < height; row++)
         for (int x = 0; x < width; x++) y[row * width + x] = uint8_t(16 + 40 * row + x);
     std::vector<uint8_t> out(width * 4 * height, 0xAA);
-    Video::ConvertYuv420(out.data(), width * 4, y.data(), width, v.data(), u.data(), 9, 1, height);
+    QuarvelVideo::ConvertYuv420(out.data(), width * 4, y.data(), width, v.data(), u.data(), 9, 1, height);
     for (int row = 0; row < height; row++) {
         for (int x = 0; x < 16; x++) {
             int luma = (40 * row + x) * 74 >> 6;

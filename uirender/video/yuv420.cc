@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Video {
+namespace QuarvelVideo {
 
 namespace {
 
@@ -54,4 +54,4 @@ void ConvertYuv420(uint8_t* target, ptrdiff_t targetRowSize, const uint8_t* luma
     }
 }
 
-}  // namespace Video
+}  // namespace QuarvelVideo

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Video {
+namespace QuarvelVideo {
 
 /// Converts `rows` rows of `blocks` * 16 pixels. Rows are taken in pairs sharing one
 /// chroma row; an odd last row is converted as a pair with itself. Pixels right of
@@ -22,4 +22,4 @@ void ConvertYuv420RowPair(uint8_t* firstTarget, uint8_t* secondTarget, const uin
                           const uint8_t* secondLuma, const uint8_t* blueDifference,
                           const uint8_t* redDifference, int chromaSamples);
 
-}  // namespace Video
+}  // namespace QuarvelVideo

@@ -1,0 +1,18 @@
+// Q2D::AnimationStatus: how a waiting script action asks an entity property whether the
+// animation it requested has ended. The graphics property answers for every timed
+// animation; the coloured-quad and text properties of the game's scene properties answer
+// for their fades when they are attached.
+#pragma once
+
+#include "foundation/util/guid.h"
+
+namespace Q2D {
+
+class AnimationStatus {
+public:
+    virtual ~AnimationStatus() = default;
+    /// True once the property holds no animation with that id.
+    virtual bool IsAnimationFinished(const Guid& animationId) const = 0;
+};
+
+}  // namespace Q2D

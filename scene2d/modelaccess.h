@@ -1,0 +1,22 @@
+// Q2D::ModelAccess: the four corners and texture coordinates of an entity's first scene
+// entity's model, which the texture-scroll and wipe actions of the scripts read and
+// rewrite frame by frame. The graphics property implements it.
+#pragma once
+
+#include "foundation/math/float2.h"
+#include "foundation/math/float4.h"
+
+namespace Q2D {
+
+class ModelAccess {
+public:
+    virtual ~ModelAccess() = default;
+    /// False when there is no scene entity with a model.
+    virtual bool GetUVs(float2 uvs[4]) const = 0;
+    virtual bool GetCorners(float4 corners[4]) const = 0;
+    /// Each does nothing without a scene entity with a model.
+    virtual void SetUVs(const float2 uvs[4]) = 0;
+    virtual void SetCorners(const float4 corners[4]) = 0;
+};
+
+}  // namespace Q2D

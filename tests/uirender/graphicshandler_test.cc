@@ -1,0 +1,78 @@
+// The CoreUI graphics handler: each render message reaches the renderer as its row says;
+// other messages are left to the caller.
+#include <gtest/gtest.h>
+
+#include "coreui/messages/loaduitexture.h"
+#include "coreui/messages/renderuielements.h"
+#include "coreui/messages/setelementrender.h"
+#include "coreui/messages/setpause.h"
+#include "coreui/messages/unloaduitexture.h"
+#include "coreui/messages/videofinished.h"
+#include "render/display/messages/savescreenshot.h"
+#include "render/display/messages/setcursorelement.h"
+#include "tests/support/consoleenvironment.h"
+#include "tests/uirender/uirenderfixture.h"
+#include "uirender/coreuigraphicshandler.h"
+
+namespace {
+
+class HandlerTest : public UIRenderTest::RendererTest {
+protected:
+    bool Send(const RefPtr<Messaging::Message>& msg) { return handler->HandleMessage(msg); }
+    RefPtr<CoreUIGraphicsHandler> handler = CoreUIGraphicsHandler::Create();
+};
+
+TEST_F(HandlerTest, MessagesReachTheRenderer) {
+    RefPtr<CoreUI::RenderUIElements> all = CoreUI::RenderUIElements::Create();
+    all->records.Append(UIRenderTest::Quad(1, 1, -1, 1, 0, 0, "t"));
+    EXPECT_TRUE(Send(all.Get()));
+    EXPECT_EQ(renderer->GetRecords().Size(), 1);
+
+    auto hide = [&](bool on, int32_t kind) {
+        RefPtr<CoreUI::SetElementRender> msg = CoreUI::SetElementRender::Create();
+        msg->hide = on;
+        msg->kind = kind;
+        EXPECT_TRUE(Send(msg.Get()));
+    };
+    hide(true, 3);
+    hide(true, 3);
+    hide(false, 5);
+    EXPECT_EQ(renderer->GetHiddenKinds().Size(), 1);
+    hide(false, 3);
+    EXPECT_EQ(renderer->GetHiddenKinds().Size(), 0);
+
+    // Loading always leaves the keep flag clear; unloading with the flag clear only
+    // releases, with it set discards.
+    RefPtr<CoreUI::LoadUITexture> load = CoreUI::LoadUITexture::Create();
+    load->name = "t";
+    load->keep = true;
+    renderer->LoadTexture("t", false, true);
+    EXPECT_TRUE(Send(load.Get()));
+    EXPECT_FALSE(renderer->GetTextures()[InternedString("t")].keep);
+    RefPtr<CoreUI::UnLoadUITexture> unload = CoreUI::UnLoadUITexture::Create();
+    unload->name = "t";
+    unload->unload = false;
+    EXPECT_TRUE(Send(unload.Get()));
+    EXPECT_TRUE(renderer->HasTexture("t"));
+    unload->unload = true;
+    EXPECT_TRUE(Send(unload.Get()));
+    EXPECT_FALSE(renderer->HasTexture("t"));
+
+    RefPtr<CoreUI::SetPause> pause = CoreUI::SetPause::Create();
+    pause->paused = true;
+    EXPECT_TRUE(Send(pause.Get()));
+    EXPECT_TRUE(renderer->IsPaused());
+
+    RefPtr<Graphics::SetCursorElement> cursor = Graphics::SetCursorElement::Create();
+    cursor->SetRenderId(9);
+    EXPECT_TRUE(Send(cursor.Get()));
+    EXPECT_EQ(renderer->GetCursorElementId(), 9);
+
+    RefPtr<CoreUI::VideoFinished> query = CoreUI::VideoFinished::Create();
+    EXPECT_TRUE(Send(query.Get()));
+    EXPECT_FALSE(query->Handled());  // kept, answered later
+
+    EXPECT_FALSE(Send(Graphics::SaveScreenshot::Create()));
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// The UI renderer without a device: records by draw order and id, textures with client
+// counts, batching of quad runs, depth, scene-quad clipping, the stream that draws and
+// goes on when it is full, the frame clock, finished queries and the texture collection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "coreui/messages/effectfinished.h"
+#include "coreui/messages/loadfinished.h"
+#include "coreui/messages/particlefinished.h"
+#include "render/display/displaydevice.h"
+#include "tests/support/consoleenvironment.h"
+#include "tests/uirender/uirenderfixture.h"
+#include "uirender/pageleaf.h"
+
+using CoreUI::UIRenderData;
+using UIRenderTest::Quad;
+
+namespace {
+
+class RendererTableTest : public UIRenderTest::RendererTest {};
+
+TEST_F(RendererTableTest, EqualDrawOrdersKeepArrivalAndAMovedRecordGoesBehind) {
+    Show({Quad(1, 5, -1, 1, 0, 0), Quad(2, 5, -1, 1, 0, 0), Quad(3, 7, -1, 1, 0, 0)});
+    auto ids = [&] {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < renderer->GetDrawList().Size(); i++) out.push_back(renderer->GetDrawList()[i].record.id);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3}));
+    // An update that moves record 1 to order 7 puts it behind 3; the draw list follows
+    // with the next full list, as the widget library always sends one.
+    Array<UIRenderData> changed;
+    changed.Append(Quad(1, 7, -1, 1, 0, 0));
+    renderer->UpdateElements(changed);
+    Show({});
+    EXPECT_EQ(ids(), (std::vector<int32_t>{2, 3, 1}));
+    // Known ids are not added again.
+    Show({Quad(2, 9, -1, 1, 0, 0)});
+    EXPECT_EQ(renderer->GetRecords().Size(), 3);
+}
+
+TEST_F(RendererTableTest, TexturesCountOneClientPerRecordAndFlushLowersIt) {
+    Show({Quad(1, 1, -1, 1, 0, 0, "demo/a"), Quad(2, 2, -1, 1, 0, 0, "demo/a"), Quad(3, 3, -1, 1, 0, 0)});
+    const auto& textures = renderer->GetTextures();
+    const int32_t index = textures.FindIndex(InternedString("demo/a"));
+    ASSERT_NE(index, -1);
+    Resources::ManagedTexture* texture = textures.ValueAtIndex(index).texture.Get();
+    EXPECT_EQ(texture->GetResourceId(), "textures:demo/a.jpg");
+    EXPECT_EQ(texture->GetClientCount(), 3);  // the table and two records
+    EXPECT_FALSE(renderer->GetDrawList()[2].texture.IsValid());
+
+    renderer->FlushElement(Quad(1, 1, 0, 0, 0, 0), true);
+    EXPECT_EQ(texture->GetClientCount(), 2);
+    EXPECT_EQ(renderer->GetRecords().Size(), 2);
+    renderer->FlushElement(Quad(99, 1, 0, 0, 0, 0), true);  // unknown id: nothing
+    EXPECT_EQ(renderer->GetRecords().Size(), 2);
+
+    renderer->LoadGrayTexture("demo/a");
+    renderer->LoadGrayTexture("demo/a");
+    const int32_t gray = textures.FindIndex(InternedString("demo/a_grayscale"));
+    ASSERT_NE(gray, -1);
+    EXPECT_EQ(textures.ValueAtIndex(gray).texture->GetResourceId(), "textures:demo/a_grayscale.jpg");
+    EXPECT_EQ(textures.Size(), 3);  // default, demo/a, its gray variant
+
+    renderer->UnloadTexture("never/loaded");
+    renderer->UnloadTexture("demo/a");
+    EXPECT_FALSE(renderer->HasTexture("demo/a"));
+}
+
+TEST_F(RendererTableTest, FadingRecordsLeaveTheDrawListButStayCounted) {
+    UIRenderData fading = Quad(1, 1, -1, 1, 0, 0);
+    fading.fadeOutTime = 0.5;
+    Show({fading, Quad(2, 2, -1, 1, 0, 0)});
+    renderer->FlushElement(fading, true);
+    EXPECT_EQ(renderer->GetDrawList().Size(), 1);
+    ASSERT_EQ(renderer->GetFading().Size(), 1);
+    EXPECT_TRUE(renderer->GetFading().ValueAtIndex(0).record.fadingOut);
+    EXPECT_EQ(renderer->GetElementCount(), 2);
+
+    // Flush-all removes only the sender's records; another thread id changes nothing.
+    // The removed ones leave the screen at once and can be shown again.
+    renderer->FlushAllElements(12345);
+    EXPECT_EQ(renderer->GetRecords().Size(), 1);
+    renderer->FlushAllElements(7);
+    EXPECT_EQ(renderer->GetRecords().Size(), 0);
+    EXPECT_EQ(renderer->GetDrawList().Size(), 0);
+    Show({Quad(2, 2, -1, 1, 0, 0)});
+    EXPECT_EQ(renderer->GetDrawList().Size(), 1);
+}
+
+TEST_F(RendererTableTest, UnknownEffectClassIsFatal) {
+    const point corners[4] = {point(-1, 1, 0), point(1, 1, 0), point(1, -1, 0), point(-1, -1, 0)};
+    UIRenderData effect = UIRenderData::TransitionEffect(1, 1, corners, "NoSuchEffect", 7);
+    EXPECT_DEATH(Show({effect}), "Effect class: \\[NoSuchEffect\\] not exist!");
+}
+
+class RendererDrawTest : public UIRenderTest::RendererTest {};
+
+TEST_F(RendererDrawTest, RunsOfOneTextureMakeOneBatchAndOtherRecordsSplitThem) {
+    Show({Quad(1, 1, -1, 1, 0, 0, "a"), Quad(2, 2, 0, 1, 1, 0, "a")});
+    LoadTexture("a");
+    renderer->DrawElements();
+    ASSERT_EQ(renderer->GetBatches().Size(), 1);
+    EXPECT_EQ(renderer->GetBatches()[0].vertexCount, 12);
+
+    // A quad of another texture between them: three batches; a coloured quad after an
+    // untextured one starts its own batch (its own shader).
+    Show({Quad(3, 1, -1, 1, 0, 0, "b")});
+    UIRenderData moved = Quad(3, 1, -1, 1, 0, 0, "b");
+    moved.drawOrder = 1;
+    renderer->FlushElement(Quad(2, 2, 0, 0, 0, 0), false);
+    Show({Quad(4, 3, 0, 1, 1, 0, "a")});
+    LoadTexture("b");
+    renderer->GetBatches().Clear();
+    renderer->DrawElements();
+    // Draw order: 1 (a), 1 (b), 3 (a).
+    EXPECT_EQ(renderer->GetBatches().Size(), 3);
+
+    Show({UIRenderTest::PlainQuad(5, 10), Quad(6, 11, -1, 1, 0, 0), UIRenderTest::PlainQuad(7, 12)});
+    renderer->GetBatches().Clear();
+    renderer->DrawElements();
+    EXPECT_EQ(renderer->GetBatches().Size(), 6);
+}
+
+TEST_F(RendererDrawTest, PendingTexturesAreSkippedAndDepthFollowsTheDrawOrder) {
+    Show({Quad(1, 100, -1, 1, 0, 0, "pending"), Quad(2, 200, -1, 1, 1, -1), Quad(3, 400, -1, 1, 1, -1)});
+    renderer->DrawElements();
+    ASSERT_EQ(renderer->GetVertexCount(), 12);
+    const UIVertex* v = Vertices();
+    const float range = 400.0f + 0.0000001f;
+    EXPECT_FLOAT_EQ(v[0].z, 200.0f / range);
+    EXPECT_FLOAT_EQ(v[6].z, 1.0f);
+    // Corner order of the two triangles: 0, 3, 1, 3, 2, 1; no half-pixel shift.
+    EXPECT_FLOAT_EQ(v[0].x, -1.0f);
+    EXPECT_FLOAT_EQ(v[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(v[1].y, -1.0f);
+    EXPECT_FLOAT_EQ(v[2].x, 1.0f);
+}
+
+TEST_F(RendererDrawTest, SceneQuadsAreCutAtTheScreenEdges) {
+    // 100 virtual pixels left of the screen: x from -1 - 200/1024 to 0.
+    const float start = -1.0f - 200.0f / 1024.0f;
+    Show({Quad(1, 1, start, 1, 0, -1, "", UIRenderData::SceneQuad),
+          Quad(2, 2, 1.5f, 1, 2.0f, -1, "", UIRenderData::SceneQuad)});
+    renderer->DrawElements();
+    ASSERT_EQ(renderer->GetVertexCount(), 6);  // the second lies wholly off screen
+    const UIVertex* v = Vertices();
+    const float left = -1.0f - 1.0f / 1024.0f;
+    EXPECT_FLOAT_EQ(v[0].x, left);
+    EXPECT_NEAR(v[0].u, (left - start) / (0.0f - start), 1e-6);  // u shrinks in proportion
+    EXPECT_FLOAT_EQ(v[4].u, 1.0f);
+
+    // Alone in its run, the off-screen model makes no batch.
+    renderer->FlushElement(Quad(1, 1, 0, 0, 0, 0), false);
+    renderer->GetBatches().Clear();
+    renderer->DrawElements();
+    EXPECT_EQ(renderer->GetBatches().Size(), 0);
+}
+
+TEST_F(RendererDrawTest, AFrameBeyondTheStreamIsDrawnInTwoGoes) {
+    // 3000 quads of alternating draw order need 18000 vertices: the stream draws the
+    // first 16384 and starts over.
+    Array<UIRenderData> all;
+    for (int32_t i = 0; i < 3000; i++) all.Append(Quad(i + 1, i, -1, 1, 0, 0));
+    renderer->SetRenderElements(all);
+    renderer->DrawElements();
+    EXPECT_EQ(renderer->GetLastFlushCount(), 1);
+    EXPECT_EQ(renderer->GetVertexCount(), 18000 - 16380);  // a flush falls on a quad boundary
+    ASSERT_EQ(renderer->GetBatches().Size(), 1);
+    EXPECT_EQ(renderer->GetBatches()[0].firstVertex, 0);
+    EXPECT_EQ(renderer->GetBatches()[0].vertexCount, 18000 - 16380);
+    // The last vertex belongs to the last record.
+    EXPECT_FLOAT_EQ(Vertices()[renderer->GetVertexCount() - 1].z, 1.0f);
+}
+
+TEST_F(RendererDrawTest, FullScreenLetterboxRemapsQuadsAndDrawsBars) {
+    RefPtr<CoreGraphics::DisplayDevice> display = CoreGraphics::DisplayDevice::Create();
+    CoreGraphics::DisplayMode mode(0, 0, 1920, 1080, CoreGraphics::PixelFormat::X8R8G8B8);
+    mode.SetLetterboxOffsetX(240);
+    display->SetDisplayMode(mode);
+    display->SetFullscreenFlag(true);
+    Show({Quad(1, 1, -1, 1, 1, -1)});
+    renderer->DrawElements();
+    const UIVertex* v = Vertices();
+    EXPECT_NEAR(v[0].x, -0.7502441f, 1e-6);
+    EXPECT_NEAR(v[2].x, 0.7497559f, 1e-6);
+    // One quad, then the four bars (24 vertices, shifted by half a pixel).
+    ASSERT_GE(renderer->GetVertexCount(), 30);
+    EXPECT_NEAR(v[6].x, -1.0f - 1.0f / 1024.0f, 1e-6);
+    EXPECT_NEAR(v[7].x, -1.0f - 1.0f / 1024.0f, 1e-6);  // corner 3
+    EXPECT_NEAR(v[8].x, -0.75f - 1.0f / 1024.0f, 1e-6);  // corner 1
+    EXPECT_FLOAT_EQ(v[6].z, 1.0f);
+    EXPECT_FLOAT_EQ(v[6].r, 0.0f);
+}
+
+TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {
+    RefPtr<CoreGraphics::DisplayDevice> display = CoreGraphics::DisplayDevice::Create();
+    auto link = [&](bool keep) {
+        RefPtr<Graphics::LinkElementToCursor> msg = Graphics::LinkElementToCursor::Create();
+        msg->SetRenderId(1);
+        msg->SetKeepOffset(keep);
+        renderer->LinkElementToCursor(msg);
+    };
+    const UIRenderData record = Quad(1, 1, -0.5f, 0.5f, 0.5f, -0.5f);
+    EXPECT_TRUE(renderer->GetLinkedCorners(record).IsEmpty());
+    link(true);
+    // The cursor at the window's top left (0, 0): the quad's centre lands there.
+    Array<float4> corners = renderer->GetLinkedCorners(record);
+    ASSERT_EQ(corners.Size(), 4);
+    EXPECT_FLOAT_EQ(corners[0].x(), -1.5f - 1.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(corners[0].y(), 1.5f + 1.0f / 768.0f);
+    EXPECT_FLOAT_EQ(corners[2].x(), -0.5f - 1.0f / 1024.0f);
+
+    // Full screen 1280 x 768 with 128-pixel bars and the offset not kept: x scales by 0.8.
+    CoreGraphics::DisplayMode mode(0, 0, 1280, 768, CoreGraphics::PixelFormat::X8R8G8B8);
+    mode.SetLetterboxOffsetX(128);
+    display->SetDisplayMode(mode);
+    display->SetFullscreenFlag(true);
+    link(false);
+    Show({record});
+    renderer->DrawElements();  // copies the letterbox offsets
+    corners = renderer->GetLinkedCorners(record);
+    EXPECT_FLOAT_EQ(corners[2].x() - corners[0].x(), 0.8f);
+    EXPECT_FLOAT_EQ(corners[0].x(), -1.4f - 1.0f / 1280.0f);
+
+    RefPtr<Graphics::UnLinkElementFromCursor> unlink = Graphics::UnLinkElementFromCursor::Create();
+    unlink->SetRenderId(1);
+    renderer->UnLinkElementFromCursor(unlink);
+    EXPECT_TRUE(renderer->GetLinkedCorners(record).IsEmpty());
+}
+
+class RendererFrameTest : public UIRenderTest::RendererTest {
+protected:
+    UIRenderData Effect(int32_t id) {
+        const point corners[4] = {point(-1, 1, 0), point(1, 1, 0), point(1, -1, 0), point(-1, -1, 0)};
+        return UIRenderData::TransitionEffect(id, 1, corners, "PageLeaf", 7);
+    }
+    PageLeaf* Leaf(int32_t id) {
+        return static_cast<PageLeaf*>(renderer->GetEffects()[id].Get());
+    }
+};
+
+TEST_F(RendererFrameTest, TheClockMovesOnlyForward) {
+    Show({Effect(1)});
+    // Without records the clock stood still at 0: the first step spans the whole gap.
+    renderer->Update(0, 1.0);
+    EXPECT_FLOAT_EQ(Leaf(1)->GetPageX(), 424.0f);
+    renderer->Update(0, 1.0);  // the same time again: nothing
+    EXPECT_FLOAT_EQ(Leaf(1)->GetPageX(), 424.0f);
+    renderer->Update(0, 0.9);  // backwards: 0.001 s
+    EXPECT_NEAR(Leaf(1)->GetPageX(), 1024.0f - 600.0f * 1.001f, 1e-3);
+
+    renderer->SetPause(true);
+    renderer->Update(0, 2.0);
+    EXPECT_NEAR(Leaf(1)->GetPageX(), 1024.0f - 600.0f * 1.001f, 1e-3);
+    EXPECT_DOUBLE_EQ(renderer->GetCurrentTime(), 2.0);
+}
+
+TEST_F(RendererFrameTest, EffectQueriesAreAnsweredWhenTheEffectEndsOrIsFlushed) {
+    Show({Effect(1), Effect(2)});
+    RefPtr<CoreUI::EffectFinished> first = CoreUI::EffectFinished::Create();
+    first->id = 1;
+    RefPtr<CoreUI::EffectFinished> second = CoreUI::EffectFinished::Create();
+    second->id = 1;
+    RefPtr<CoreUI::EffectFinished> flushed = CoreUI::EffectFinished::Create();
+    flushed->id = 2;
+    renderer->OnEffectFinished(first);
+    renderer->OnEffectFinished(second);  // the same id again: ignored
+    renderer->OnEffectFinished(flushed);
+
+    renderer->FlushElement(Effect(2), true);
+    EXPECT_TRUE(flushed->Handled());
+    EXPECT_TRUE(flushed->finished);
+
+    // The page turns until its edge passes -400 (2.37 s); the update after that ends it.
+    double t = 0.5;
+    while (!first->Handled() && t < 10.0) renderer->Update(0, t += 0.1);
+    EXPECT_TRUE(first->finished);
+    EXPECT_NEAR(t, 2.5, 1e-9);
+    EXPECT_FALSE(second->Handled());
+}
+
+TEST_F(RendererFrameTest, LoadFinishedWaitsForASceneQuadWithAllTexturesLoaded) {
+    RefPtr<CoreUI::LoadFinished> query = CoreUI::LoadFinished::Create();
+    query->ready = true;
+    renderer->OnLoadFinished(query);
+    RefPtr<CoreUI::LoadFinished> early = CoreUI::LoadFinished::Create();
+    early->ready = true;
+    renderer->OnLoadFinished(early);  // one is pending: dropped
+    EXPECT_EQ(renderer->GetPendingLoadFinished().Get(), query.Get());
+
+    Show({Quad(1, 1, -1, 1, 0, 0)});  // interface quads only
+    renderer->DrawElements();
+    EXPECT_FALSE(query->Handled());
+
+    Show({Quad(2, 2, -1, 1, 0, 0, "level", UIRenderData::SceneQuad)});
+    const int32_t index = renderer->GetTextures().FindIndex(InternedString("level"));
+    RefPtr<CoreGraphics::Texture> pending = UIRenderTest::LoadedTexture();
+    pending->SetState(Resources::Resource::Pending);
+    renderer->GetTextures().ValueAtIndex(index).texture->SetResource(pending.Get());
+    renderer->DrawElements();
+    EXPECT_FALSE(query->Handled());  // a texture still loads
+
+    pending->SetState(Resources::Resource::Loaded);
+    renderer->DrawElements();
+    EXPECT_TRUE(query->Handled());
+    EXPECT_TRUE(query->done);
+    EXPECT_FALSE(early->Handled());
+    EXPECT_FALSE(renderer->GetPendingLoadFinished().IsValid());
+}
+
+TEST_F(RendererFrameTest, UnusedTexturesAreCollectedAfterTwentySeconds) {
+    renderer->LoadTexture("old", false, false);
+    renderer->LoadTexture("kept", false, true);
+    Show({Quad(1, 1, -1, 1, 0, 0, "held")});
+    for (const char* name : {"old", "kept", "held"}) LoadTexture(name);
+    renderer->Update(0, 10.0);
+    EXPECT_TRUE(renderer->HasTexture("old"));
+    renderer->Update(0, 21.0);
+    EXPECT_FALSE(renderer->HasTexture("old"));
+    EXPECT_TRUE(renderer->HasTexture("kept"));
+    EXPECT_TRUE(renderer->HasTexture("held"));  // a record holds it too
+}
+
+TEST_F(RendererFrameTest, ParticleQueriesOfUnknownIdsWaitAndCloseDropsThem) {
+    RefPtr<CoreUI::ParticleFinished> query = CoreUI::ParticleFinished::Create();
+    query->id = 42;
+    renderer->OnParticleFinished(query);
+    Show({Quad(1, 1, -1, 1, 0, 0)});
+    renderer->Update(0, 1.0);
+    renderer->Update(0, 2.0);
+    EXPECT_FALSE(query->Handled());
+    testing::internal::CaptureStdout();
+    const int32_t values[4] = {0, 0, 0, 0};
+    renderer->ChangeEmitterImage(42, values);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(RendererFrameTest, ADeviceResetGivesANewStreamAndEmptyLevelCaptures) {
+    Show({Quad(1, 1, -1, 1, 0, 0)});
+    RefPtr<CoreGraphics::VertexBuffer> before = renderer->GetVertexBuffer();
+    testing::internal::CaptureStdout();
+    renderer->OnLostDevice();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Win360CoreUIRenderer::OnLostDevice"), std::string::npos);
+    EXPECT_FALSE(renderer->GetVertexBuffer().IsValid());
+    renderer->Render();  // nothing to draw with: no crash
+    renderer->OnResetDevice();
+    ASSERT_TRUE(renderer->GetVertexBuffer().IsValid());
+    EXPECT_NE(renderer->GetVertexBuffer().Get(), before.Get());
+    EXPECT_FALSE(renderer->GetLastLevelTexture()->GetTexture().IsValid());
+    renderer->DrawElements();
+    EXPECT_EQ(renderer->GetVertexCount(), 6);
+}
+
+}  // namespace

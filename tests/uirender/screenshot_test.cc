@@ -1,0 +1,214 @@
+// Each kind of render record drawn for real: the demo content through the OpenGL device
+// under SDL's offscreen driver, the UI renderer stepped at fixed times, and the frame
+// compared with a reference picture within a small tolerance.
+// VANTRIS_UPDATE_REFERENCE=1 writes the references instead of comparing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "coreui/messages/renderuielements.h"
+#include "io/iointerface.h"
+#include "platform/display/imagecodec.h"
+#include "render/device/renderdevice.h"
+#include "render/display/messages/savescreenshot.h"
+#include "render/resources/resourcemanager.h"
+#include "tests/render/renderfixture.h"
+#include "tests/support/consoleenvironment.h"
+#include "uirender/coreuirenderer.h"
+#include "uirender/uirenderextension.h"
+
+using CoreUI::UIRenderData;
+
+namespace {
+
+class RecordScreenshotTest : public RenderTest::NullDisplayTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        NullDisplayTest::SetUp();
+        Platform::SetWindowSystem(Platform::CreateSdlWindowSystem());
+        SetRoot(RenderTest::ContentHome().string());
+        ASSERT_TRUE(std::filesystem::exists(RenderTest::ContentHome() / "export_win32/fonts/demo_serif_24.fnt"))
+            << "build the content first";
+        io = IO::IoInterface::Create();
+        io->Open();
+        RegisterUIRenderExtension();
+        OpenGraphics(false);
+        renderer = CoreUI::CoreUIRenderer::Instance();
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override {
+        renderer = nullptr;
+        if (graphics) graphics->Close();
+        graphics = nullptr;
+        io->Close();
+        io = nullptr;
+        NullDisplayTest::TearDown();
+    }
+
+    void Show(const Array<UIRenderData>& records) {
+        RefPtr<CoreUI::RenderUIElements> msg = CoreUI::RenderUIElements::Create();
+        msg->records = records;
+        graphics->Send(msg.Get());
+    }
+    /// Finishes the textures that load through the IO thread.
+    void WaitForLoads() {
+        for (int i = 0; i < 500; i++) {
+            Resources::ResourceManager::Instance()->Prepare();
+            if (renderer->AllTexturesLoaded() && i > 2) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    /// One frame at `time`: cleared, updated, drawn.
+    void Frame(double time) {
+        Resources::ResourceManager::Instance()->Prepare();
+        CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+        ASSERT_TRUE(device->BeginFrame());
+        RefPtr<CoreGraphics::RenderTarget> target = device->GetDefaultRenderTarget();
+        target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+        target->SetClearColor(float4(0.1f, 0.1f, 0.12f, 1));
+        device->BeginPass(target, nullptr);
+        device->EndPass();
+        target->SetClearFlags(0);
+        renderer->Update(0, time);
+        renderer->Render();
+        device->EndFrame();
+    }
+    /// Ends the splash: its picture's time passes while records exist.
+    void EndSplash() {
+        Frame(100.0);
+        Frame(200.0);
+        Frame(300.0);
+        ASSERT_FALSE(renderer->GetStartup()->IsActive());
+    }
+    void Compare(const char* name) {
+        RefPtr<Graphics::SaveScreenshot> shot = Graphics::SaveScreenshot::Create();
+        shot->SetImageFormat("png");
+        const std::string path = temp.File(std::string(name) + ".png");
+        shot->SetLocation(IO::URI(("file:///" + path).c_str()));
+        graphics->Send(shot.Get());
+        const std::string bytes = TestSupport::ReadBytes(path);
+        const std::filesystem::path reference = TestSupport::DataDir() / "uirender" / (std::string(name) + ".png");
+        const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");
+        if (update && std::string(update) == "1") {
+            TestSupport::WriteBytes(reference.string(), bytes);
+            GTEST_SKIP() << "reference written to " << reference;
+        }
+        Platform::DecodedImage image, expected;
+        std::string error;
+        ASSERT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+        const std::string expectedBytes = TestSupport::ReadBytes(reference.string());
+        ASSERT_TRUE(Platform::DecodeImage(expectedBytes.data(), expectedBytes.size(), expected, error)) << reference;
+        ASSERT_EQ(expected.bgra.size(), image.bgra.size());
+        double total = 0;
+        int32_t far = 0;
+        for (size_t i = 0; i < image.bgra.size(); i++) {
+            const int diff = std::abs(int(image.bgra[i]) - int(expected.bgra[i]));
+            total += diff;
+            if (diff > 24) far++;
+        }
+        EXPECT_LT(total / double(image.bgra.size()), 1.0) << name;
+        EXPECT_LT(far, int32_t(image.bgra.size() / 1000)) << name;
+    }
+
+    static UIRenderData Picture(int32_t id, int32_t order, float left, float top, float width, float height,
+                                const char* texture, int32_t kind, float u = 1.0f, float v = 1.0f) {
+        const float l = left / 512.0f - 1.0f, r = (left + width) / 512.0f - 1.0f;
+        const float t = 1.0f - top / 384.0f, b = 1.0f - (top + height) / 384.0f;
+        const float2 uv[4] = {float2(0, 0), float2(u, 0), float2(u, v), float2(0, v)};
+        const point corners[4] = {point(l, t, 0), point(r, t, 0), point(r, b, 0), point(l, b, 0)};
+        return UIRenderData::Quad(id, float4(1, 1, 1, 1), order, uv, corners, 1, texture, kind);
+    }
+    static Array<UIRenderData> Background() {
+        Array<UIRenderData> records;
+        // The pictures sit in the top left of textures padded to powers of two.
+        records.Append(Picture(1, 1, 0, 0, 1024, 768, "demo/background", UIRenderData::SceneQuad, 1.0f, 0.75f));
+        return records;
+    }
+
+    CoreUI::CoreUIRenderer* renderer = nullptr;
+    RefPtr<IO::IoInterface> io;
+};
+
+TEST_F(RecordScreenshotTest, Quads) {
+    Array<UIRenderData> records = Background();
+    records.Append(Picture(2, 2, 120, 300, 200, 300, "demo/lantern", UIRenderData::ElementQuad, 200.0f / 256, 300.0f / 512));
+    records.Append(Picture(3, 3, 600, 420, 128, 128, "particles/spark0", UIRenderData::SceneQuad));
+    const point corners[4] = {point(0.5f, 0.9f, 0), point(0.9f, 0.9f, 0), point(0.9f, 0.6f, 0), point(0.5f, 0.6f, 0)};
+    records.Append(UIRenderData::PlainQuad(4, 4, corners, float4(0.2f, 0.6f, 0.9f, 0.6f), 1));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    Frame(301.0);
+    Compare("quads");
+}
+
+TEST_F(RecordScreenshotTest, Text) {
+    Array<UIRenderData> records = Background();
+    records.Append(UIRenderData::TextBox(2, 2, point(80, 80, 0), point(860, 200, 0), 1, "demo_serif_24",
+                                         float4(1, 0.95f, 0.8f, 1), "The lantern's glow? It waits by the pond.",
+                                         2, 0));
+    records.Append(UIRenderData::TextBox(3, 3, point(80, 600, 0), point(200, 120, 0), 1, "demo_sans_16",
+                                         float4(1, 1, 1, 1), "Wrapped text in a narrow box, left aligned.", 0, 0));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    for (int i = 0; i < 5; i++) {
+        Resources::ResourceManager::Instance()->Prepare();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    Frame(301.0);
+    Compare("text");
+}
+
+TEST_F(RecordScreenshotTest, Particles) {
+    Array<UIRenderData> records = Background();
+    const int32_t params[6] = {};
+    records.Append(UIRenderData::ParticleEffect(2, float4(1, 1, 1, 1), 2, point(0.5f, 0.5f, 0), 1, "sparkle", true,
+                                                false, params));
+    records.Append(UIRenderData::ParticleEffect(3, float4(1, 1, 1, 1), 3, point(0.3f, 0.4f, 0), 1, "dust_motes",
+                                                true, false, params));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    for (int i = 0; i < 5; i++) {
+        Resources::ResourceManager::Instance()->Prepare();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Fixed steps of 50 ms for two seconds.
+    for (int i = 1; i <= 40; i++) Frame(300.0 + 0.05 * i);
+    Compare("particles");
+}
+
+TEST_F(RecordScreenshotTest, VideoFrame) {
+    Array<UIRenderData> records = Background();
+    const point corners[4] = {point(384, 256, 0), point(384, 512, 0), point(640, 512, 0), point(640, 256, 0)};
+    records.Append(UIRenderData::VideoQuad(2, 2, corners, 1, "video:talker/talker.ogv", "talker", true,
+                                           float4(1, 1, 1, 1), false, true));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    // 25 fps: after 0.6 s at 20 ms steps the fifteenth frame shows.
+    for (int i = 1; i <= 30; i++) Frame(300.0 + 0.02 * i);
+    Compare("video");
+}
+
+TEST_F(RecordScreenshotTest, PageTurn) {
+    Array<UIRenderData> records = Background();
+    records.Append(Picture(2, 2, 120, 300, 200, 300, "demo/lantern", UIRenderData::ElementQuad, 200.0f / 256, 300.0f / 512));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    Frame(301.0);  // the picture the page turn captures
+    Array<UIRenderData> effect;
+    const point corners[4] = {point(-1, 1, 0), point(1, 1, 0), point(1, -1, 0), point(-1, -1, 0)};
+    effect.Append(UIRenderData::TransitionEffect(3, 10, corners, "PageLeaf", 1));
+    Show(effect);
+    // The page turns for one second over the same scene.
+    for (int i = 1; i <= 10; i++) Frame(301.0 + 0.1 * i);
+    Compare("pageturn");
+}
+
+}  // namespace

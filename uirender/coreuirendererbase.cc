@@ -1,0 +1,451 @@
+#include "uirender/coreuirendererbase.h"
+
+#include "foundation/core/debug.h"
+#include "foundation/core/factory.h"
+#include "platform/particles/magicparticles.h"
+#include "render/device/grayscaletexture.h"
+#include "render/device/renderdevice.h"
+#include "render/device/texture.h"
+#include "render/display/displaydevice.h"
+#include "render/resources/resourcemanager.h"
+#include "render/resources/sharedresourceserver.h"
+#include "uirender/fontserver.h"
+#include "uirender/magicserver.h"
+#include "uirender/videoserver.h"
+
+VANTRIS_IMPLEMENT_CLASS(CoreUIRendererBase, "UIRB", Core::RefCounted)
+VANTRIS_IMPLEMENT_SINGLETON(CoreUIRendererBase)
+
+using CoreUI::UIRenderData;
+
+namespace {
+
+const char* const LastLevelName = "last_level_texture";
+const char* const CurrentLevelName = "current_level_texture";
+
+template <class K, class V>
+void EraseKey(SortedMap<K, V>& map, const K& key) {
+    const int32_t index = map.FindIndex(key);
+    if (index != -1) map.EraseAtIndex(index);
+}
+
+int32_t FindRecordById(const SortedMap<int32_t, RenderElement>& records, int32_t id) {
+    for (int32_t i = 0; i < records.Size(); i++)
+        if (records.ValueAtIndex(i).record.id == id) return i;
+    return -1;
+}
+
+}  // namespace
+
+CoreUIRendererBase::CoreUIRendererBase()
+    : isOpen_(false), cursorElementId_(-1), cursorRect_(0, 0, 0, 0), letterboxOffsetX_(0), letterboxOffsetY_(0) {
+    VANTRIS_CONSTRUCT_SINGLETON
+}
+
+CoreUIRendererBase::~CoreUIRendererBase() { VANTRIS_DESTRUCT_SINGLETON }
+
+RefPtr<Resources::ManagedTexture> CoreUIRendererBase::CreateManagedTexture(const Rtti& type, const String& id) {
+    if (Resources::ResourceManager::HasInstance() && Resources::ResourceManager::Instance()->HasMapper(type)) {
+        RefPtr<Resources::ManagedResource> managed =
+            Resources::ResourceManager::Instance()->CreateManagedResource(type, id);
+        return static_cast<Resources::ManagedTexture*>(managed.Get());
+    }
+    // Without a resource manager (logic tests) the handle names the texture and never loads.
+    RefPtr<Resources::ManagedTexture> texture = Resources::ManagedTexture::Create();
+    texture->SetResourceId(id);
+    texture->SetResourceType(&type);
+    texture->SetClientCount(1);
+    return texture;
+}
+
+void CoreUIRendererBase::DiscardManagedTexture(const RefPtr<Resources::ManagedTexture>& texture) {
+    if (!texture) return;
+    if (Resources::ResourceManager::HasInstance() &&
+        Resources::ResourceManager::Instance()->HasManagedResource(texture->GetResourceId()))
+        Resources::ResourceManager::Instance()->DiscardManagedResource(texture.Get());
+    else
+        texture->DecrClientCount();
+}
+
+void CoreUIRendererBase::ReleaseCapture(RefPtr<Resources::ManagedTexture>& texture) {
+    if (!texture) return;
+    RefPtr<CoreGraphics::Texture> held = texture->GetTexture();
+    if (held && Resources::SharedResourceServer::HasInstance())
+        Resources::SharedResourceServer::Instance()->UnregisterSharedResource(held.Get());
+    texture = nullptr;
+}
+
+RefPtr<Resources::ManagedTexture> CoreUIRendererBase::CaptureBackBuffer(RefPtr<Resources::ManagedTexture> current,
+                                                                         const char* sharedName) {
+    ReleaseCapture(current);
+    RefPtr<Resources::ManagedTexture> texture = Resources::ManagedTexture::Create();
+    texture->SetResourceId(sharedName);
+    if (!Resources::SharedResourceServer::HasInstance()) return texture;
+    RefPtr<Resources::Resource> shared =
+        Resources::SharedResourceServer::Instance()->CreateSharedResource(sharedName, CoreGraphics::Texture::RTTI);
+    texture->SetResource(shared);
+    auto* target = static_cast<CoreGraphics::Texture*>(shared.Get());
+    if (CoreGraphics::RenderDevice::HasInstance() && CoreGraphics::RenderDevice::Instance()->IsOpen()) {
+        CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+        target->CopyFromBackBuffer(device->GetBackBufferWidth(), device->GetBackBufferHeight());
+    }
+    target->SetState(Resources::Resource::Loaded);
+    return texture;
+}
+
+void CoreUIRendererBase::Open() {
+    isOpen_ = true;
+    TextureEntry entry;
+    entry.texture = CreateManagedTexture(CoreGraphics::Texture::RTTI, "textures:system/transparent_15blue.jpg");
+    textures_.Add(InternedString(""), entry);
+    clock_.Start();
+}
+
+void CoreUIRendererBase::Close() {
+    isOpen_ = false;
+    records_.Clear();
+    clock_.Stop();
+    for (int32_t i = 0; i < particles_.Size(); i++) particles_.ValueAtIndex(i)->Unload();
+    particles_.Clear();
+    videos_.Clear();
+    textures_.Clear();
+    particleQueries_.Clear();
+}
+
+void CoreUIRendererBase::Update(int32_t, double) {}
+
+void CoreUIRendererBase::RebuildDrawList() {
+    drawList_.Clear();
+    for (int32_t i = 0; i < records_.Size(); i++) drawList_.Append(records_.ValueAtIndex(i));
+}
+
+void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
+    for (int32_t i = 0; i < all.Size(); i++)
+        if (knownIds_.FindIndex(all[i].id) == -1) AddElement(all[i]);
+    RebuildDrawList();
+}
+
+void CoreUIRendererBase::UpdateElements(const Array<UIRenderData>& changed) {
+    for (int32_t i = 0; i < changed.Size(); i++) UpdateElement(changed[i]);
+}
+
+void CoreUIRendererBase::AddElement(const UIRenderData& record) {
+    RenderElement element;
+    element.record = record;
+    knownIds_.Append(record.id);
+
+    const String& name = record.texture;
+    if (name == LastLevelName) {
+        element.texture = lastLevelTexture_;
+        if (lastLevelTexture_) lastLevelTexture_->IncrClientCount();
+    } else if (name == CurrentLevelName) {
+        currentLevelTexture_ = CaptureBackBuffer(currentLevelTexture_, CurrentLevelName);
+        element.texture = currentLevelTexture_;
+        currentLevelTexture_->IncrClientCount();
+    } else if (!name.IsEmpty()) {
+        LoadTexture(name, false, false);
+        const int32_t index = textures_.FindIndex(InternedString(name.AsCharPtr()));
+        if (index != -1) {
+            element.texture = textures_.ValueAtIndex(index).texture;
+            element.texture->IncrClientCount();
+        }
+    }
+    records_.Add(record.drawOrder, element);
+
+    switch (record.kind) {
+        case UIRenderData::Particle: {
+            if (!Magic::MagicServer::HasInstance()) break;
+            RefPtr<MagicParticle> emitter = Magic::MagicServer::Instance()->CreateParticle(
+                record.particleName, record.loop, record.positionMode, record.imageParams);
+            if (emitter && emitter->GetEmitter() != 0) {
+                particles_.Add(record.id, emitter);
+                emitter->SetRelativePosition(record.corners[0].x(), record.corners[0].y());
+            }
+            break;
+        }
+        case UIRenderData::Effect: {
+            Factory* factory = Factory::Instance();
+            Rtti* rtti = factory->FindRtti(record.effectClass);
+            if (!rtti || !rtti->IsDerivedFrom(PageLeafEffectBase::RTTI))
+                Error("Effect class: [%s] not exist!", record.effectClass.AsCharPtr());
+            RefPtr<PageLeafEffectBase> effect = static_cast<PageLeafEffectBase*>(factory->Create(record.effectClass));
+            effect->Open();
+            effects_.Add(record.id, effect);
+            break;
+        }
+        case UIRenderData::Video: {
+            if (!QuarvelVideo::VideoServer::HasInstance()) break;
+            RefPtr<Video> video = QuarvelVideo::VideoServer::Instance()->LoadVideo(record.videoName, record.videoType);
+            if (video) videos_.Add(record.id, video);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void CoreUIRendererBase::UpdateElement(const UIRenderData& record) {
+    const int32_t index = FindRecordById(records_, record.id);
+    // An update for a record that is not held (flushed, or never added) changes nothing.
+    if (index == -1) return;
+    if (records_.KeyAtIndex(index) == record.drawOrder) {
+        records_.ValueAtIndex(index).record = record;
+    } else {
+        RenderElement moved = records_.ValueAtIndex(index);
+        moved.record = record;
+        records_.EraseAtIndex(index);
+        records_.Add(record.drawOrder, moved);
+    }
+    if (record.kind == UIRenderData::Particle) {
+        const int32_t p = particles_.FindIndex(record.id);
+        if (p != -1) {
+            MagicParticle* emitter = particles_.ValueAtIndex(p).Get();
+            if (cursorLinks_.Contains(record.id))
+                SetLinkedEmitterPosition(emitter, record.id);
+            else
+                emitter->SetRelativePosition(record.corners[0].x(), record.corners[0].y());
+            const uint8_t mode = record.positionMode ? 1 : 0;
+            if (mode != emitter->GetPositionMode()) {
+                emitter->SetPositionMode(mode);
+                Magic_SetEmitterPositionMode(emitter->GetEmitter(), mode);
+            }
+            const int32_t q = particleQueries_.FindIndex(record.id);
+            if (q != -1 && record.stopRequested) particleQueries_.ValueAtIndex(q)->finished = true;
+        }
+    }
+}
+
+void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade) {
+    const int32_t index = FindRecordById(records_, record.id);
+    if (index == -1) return;
+    RenderElement& stored = records_.ValueAtIndex(index);
+    const UIRenderData& kept = stored.record;
+    const int32_t id = kept.id;
+    if (allowFade && kept.fadeOutTime > 0.0) {
+        RenderElement fadingElement = stored;
+        fadingElement.record.fadingOut = true;
+        fading_.Add(kept.drawOrder, fadingElement);
+    } else if (kept.kind == UIRenderData::Particle) {
+        const int32_t p = particles_.FindIndex(id);
+        if (p != -1) {
+            particles_.ValueAtIndex(p)->Unload();
+            const int32_t q = particleQueries_.FindIndex(id);
+            if (q != -1) {
+                Answer(particleQueries_.ValueAtIndex(q).Get());
+                particleQueries_.EraseAtIndex(q);
+            }
+            particles_.EraseAtIndex(p);
+        }
+    }
+
+    switch (kept.kind) {
+        case UIRenderData::Video: {
+            const int32_t v = videos_.FindIndex(id);
+            if (v != -1) {
+                if (QuarvelVideo::VideoServer::HasInstance())
+                    QuarvelVideo::VideoServer::Instance()->UnloadVideo(kept.videoName);
+                const int32_t q = videoQueries_.FindIndex(id);
+                if (q != -1) {
+                    Answer(videoQueries_.ValueAtIndex(q).Get());
+                    videoQueries_.EraseAtIndex(q);
+                }
+                videos_.EraseAtIndex(v);
+            }
+            break;
+        }
+        case UIRenderData::Text:
+            if (QuarvelText::FontServer::HasInstance()) QuarvelText::FontServer::Instance()->ReleaseTextCache(id);
+            break;
+        case UIRenderData::Effect: {
+            const int32_t e = effects_.FindIndex(id);
+            if (e != -1) {
+                const int32_t q = effectQueries_.FindIndex(id);
+                if (q != -1) {
+                    Answer(effectQueries_.ValueAtIndex(q).Get());
+                    effectQueries_.EraseAtIndex(q);
+                }
+                effects_.ValueAtIndex(e)->Close();
+                effects_.EraseAtIndex(e);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+
+    const String& name = kept.texture;
+    if (name == LastLevelName) {
+        if (lastLevelTexture_ && lastLevelTexture_->GetClientCount() > 0) lastLevelTexture_->DecrClientCount();
+    } else if (name == CurrentLevelName) {
+        if (currentLevelTexture_ && currentLevelTexture_->GetClientCount() > 0) {
+            currentLevelTexture_->DecrClientCount();
+            if (currentLevelTexture_->GetClientCount() == 0 && currentLevelTexture_->GetTexture()) {
+                if (Resources::SharedResourceServer::HasInstance())
+                    Resources::SharedResourceServer::Instance()->UnregisterSharedResource(
+                        currentLevelTexture_->GetTexture().Get());
+                currentLevelTexture_->SetResource(nullptr);
+            }
+        }
+    } else if (!name.IsEmpty()) {
+        const int32_t t = textures_.FindIndex(InternedString(name.AsCharPtr()));
+        if (t != -1) textures_.ValueAtIndex(t).texture->DecrClientCount();
+    }
+
+    EraseKey(cursorLinks_, id);
+    records_.EraseAtIndex(index);
+    RebuildDrawList();
+    const int32_t known = knownIds_.FindIndex(id);
+    if (known != -1) knownIds_.EraseIndex(known);
+}
+
+void CoreUIRendererBase::FlushAllElements(int32_t senderThreadId) {
+    // Each of the sender's records goes as a single flush would take it (fading when it
+    // has a fade-out time): its emitter, video, effect, text layout, texture share, cursor
+    // link and id are released and the draw list is rebuilt, so nothing stays on screen
+    // and the same ids can be shown again later.
+    Array<UIRenderData> flushed;
+    for (int32_t i = 0; i < records_.Size(); i++)
+        if (records_.ValueAtIndex(i).record.threadId == senderThreadId) flushed.Append(records_.ValueAtIndex(i).record);
+    for (int32_t i = 0; i < flushed.Size(); i++) FlushElement(flushed[i], true);
+}
+
+void CoreUIRendererBase::LoadTexture(const String& name, bool, bool keep) {
+    if (name.IsEmpty()) return;
+    InternedString key(name.AsCharPtr());
+    const int32_t index = textures_.FindIndex(key);
+    if (index != -1) {
+        textures_.ValueAtIndex(index).keep = keep;
+        return;
+    }
+    TextureEntry entry;
+    entry.texture = CreateManagedTexture(CoreGraphics::Texture::RTTI, "textures:" + name + ".jpg");
+    entry.keep = keep;
+    textures_.Add(key, entry);
+}
+
+void CoreUIRendererBase::LoadGrayTexture(const String& name) {
+    if (name.IsEmpty()) return;
+    const String grayName = name + "_grayscale";
+    InternedString key(grayName.AsCharPtr());
+    if (textures_.Contains(key)) return;
+    TextureEntry entry;
+    entry.texture = CreateManagedTexture(CoreGraphics::GrayScaleTexture::RTTI, "textures:" + grayName + ".jpg");
+    textures_.Add(key, entry);
+}
+
+bool CoreUIRendererBase::HasTexture(const String& name) const {
+    for (int32_t i = 0; i < textures_.Size(); i++)
+        if (name == textures_.KeyAtIndex(i).Value()) return true;
+    return false;
+}
+
+void CoreUIRendererBase::UnloadTexture(const String& name) {
+    if (!HasTexture(name)) return;
+    const int32_t index = textures_.FindIndex(InternedString(name.AsCharPtr()));
+    DiscardManagedTexture(textures_.ValueAtIndex(index).texture);
+    textures_.EraseAtIndex(index);
+}
+
+void CoreUIRendererBase::ReleaseTexture(const String& name) {
+    if (!HasTexture(name)) return;
+    textures_[InternedString(name.AsCharPtr())].keep = false;
+}
+
+void CoreUIRendererBase::SetCursorElement(int32_t id, const float4& rect) {
+    cursorElementId_ = id;
+    cursorRect_ = rect;
+}
+
+void CoreUIRendererBase::OnParticleFinished(const RefPtr<CoreUI::ParticleFinished>& msg) {
+    if (!particleQueries_.Contains(msg->id)) particleQueries_.Add(msg->id, msg);
+}
+
+void CoreUIRendererBase::OnVideoFinished(const RefPtr<CoreUI::VideoFinished>& msg) {
+    if (!videoQueries_.Contains(msg->id)) videoQueries_.Add(msg->id, msg);
+}
+
+void CoreUIRendererBase::OnEffectFinished(const RefPtr<CoreUI::EffectFinished>& msg) {
+    if (!effectQueries_.Contains(msg->id)) effectQueries_.Add(msg->id, msg);
+}
+
+void CoreUIRendererBase::OnLoadFinished(const RefPtr<CoreUI::LoadFinished>& msg) {
+    if (pendingLoadFinished_) return;
+    pendingLoadFinished_ = msg;
+    lastLevelTexture_ = CaptureBackBuffer(lastLevelTexture_, LastLevelName);
+}
+
+void CoreUIRendererBase::LinkElementToCursor(const RefPtr<Graphics::LinkElementToCursor>& msg) {
+    const int32_t id = msg->GetRenderId();
+    const int32_t index = cursorLinks_.FindIndex(id);
+    if (index != -1)
+        cursorLinks_.ValueAtIndex(index) = msg;
+    else
+        cursorLinks_.Add(id, msg);
+}
+
+void CoreUIRendererBase::UnLinkElementFromCursor(const RefPtr<Graphics::UnLinkElementFromCursor>& msg) {
+    EraseKey(cursorLinks_, msg->GetRenderId());
+}
+
+void CoreUIRendererBase::GetDisplayFacts(float& width, float& height, float2& mouse, float& lx, float& ly) {
+    width = 1024.0f;
+    height = 768.0f;
+    mouse = float2(0.0f, 0.0f);
+    lx = ly = 0.0f;
+    if (!CoreGraphics::DisplayDevice::HasInstance()) return;
+    CoreGraphics::DisplayDevice* display = CoreGraphics::DisplayDevice::Instance();
+    const CoreGraphics::DisplayMode& mode = display->GetDisplayMode();
+    if (display->IsFullscreen()) {
+        width = float(mode.GetWidth());
+        height = float(mode.GetHeight());
+    }
+    mouse = display->GetLastMousePixel();
+    lx = mode.GetLetterboxOffsetX();
+    ly = mode.GetLetterboxOffsetY();
+}
+
+Array<float4> CoreUIRendererBase::GetLinkedCorners(const UIRenderData& record) const {
+    Array<float4> corners;
+    const int32_t index = cursorLinks_.FindIndex(record.id);
+    if (index == -1) return corners;
+    const Graphics::LinkElementToCursor* link = cursorLinks_.ValueAtIndex(index).Get();
+    float w, h, lx, ly;
+    float2 mouse;
+    GetDisplayFacts(w, h, mouse, lx, ly);
+    float sx = 1024.0f / w;
+    float sy = 768.0f / h;
+    float ox = link->GetOffset().x();
+    float oy = link->GetOffset().y();
+    if (!link->GetKeepOffset()) {
+        ox = ox * (w - 2.0f * letterboxOffsetX_) / 1024.0f;
+        oy = oy * (h - 2.0f * letterboxOffsetY_) / 768.0f;
+        sx = 1.0f - 2.0f * letterboxOffsetX_ / w;
+        sy = 1.0f - 2.0f * letterboxOffsetY_ / h;
+    }
+    const float tx = (mouse.x() - ox) / (0.5f * w) - 1.0f;
+    const float ty = -((mouse.y() - oy) / (0.5f * h) - 1.0f);
+    float4 scaled[4];
+    for (int32_t i = 0; i < 4; i++)
+        scaled[i] = float4(record.corners[i].x() * sx, record.corners[i].y() * sy, 0.0f, 1.0f);
+    const float cx = scaled[0].x() + (scaled[2].x() - scaled[0].x()) / 2.0f;
+    const float cy = scaled[0].y() + (scaled[2].y() - scaled[0].y()) / 2.0f;
+    const float dx = tx - cx - 1.0f / w;
+    const float dy = ty - cy + 1.0f / h;
+    for (int32_t i = 0; i < 4; i++) corners.Append(float4(scaled[i].x() + dx, scaled[i].y() + dy, 0.0f, 1.0f));
+    return corners;
+}
+
+void CoreUIRendererBase::SetLinkedEmitterPosition(MagicParticle* emitter, int32_t id) const {
+    const Graphics::LinkElementToCursor* link = cursorLinks_[id].Get();
+    float w, h, lx, ly;
+    float2 mouse;
+    GetDisplayFacts(w, h, mouse, lx, ly);
+    w -= 2.0f * lx;
+    h -= 2.0f * ly;
+    emitter->SetRelativePosition((mouse.x() - lx - link->GetOffset().x()) / w,
+                                 (mouse.y() - ly - link->GetOffset().y()) / h);
+}
+
+void CoreUIRendererBase::ChangeEmitterImage(int32_t id, const int32_t[4]) {
+    if (!particles_.Contains(id)) Print("\nEmitter change FAILED! Can't find particle or it's not created yet!\n");
+}

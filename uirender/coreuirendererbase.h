@@ -1,0 +1,137 @@
+// The platform-neutral half of the interface renderer: the render records of the widget
+// library and the 2D scene (by draw order), the textures they name, the particle
+// emitters, videos and transition effects some records own, the finished-queries the
+// producers handed over and the elements that follow the cursor. It never draws; the
+// device subclass reads these tables every frame.
+#pragma once
+
+#include <cstdint>
+
+#include "coreui/messages/effectfinished.h"
+#include "coreui/messages/loadfinished.h"
+#include "coreui/messages/particlefinished.h"
+#include "coreui/messages/videofinished.h"
+#include "foundation/core/ptr.h"
+#include "foundation/core/refcounted.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/core/singleton.h"
+#include "foundation/timing/performancetimer.h"
+#include "foundation/util/array.h"
+#include "foundation/util/internedstring.h"
+#include "foundation/util/sortedmap.h"
+#include "render/device/rendertarget.h"
+#include "render/display/messages/linkelementtocursor.h"
+#include "render/display/messages/unlinkelementfromcursor.h"
+#include "uirender/magicparticle.h"
+#include "uirender/pageleafeffectbase.h"
+#include "uirender/renderelement.h"
+#include "uirender/video.h"
+
+class CoreUIRendererBase : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(CoreUIRendererBase)
+    VANTRIS_DECLARE_SINGLETON(CoreUIRendererBase)
+
+public:
+    /// A texture of the table and whether the collection must keep it.
+    struct TextureEntry {
+        RefPtr<Resources::ManagedTexture> texture;
+        bool keep = false;
+    };
+
+    CoreUIRendererBase();
+    ~CoreUIRendererBase() override;
+
+    virtual void Open();
+    virtual void Close();
+    virtual bool IsOpen() const { return isOpen_; }
+    virtual void FlushAllElements(int32_t senderThreadId);
+    virtual void LoadTexture(const String& name, bool reserved, bool keep);
+    virtual void UnloadTexture(const String& name);
+    /// The per-frame step; the device subclass does the work.
+    virtual void Update(int32_t frameNumber, double time);
+    virtual void LoadGrayTexture(const String& name);
+
+    void SetRenderElements(const Array<CoreUI::UIRenderData>& all);
+    void UpdateElements(const Array<CoreUI::UIRenderData>& changed);
+    void AddElement(const CoreUI::UIRenderData& record);
+    void UpdateElement(const CoreUI::UIRenderData& record);
+    void FlushElement(const CoreUI::UIRenderData& record, bool allowFade);
+    void ReleaseTexture(const String& name);
+    bool HasTexture(const String& name) const;
+    /// Live records plus fading ones.
+    int32_t GetElementCount() const { return records_.Size() + fading_.Size(); }
+    void SetCursorElement(int32_t id, const float4& rect);
+
+    // Finished notifications and cursor links.
+    void OnParticleFinished(const RefPtr<CoreUI::ParticleFinished>& msg);
+    void OnVideoFinished(const RefPtr<CoreUI::VideoFinished>& msg);
+    void OnEffectFinished(const RefPtr<CoreUI::EffectFinished>& msg);
+    void OnLoadFinished(const RefPtr<CoreUI::LoadFinished>& msg);
+    void LinkElementToCursor(const RefPtr<Graphics::LinkElementToCursor>& msg);
+    void UnLinkElementFromCursor(const RefPtr<Graphics::UnLinkElementFromCursor>& msg);
+    /// The record's corners placed at the cursor, or empty when it is not linked.
+    Array<float4> GetLinkedCorners(const CoreUI::UIRenderData& record) const;
+    void ChangeEmitterImage(int32_t id, const int32_t values[4]);
+
+    /// Answers a kept query: the result is written, then the handled flag is set with an
+    /// atomic exchange that publishes it. The result only ever turns true, so a reader
+    /// that sees the flag of an earlier answer reads a valid result too.
+    template <class Query>
+    static void Answer(Query* query) {
+        query->finished = true;
+        query->SetHandled();
+    }
+
+    // Read access for the drawing, the handler and tests.
+    const Array<RenderElement>& GetDrawList() const { return drawList_; }
+    const SortedMap<int32_t, RenderElement>& GetRecords() const { return records_; }
+    const SortedMap<int32_t, RenderElement>& GetFading() const { return fading_; }
+    const SortedMap<InternedString, TextureEntry>& GetTextures() const { return textures_; }
+    const SortedMap<int32_t, RefPtr<MagicParticle>>& GetParticles() const { return particles_; }
+    const SortedMap<int32_t, RefPtr<Video>>& GetVideos() const { return videos_; }
+    const SortedMap<int32_t, RefPtr<PageLeafEffectBase>>& GetEffects() const { return effects_; }
+    const RefPtr<CoreUI::LoadFinished>& GetPendingLoadFinished() const { return pendingLoadFinished_; }
+    bool IsLinkedToCursor(int32_t id) const { return cursorLinks_.Contains(id); }
+    int32_t GetCursorElementId() const { return cursorElementId_; }
+    const RefPtr<Resources::ManagedTexture>& GetLastLevelTexture() const { return lastLevelTexture_; }
+
+protected:
+    /// A managed texture through the resource manager (a bare handle without one).
+    static RefPtr<Resources::ManagedTexture> CreateManagedTexture(const Rtti& type, const String& id);
+    static void DiscardManagedTexture(const RefPtr<Resources::ManagedTexture>& texture);
+    /// Releases a level capture's texture and gives a new empty handle, capturing the
+    /// back buffer into the shared texture `sharedName`.
+    static RefPtr<Resources::ManagedTexture> CaptureBackBuffer(RefPtr<Resources::ManagedTexture> current,
+                                                                const char* sharedName);
+    static void ReleaseCapture(RefPtr<Resources::ManagedTexture>& texture);
+    void RebuildDrawList();
+    /// The mouse position (window pixels) and the display's size, full screen or not.
+    static void GetDisplayFacts(float& width, float& height, float2& mouse, float& lx, float& ly);
+    void SetLinkedEmitterPosition(MagicParticle* emitter, int32_t id) const;
+
+    RefPtr<CoreGraphics::RenderTarget> renderTarget_;
+    RefPtr<Resources::ManagedTexture> lastLevelTexture_;
+    RefPtr<Resources::ManagedTexture> currentLevelTexture_;
+    RefPtr<Resources::ManagedTexture> borderTexture_;
+    SortedMap<int32_t, RenderElement> records_;
+    Array<RenderElement> drawList_;
+    Array<int32_t> knownIds_;
+    SortedMap<InternedString, TextureEntry> textures_;
+    SortedMap<int32_t, RenderElement> fading_;
+    SortedMap<int32_t, RefPtr<MagicParticle>> particles_;
+    SortedMap<int32_t, RefPtr<Video>> videos_;
+    SortedMap<int32_t, RefPtr<PageLeafEffectBase>> effects_;
+    SortedMap<int32_t, RefPtr<CoreUI::ParticleFinished>> particleQueries_;
+    SortedMap<int32_t, RefPtr<CoreUI::VideoFinished>> videoQueries_;
+    SortedMap<int32_t, RefPtr<CoreUI::EffectFinished>> effectQueries_;
+    RefPtr<CoreUI::LoadFinished> pendingLoadFinished_;
+    bool isOpen_;
+    PerformanceTimer clock_;
+    int32_t cursorElementId_;
+    float4 cursorRect_;
+    float letterboxOffsetX_;
+    float letterboxOffsetY_;
+    SortedMap<int32_t, RefPtr<Graphics::LinkElementToCursor>> cursorLinks_;
+};
+
+VANTRIS_REGISTER_CLASS(CoreUIRendererBase);

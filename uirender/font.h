@@ -1,0 +1,103 @@
+// A bitmap font: a ".fnt" text file that lists, per character, a rectangle on one page
+// texture (".dds") and two spacing numbers. Decodes UTF-8 texts, wraps and aligns them
+// inside a text box, lays them out into one textured quad per character and measures
+// them. Created by the font server (drawing) and the font manager (measuring).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/math/float2.h"
+#include "foundation/math/float4.h"
+#include "foundation/math/matrix44.h"
+#include "foundation/util/array.h"
+#include "foundation/util/sortedmap.h"
+#include "foundation/util/string.h"
+#include "io/textreader.h"
+#include "render/resources/managedtexture.h"
+#include "render/resources/resource.h"
+#include "uirender/uivertexstream.h"
+
+/// One laid-out character: clip-space corners and texture coordinates in the order
+/// top-left, bottom-left, bottom-right, top-right, and its colour.
+struct GlyphQuad {
+    float4 corners[4];
+    float2 uv[4];
+    float4 colour;
+};
+
+class Font : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(Font)
+
+public:
+    struct Glyph {
+        float left, top, right, bottom;
+        int32_t offset;
+        int32_t advance;
+    };
+
+    Font();
+
+    void SetFilePath(const String& path) { filePath_ = path; }
+    const String& GetFilePath() const { return filePath_; }
+    /// Reads the file; a missing file gives a font without glyphs. Always true.
+    bool LoadFromFile();
+    void ParseFontFile(IO::TextReader& reader);
+    /// Handles one line of a font file (`lineNumber` counts from 1, for warnings).
+    void ParseLine(const String& line, int32_t lineNumber);
+    void CreatePageTexture();
+    void Unload();
+
+    /// Lays the text out into quads; `position` (x, y, depth) ends as the block's aligned
+    /// origin x and the pen's last y. Empty while the page texture is not loaded.
+    Array<GlyphQuad> LayoutText(float4& position, const float2& boxSize, const float4& colour, const String& text,
+                                int32_t alignment, float angle) const;
+    /// Left, top, width and height of the area the wrapped text covers.
+    float4 GetTextExtent(float x, float y, float boxWidth, float boxHeight, int32_t alignment,
+                         const String& text) const;
+    /// Writes the quads as vertices with the page texture and the normal particle shader.
+    int32_t BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& quads, const matrix44& transform) const;
+
+    // Text helpers. `end` bounds every read: a sequence cut by the end, or a lead byte
+    // whose continuation bytes are missing, is one byte that decodes as '?'.
+    static uint16_t DecodeUtf8Char(const char* text, const char* end);
+    static int32_t Utf8CharLength(const char* text, const char* end);
+    /// With the font server's auto slicing on, a blank after every character.
+    static std::string SliceText(const std::string& text);
+    void WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t alignment, float angle,
+                  std::string& text) const;
+    float MeasureLines(const char* text, const char* end, bool allLines, float angle) const;
+    static int32_t CountWords(const char* text, const char* end, bool allLines);
+
+    /// The glyph of the character at `text` ('?' when it has none); null when neither.
+    const Glyph* FindGlyph(const char* text, const char* end) const;
+    float GetLineHeight() const { return lineHeight_; }
+    int32_t GetLineStep() const { return int32_t(lineHeight_ * scale_ * lineSpacing_); }
+    const String& GetPageTextureName() const { return pageTextureName_; }
+    const RefPtr<Resources::ManagedTexture>& GetPageTexture() const { return pageTexture_; }
+    int32_t GetNumGlyphs() const { return glyphs_.Size(); }
+    float GetPageWidth() const { return pageWidth_; }
+    float GetPageHeight() const { return pageHeight_; }
+
+private:
+    float StepFactor() const { return scale_ * advanceScale_; }
+    bool PageLoaded() const;
+    const Glyph* LookupGlyph(int32_t code) const;
+
+    SortedMap<int32_t, Glyph> glyphs_;
+    float lineHeight_;
+    float scale_;
+    float advanceScale_;
+    float letterSpacing_;
+    float lineSpacing_;
+    float pageWidth_;
+    float pageHeight_;
+    RefPtr<Resources::ManagedTexture> pageTexture_;
+    String pageTextureName_;
+    String filePath_;
+    // Glyphs of the ASCII codes ('?' standing in), remade after the glyphs change.
+    mutable const Glyph* ascii_[128] = {};
+    mutable bool asciiDirty_ = true;
+};
+
+VANTRIS_REGISTER_CLASS(Font);

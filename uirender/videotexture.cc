@@ -1,0 +1,3 @@
+#include "uirender/videotexture.h"
+
+VANTRIS_IMPLEMENT_CLASS(CoreGraphics::VideoTexture, "VTXR", CoreGraphics::Texture)

@@ -1,0 +1,522 @@
+#include "uirender/win360coreuirenderer.h"
+
+#include "foundation/core/debug.h"
+#include "render/device/memoryvertexbufferloader.h"
+#include "render/device/renderdevice.h"
+#include "render/device/texture.h"
+#include "render/display/displaydevice.h"
+#include "render/resources/resourcemanager.h"
+#include "render/shaders/shaderserver.h"
+#include "render/shaders/shadervariable.h"
+#include "uirender/fontserver.h"
+#include "uirender/magicserver.h"
+
+VANTRIS_IMPLEMENT_CLASS(Win360CoreUIRenderer, "WUIR", CoreUIRendererBase)
+VANTRIS_IMPLEMENT_SINGLETON(Win360CoreUIRenderer)
+
+using CoreUI::UIRenderData;
+
+namespace {
+
+RefPtr<CoreGraphics::ShaderInstance> MakeShader(const char* id) {
+    if (!CoreGraphics::ShaderServer::HasInstance() || !CoreGraphics::ShaderServer::Instance()->IsOpen()) return nullptr;
+    return CoreGraphics::ShaderServer::Instance()->CreateShaderInstance(id);
+}
+
+void DiscardShader(RefPtr<CoreGraphics::ShaderInstance>& shader) {
+    if (shader) shader->Discard();
+    shader = nullptr;
+}
+
+bool IsPlainQuad(int32_t kind) {
+    return kind == UIRenderData::ElementQuad || kind == UIRenderData::SceneQuad || kind == UIRenderData::ColouredQuad;
+}
+
+}  // namespace
+
+Win360CoreUIRenderer::Win360CoreUIRenderer()
+    : halfPixelX_(1.0f / 1024.0f), halfPixelY_(-1.0f / 768.0f), currentTime_(0), lastCollectTime_(0),
+      textureGarbageEnabled_(true), vertexCount_(0), lastUpdateTime_(0), paused_(false), displayW_(1024),
+      displayH_(768), offX_(0), offY_(0), sx_(1), sy_(1), fullScreen_(false), drawnBatches_(0) {
+    VANTRIS_CONSTRUCT_SINGLETON
+}
+
+Win360CoreUIRenderer::~Win360CoreUIRenderer() { VANTRIS_DESTRUCT_SINGLETON }
+
+void Win360CoreUIRenderer::Open() {
+    startup_ = Startup::Create();
+    startup_->Load("startup.cfg");
+    CreateVertexBuffer();
+    primitiveGroup_.SetBaseVertex(0);
+    primitiveGroup_.SetNumVertices(UIVertexCapacity);
+    primitiveGroup_.SetBaseIndex(0);
+    primitiveGroup_.SetNumIndices(0);
+    primitiveGroup_.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
+    diffMapSemantic_ = InternedString("DiffMap0");
+    whiteTexture_ = CoreGraphics::Texture::Create();
+    whiteTexture_->SetupFromPixels(1, 1, std::vector<uint8_t>(4, 255));
+    guiShader_ = MakeShader("shd:gui");
+    quadShader_ = MakeShader("shd:quad");
+    fullscreenShader_ = MakeShader("shd:fullscreen");
+    borderTexture_ = CreateManagedTexture(CoreGraphics::Texture::RTTI, "textures:system/border.jpg");
+    lastLevelTexture_ = Resources::ManagedTexture::Create();
+    currentLevelTexture_ = Resources::ManagedTexture::Create();
+    CoreUIRendererBase::Open();
+}
+
+void Win360CoreUIRenderer::CreateVertexBuffer() {
+    vertexBuffer_ = CoreGraphics::VertexBuffer::Create();
+    Array<CoreGraphics::VertexComponent> components;
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::Position, 0,
+                                                    CoreGraphics::VertexComponent::Float3));
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::Color, 0,
+                                                    CoreGraphics::VertexComponent::Float4));
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::TexCoord, 0,
+                                                    CoreGraphics::VertexComponent::Float2));
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    loader->Setup(components, UIVertexCapacity, nullptr, UIVertexCapacity * int32_t(sizeof(UIVertex)), 1, 1);
+    vertexBuffer_->SetLoader(loader.Get());
+    vertexBuffer_->SetAsyncEnabled(false);
+    vertexBuffer_->Load();
+    vertexBuffer_->SetLoader(nullptr);
+}
+
+void Win360CoreUIRenderer::Close() {
+    if (vertexBuffer_) {
+        vertexBuffer_->Unload();
+        vertexBuffer_ = nullptr;
+    }
+    DiscardShader(guiShader_);
+    DiscardShader(fullscreenShader_);
+    DiscardShader(quadShader_);
+    if (renderTarget_) renderTarget_->Discard();
+    renderTarget_ = nullptr;
+    ReleaseCapture(lastLevelTexture_);
+    ReleaseCapture(currentLevelTexture_);
+    whiteTexture_ = nullptr;
+    if (borderTexture_) {
+        DiscardManagedTexture(borderTexture_);
+        borderTexture_ = nullptr;
+    }
+    CoreUIRendererBase::Close();
+}
+
+void Win360CoreUIRenderer::SetHiddenKind(int32_t kind, bool hidden) {
+    const int32_t index = hiddenKinds_.FindIndex(kind);
+    if (hidden && index == -1) hiddenKinds_.Append(kind);
+    if (!hidden && index != -1) hiddenKinds_.EraseIndex(index);
+}
+
+// ---------------------------------------------------------------------------------------
+// Per-frame step
+
+void Win360CoreUIRenderer::Update(int32_t frameNumber, double time) {
+    if (startup_ && startup_->IsActive()) startup_->Update(time);
+    if (GetElementCount() < 1) return;
+    CoreUIRendererBase::Update(frameNumber, time);
+    double step = time - lastUpdateTime_;
+    if (step == 0.0) return;
+    if (step < 0.0) step = double(0.001f);
+    currentTime_ = time;
+    lastUpdateTime_ = time;
+    if (paused_) return;
+
+    for (int32_t i = 0; i < particles_.Size(); i++) {
+        if (!particles_.ValueAtIndex(i)->Update(step)) {
+            const int32_t q = particleQueries_.FindIndex(particles_.KeyAtIndex(i));
+            if (q != -1) Answer(particleQueries_.ValueAtIndex(q).Get());
+        }
+    }
+    for (int32_t i = 0; i < effects_.Size(); i++) {
+        if (!effects_.ValueAtIndex(i)->Update(step)) {
+            const int32_t q = effectQueries_.FindIndex(effects_.KeyAtIndex(i));
+            if (q != -1) Answer(effectQueries_.ValueAtIndex(q).Get());
+        }
+    }
+    for (int32_t i = 0; i < records_.Size(); i++) {
+        const UIRenderData& record = records_.ValueAtIndex(i).record;
+        if (record.kind != UIRenderData::Video) continue;
+        const int32_t v = videos_.FindIndex(record.id);
+        if (v == -1) continue;
+        Video* video = videos_.ValueAtIndex(v).Get();
+        if (record.visible)
+            video->Play();
+        else
+            video->Pause();
+        if (!record.frozen && record.visible && !video->IsFinished()) {
+            video->AddPlayTime(step);
+            video->Update(step);
+            video->Restart();
+        }
+        if (video->IsFinished()) {
+            const int32_t q = videoQueries_.FindIndex(record.id);
+            if (q != -1) Answer(videoQueries_.ValueAtIndex(q).Get());
+        }
+    }
+    if (currentTime_ - lastCollectTime_ > 20.0) {
+        CollectTextureGarbage();
+        lastCollectTime_ = currentTime_;
+    }
+}
+
+void Win360CoreUIRenderer::CollectTextureGarbage() {
+    for (int32_t i = 0; i < textures_.Size();) {
+        const TextureEntry& entry = textures_.ValueAtIndex(i);
+        const Resources::ManagedTexture* texture = entry.texture.Get();
+        if (!entry.keep && texture->GetClientCount() == 1 && currentTime_ - texture->GetLastUseTime() > 20.0 &&
+            texture->GetTexture()) {
+            DiscardManagedTexture(entry.texture);
+            textures_.EraseAtIndex(i);
+        } else {
+            i++;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+void Win360CoreUIRenderer::Render() {
+    if (!vertexBuffer_) return;
+    if (startup_ && startup_->IsActive()) {
+        BeginStream();
+        startup_->Draw(stream_);
+        EndStream();
+    } else {
+        DrawElements();
+    }
+    DrawBatches(batches_);
+    batches_.Clear();
+}
+
+void Win360CoreUIRenderer::BeginStream() {
+    batches_.Clear();
+    auto* vertices = static_cast<UIVertex*>(vertexBuffer_->Map(CoreGraphics::VertexBuffer::MapWriteDiscard));
+    stream_.Begin(
+        vertices, UIVertexCapacity, &batches_,
+        [this](Array<UIRenderBatch>& batches) {
+            vertexBuffer_->Unmap();
+            DrawBatches(batches);
+        },
+        [this]() { return static_cast<UIVertex*>(vertexBuffer_->Map(CoreGraphics::VertexBuffer::MapWriteDiscard)); });
+    vertexCount_ = 0;
+}
+
+void Win360CoreUIRenderer::EndStream() {
+    vertexCount_ = stream_.GetVertexCount();
+    vertexBuffer_->Unmap();
+}
+
+void Win360CoreUIRenderer::DrawBatches(Array<UIRenderBatch>& batches) {
+    CoreGraphics::RenderDevice* device =
+        CoreGraphics::RenderDevice::HasInstance() ? CoreGraphics::RenderDevice::Instance() : nullptr;
+    const bool canDraw = device && device->IsOpen() && device->GetGpuDevice() && guiShader_;
+    for (int32_t i = 0; i < batches.Size(); i++) {
+        UIRenderBatch& batch = batches[i];
+        if (batch.vertexCount == 0) continue;
+        if (batch.texture) batch.texture->SetLastUseTime(currentTime_);
+        if (!canDraw) continue;
+        const RefPtr<CoreGraphics::ShaderInstance>& shader = batch.shader ? batch.shader : guiShader_;
+        device->BeginPass(device->GetDefaultRenderTarget(), shader);
+        RefPtr<CoreGraphics::ShaderVariable> diffMap = shader->GetVariableBySemantic(diffMapSemantic_);
+        if (diffMap) {
+            RefPtr<CoreGraphics::Texture> texture = batch.texture ? batch.texture->GetTexture() : whiteTexture_;
+            diffMap->SetTexture(texture);
+        }
+        shader->Commit();
+        primitiveGroup_.SetBaseVertex(batch.firstVertex);
+        primitiveGroup_.SetNumVertices(batch.vertexCount);
+        device->SetStreamSource(0, vertexBuffer_, 0);
+        device->SetVertexLayout(vertexBuffer_->GetVertexLayout());
+        device->SetPrimitiveGroup(primitiveGroup_);
+        device->Draw();
+        // The effect keeps its texture binding until the next pass; a texture discarded
+        // before then (the splash's, a collected one) must not be bound again.
+        if (diffMap) diffMap->SetTexture(nullptr);
+        device->EndPass();
+        drawnBatches_++;
+    }
+}
+
+void Win360CoreUIRenderer::DrawElements() {
+    if (GetElementCount() == 0) return;
+    const float depthRange =
+        drawList_.IsEmpty() ? 1.0f : float(drawList_.Back().record.drawOrder) + 0.0000001f;
+    BeginStream();
+
+    fullScreen_ = false;
+    displayW_ = 1024.0f;
+    displayH_ = 768.0f;
+    offX_ = offY_ = 0.0f;
+    if (CoreGraphics::DisplayDevice::HasInstance()) {
+        CoreGraphics::DisplayDevice* display = CoreGraphics::DisplayDevice::Instance();
+        const CoreGraphics::DisplayMode& mode = display->GetDisplayMode();
+        fullScreen_ = display->IsFullscreen();
+        if (fullScreen_) {
+            displayW_ = float(mode.GetWidth());
+            displayH_ = float(mode.GetHeight());
+        }
+        offX_ = mode.GetLetterboxOffsetX();
+        offY_ = mode.GetLetterboxOffsetY();
+    }
+    letterboxOffsetX_ = offX_;
+    letterboxOffsetY_ = offY_;
+    const float bx = 2.0f * offX_ / displayW_, by = 2.0f * offY_ / displayH_;
+    sx_ = 1.0f - bx;
+    sy_ = 1.0f - by;
+    letterbox_ = matrix44();
+    letterbox_.setrow(0, float4(sx_, 0, 0, 0));
+    letterbox_.setrow(1, float4(0, sy_, 0, 0));
+    const float left = -1.0f - 1.0f / displayW_, right = 1.0f - 1.0f / displayW_;
+
+    int32_t elementCount = 0, sceneCount = 0;
+    for (int32_t i = 0; i < drawList_.Size();) {
+        const RenderElement& element = drawList_[i];
+        const UIRenderData& record = element.record;
+        if (IsHidden(record.kind)) {
+            i++;
+            continue;
+        }
+        const float depth = float(record.drawOrder) / depthRange;
+        switch (record.kind) {
+            case UIRenderData::Particle: {
+                const int32_t q = particleQueries_.FindIndex(record.id);
+                if (q != -1 && particleQueries_.ValueAtIndex(q)->finished) break;
+                const int32_t p = particles_.FindIndex(record.id);
+                if (p != -1) particles_.ValueAtIndex(p)->Render(stream_, depth, letterbox_);
+                break;
+            }
+            case UIRenderData::Effect: {
+                const int32_t e = effects_.FindIndex(record.id);
+                if (e != -1) effects_.ValueAtIndex(e)->Render(stream_, depth, letterbox_);
+                break;
+            }
+            case UIRenderData::Video: {
+                if (!record.visible) break;
+                const int32_t v = videos_.FindIndex(record.id);
+                if (v == -1) break;
+                Video* video = videos_.ValueAtIndex(v).Get();
+                const RefPtr<Resources::ManagedTexture>& texture = video->GetVideoTexture();
+                if (!video->IsFrameUploaded() && (!texture || texture->GetClientCount() == 1)) break;
+                float4 corners[4];
+                for (int32_t k = 0; k < 4; k++)
+                    corners[k] = float4(record.corners[k].x(), record.corners[k].y(), record.corners[k].z(), 1.0f);
+                corners[0].z() = depth;
+                video->Draw(stream_, corners, record.color, letterbox_, record.loop);
+                break;
+            }
+            case UIRenderData::Text:
+                if (QuarvelText::FontServer::HasInstance())
+                    QuarvelText::FontServer::Instance()->DrawTextElement(stream_, record, depthRange, letterbox_);
+                break;
+            case UIRenderData::Splash:
+            case UIRenderData::Reserved:
+                break;
+            default:
+                if (IsPlainQuad(record.kind)) {
+                    DrawPlainQuadRun(i, depthRange, left, right, elementCount, sceneCount);
+                    continue;
+                }
+                break;
+        }
+        i++;
+    }
+
+    if (bx != 0.0f || by != 0.0f) DrawLetterbox(bx, by);
+
+    if (pendingLoadFinished_ && pendingLoadFinished_->ready && AllTexturesLoaded() &&
+        elementCount != drawList_.Size() && sceneCount > 0) {
+        pendingLoadFinished_->done = true;
+        pendingLoadFinished_->SetHandled();
+        pendingLoadFinished_ = nullptr;
+    }
+    EndStream();
+}
+
+void Win360CoreUIRenderer::DrawPlainQuadRun(int32_t& index, float depthRange, float left, float right,
+                                            int32_t& elementCount, int32_t& sceneCount) {
+    const RenderElement& first = drawList_[index];
+    const RefPtr<Resources::ManagedTexture>& texture = first.texture;
+    if (texture && texture->GetState() != Resources::Resource::Loaded) {
+        index++;
+        return;
+    }
+    static const RefPtr<CoreGraphics::ShaderInstance> none;
+    const bool quadRun = first.record.kind == UIRenderData::ColouredQuad;
+    const RefPtr<CoreGraphics::ShaderInstance>& shader = quadRun ? quadShader_ : none;
+    stream_.BreakBatch();
+    while (true) {
+        const UIRenderData& record = drawList_[index].record;
+        float4 corners[4];
+        float2 uv[4];
+        for (int32_t k = 0; k < 4; k++) {
+            corners[k] = float4(record.corners[k].x(), record.corners[k].y(), record.corners[k].z(), 1.0f);
+            uv[k] = record.cornerUV[k];
+        }
+        bool write = true;
+        if (record.kind == UIRenderData::ElementQuad) {
+            elementCount++;
+            if (!paused_) {
+                Array<float4> linked = GetLinkedCorners(record);
+                if (!linked.IsEmpty())
+                    for (int32_t k = 0; k < 4; k++)
+                        corners[k] = float4(linked[k].x(), linked[k].y(), linked[k].z(), 1.0f);
+            }
+        } else if (record.kind == UIRenderData::SceneQuad) {
+            sceneCount++;
+            if (corners[1].y() == corners[0].y()) {
+                if (corners[1].x() <= left || corners[0].x() >= right || corners[0].x() == corners[1].x()) {
+                    write = false;
+                } else {
+                    const float dx = corners[1].x() - corners[0].x();
+                    const float du = uv[1].x() - uv[0].x();
+                    if (corners[0].x() < left && left < corners[1].x()) {
+                        const float t = (left - corners[0].x()) / dx;
+                        uv[0].x() += du * t;
+                        uv[3].x() = uv[0].x();
+                        corners[0].x() = corners[3].x() = left;
+                    }
+                    if (corners[0].x() < right && right < corners[1].x()) {
+                        const float t = (corners[1].x() - right) / dx;
+                        uv[1].x() -= du * t;
+                        uv[2].x() = uv[1].x();
+                        corners[1].x() = corners[2].x() = right;
+                    }
+                }
+            }
+        } else {
+            sceneCount++;
+        }
+        if (write) {
+            if (fullScreen_ && !cursorLinks_.Contains(record.id)) {
+                for (int32_t k = 0; k < 4; k++) {
+                    const float px = (corners[k].x() + 1.0f / 1024.0f) * 512.0f + 512.0f;
+                    const float py = (corners[k].y() - 1.0f / 768.0f) * -384.0f + 384.0f;
+                    const float X = px * sx_ * displayW_ / 1024.0f + offX_;
+                    const float Y = py * sy_ * displayH_ / 768.0f + offY_;
+                    corners[k].x() = 2.0f * X / displayW_ - 1.0f - 1.0f / 1024.0f;
+                    corners[k].y() = 1.0f - 2.0f * Y / displayH_ + 1.0f / 768.0f;
+                }
+            }
+            const float depth = float(record.drawOrder) / depthRange;
+            UIVertex* v = stream_.Reserve(6, texture, shader);
+            static const int32_t order[6] = {0, 3, 1, 3, 2, 1};
+            for (int32_t k = 0; k < 6; k++) {
+                const int32_t c = order[k];
+                v[k].Set(corners[c].x(), corners[c].y(), depth, record.color, uv[c].x(), uv[c].y());
+            }
+        }
+        // The run goes on with the next record when it is a plain quad of the same batch.
+        const int32_t next = index + 1;
+        if (next >= drawList_.Size()) {
+            index = next;
+            return;
+        }
+        const RenderElement& nextElement = drawList_[next];
+        const int32_t kind = nextElement.record.kind;
+        const bool sameShader = (kind == UIRenderData::ColouredQuad) == quadRun;
+        if (!IsPlainQuad(kind) || IsHidden(kind) || nextElement.texture.Get() != texture.Get() || !sameShader) {
+            index = next;
+            return;
+        }
+        index = next;
+    }
+}
+
+void Win360CoreUIRenderer::DrawLetterbox(float bx, float by) {
+    auto writeQuad = [this](UIVertex* out, const float2 uv[4], const float2 p[4], float z, const float4& colour) {
+        static const int32_t order[6] = {0, 3, 1, 3, 2, 1};
+        for (int32_t k = 0; k < 6; k++) {
+            const int32_t c = order[k];
+            out[k].Set(p[c].x() - halfPixelX_, p[c].y() - halfPixelY_, z, colour, uv[c].x(), uv[c].y());
+        }
+    };
+    const float2 uv[4] = {float2(0, 0), float2(1, 0), float2(1, 1), float2(0, 1)};
+    const float4 black(0, 0, 0, 1);
+    const float2 bars[4][4] = {
+        {float2(-1, 1), float2(-1 + bx, 1), float2(-1 + bx, -1), float2(-1, -1)},
+        {float2(1 - bx, 1), float2(1, 1), float2(1, -1), float2(1 - bx, -1)},
+        {float2(-1, 1), float2(1, 1), float2(1, 1 - by), float2(-1, 1 - by)},
+        {float2(-1, -1 + by), float2(1, -1 + by), float2(1, -1), float2(-1, -1)},
+    };
+    stream_.BreakBatch();
+    UIVertex* v = stream_.Reserve(24, nullptr, quadShader_);
+    for (int32_t b = 0; b < 4; b++) writeQuad(v + 6 * b, uv, bars[b], 1.0f, black);
+
+    if (!borderTexture_) return;
+    RefPtr<CoreGraphics::Texture> border = borderTexture_->GetTexture();
+    if (!border || border->GetHeight() <= 0) return;
+    const float tw = float(border->GetWidth()), th = float(border->GetHeight());
+    const float picture = displayH_ - 2.0f * offY_;
+    const int32_t k = int32_t(picture / th);
+    const float4 white(1, 1, 1, 1);
+    stream_.BreakBatch();
+    auto pair = [&](int32_t j, float height, float f) {
+        const float top = (1.0f - by) - 2.0f * float(j) * th / displayH_;
+        const float bottom = top - 2.0f * height / displayH_;
+        const float2 tileUV[4] = {float2(0, 0), float2(1, 0), float2(1, f), float2(0, f)};
+        const float lx0 = (-1.0f + bx) - 2.0f * tw / displayW_, lx1 = -1.0f + bx;
+        const float rx0 = 1.0f - bx, rx1 = 1.0f - bx + 2.0f * tw / displayW_;
+        const float2 lp[4] = {float2(lx0, top), float2(lx1, top), float2(lx1, bottom), float2(lx0, bottom)};
+        const float2 rp[4] = {float2(rx0, top), float2(rx1, top), float2(rx1, bottom), float2(rx0, bottom)};
+        UIVertex* out = stream_.Reserve(12, borderTexture_, guiShader_);
+        writeQuad(out, tileUV, lp, 1.0f, white);
+        writeQuad(out + 6, tileUV, rp, 1.0f, white);
+    };
+    for (int32_t j = 0; j < k; j++) pair(j, th, 1.0f);
+    const float rest = picture - float(k) * th;
+    if (rest > 0.0f) pair(k, th * (rest / th), rest / th);
+}
+
+bool Win360CoreUIRenderer::AllTexturesLoaded() const {
+    for (int32_t i = 0; i < records_.Size(); i++) {
+        const RefPtr<Resources::ManagedTexture>& texture = records_.ValueAtIndex(i).texture;
+        if (!texture) continue;
+        const Resources::Resource::State state = texture->GetState();
+        if (state == Resources::Resource::Loaded || state == Resources::Resource::Failed) continue;
+        const String& id = texture->GetResourceId();
+        if (id == "last_level_texture" || id.IsEmpty()) continue;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Device loss
+
+void Win360CoreUIRenderer::OnLostDevice() {
+    Print("\nWin360CoreUIRenderer::OnLostDevice");
+    batches_.Clear();
+    for (auto* shader : {&guiShader_, &quadShader_, &fullscreenShader_})
+        if (*shader) (*shader)->OnLostDevice();
+    if (Magic::MagicServer::HasInstance()) {
+        Magic::MagicServer* server = Magic::MagicServer::Instance();
+        if (server->GetNormalShader()) server->GetNormalShader()->OnLostDevice();
+        if (server->GetIntenseShader()) server->GetIntenseShader()->OnLostDevice();
+    }
+    for (int32_t i = 0; i < effects_.Size(); i++) effects_.ValueAtIndex(i)->OnLostDevice();
+    if (renderTarget_) {
+        renderTarget_->Discard();
+        renderTarget_ = nullptr;
+    }
+    if (vertexBuffer_) {
+        vertexBuffer_->Unload();
+        vertexBuffer_ = nullptr;
+    }
+    ReleaseCapture(lastLevelTexture_);
+    ReleaseCapture(currentLevelTexture_);
+}
+
+void Win360CoreUIRenderer::OnResetDevice() {
+    for (auto* shader : {&guiShader_, &quadShader_, &fullscreenShader_})
+        if (*shader) (*shader)->OnResetDevice();
+    for (int32_t i = 0; i < effects_.Size(); i++) effects_.ValueAtIndex(i)->OnResetDevice();
+    if (Magic::MagicServer::HasInstance()) {
+        Magic::MagicServer* server = Magic::MagicServer::Instance();
+        if (server->GetNormalShader()) server->GetNormalShader()->OnResetDevice();
+        if (server->GetIntenseShader()) server->GetIntenseShader()->OnResetDevice();
+    }
+    CreateVertexBuffer();
+    lastLevelTexture_ = Resources::ManagedTexture::Create();
+    currentLevelTexture_ = Resources::ManagedTexture::Create();
+}

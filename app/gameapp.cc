@@ -3,6 +3,8 @@
 #include "app/gamestatehandler.h"
 // Registers the base game feature unit, so CreateFeatureUnits finds it by class name.
 #include "game/basegamefeatureunit.h"
+// Registers the graphics feature unit (window, rendering, input).
+#include "render/graphicsfeatureunit.h"
 
 GameApp::GameApp() {}
 

@@ -27,8 +27,19 @@ VANTRIS_IMPLEMENT_MSGID(BenchMessages::Echo)
 namespace {
 
 // --- Uncontended lock ----------------------------------------------------------------
+// Measured in a process that has started a thread, as the game always has (its IO thread):
+// until then glibc's mutex may skip its atomic instructions.
+
+void StartAThreadOnce() {
+    static const bool started = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    benchmark::DoNotOptimize(started);
+}
 
 void BM_CriticalSection_Uncontended(benchmark::State& state) {
+    StartAThreadOnce();
     Threading::CriticalSection lock;
     long counter = 0;
     for (auto _ : state) {
@@ -41,6 +52,7 @@ void BM_CriticalSection_Uncontended(benchmark::State& state) {
 BENCHMARK(BM_CriticalSection_Uncontended);
 
 void BM_StdRecursiveMutex_Uncontended(benchmark::State& state) {
+    StartAThreadOnce();
     std::recursive_mutex lock;
     long counter = 0;
     for (auto _ : state) {
@@ -53,6 +65,7 @@ void BM_StdRecursiveMutex_Uncontended(benchmark::State& state) {
 BENCHMARK(BM_StdRecursiveMutex_Uncontended);
 
 void BM_CriticalSection_Recursive(benchmark::State& state) {
+    StartAThreadOnce();
     Threading::CriticalSection lock;
     long counter = 0;
     for (auto _ : state) {
@@ -67,6 +80,7 @@ void BM_CriticalSection_Recursive(benchmark::State& state) {
 BENCHMARK(BM_CriticalSection_Recursive);
 
 void BM_StdRecursiveMutex_Recursive(benchmark::State& state) {
+    StartAThreadOnce();
     std::recursive_mutex lock;
     long counter = 0;
     for (auto _ : state) {

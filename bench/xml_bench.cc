@@ -1,5 +1,5 @@
 // XML reading: IO::XmlReader against TinyXML alone on a generated 5 MB layout, and
-// IO::ExcelXmlReader against a bare IO::XmlReader walk of the same 10,000-row workbook.
+// IO::ExcelXmlReader against TinyXML alone reading the same 10,000-row workbook.
 // The files are generated once into a temporary folder at start and removed at exit.
 
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "io/excelxmlreader.h"
 #include "io/filestream.h"
@@ -161,33 +162,35 @@ void BM_Sheet_ExcelXmlReader(benchmark::State& state) {
 }
 BENCHMARK(BM_Sheet_ExcelXmlReader)->Unit(benchmark::kMillisecond);
 
-// The bare XML reader's walk of the same workbook: every Cell's Data text, no tables.
-void BM_Sheet_XmlReaderWalk(benchmark::State& state) {
+// TinyXML alone reading the same workbook into a table of cell texts, as the engine's
+// reader does: every Row of the first Worksheet's Table, every Cell's Data text at its
+// column (ss:Index moves to a column, counted from 1).
+void BM_Sheet_TinyXml(benchmark::State& state) {
     const std::string& path = TheFiles().Workbook();
-    const String row("Row"), cell("Cell"), data("Data");
     for (auto _ : state) {
-        RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
-        reader->SetStream(FileStreamFor(path));
-        if (!reader->Open()) state.SkipWithError("open failed");
-        int64_t count = 0;
-        reader->SetToNode("/Workbook/Worksheet/Table");
-        if (reader->SetToFirstChild(row)) {
-            do {
-                if (reader->SetToFirstChild(cell)) {
-                    do {
-                        if (reader->SetToFirstChild(data)) {
-                            if (reader->HasContent()) count += reader->GetContent().Length();
-                            reader->SetToParent();
-                        }
-                    } while (reader->SetToNextChild(cell));
-                }
-            } while (reader->SetToNextChild(row));
+        TiXmlDocument document;
+        if (!document.LoadFile(path.c_str())) state.SkipWithError("load failed");
+        std::vector<std::vector<std::string>> table;
+        const TiXmlElement* worksheet = document.RootElement()->FirstChildElement("Worksheet");
+        const TiXmlElement* sheet = worksheet ? worksheet->FirstChildElement("Table") : nullptr;
+        for (const TiXmlElement* row = sheet ? sheet->FirstChildElement("Row") : nullptr; row;
+             row = row->NextSiblingElement("Row")) {
+            std::vector<std::string>& cells = table.emplace_back();
+            for (const TiXmlElement* cell = row->FirstChildElement("Cell"); cell;
+                 cell = cell->NextSiblingElement("Cell")) {
+                size_t column = cells.size();
+                int index = 0;
+                if (cell->QueryIntAttribute("ss:Index", &index) == TIXML_SUCCESS && index >= 1) column = size_t(index - 1);
+                if (cells.size() <= column) cells.resize(column + 1);
+                const TiXmlElement* data = cell->FirstChildElement("Data");
+                if (data && data->GetText()) cells[column] = data->GetText();
+            }
         }
-        reader->Close();
-        benchmark::DoNotOptimize(count);
+        if (table.size() != kSheetRows + 1) state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(table[kSheetRows][1].size());
     }
     state.counters["rows"] = kSheetRows;
 }
-BENCHMARK(BM_Sheet_XmlReaderWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sheet_TinyXml)->Unit(benchmark::kMillisecond);
 
 }  // namespace

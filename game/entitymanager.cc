@@ -38,13 +38,37 @@ void EntityManager::AttachEntity(const RefPtr<Game::Entity>& entity) {
     }
 }
 
+namespace {
+
+/// First index from `first` on that holds the entity, or -1. Removals mostly find their
+/// entity at `first`.
+int32_t FindFrom(const Array<RefPtr<Game::Entity>>& list, int32_t first, const Game::Entity* entity) {
+    for (int32_t i = first; i < list.Size(); i++) {
+        if (list[i].Get() == entity) return i;
+    }
+    return -1;
+}
+
+/// Drops the entries before `front` and sets it to 0. The dropped references go last,
+/// when the list is already in order again: a destructor may look at it.
+void DropFront(Array<RefPtr<Game::Entity>>& list, int32_t& front) {
+    if (front == 0) return;
+    Array<RefPtr<Game::Entity>> rest;
+    for (int32_t i = front; i < list.Size(); i++) rest.Append(std::move(list[i]));
+    Array<RefPtr<Game::Entity>> dropped(std::move(list));
+    list = std::move(rest);
+    front = 0;
+}
+
+}  // namespace
+
 void EntityManager::RemoveEntity(const RefPtr<Game::Entity>& entity) {
     // The argument may be an entry of one of the lists emptied below; a running sweep
     // may be inside one of the entity's methods.
     RefPtr<Game::Entity> keep = entity;
     if (Game::Entity::IsSweeping()) Game::Entity::KeepUntilSweepEnds(keep.Get());
     keep->OnDeactivate();
-    const int32_t index = entities_.FindIndex(keep);
+    const int32_t index = FindFrom(entities_, entitiesFront_, keep.Get());
     if (index != -1) {
         entities_[index] = nullptr;
         hasRemovedEntries_ = true;
@@ -54,13 +78,34 @@ void EntityManager::RemoveEntity(const RefPtr<Game::Entity>& entity) {
         entitiesById_.ValueAtIndex(idIndex) = nullptr;
         hasRemovedEntries_ = true;
     }
-    const int32_t activeIndex = activeEntities_.FindIndex(keep);
+    EraseFromFrameLists(keep.Get());
+}
+
+void EntityManager::EraseFromFrameLists(Game::Entity* entity) {
+    const int32_t activeIndex = FindFrom(activeEntities_, activeFront_, entity);
     if (activeIndex != -1) {
-        activeEntities_.EraseIndex(activeIndex);
+        if (removingAll_ > 0 && activeIndex == activeFront_) {
+            activeFront_++;
+        } else {
+            activeEntities_.EraseIndex(activeIndex);
+        }
         Game::Entity::TouchSweepStamp();
     }
-    const int32_t newIndex = newEntities_.FindIndex(keep);
-    if (newIndex != -1) newEntities_.EraseIndex(newIndex);
+    const int32_t newIndex = FindFrom(newEntities_, newFront_, entity);
+    if (newIndex != -1) {
+        if (removingAll_ > 0 && newIndex == newFront_) {
+            newFront_++;
+        } else {
+            newEntities_.EraseIndex(newIndex);
+        }
+    }
+}
+
+void EntityManager::CompactLists() const {
+    // Entries of entities_ before its front are empty and so stand for nothing.
+    DropFront(entities_, entitiesFront_);
+    DropFront(activeEntities_, activeFront_);
+    DropFront(newEntities_, newFront_);
 }
 
 void EntityManager::DeleteEntity(const RefPtr<Game::Entity>& entity) {
@@ -94,15 +139,23 @@ void EntityManager::HandleDelayedJobs() {
 }
 
 void EntityManager::RemoveAllEntities() {
-    while (!entities_.IsEmpty()) {
-        if (entities_[0].IsValid()) {
-            RemoveEntity(entities_[0]);
+    // In attach order: each time the first entity that is still registered. Callbacks may
+    // remove entities (their entries turn empty and are passed over) or attach new ones
+    // (appended, so removed as well).
+    removingAll_++;
+    while (entitiesFront_ < entities_.Size()) {
+        if (entities_[entitiesFront_].IsValid()) {
+            RemoveEntity(entities_[entitiesFront_]);
         } else {
-            entities_.EraseIndex(0);
+            entitiesFront_++;
         }
     }
+    entities_.Clear();
+    entitiesFront_ = 0;
     entitiesById_.Clear();
     hasRemovedEntries_ = false;
+    removingAll_--;
+    CompactLists();
 }
 
 // ---- lookups ----
@@ -196,13 +249,6 @@ RefPtr<Game::Entity> EntityManager::GetEntityByUniqueId(uint32_t uniqueId) const
 // ---- frame passes and hooks ----
 
 namespace {
-
-int32_t IndexOf(const Array<RefPtr<Game::Entity>>& list, const Game::Entity* entity) {
-    for (int32_t i = 0; i < list.Size(); i++) {
-        if (list[i].Get() == entity) return i;
-    }
-    return -1;
-}
 
 // How many calls ahead a flattened sweep asks for the property's first cache line: the
 // properties lie scattered over the heap.
@@ -298,11 +344,17 @@ void EntityManager::ForEachEntity(void (Game::Entity::*operation)()) {
 }
 
 void EntityManager::PurgeRemoved() {
-    if (!hasRemovedEntries_) return;
+    // A cleanup in progress empties the lists itself.
+    if (!hasRemovedEntries_ || removingAll_ > 0) return;
     hasRemovedEntries_ = false;
-    for (int32_t i = entities_.Size() - 1; i >= 0; i--) {
-        if (!entities_[i].IsValid()) entities_.EraseIndex(i);
+    CompactLists();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < entities_.Size(); i++) {
+        if (!entities_[i].IsValid()) continue;
+        if (i != kept) entities_[kept] = std::move(entities_[i]);
+        kept++;
     }
+    while (entities_.Size() > kept) entities_.EraseIndex(entities_.Size() - 1);
     // The map has no erase: rebuild it from its live pairs, which stay in key order.
     bool anyEmpty = false;
     for (int32_t i = 0; i < entitiesById_.Size() && !anyEmpty; i++) anyEmpty = !entitiesById_.ValueAtIndex(i).IsValid();
@@ -325,20 +377,22 @@ void EntityManager::OnDeactivate() {
 void EntityManager::OnBeginFrame() {
     if (IsFocusLost()) return;
     HandleDelayedJobs();
-    if (!newEntities_.IsEmpty()) {
+    if (newFront_ < newEntities_.Size()) {
         Game::Entity::BeginSweep();
-        while (!newEntities_.IsEmpty()) {
-            Game::Entity* entity = newEntities_[0].Get();
+        while (newFront_ < newEntities_.Size()) {
+            Game::Entity* entity = newEntities_[newFront_].Get();
             if (entity->IsActive() && entity->HasCallbacks(Game::Entity::GainActivity)) entity->OnGainActivity();
             // An entity removed by its own gain-activity callback has left the list already
-            // and must not join the active list. The reference moves over uncounted.
-            const int32_t index = IndexOf(newEntities_, entity);
-            if (index != -1) {
-                activeEntities_.Append(std::move(newEntities_[index]));
-                newEntities_.EraseIndex(index);
+            // and must not join the active list. The reference moves over uncounted; the
+            // emptied entry lies before the front.
+            if (newFront_ < newEntities_.Size() && newEntities_[newFront_].Get() == entity) {
+                activeEntities_.Append(std::move(newEntities_[newFront_]));
+                newFront_++;
                 Game::Entity::TouchSweepStamp();
             }
         }
+        newEntities_.Clear();
+        newFront_ = 0;
         Game::Entity::EndSweep();
     }
     SweepActive(Game::Entity::BeginFrame);

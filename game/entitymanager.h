@@ -89,9 +89,18 @@ public:
 
     // State, for the game layer and tests.
     /// Registered entities in attach order; removed ones are null until the next purge.
-    const Array<RefPtr<Game::Entity>>& GetEntities() const { return entities_; }
-    const Array<RefPtr<Game::Entity>>& GetActiveEntities() const { return activeEntities_; }
-    const Array<RefPtr<Game::Entity>>& GetNewEntities() const { return newEntities_; }
+    const Array<RefPtr<Game::Entity>>& GetEntities() const {
+        CompactLists();
+        return entities_;
+    }
+    const Array<RefPtr<Game::Entity>>& GetActiveEntities() const {
+        CompactLists();
+        return activeEntities_;
+    }
+    const Array<RefPtr<Game::Entity>>& GetNewEntities() const {
+        CompactLists();
+        return newEntities_;
+    }
     /// The registered entity with the unique id, or null.
     RefPtr<Game::Entity> GetEntityByUniqueId(uint32_t uniqueId) const;
     int32_t GetNumEntitiesById() const { return entitiesById_.Size(); }
@@ -133,15 +142,32 @@ private:
     void ForEachEntity(void (Game::Entity::*operation)());
     /// Erases the null entries left by removals.
     void PurgeRemoved();
+    /// Takes the entity out of the active and new lists: while all entities are removed,
+    /// an entity at a list's logical front only moves the front; else a real erase.
+    void EraseFromFrameLists(Game::Entity* entity);
+    /// Drops the entries before the logical fronts, so the lists read as the loops left
+    /// them. The getters call it: a callback that looks at a list sees it exact.
+    void CompactLists() const;
 
     SortedMap<uint32_t, RefPtr<Game::Entity>> entitiesById_;
-    Array<RefPtr<Game::Entity>> entities_;
+    // Mutable with their logical fronts (below): the getters compact them.
+    mutable Array<RefPtr<Game::Entity>> entities_;
     Array<DelayedJob> delayedJobs_;
-    Array<RefPtr<Game::Entity>> activeEntities_;
-    Array<RefPtr<Game::Entity>> newEntities_;
+    mutable Array<RefPtr<Game::Entity>> activeEntities_;
+    mutable Array<RefPtr<Game::Entity>> newEntities_;
     FrameList frameLists_[NumFrameLists];
     /// Whether a removal left empty entries for the purge.
     bool hasRemovedEntries_ = false;
+    // Removing all entities and activating the new ones both take entities from the front
+    // of a list, in list order. Rather than erase each entry from the front, which moves the
+    // rest of the list every time, they advance these logical fronts: entries before them
+    // count as erased and are dropped in one go when the loop ends (or a getter is called).
+    // Outside those loops every front is 0.
+    mutable int32_t entitiesFront_ = 0;
+    mutable int32_t activeFront_ = 0;
+    mutable int32_t newFront_ = 0;
+    /// Nesting depth of RemoveAllEntities.
+    int32_t removingAll_ = 0;
 };
 
 VANTRIS_REGISTER_CLASS(EntityManager);

@@ -1,12 +1,24 @@
 #!/bin/sh
 # Installs what is needed, builds the program and the demo content, and runs the program on
-# that content.
+# that content in its window. Arguments given to this script go to the program.
+# Without a desktop (no DISPLAY and no WAYLAND_DISPLAY) the game runs under Xvfb for a
+# fixed number of frames and saves a screenshot through the game's own screenshot message.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)" --target vantris content
-# Until the display exists the program has no window: by default it runs 60 frames of the
-# main loop and ends in order. Arguments given to this script go to the program instead.
-if [ "$#" -eq 0 ]; then set -- -frames 60; fi
-VANTRIS_HOME="$(pwd)/build/home" exec ./build/app/vantris "$@"
+export VANTRIS_HOME="$(pwd)/build/home"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec ./build/app/vantris "$@"
+fi
+shot="$(pwd)/build/screenshot.png"
+rm -f "$shot"
+# A 1024 by 768 screen: the game fills it in full screen, as on a small desktop.
+xvfb-run -a -s "-screen 0 1024x768x24" ./build/app/vantris -frames 120 -screenshot "$shot" "$@"
+if [ -f "$shot" ]; then
+    echo "Screenshot of the running game: $shot"
+else
+    echo "No screenshot was written" >&2
+    exit 1
+fi

@@ -4,7 +4,9 @@ VANTRIS_IMPLEMENT_CLASS(Messaging::Dispatcher, "MDIS", Messaging::Port)
 
 namespace Messaging {
 
-Dispatcher::Dispatcher() : portLists_(64, 64) {}
+// The lists are made as ids come: most dispatchers (one per entity) serve a handful of ids,
+// and reserving the 64 lists up front cost every entity about 1.5 KB.
+Dispatcher::Dispatcher() {}
 
 Dispatcher::~Dispatcher() {}
 

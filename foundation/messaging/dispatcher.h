@@ -33,6 +33,7 @@ private:
     void Attach(const RefPtr<Port>& port, bool first);
 
     Array<RefPtr<Port>> ports_;
+    /// One list per id in use, made when the id's first port attaches.
     Array<Array<RefPtr<Port>>> portLists_;
     SortedMap<MessageId, int32_t> idMap_;
 };

@@ -160,7 +160,8 @@ public:
     std::string error;
 
     bool Fail(const std::string& what) {
-        if (error.empty()) error = "line " + std::to_string(token_.line) + ": " + what;
+        // A lexer error explains itself better than what the parser expected instead.
+        if (error.empty()) error = "line " + std::to_string(token_.line) + ": " + (lexer_.HadError() ? token_.text : what);
         return false;
     }
     void Advance() { token_ = lexer_.Next(); }
@@ -310,10 +311,11 @@ private:
 
 }  // namespace
 
-std::shared_ptr<EffectValue> EffectPool::Find(const std::string& name, EffectParamType type) {
+std::shared_ptr<EffectValue> EffectPool::Find(const std::string& name, EffectParamType type,
+                                              const EffectValue& initial) {
     auto it = values_.find(name);
     if (it != values_.end()) return it->second.first == type ? it->second.second : nullptr;
-    auto value = std::make_shared<EffectValue>();
+    auto value = std::make_shared<EffectValue>(initial);
     values_[name] = {type, value};
     return value;
 }
@@ -332,7 +334,7 @@ std::unique_ptr<Effect> Effect::Parse(const char* text, size_t size, EffectPool*
         const EffectParameter& p = effect->parameters_[i];
         std::shared_ptr<EffectValue> value;
         if (p.shared && pool) {
-            value = pool->Find(p.name, p.type);
+            value = pool->Find(p.name, p.type, defaults[i]);
             if (!value) {
                 error = "shared parameter '" + p.name + "' has another type in the pool";
                 return nullptr;

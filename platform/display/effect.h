@@ -46,7 +46,9 @@ struct EffectTechnique {
 /// Values of the parameters declared "shared", by name.
 class EffectPool {
 public:
-    std::shared_ptr<EffectValue> Find(const std::string& name, EffectParamType type);
+    /// The shared value of the name; a new one starts as `initial`. Null when the name is
+    /// already shared with another type.
+    std::shared_ptr<EffectValue> Find(const std::string& name, EffectParamType type, const EffectValue& initial);
 
 private:
     std::map<std::string, std::pair<EffectParamType, std::shared_ptr<EffectValue>>> values_;

@@ -102,6 +102,65 @@ public:
         backHeight_ = height;
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
+    uint32_t CreateFramebuffer(int32_t width, int32_t height) override {
+        Target target;
+        glGenFramebuffers(1, &target.fbo);
+        glGenRenderbuffers(1, &target.colour);
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.colour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        if (!complete) {
+            DeleteTarget(target);
+            return 0;
+        }
+        targets_.push_back(target);
+        return target.fbo;
+    }
+    void DestroyFramebuffer(uint32_t framebuffer) override {
+        for (size_t i = 0; i < targets_.size(); i++) {
+            if (targets_[i].fbo == framebuffer) {
+                DeleteTarget(targets_[i]);
+                targets_.erase(targets_.begin() + long(i));
+                break;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
+    void BindFramebuffer(uint32_t framebuffer) override { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer ? framebuffer : fbo_); }
+    void ResolveFramebuffer(uint32_t framebuffer, uint32_t texture, int32_t width, int32_t height) override {
+        GLuint target = 0;
+        glGenFramebuffers(1, &target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer ? framebuffer : fbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glDeleteFramebuffers(1, &target);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    }
+    bool ReadFramebuffer(uint32_t framebuffer, int32_t width, int32_t height, void* bgraTopDown) override {
+        if (width <= 0 || height <= 0) return false;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer ? framebuffer : fbo_);
+        auto* out = static_cast<uint8_t*>(bgraTopDown);
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+        // OpenGL's rows run bottom first.
+        std::vector<uint8_t> row(size_t(width) * 4);
+        for (int32_t y = 0; y < height / 2; y++) {
+            uint8_t* a = out + size_t(y) * row.size();
+            uint8_t* b = out + size_t(height - 1 - y) * row.size();
+            std::memcpy(row.data(), a, row.size());
+            std::memcpy(a, b, row.size());
+            std::memcpy(b, row.data(), row.size());
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+        return glGetError() == GL_NO_ERROR;
+    }
     void CopyBackBufferToWindow(int32_t windowWidth, int32_t windowHeight) override {
         if (!fbo_) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -111,6 +170,8 @@ public:
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     }
     void Close() override {
+        for (const Target& t : targets_) DeleteTarget(t);
+        targets_.clear();
         ReleaseBackBuffer();
         for (GLuint t : textures_) glDeleteTextures(1, &t);
         for (GLuint b : buffers_) glDeleteBuffers(1, &b);
@@ -130,6 +191,7 @@ public:
     uint32_t CreateTexture(int32_t width, int32_t height, const void* bgra, int32_t pitch) override {
         GLuint texture = 0;
         glGenTextures(1, &texture);
+        glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -137,11 +199,10 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, bgra ? pitch / 4 : 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         textures_.push_back(texture);
         boundTextures_[0] = texture;
-        glActiveTexture(GL_TEXTURE0);
         return texture;
     }
     void UpdateTexture(uint32_t texture, int32_t width, int32_t height, const void* bgra, int32_t pitch) override {
@@ -149,7 +210,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTextures_[0] = texture;
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     void DestroyTexture(uint32_t texture) override {
@@ -310,20 +371,7 @@ public:
     }
     void Finish() override { glFinish(); }
     bool ReadPixels(int32_t width, int32_t height, void* bgraTopDown) override {
-        if (width <= 0 || height <= 0 || !fbo_) return false;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        auto* out = static_cast<uint8_t*>(bgraTopDown);
-        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
-        // OpenGL's rows run bottom first.
-        std::vector<uint8_t> row(size_t(width) * 4);
-        for (int32_t y = 0; y < height / 2; y++) {
-            uint8_t* a = out + size_t(y) * row.size();
-            uint8_t* b = out + size_t(height - 1 - y) * row.size();
-            std::memcpy(row.data(), a, row.size());
-            std::memcpy(a, b, row.size());
-            std::memcpy(b, row.data(), row.size());
-        }
-        return glGetError() == GL_NO_ERROR;
+        return fbo_ && ReadFramebuffer(0, width, height, bgraTopDown);
     }
 
 private:
@@ -333,6 +381,17 @@ private:
         int32_t stride = 0;
     };
     static constexpr int kUnits = 8;
+
+    struct Target {
+        GLuint fbo = 0;
+        GLuint colour = 0;
+        GLuint depth = 0;
+    };
+    static void DeleteTarget(const Target& t) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteRenderbuffers(1, &t.colour);
+        glDeleteRenderbuffers(1, &t.depth);
+    }
 
     void ReleaseBackBuffer() {
         if (fbo_) {
@@ -396,6 +455,7 @@ private:
     std::vector<GLuint> buffers_;
     std::vector<size_t> bufferSizes_;
     std::vector<GLuint> programs_;
+    std::vector<Target> targets_;
     std::vector<VertexAttribute> layout_;
     Stream streams_[2];
     bool streamsDirty_ = true;
@@ -406,6 +466,11 @@ public:
     bool Open() override { return true; }
     bool SetupBackBuffer(int32_t, int32_t) override { return true; }
     void CopyBackBufferToWindow(int32_t, int32_t) override {}
+    uint32_t CreateFramebuffer(int32_t, int32_t) override { return ++next_; }
+    void DestroyFramebuffer(uint32_t) override {}
+    void BindFramebuffer(uint32_t) override {}
+    void ResolveFramebuffer(uint32_t, uint32_t, int32_t, int32_t) override {}
+    bool ReadFramebuffer(uint32_t, int32_t width, int32_t height, void* bgra) override { return ReadPixels(width, height, bgra); }
     void Close() override {}
     std::string GetRendererName() const override { return "null"; }
     uint32_t CreateTexture(int32_t, int32_t, const void*, int32_t) override { return ++next_; }

@@ -52,6 +52,17 @@ public:
     /// Copies the back buffer onto the window's drawable of the given size (scaled).
     virtual void CopyBackBufferToWindow(int32_t windowWidth, int32_t windowHeight) = 0;
 
+    /// An offscreen colour and depth buffer of its own (a render target other than the back
+    /// buffer); 0 when it cannot be made.
+    virtual uint32_t CreateFramebuffer(int32_t width, int32_t height) = 0;
+    virtual void DestroyFramebuffer(uint32_t framebuffer) = 0;
+    /// Where draws go from now on: a framebuffer, or 0 for the back buffer.
+    virtual void BindFramebuffer(uint32_t framebuffer) = 0;
+    /// Copies a framebuffer's picture into a texture of the same size, top row first.
+    virtual void ResolveFramebuffer(uint32_t framebuffer, uint32_t texture, int32_t width, int32_t height) = 0;
+    /// Reads a framebuffer's pixels (0: the back buffer) as BGRA, rows top first.
+    virtual bool ReadFramebuffer(uint32_t framebuffer, int32_t width, int32_t height, void* bgraTopDown) = 0;
+
     /// A texture of BGRA bytes (rows top first, `pitch` bytes apart; data may be null).
     virtual uint32_t CreateTexture(int32_t width, int32_t height, const void* bgra, int32_t pitch) = 0;
     virtual void UpdateTexture(uint32_t texture, int32_t width, int32_t height, const void* bgra, int32_t pitch) = 0;

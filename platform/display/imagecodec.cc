@@ -1,6 +1,7 @@
 #include "platform/display/imagecodec.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -24,6 +25,17 @@ bool SizeOk(int64_t width, int64_t height, std::string& error) {
     }
     return true;
 }
+
+// Sizes the image's buffer (padded or exact) and clears it.
+void PrepareBuffer(DecodedImage& image, int32_t width, int32_t height, bool pad) {
+    image.width = width;
+    image.height = height;
+    image.bufferWidth = pad ? PowerOfTwo(width) : width;
+    image.bufferHeight = pad ? PowerOfTwo(height) : height;
+    image.bgra.assign(size_t(image.bufferWidth) * size_t(image.bufferHeight) * 4, 0);
+}
+
+uint8_t* RowOf(DecodedImage& image, int32_t y) { return image.bgra.data() + size_t(y) * size_t(image.bufferWidth) * 4; }
 
 // ---- PNG -------------------------------------------------------------------------------
 
@@ -52,7 +64,7 @@ void PngWarning(png_structp, png_const_charp) {}
 // Decodes a PNG with the given colour handling. `forMask`: the transformations of a mask
 // (expand palette, low grey and tRNS, strip 16 bits); otherwise everything becomes BGRA.
 bool DecodePng(const uint8_t* data, size_t size, bool forMask, DecodedImage* image, DecodedMask* mask,
-               std::string& error) {
+               std::string& error, bool pad = false) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         error = "not a PNG file";
         return false;
@@ -99,10 +111,14 @@ bool DecodePng(const uint8_t* data, size_t size, bool forMask, DecodedImage* ima
     const size_t rowBytes = png_get_rowbytes(png, info);
     const int channels = png_get_channels(png, info);
     if (!forMask && rowBytes != size_t(width) * 4) png_error(png, "unexpected PNG row size");
-    std::vector<uint8_t>& pixels = forMask ? mask->pixels : image->bgra;
-    pixels.resize(rowBytes * height);
     rows.resize(height);
-    for (png_uint_32 y = 0; y < height; y++) rows[y] = pixels.data() + size_t(y) * rowBytes;
+    if (forMask) {
+        mask->pixels.resize(rowBytes * height);
+        for (png_uint_32 y = 0; y < height; y++) rows[y] = mask->pixels.data() + size_t(y) * rowBytes;
+    } else {
+        PrepareBuffer(*image, int32_t(width), int32_t(height), pad);
+        for (png_uint_32 y = 0; y < height; y++) rows[y] = RowOf(*image, int32_t(y));
+    }
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -111,9 +127,6 @@ bool DecodePng(const uint8_t* data, size_t size, bool forMask, DecodedImage* ima
         mask->height = int32_t(height);
         mask->channels = channels;
         mask->rowBytes = rowBytes;
-    } else {
-        image->width = int32_t(width);
-        image->height = int32_t(height);
     }
     return true;
 }
@@ -138,6 +151,7 @@ struct JpegError {
     jpeg_error_mgr manager;
     jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool truncated;
 };
 
 void JpegExit(j_common_ptr cinfo) {
@@ -146,15 +160,20 @@ void JpegExit(j_common_ptr cinfo) {
     longjmp(e->jump, 1);
 }
 
-void JpegSilence(j_common_ptr, int) {}
+// Warnings are silent, but data that ends early is damage, not a picture.
+void JpegWarning(j_common_ptr cinfo, int level) {
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
+}
 
-bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* image, ImageInfo* info, std::string& error) {
+bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* image, ImageInfo* info, std::string& error,
+                bool pad = false) {
     jpeg_decompress_struct cinfo;
     JpegError jerr;
     cinfo.err = jpeg_std_error(&jerr.manager);
     jerr.manager.error_exit = JpegExit;
-    jerr.manager.emit_message = JpegSilence;
+    jerr.manager.emit_message = JpegWarning;
     jerr.message[0] = 0;
+    jerr.truncated = false;
     if (setjmp(jerr.jump)) {
         jpeg_destroy_decompress(&cinfo);
         error = jerr.message[0] ? jerr.message : "damaged JPEG data";
@@ -176,15 +195,17 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* image, ImageInfo
     }
     cinfo.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
-    image->width = int32_t(cinfo.output_width);
-    image->height = int32_t(cinfo.output_height);
-    image->bgra.resize(size_t(image->width) * size_t(image->height) * 4);
+    PrepareBuffer(*image, int32_t(cinfo.output_width), int32_t(cinfo.output_height), pad);
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = image->bgra.data() + size_t(cinfo.output_scanline) * size_t(image->width) * 4;
+        JSAMPROW row = RowOf(*image, int32_t(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
+    if (jerr.truncated) {
+        error = "JPEG data truncated";
+        return false;
+    }
     return true;
 }
 
@@ -254,9 +275,7 @@ bool DecodeDds(const uint8_t* data, size_t size, DecodedImage& image, std::strin
     if (!ParseDds(data, size, h, info, error)) return false;
     const uint8_t* pixels = data + 128;
     const size_t available = size - 128;
-    image.width = info.width;
-    image.height = info.height;
-    image.bgra.assign(size_t(info.width) * size_t(info.height) * 4, 0);
+    PrepareBuffer(image, info.width, info.height, false);
     if (info.format == ImageSourceFormat::Dxt1 || info.format == ImageSourceFormat::Dxt3 ||
         info.format == ImageSourceFormat::Dxt5) {
         if (!DecodeDxt(info.format, pixels, available, info.width, info.height, image.bgra.data())) {
@@ -443,12 +462,28 @@ bool ReadImageInfo(const void* data, size_t size, ImageInfo& info, std::string& 
     }
 }
 
-bool DecodeImage(const void* data, size_t size, DecodedImage& image, std::string& error) {
+int32_t PowerOfTwo(int32_t value) {
+    int32_t p = 1;
+    while (p < value) p <<= 1;
+    return p;
+}
+
+bool DecodeImage(const void* data, size_t size, DecodedImage& image, std::string& error, bool padToPowerOfTwo) {
     const auto* p = static_cast<const uint8_t*>(data);
     switch (SniffImage(data, size)) {
-    case ImageContainer::Png: return DecodePng(p, size, false, &image, nullptr, error);
-    case ImageContainer::Jpeg: return DecodeJpeg(p, size, &image, nullptr, error);
-    case ImageContainer::Dds: return DecodeDds(p, size, image, error);
+    case ImageContainer::Png: return DecodePng(p, size, false, &image, nullptr, error, padToPowerOfTwo);
+    case ImageContainer::Jpeg: return DecodeJpeg(p, size, &image, nullptr, error, padToPowerOfTwo);
+    case ImageContainer::Dds: {
+        if (!DecodeDds(p, size, image, error)) return false;
+        if (padToPowerOfTwo && (PowerOfTwo(image.width) != image.width || PowerOfTwo(image.height) != image.height)) {
+            DecodedImage padded;
+            PrepareBuffer(padded, image.width, image.height, true);
+            for (int32_t y = 0; y < image.height; y++)
+                std::memcpy(RowOf(padded, y), RowOf(image, y), size_t(image.width) * 4);
+            image = std::move(padded);
+        }
+        return true;
+    }
     default:
         error = "unknown image format";
         return false;

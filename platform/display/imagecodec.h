@@ -26,10 +26,14 @@ struct ImageInfo {
     int32_t mipLevels = 1;
 };
 
-/// Decoded pixels: BGRA bytes, rows top first, width × 4 bytes a row.
+/// Decoded pixels: BGRA bytes, rows top first, `bufferWidth` × 4 bytes a row. The buffer
+/// is the image's size, or its sides rounded up to powers of two with the image in the
+/// top-left corner and the rest transparent black.
 struct DecodedImage {
     int32_t width = 0;
     int32_t height = 0;
+    int32_t bufferWidth = 0;
+    int32_t bufferHeight = 0;
     std::vector<uint8_t> bgra;
 };
 
@@ -48,8 +52,11 @@ constexpr int32_t kMaxImageSide = 8192;
 ImageContainer SniffImage(const void* data, size_t size);
 /// Reads the header; false and `error` for damaged or unknown data.
 bool ReadImageInfo(const void* data, size_t size, ImageInfo& info, std::string& error);
-/// Decodes the first image (mip level 0, first face) into BGRA.
-bool DecodeImage(const void* data, size_t size, DecodedImage& image, std::string& error);
+/// Decodes the first image (mip level 0, first face) into BGRA, into a buffer padded to
+/// powers of two when asked (decoded in place, no second copy).
+bool DecodeImage(const void* data, size_t size, DecodedImage& image, std::string& error, bool padToPowerOfTwo = false);
+/// The smallest power of two not below the value.
+int32_t PowerOfTwo(int32_t value);
 /// Decodes a PNG mask.
 bool DecodePngMask(const void* data, size_t size, DecodedMask& mask, std::string& error);
 

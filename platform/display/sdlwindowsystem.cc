@@ -144,7 +144,7 @@ public:
         int count = SDL_GetNumDisplayModes(adapter);
         for (int i = 0; i < count; i++) {
             SDL_DisplayMode mode;
-            if (SDL_GetDisplayMode(adapter, i, &mode) != 0) continue;
+            if (SDL_GetDisplayMode(adapter, i, &mode) != 0 || mode.w <= 0 || mode.h <= 0) continue;
             modes.push_back({mode.w, mode.h, int32_t(SDL_BITSPERPIXEL(mode.format))});
         }
         // A display that lists no modes (virtual X servers) still offers its desktop.

@@ -13,11 +13,7 @@ VANTRIS_IMPLEMENT_CLASS(Direct3D9::D3D9StreamTextureLoader, "D9TL", Resources::S
 
 namespace Direct3D9 {
 
-int32_t D3D9StreamTextureLoader::PowerOfTwo(int32_t value) {
-    int32_t p = 1;
-    while (p < value) p <<= 1;
-    return p;
-}
+int32_t D3D9StreamTextureLoader::PowerOfTwo(int32_t value) { return Platform::PowerOfTwo(value); }
 
 String D3D9StreamTextureLoader::AlphaFileName(const String& name) {
     std::string text = name.AsCharPtr();
@@ -83,9 +79,12 @@ bool D3D9StreamTextureLoader::LoadTexture(const RefPtr<IO::Stream>& stream, cons
     }
     if (info.kind == Platform::ImageKind::Texture) {
         const String alphaName = AlphaFileName(name);
-        const bool alphaExists = IO::IoServer::Instance()->FileExists(IO::URI(alphaName));
+        // A PNG texture would be its own mask and lose its alpha to its red channel.
+        IO::AssignRegistry* assigns = IO::AssignRegistry::Instance();
+        const bool ownFile = alphaName == (assigns ? assigns->ResolveAssignsInString(name) : name);
+        const bool alphaExists = !ownFile && IO::IoServer::Instance()->FileExists(IO::URI(alphaName));
         Platform::DecodedImage image;
-        if (!Platform::DecodeImage(data, size, image, error)) {
+        if (!Platform::DecodeImage(data, size, image, error, true)) {
             Print("%s: %s\n", name.AsCharPtr(), error.c_str());
             if (grayLoader)
                 Error("D3D9StreamGrayTextureLoader: D3DXCreateTextureFromFileInMemory() failed for file '%s'! "
@@ -93,17 +92,10 @@ bool D3D9StreamTextureLoader::LoadTexture(const RefPtr<IO::Stream>& stream, cons
                       name.AsCharPtr(), "D3DXERR_INVALIDDATA");
             Error("D3D9StreamTextureLoader: D3DXCreateTextureFromFileInMemory() failed for file '%s'!", name.AsCharPtr());
         }
-        const int32_t width = PowerOfTwo(image.width), height = PowerOfTwo(image.height);
-        std::vector<uint8_t> texels;
-        if (width == image.width && height == image.height) {
-            texels = std::move(image.bgra);
-        } else {
-            // The image sits unscaled in the top-left corner; the rest is transparent black.
-            texels.assign(size_t(width) * size_t(height) * 4, 0);
-            for (int32_t y = 0; y < image.height; y++)
-                std::memcpy(&texels[size_t(y) * size_t(width) * 4], &image.bgra[size_t(y) * size_t(image.width) * 4],
-                            size_t(image.width) * 4);
-        }
+        // Sides rounded up to powers of two: the image sits unscaled in the top-left corner,
+        // the rest is transparent black.
+        const int32_t width = image.bufferWidth, height = image.bufferHeight;
+        std::vector<uint8_t> texels = std::move(image.bgra);
         if (alphaExists) ApplyAlphaFromPng(texels.data(), width, height, alphaName);
         static_cast<D3D9Texture*>(resource_.Get())->SetupFromPixels(width, height, std::move(texels));
     }

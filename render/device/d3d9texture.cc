@@ -23,6 +23,20 @@ void D3D9Texture::SetupFromPixels(int32_t width, int32_t height, std::vector<uin
     SetState(Loaded);
 }
 
+void D3D9Texture::SetupFromGpuTexture(uint32_t gpuTexture, int32_t width, int32_t height) {
+    ReleaseGpuTexture();
+    pixels_.clear();
+    gpuTexture_ = gpuTexture;
+    gpuOnly_ = true;
+    type_ = Texture2D;
+    width_ = width;
+    height_ = height;
+    depth_ = 1;
+    numMipLevels_ = 1;
+    pixelFormat_ = CoreGraphics::PixelFormat::A8R8G8B8;
+    SetState(Loaded);
+}
+
 void D3D9Texture::CopyFromBackBuffer(int32_t width, int32_t height) {
     ReleaseGpuTexture();
     pixels_.clear();

@@ -17,6 +17,9 @@ class D3D9Texture : public Base::TextureBase {
 
     /// Takes over BGRA texels of a two-dimensional texture (one level) and becomes Loaded.
     void SetupFromPixels(int32_t width, int32_t height, std::vector<uint8_t>&& bgra);
+    /// Takes over a GPU texture of that size (kept on the GPU only; a render target's
+    /// resolve texture).
+    void SetupFromGpuTexture(uint32_t gpuTexture, int32_t width, int32_t height);
     /// Replaces the image by a copy of the current back buffer (kept on the GPU only).
     void CopyFromBackBuffer(int32_t width, int32_t height);
     /// Level 0's texels for reading and writing (rows `pitch` bytes apart); null when

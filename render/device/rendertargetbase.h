@@ -6,7 +6,13 @@
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/math/float4.h"
+#include "foundation/util/string.h"
 #include "render/device/pixelformat.h"
+
+namespace CoreGraphics {
+class RenderTarget;
+class Texture;
+}  // namespace CoreGraphics
 
 namespace Base {
 
@@ -16,6 +22,7 @@ class RenderTargetBase : public Core::RefCounted {
     enum ClearFlag { ClearColor = 1, ClearDepth = 2, ClearStencil = 4 };
 
     RenderTargetBase();
+    ~RenderTargetBase() override;
 
     /// Not available for any target: a fatal error.
     virtual void ResolveDepthBuffer();
@@ -35,10 +42,36 @@ class RenderTargetBase : public Core::RefCounted {
     void SetAntiAliasQuality(int32_t q) { antiAliasQuality_ = q; }
     void SetColorBufferFormat(CoreGraphics::PixelFormat::Code f) { colorBufferFormat_ = f; }
     CoreGraphics::PixelFormat::Code GetColorBufferFormat() const { return colorBufferFormat_; }
+    void SetClearStencil(uint8_t s) { clearStencil_ = s; }
+    void SetResolveTextureResourceId(const String& id) { resolveTextureResId_ = id; }
+    const String& GetResolveTextureResourceId() const { return resolveTextureResId_; }
+    void SetResolveTextureSize(int32_t w, int32_t h) {
+        resolveTextureDimensionsValid_ = true;
+        resolveTextureWidth_ = w;
+        resolveTextureHeight_ = h;
+    }
+    void SetResolveCpuAccess(bool b) { resolveCpuAccess_ = b; }
+    void SetMipMapsEnabled(bool b) { mipMapsEnabled_ = b; }
+    void SetDepthStencilBuffer(bool b) { hasDepthStencilBuffer_ = b; }
+    void SetSharedDepthStencilTarget(const RefPtr<CoreGraphics::RenderTarget>& t);
+    void SetMrtIndex(int32_t i) { mrtIndex_ = i; }
+    int32_t GetMrtIndex() const { return mrtIndex_; }
+    const RefPtr<CoreGraphics::Texture>& GetResolveTexture() const { return resolveTexture_; }
+    const RefPtr<CoreGraphics::Texture>& GetResolveCPUTexture() const { return resolveCPUTexture_; }
     bool IsValid() const { return isValid_; }
     bool IsInBeginPass() const { return inBeginPass_; }
 
 protected:
+    RefPtr<CoreGraphics::RenderTarget> sharedDepthStencilTarget_;
+    String resolveTextureResId_;
+    bool resolveTextureDimensionsValid_;
+    int32_t resolveTextureWidth_;
+    int32_t resolveTextureHeight_;
+    int32_t mrtIndex_;
+    RefPtr<CoreGraphics::Texture> resolveTexture_;
+    RefPtr<CoreGraphics::Texture> resolveCPUTexture_;
+    bool mipMapsEnabled_;
+    bool resolveCpuAccess_;
     int32_t width_;
     int32_t height_;
     int32_t clearFlags_;

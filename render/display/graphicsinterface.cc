@@ -10,7 +10,7 @@ GraphicsInterface::GraphicsInterface() { instance_ = this; }
 
 GraphicsInterface::~GraphicsInterface() {
     if (handler_) Close();
-    instance_ = nullptr;
+    if (instance_ == this) instance_ = nullptr;
 }
 
 void GraphicsInterface::Open() {

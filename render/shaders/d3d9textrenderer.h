@@ -2,6 +2,11 @@
 // font over the finished frame, in one sprite batch, and keeps only other threads' lines.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "platform/display/effect.h"
+#include "platform/display/fontatlas.h"
 #include "render/shaders/textrendererbase.h"
 
 namespace Direct3D9 {
@@ -31,8 +36,18 @@ public:
     bool HasFont() const { return hasFont_; }
 
 private:
+    /// Appends the glyph quads of one line to the vertex list.
+    void AddLine(const CoreGraphics::DebugTextLine& line, uint32_t width, uint32_t height);
+    void ReleaseGpuObjects();
+
     bool hasFont_;
     int32_t spriteBeginCount_;
+    uint32_t atlasTexture_;
+    uint32_t vertexBuffer_;
+    size_t vertexBufferBytes_;
+    std::unique_ptr<Platform::Effect> effect_;
+    std::vector<float> vertices_;  // keeps its capacity: a steady frame allocates nothing
+    std::vector<char16_t> wide_;
 };
 
 }  // namespace Direct3D9

@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/attr/attributes.h"
@@ -33,6 +34,7 @@ class LogProperty : public Game::Property {
     }
     void OnDeactivate() override {
         Log("deactivate");
+        if (onDeactivate) std::exchange(onDeactivate, nullptr)(this);
         Game::Property::OnDeactivate();
     }
     void OnLoad() override { Log("load"); }
@@ -54,7 +56,10 @@ class LogProperty : public Game::Property {
     void OnMoveAfter() override { Log("moveafter"); }
     void OnRender() override { Log("render"); }
     void OnRenderDebug() override { Log("renderdebug"); }
-    void OnGainActivity() override { Log("gainactivity"); }
+    void OnGainActivity() override {
+        Log("gainactivity");
+        if (onGainActivity) std::exchange(onGainActivity, nullptr)(this);
+    }
 
     void Log(const char* operation) { journal.push_back(name + ":" + operation); }
 
@@ -64,6 +69,9 @@ class LogProperty : public Game::Property {
     bool logDestruction = false;
     /// Run by the next begin-frame callback, then dropped.
     std::function<void(LogProperty*)> onBeginFrame;
+    /// Run once by the deactivation and the gain-activity call.
+    std::function<void(LogProperty*)> onDeactivate;
+    std::function<void(LogProperty*)> onGainActivity;
 };
 
 // Exposes the job queue to queue job types the public operations never make.
@@ -398,6 +406,77 @@ TEST_F(EntityManagerFixture, RemoveAllEntitiesEmptiesEveryListButKeepsJobs) {
     manager->OnDeactivate();  // drops the jobs too
     EXPECT_EQ(manager->GetNumDelayedJobs(), 0);
     EXPECT_EQ(b->GetRefCount(), 1);
+}
+
+// Removal of all entities goes in attach order; entities that deactivation callbacks remove
+// are skipped later, entities they attach are removed too, and a property removed by a
+// callback of another entity is deactivated once.
+TEST_F(EntityManagerFixture, RemoveAllEntitiesGoesInAttachOrderIncludingCallbackChanges) {
+    RefPtr<Entity> a = Make("A"), b = Make("B"), c = Make("C"), d = Make("D"), e = Make("E");
+    PropertyOf(a)->onDeactivate = [c](LogProperty*) { EntityManager::Instance()->RemoveEntity(c); };
+    PropertyOf(b)->onDeactivate = [e](LogProperty*) { EntityManager::Instance()->AttachEntity(e); };
+    PropertyOf(d)->onDeactivate = [](LogProperty*) {
+        // Removed entities have left the lists: only D itself (going) and E remain.
+        EntityManager* manager = EntityManager::Instance();
+        int32_t registered = 0;
+        for (const RefPtr<Entity>& entity : manager->GetEntities()) registered += entity.IsValid() ? 1 : 0;
+        journal.push_back("registered " + std::to_string(registered) + ", active " +
+                          std::to_string(manager->GetActiveEntities().Size()) + ", new " +
+                          std::to_string(manager->GetNewEntities().Size()));
+    };
+    manager->AttachEntity(a);
+    manager->AttachEntity(b);
+    manager->AttachEntity(c);
+    manager->OnBeginFrame();
+    manager->AttachEntity(d);  // still new when the removal comes
+    journal.clear();
+    manager->RemoveAllEntities();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:deactivate", "C:deactivate", "B:deactivate", "D:deactivate",
+                                                 "registered 2, active 0, new 2", "E:deactivate"}));
+    EXPECT_TRUE(manager->GetEntities().IsEmpty());
+    EXPECT_TRUE(manager->GetActiveEntities().IsEmpty());
+    EXPECT_TRUE(manager->GetNewEntities().IsEmpty());
+    EXPECT_EQ(manager->GetNumEntitiesById(), 0);
+    for (Entity* entity : {a.Get(), b.Get(), c.Get(), d.Get(), e.Get()}) EXPECT_EQ(entity->GetRefCount(), 1);
+}
+
+// The new entities join the active list in attach order, each after its gain-activity
+// callbacks; one removed by a callback never joins, one attached by a callback joins in
+// the same pass.
+TEST_F(EntityManagerFixture, ActivationGoesInAttachOrderIncludingCallbackChanges) {
+    const std::vector<Entity::CallbackType> kinds = {Entity::GainActivity, Entity::BeginFrame};
+    RefPtr<Entity> a = Make("A", kinds), b = Make("B", kinds), c = Make("C", kinds), d = Make("D", kinds),
+                   e = Make("E", kinds);
+    PropertyOf(a)->onGainActivity = [b](LogProperty*) { EntityManager::Instance()->RemoveEntity(b); };
+    PropertyOf(c)->onGainActivity = [](LogProperty* self) { EntityManager::Instance()->RemoveEntity(self->GetEntity()); };
+    PropertyOf(d)->onGainActivity = [e](LogProperty*) {
+        EntityManager::Instance()->AttachEntity(e);
+        journal.push_back("active " + std::to_string(EntityManager::Instance()->GetActiveEntities().Size()));
+    };
+    for (const RefPtr<Entity>& entity : {a, b, c, d}) manager->AttachEntity(entity);
+    manager->OnBeginFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:gainactivity", "B:deactivate", "C:gainactivity", "C:deactivate",
+                                                 "D:gainactivity", "active 1", "E:gainactivity", "A:beginframe",
+                                                 "D:beginframe", "E:beginframe"}));
+    ASSERT_EQ(manager->GetActiveEntities().Size(), 3);
+    EXPECT_EQ(manager->GetActiveEntities()[0], a);
+    EXPECT_EQ(manager->GetActiveEntities()[1], d);
+    EXPECT_EQ(manager->GetActiveEntities()[2], e);
+    EXPECT_TRUE(manager->GetNewEntities().IsEmpty());
+}
+
+// A level cleanup started by a callback in the middle of a sweep: the sweep runs no
+// callback of the removed entities afterwards.
+TEST_F(EntityManagerFixture, RemoveAllEntitiesDuringASweepEndsTheSweep) {
+    RefPtr<Entity> a = Make("A"), b = Make("B"), c = Make("C");
+    PropertyOf(b)->onBeginFrame = [](LogProperty*) { EntityManager::Instance()->RemoveAllEntities(); };
+    for (const RefPtr<Entity>& entity : {a, b, c}) manager->AttachEntity(entity);
+    manager->OnBeginFrame();
+    manager->OnEndFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:gainactivity", "B:gainactivity", "C:gainactivity", "A:beginframe",
+                                                 "B:beginframe", "A:deactivate", "B:deactivate", "C:deactivate",
+                                                 "B:done"}));
+    EXPECT_TRUE(manager->GetActiveEntities().IsEmpty());
 }
 
 TEST_F(EntityManagerFixture, LookupsWithoutLoadedRowsFindNothing) {

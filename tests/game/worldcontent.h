@@ -16,8 +16,15 @@ inline const std::string CategoriesTableSql =
     "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, IsSpecialCategory INTEGER,"
     " CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);";
 
+/// The script tables, which the script system reads when it starts (empty here).
+inline const std::string ScriptTablesSql =
+    "CREATE TABLE _Scripts_Conditions (ConditionBlockGUID BLOB, ConditionGUID BLOB PRIMARY KEY, ConditionType TEXT,"
+    " ConditionContent TEXT);"
+    "CREATE TABLE _Scripts_Statements (StatementBlockGUID BLOB, StatementGUID BLOB PRIMARY KEY, StatementType TEXT,"
+    " StatementContent TEXT);";
+
 inline const std::string StaticSql =
-    CategoriesTableSql + "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');";
+    CategoriesTableSql + "INSERT INTO _Categories VALUES ('Item', 0, 0, '', '_Instance_Item');" + ScriptTablesSql;
 
 inline const char* const GameSql =
     "CREATE TABLE _Instance_Levels (Id TEXT PRIMARY KEY, _Layers TEXT);"
@@ -40,6 +47,13 @@ inline void Make(const std::string& home, const std::string& blueprints = Bluepr
     DbTest::Sqlite(home + "/export/db/static.db4", StaticSql);
     DbTest::Sqlite(home + "/export/db/game.db4", GameSql);
     TestSupport::WriteBytes(home + "/export_win32/system/blueprints.xml", blueprints);
+    // The shader list and effects of the demo content: a game that opens its display
+    // loads them at set-up.
+    const std::filesystem::path shaders = TestSupport::DataDir() / "../../content/render/shaders";
+    std::filesystem::create_directories(home + "/export_win32/system/shaders");
+    for (const auto& entry : std::filesystem::directory_iterator(shaders))
+        std::filesystem::copy_file(entry.path(), home + "/export_win32/system/shaders/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace WorldContent

@@ -1,0 +1,162 @@
+// Sound: decoding a 60 s Ogg Vorbis track through Audio::OggFile against libvorbisfile's
+// ov_read on the same file; mixing 32 playing buffers (volume, pan, resampling from three
+// rates) into one second of output through the platform mixer against a bare loop that
+// sums the same samples. The track is synthesised once with sox and oggenc into a
+// temporary folder. "core" is the time per second of output as a fraction of one core.
+#include <benchmark/benchmark.h>
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/audiomixer.h"
+#include "render/coreaudio/oggfile.h"
+
+namespace {
+
+struct Track {
+    std::filesystem::path folder;
+    std::string path;
+    bool ok = false;
+
+    Track() {
+        char pattern[] = "/tmp/vantris_audio_bench_XXXXXX";
+        folder = mkdtemp(pattern);
+        path = (folder / "track.ogg").string();
+        const std::string wav = (folder / "track.wav").string();
+        const std::string command = "sox -n -r 22050 -c 2 -b 16 '" + wav +
+                                    "' synth 60 sine 220-440 pinknoise vol 0.5 && oggenc -Q -q 3 -o '" + path + "' '" +
+                                    wav + "' && rm -f '" + wav + "'";
+        ok = std::system(command.c_str()) == 0;
+    }
+    ~Track() { std::filesystem::remove_all(folder); }
+};
+
+const Track& TheTrack() {
+    static Track track;
+    return track;
+}
+
+constexpr int kReadSize = 16384;
+
+void BM_OggFileDecode(benchmark::State& state) {
+    const Track& track = TheTrack();
+    if (!track.ok) {
+        state.SkipWithError("sox or oggenc failed");
+        return;
+    }
+    std::vector<char> buffer(kReadSize);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        RefPtr<Audio::OggFile> file = Audio::OggFile::Create();
+        file->Open(track.path.c_str());
+        while (true) {
+            const int32_t read = file->Read(buffer.data(), kReadSize);
+            if (file->EndReached()) break;
+            bytes += read;
+        }
+        file->Close();
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_OggFileDecode)->Unit(benchmark::kMillisecond);
+
+void BM_VorbisFileDecode(benchmark::State& state) {
+    const Track& track = TheTrack();
+    if (!track.ok) {
+        state.SkipWithError("sox or oggenc failed");
+        return;
+    }
+    std::vector<char> buffer(kReadSize);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        OggVorbis_File vf;
+        if (ov_fopen(track.path.c_str(), &vf) != 0) {
+            state.SkipWithError("ov_fopen failed");
+            return;
+        }
+        int section = 0;
+        long read;
+        while ((read = ov_read(&vf, buffer.data(), kReadSize, 0, 2, 1, &section)) > 0) bytes += read;
+        ov_clear(&vf);
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_VorbisFileDecode)->Unit(benchmark::kMillisecond);
+
+constexpr int kVoices = 32;
+constexpr uint32_t kOutputRate = 22050;
+
+// Voice v plays at kRates[v % 3] (resampled) or, for the same-rate runs, at the output rate.
+constexpr uint32_t kRates[] = {11025, 22050, 44100};
+uint32_t RateOf(int voice, bool sameRate) { return sameRate ? kOutputRate : kRates[voice % 3]; }
+
+// One second of stereo noise per voice.
+std::vector<std::vector<int16_t>> VoiceData(bool sameRate) {
+    std::mt19937 rng(7);
+    std::vector<std::vector<int16_t>> data;
+    for (int v = 0; v < kVoices; v++) {
+        std::vector<int16_t> samples(RateOf(v, sameRate) * 2);
+        for (int16_t& s : samples) s = int16_t(int32_t(rng() % 8192) - 4096);
+        data.push_back(std::move(samples));
+    }
+    return data;
+}
+
+// range(0): 1 when every voice plays at the output rate (no resampling).
+void BM_MixerThirtyTwoVoices(benchmark::State& state) {
+    const bool sameRate = state.range(0) != 0;
+    const std::vector<std::vector<int16_t>> data = VoiceData(sameRate);
+    Platform::AudioMixer mixer;
+    Platform::AudioFormat output;
+    output.samplesPerSecond = kOutputRate;
+    mixer.SetOutputFormat(output);
+    std::vector<std::shared_ptr<Platform::AudioBuffer>> buffers;
+    for (int v = 0; v < kVoices; v++) {
+        Platform::AudioFormat format;
+        format.samplesPerSecond = RateOf(v, sameRate);
+        auto buffer = mixer.CreateBuffer(format, uint32_t(data[v].size() * 2));
+        void* part = nullptr;
+        uint32_t size = 0;
+        buffer->Lock(0, buffer->GetSize(), &part, &size, nullptr, nullptr);
+        std::memcpy(part, data[v].data(), size);
+        buffer->Unlock();
+        buffer->SetVolume(-100 * (v % 10));
+        buffer->SetPan(-3000 + 200 * v);
+        buffer->Play(true);
+        buffers.push_back(buffer);
+    }
+    std::vector<int16_t> out(kOutputRate * 2);
+    for (auto _ : state) {
+        mixer.Render(out.data(), kOutputRate);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["core"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
+                                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MixerThirtyTwoVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareSumThirtyTwoVoices(benchmark::State& state) {
+    const std::vector<std::vector<int16_t>> data = VoiceData(true);
+    std::vector<int16_t> out(kOutputRate * 2);
+    std::vector<int32_t> acc(kOutputRate * 2);
+    for (auto _ : state) {
+        std::fill(acc.begin(), acc.end(), 0);
+        for (const std::vector<int16_t>& voice : data) {
+            const size_t count = std::min(voice.size(), acc.size());
+            for (size_t i = 0; i < count; i++) acc[i] += voice[i];
+        }
+        for (size_t i = 0; i < acc.size(); i++) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["core"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
+                                                                               benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BareSumThirtyTwoVoices)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "render/coreaudio/audiointerface.h"
+
+#include "foundation/messaging/blockinghandlerthread.h"
+#include "render/coreaudio/audiohandler.h"
+#include "render/coreaudio/win32audiointerface.h"
+
+VANTRIS_IMPLEMENT_CLASS(Audio::AudioInterface, "AUDI", Interface::InterfaceBase)
+
+namespace Audio {
+
+std::atomic<AudioInterface*> AudioInterface::instance_{nullptr};
+
+AudioInterface::AudioInterface() { instance_.store(this, std::memory_order_release); }
+
+AudioInterface::~AudioInterface() {
+    if (IsOpen()) AudioInterface::Close();
+    AudioInterface* self = this;
+    instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+bool AudioInterface::Open() {
+    RefPtr<Messaging::BlockingHandlerThread> thread = Messaging::BlockingHandlerThread::Create();
+    thread->SetName("AudioInterface Thread");
+    thread->SetWaitTimeout(int32_t(Win32AudioInterface::kWaitTimeout * 1000.0));
+    RefPtr<AudioHandler> handler = AudioHandler::Create();
+    thread->AttachHandler(handler.Get());
+    SetHandlerThread(thread.Get());
+    pendingBatch_ = Messaging::BatchMessage::Create();
+    if (!Interface::InterfaceBase::Open()) {
+        Warning("Audio::AudioInterface::Open(): the audio thread could not be started; the game plays without sound\n");
+        return false;
+    }
+    return true;
+}
+
+void AudioInterface::Close() {
+    Messaging::AsyncPort::Close();
+    pendingBatch_ = nullptr;
+}
+
+void AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
+    if (pendingBatch_) pendingBatch_->AddMessage(msg);
+}
+
+void AudioInterface::FlushBatch() {
+    if (!pendingBatch_ || !IsOpen()) return;
+    Send(pendingBatch_.Get());
+    pendingBatch_ = Messaging::BatchMessage::Create();
+}
+
+}  // namespace Audio

@@ -1,0 +1,51 @@
+#include "render/coreaudio/win32audiointerface.h"
+
+#include "foundation/messaging/blockinghandlerthread.h"
+#include "render/coreaudio/win32audiohandler.h"
+
+VANTRIS_IMPLEMENT_CLASS(Audio::Win32AudioInterface, "WUDI", Interface::InterfaceBase)
+
+namespace Audio {
+
+std::atomic<Win32AudioInterface*> Win32AudioInterface::instance_{nullptr};
+
+Win32AudioInterface::Win32AudioInterface() { instance_.store(this, std::memory_order_release); }
+
+Win32AudioInterface::~Win32AudioInterface() {
+    if (IsOpen()) Win32AudioInterface::Close();
+    Win32AudioInterface* self = this;
+    instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+bool Win32AudioInterface::Open() {
+    RefPtr<Messaging::BlockingHandlerThread> thread = Messaging::BlockingHandlerThread::Create();
+    thread->SetName("AudioInterface Thread");
+    thread->SetWaitTimeout(int32_t(kWaitTimeout * 1000.0));
+    RefPtr<Win32AudioHandler> handler = Win32AudioHandler::Create();
+    thread->AttachHandler(handler.Get());
+    SetHandlerThread(thread.Get());
+    pendingBatch_ = Messaging::BatchMessage::Create();
+    if (!Interface::InterfaceBase::Open()) {
+        Warning("Audio::Win32AudioInterface::Open(): the audio thread could not be started; the game plays without sound\n");
+        return false;
+    }
+    return true;
+}
+
+void Win32AudioInterface::Close() {
+    Messaging::AsyncPort::Close();
+    pendingBatch_ = nullptr;
+}
+
+void Win32AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
+    if (pendingBatch_) pendingBatch_->AddMessage(msg);
+}
+
+void Win32AudioInterface::FlushBatch() {
+    if (!pendingBatch_ || !IsOpen()) return;
+    // The posted batch is never touched again here: a new one takes its place at once.
+    Send(pendingBatch_.Get());
+    pendingBatch_ = Messaging::BatchMessage::Create();
+}
+
+}  // namespace Audio

@@ -1,0 +1,17 @@
+#include "render/input/inputhandler.h"
+
+VANTRIS_IMPLEMENT_CLASS(Input::InputHandler, "INPH", Core::RefCounted)
+
+namespace Input {
+
+bool InputHandler::OnEvent(const InputEvent& event) {
+    switch (event.GetType()) {
+    case InputEvent::FocusGained:
+    case InputEvent::FocusLost:
+    case InputEvent::Reset: OnReset(); break;
+    default: break;
+    }
+    return true;
+}
+
+}  // namespace Input

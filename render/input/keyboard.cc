@@ -1,0 +1,3 @@
+#include "render/input/keyboard.h"
+
+VANTRIS_IMPLEMENT_CLASS(Input::Keyboard, "KBRD", Base::KeyboardBase)

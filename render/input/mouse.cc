@@ -1,0 +1,3 @@
+#include "render/input/mouse.h"
+
+VANTRIS_IMPLEMENT_CLASS(Input::Mouse, "MOUS", Win32::Win32Mouse)

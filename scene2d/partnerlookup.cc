@@ -1,0 +1,35 @@
+#include "scene2d/partnerlookup.h"
+
+#include "foundation/core/factory.h"
+#include "game/gameserver.h"
+
+namespace Q2D {
+
+Game::Manager* FindManager(const char* className) {
+    if (!Game::GameServer::HasInstance()) return nullptr;
+    if (!Factory::Instance()->ClassExists(String(className))) return nullptr;
+    const Rtti* wanted = Factory::Instance()->FindRtti(String(className));
+    const Array<RefPtr<FeatureUnit>>& units = Game::GameServer::Instance()->GetFeatureUnits();
+    for (int32_t u = 0; u < units.Size(); u++) {
+        const Array<RefPtr<Game::Manager>>& managers = units[u]->GetManagers();
+        for (int32_t m = 0; m < managers.Size(); m++) {
+            if (managers[m]->GetTypeRecord()->IsDerivedFrom(*wanted)) return managers[m].Get();
+        }
+    }
+    return nullptr;
+}
+
+void SendToManager(const char* className, const RefPtr<Messaging::Message>& msg) {
+    Game::Manager* manager = FindManager(className);
+    if (manager != nullptr) manager->HandleMessage(msg);
+}
+
+Messaging::MessageId MessageIdByName(const char* className) {
+    if (!Factory::Instance()->ClassExists(String(className))) return nullptr;
+    // Every instance of a class answers the class's one static id object.
+    RefPtr<Core::RefCounted> sample = Factory::Instance()->Create(String(className));
+    if (!sample.IsValid() || !sample->IsA(Messaging::Message::RTTI)) return nullptr;
+    return static_cast<Messaging::Message*>(sample.Get())->GetId();
+}
+
+}  // namespace Q2D

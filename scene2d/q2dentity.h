@@ -1,0 +1,70 @@
+// Q2D::Q2DEntity: the base of everything a stage draws. It holds a transform (row-major,
+// translation in the fourth row, its z the depth: drawing layer and pick order), a visible
+// flag and, when given a model name, a Q2D::Q2DModel loaded from "qmdl:" + name + ".qmdl"
+// when the entity is attached to a stage. Subclasses draw other things (quads, particles,
+// text, video, effects). Created by the graphics property and the scene properties.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/math/float4.h"
+#include "foundation/math/matrix44.h"
+#include "foundation/util/string.h"
+#include "scene2d/q2dmodel.h"
+
+namespace Q2D {
+
+class Q2DStage;
+
+class Q2DEntity : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(Q2DEntity)
+
+    /// Takes the next process-wide id (the first entity gets 1).
+    Q2DEntity();
+    ~Q2DEntity() override;
+
+    /// Copies the matrix, OnTransformChanged, transform dirty.
+    virtual void SetTransform(const matrix44& transform);
+    /// Stores the flag; the model's record goes when hidden.
+    virtual void SetVisible(bool visible);
+    /// Passes the colour to the model (nothing without one).
+    virtual void SetColour(const float4& colour);
+    /// Refreshes the model's record while visible.
+    virtual void Render();
+    virtual void Update();
+    /// Keeps the stage, loads the model (synchronously; fatal when it fails), registers.
+    virtual void OnAttachToStage(const RefPtr<Q2DStage>& stage);
+    /// Drops the stage, unloads the model, unregisters.
+    virtual void OnRemoveFromStage();
+    virtual void OnTransformChanged();
+
+    int32_t GetId() const { return id_; }
+    bool IsAttached() const { return stage_.IsValid(); }
+    bool IsVisible() const { return visible_; }
+    const matrix44& GetTransform() const { return transform_; }
+    void SetModelName(const String& name) { modelName_ = name; }
+    const String& GetModelName() const { return modelName_; }
+    const RefPtr<Q2DModel>& GetModel() const { return model_; }
+    void SetTextureTransform(const matrix44& transform);
+    /// The model's colour, (0, 0, 0, 0) without a model.
+    float4 GetColour() const;
+    /// The model's box; without a model both corners are (0, 0, 0).
+    Q2DModel::BoundingBox GetBoundingBox() const;
+
+protected:
+    int32_t id_;
+    matrix44 transform_;
+    matrix44 textureTransform_;
+    RefPtr<Q2DStage> stage_;
+    bool visible_;
+    String modelName_;
+    RefPtr<Q2DModel> model_;
+    bool transformDirty_;
+    bool textureTransformDirty_;
+};
+
+}  // namespace Q2D
+
+VANTRIS_REGISTER_CLASS(Q2D::Q2DEntity);

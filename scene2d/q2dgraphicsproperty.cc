@@ -1,0 +1,523 @@
+#include "scene2d/q2dgraphicsproperty.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "db/attr/attributes.h"
+#include "game/categorymanager.h"
+#include "game/entity.h"
+#include "game/entitymanager.h"
+#include "game/gametimesource.h"
+#include "game/messages/basegamefeature/updatetransform.h"
+#include "game/messages/q2dgraphicsfeature/animationfinished.h"
+#include "game/messages/q2dgraphicsfeature/move.h"
+#include "game/messages/q2dgraphicsfeature/pridemovexy.h"
+#include "game/messages/q2dgraphicsfeature/rotate.h"
+#include "game/messages/q2dgraphicsfeature/scale.h"
+#include "game/messages/q2dgraphicsfeature/setcolour.h"
+#include "game/messages/q2dgraphicsfeature/setposition.h"
+#include "game/messages/q2dgraphicsfeature/setrenderpriority.h"
+#include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
+#include "game/messages/q2dgraphicsfeature/stopanimation.h"
+#include "scene2d/partnerlookup.h"
+#include "scene2d/q2dgraphicsfeatureunit.h"
+#include "scene2d/q2dserver.h"
+
+VANTRIS_IMPLEMENT_CLASS(Q2DGraphicsFeature::Q2DGraphicsProperty, "WFXP", Game::Property)
+
+namespace Q2DGraphicsFeature {
+
+namespace {
+
+constexpr float FadeTime = 0.3f;
+constexpr float LongFrame = 0.1f;
+constexpr float LongFrameStep = 0.01f;
+// The rotation and straight-move steps use 3.14; the wobble and the curve use full pi.
+constexpr double RoughPi = 3.14;
+
+// Rows (cos r, sin r, 0, 0), (-sin r, cos r, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1).
+matrix44 RotationZ(float c, float s) {
+    return matrix44(float4(c, s, 0, 0), float4(-s, c, 0, 0), float4(0, 0, 1, 0), float4(0, 0, 0, 1));
+}
+
+Q2D::Q2DStage* WorldStage() {
+    if (Q2DGraphicsFeatureUnit::HasInstance() && Q2DGraphicsFeatureUnit::Instance()->GetWorldStage().IsValid()) {
+        return Q2DGraphicsFeatureUnit::Instance()->GetWorldStage().Get();
+    }
+    if (Q2D::Q2DServer::HasInstance()) return Q2D::Q2DServer::Instance()->GetStage("worldstage").Get();
+    return nullptr;
+}
+
+// The entity's Transform; identity for an entity without one.
+matrix44 TransformOf(const Game::Entity* entity) {
+    return entity->HasAttr(Attr::Transform) ? entity->GetMatrix44(Attr::Transform) : matrix44();
+}
+
+int32_t OpacityByte(float percent) {
+    const int32_t v = int32_t(percent * 255.0f / 100.0f);
+    return std::clamp(v, 0, 255);
+}
+
+}  // namespace
+
+Q2DGraphicsProperty::Q2DGraphicsProperty()
+    : fadingIn_(false), fadingOut_(false), currentAngle_(0.0f), storedPivot_(0, 0, 0, 1), pivotSet_(false) {}
+
+Q2DGraphicsProperty::~Q2DGraphicsProperty() = default;
+
+void Q2DGraphicsProperty::DeclareAttributes() {
+    Game::Property::DeclareAttributes();
+    if (CategoryManager::HasInstance()) CategoryManager::Instance()->AddAttr(Attr::Q2DGraphics);
+}
+
+void Q2DGraphicsProperty::RegisterAcceptedMessages() {
+    RegisterMessage(BaseGameFeature::UpdateTransform::Id);
+    RegisterMessage(SetVisibilityMsg::Id);
+    for (const char* name : {"Actions::SetVisible", "Actions::SetHidden", "Actions::ShowMessage"}) {
+        Messaging::MessageId id = Q2D::MessageIdByName(name);
+        if (id != nullptr) RegisterMessage(*id);
+    }
+    RegisterMessage(SetRenderPriority::Id);
+    RegisterMessage(Rotate::Id);
+    RegisterMessage(Blend::Id);
+    RegisterMessage(Move::Id);
+    RegisterMessage(SetPosition::Id);
+    RegisterMessage(SetColour::Id);
+    RegisterMessage(PrideMoveXY::Id);
+    RegisterMessage(Scale::Id);
+    RegisterMessage(StopAnimation::Id);
+    Game::Property::RegisterAcceptedMessages();
+}
+
+void Q2DGraphicsProperty::RegisterFrameCallbacks() {
+    GetEntity()->RegisterPropertyCallback(this, Game::Entity::BeginFrame);
+}
+
+void Q2DGraphicsProperty::OnActivate() {
+    Game::Property::OnActivate();
+    CreateEntity();
+    ApplyBaseOpacity();
+}
+
+void Q2DGraphicsProperty::OnDeactivate() {
+    if (visibilityFade_.IsValid()) {
+        visibilityFade_ = nullptr;
+        if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetColour(float4(1, 1, 1, 1));
+        if (fadingOut_) ShowAll(false);
+        fadingIn_ = fadingOut_ = false;
+    }
+    Q2D::Q2DStage* stage = WorldStage();
+    for (int32_t i = 0; i < sceneEntities_.Size(); i++) {
+        if (stage != nullptr && sceneEntities_[i]->IsAttached()) stage->RemoveEntity(sceneEntities_[i]);
+    }
+    sceneEntities_.Clear();
+    animations_.Clear();
+    Game::Property::OnDeactivate();
+}
+
+void Q2DGraphicsProperty::OnRenderDebug() {}
+
+String Q2DGraphicsProperty::GetGraphicsName() const {
+    const Game::Entity* entity = GetEntity().Get();
+    return entity->HasAttr(Attr::Q2DGraphics) ? entity->GetString(Attr::Q2DGraphics) : String();
+}
+
+void Q2DGraphicsProperty::CreateEntity() {
+    const String name = GetGraphicsName();
+    if (name.IsEmpty()) return;
+    Q2D::Q2DStage* stage = WorldStage();
+    if (stage == nullptr) {
+        Warning("Q2DGraphicsProperty: no stage \"worldstage\" for '%s'!\n", name.AsCharPtr());
+        return;
+    }
+    Game::Entity* entity = GetEntity().Get();
+    RefPtr<Q2D::Q2DEntity> scene = Q2D::Q2DEntity::Create();
+    scene->SetModelName(name);
+    if (entity->HasAttr(Attr::Transform)) scene->SetTransform(entity->GetMatrix44(Attr::Transform));
+    stage->AttachEntity(scene);
+    sceneEntities_.Append(scene);
+    if (entity->HasAttr(Attr::Q2DVisible)) ShowAll(entity->GetBool(Attr::Q2DVisible));
+}
+
+void Q2DGraphicsProperty::ApplyTransform(const matrix44& transform, bool) {
+    for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetTransform(transform);
+}
+
+RefPtr<Q2D::Q2DEntity> Q2DGraphicsProperty::GetQ2DEntity() const {
+    return sceneEntities_.IsEmpty() ? RefPtr<Q2D::Q2DEntity>() : sceneEntities_[0];
+}
+
+bool Q2DGraphicsProperty::IsAnimationFinished(const Guid& id) const {
+    for (int32_t i = 0; i < animations_.Size(); i++) {
+        if (animations_[i].Key() == id) return false;
+    }
+    return true;
+}
+
+void Q2DGraphicsProperty::ShowAll(bool visible) {
+    Game::Entity* entity = GetEntity().Get();
+    // A disabled hotspot is never shown; hiding always works.
+    if (entity->GetCategory() == "HotSpot" && visible &&
+        !(entity->HasAttr(Attr::Q2DEnabled) && entity->GetBool(Attr::Q2DEnabled))) {
+        return;
+    }
+    for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetVisible(visible);
+    if (entity->HasAttr(Attr::Q2DVisible)) entity->SetBool(Attr::Q2DVisible, visible);
+}
+
+// ---- messages ----
+
+void Q2DGraphicsProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
+    static const Messaging::MessageId setVisible = Q2D::MessageIdByName("Actions::SetVisible");
+    static const Messaging::MessageId setHidden = Q2D::MessageIdByName("Actions::SetHidden");
+    const Messaging::MessageId id = msg->GetId();
+    if (id == &BaseGameFeature::UpdateTransform::Id) {
+        ApplyTransform(static_cast<const BaseGameFeature::UpdateTransform*>(msg.Get())->matrix);
+    } else if (id == &PrideMoveXY::Id) {
+        const PrideMoveXY* move = static_cast<const PrideMoveXY*>(msg.Get());
+        MoveBy(move->dx, move->dy);
+    } else if (id == &SetVisibilityMsg::Id) {
+        const SetVisibilityMsg* v = static_cast<const SetVisibilityMsg*>(msg.Get());
+        HandleVisibility(v->visible, v->faded);
+    } else if (setVisible != nullptr && id == setVisible) {
+        ShowAll(true);
+    } else if (setHidden != nullptr && id == setHidden) {
+        ShowAll(false);
+    } else if (id == &Rotate::Id) {
+        Rotate* rotate = static_cast<Rotate*>(msg.Get());
+        if (!rotate->relative) currentAngle_ = 0.0f;
+        if (rotate->usePivot) pivotSet_ = true;
+        rotate->startAngle = currentAngle_;
+        if (!IsAnimationFinished(rotate->animationId)) {
+            // A second request under a running id steps once at once and is not kept.
+            if (!StepRotation(rotate, FrameTime(false))) {
+                for (int32_t i = 0; i < animations_.Size(); i++) {
+                    if (animations_[i].Key() == rotate->animationId) {
+                        FinishAt(i);
+                        break;
+                    }
+                }
+            }
+        } else {
+            AddAnimation(msg, rotate->animationId);
+        }
+    } else if (id == &Blend::Id) {
+        AddAnimation(msg, static_cast<const Blend*>(msg.Get())->animationId);
+    } else if (id == &Move::Id) {
+        AddAnimation(msg, static_cast<const Move*>(msg.Get())->animationId);
+    } else if (id == &SetPosition::Id) {
+        AddAnimation(msg, static_cast<const SetPosition*>(msg.Get())->animationId);
+    } else if (id == &Scale::Id) {
+        AddAnimation(msg, static_cast<const Scale*>(msg.Get())->animationId);
+    } else if (id == &StopAnimation::Id) {
+        AddAnimation(msg, static_cast<const StopAnimation*>(msg.Get())->animationId);
+    } else if (id == &SetColour::Id) {
+        if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetColour(static_cast<const SetColour*>(msg.Get())->colour);
+    } else if (id == &SetRenderPriority::Id) {
+        ApplyRenderPriority(static_cast<const SetRenderPriority*>(msg.Get())->priority);
+    } else {
+        Game::Property::HandleMessage(msg);
+    }
+}
+
+void Q2DGraphicsProperty::HandleVisibility(bool visible, bool faded) {
+    Game::Entity* entity = GetEntity().Get();
+    if (visible && entity->HasAttr(Attr::Container) && entity->GetGuid(Attr::Container).IsValid() &&
+        EntityManager::HasInstance()) {
+        RefPtr<Game::Entity> container = EntityManager::Instance()->GetEntityByAttr(
+            Attr::Attribute(Attr::Guid, entity->GetGuid(Attr::Container)));
+        if (container.IsValid()) {
+            // Inside a hidden container the item stays hidden; in a shown one it shows at once.
+            if (container->HasAttr(Attr::Q2DVisible) && container->GetBool(Attr::Q2DVisible)) ShowAll(true);
+            return;
+        }
+    }
+    SetVisibleFaded(visible, faded);
+}
+
+void Q2DGraphicsProperty::SetVisibleFaded(bool visible, bool fade) {
+    if (!fade || sceneEntities_.IsEmpty()) {
+        // Without a scene entity a fade acts on nothing: only the attribute changes.
+        ShowAll(visible);
+        return;
+    }
+    const bool shown = sceneEntities_[0]->IsVisible();
+    RefPtr<Blend> blend = Blend::Create();
+    blend->time = FadeTime;
+    blend->elapsed = 0.0f;
+    if (visible && !shown) {
+        ShowAll(true);
+        fadingIn_ = true;
+        blend->fromValue = 0.0f;
+        blend->toValue = 100.0f;
+        visibilityFade_ = blend;
+    } else if (!visible && shown) {
+        ShowAll(true);  // stays shown while it fades
+        fadingOut_ = true;
+        blend->fromValue = 100.0f;
+        blend->toValue = 0.0f;
+        visibilityFade_ = blend;
+    }
+}
+
+void Q2DGraphicsProperty::ApplyBaseOpacity() {
+    Game::Entity* entity = GetEntity().Get();
+    float opacity = 1.0f;
+    if (entity->HasAttr(Attr::BaseOpacity)) opacity = float(entity->GetInt(Attr::BaseOpacity)) / 255.0f;
+    if (opacity < 1.0f && !sceneEntities_.IsEmpty()) {
+        float4 colour = sceneEntities_[0]->GetColour();
+        colour.w() = opacity;
+        sceneEntities_[0]->SetColour(colour);
+    }
+}
+
+void Q2DGraphicsProperty::ApplyRenderPriority(float priority) {
+    Game::Entity* entity = GetEntity().Get();
+    if (!entity->HasAttr(Attr::Transform)) return;
+    matrix44 transform = entity->GetMatrix44(Attr::Transform);
+    float4 position = transform.get_position();
+    if (position.z() == priority) return;
+    position.z() = priority;
+    transform.set_position(position);
+    RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
+    update->SetMatrix(transform);
+    HandleMessage(update.Cast<Messaging::Message>());
+    entity->SetMatrix44(Attr::Transform, transform);
+}
+
+void Q2DGraphicsProperty::MoveBy(float dx, float dy) {
+    Game::Entity* entity = GetEntity().Get();
+    if (!entity->HasAttr(Attr::Transform)) return;
+    const float4 p = entity->GetMatrix44(Attr::Transform).get_position();
+    matrix44 moved;
+    moved.set_position(float4(p.x() + dx, p.y() + dy, p.z(), 1.0f));
+    for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetTransform(moved);
+    entity->SetMatrix44(Attr::Transform, moved);
+}
+
+// ---- animations ----
+
+void Q2DGraphicsProperty::AddAnimation(const RefPtr<Messaging::Message>& msg, const Guid& id) {
+    animations_.InsertSorted(Entry(id, msg));
+}
+
+int32_t Q2DGraphicsProperty::FindAnimation(const Messaging::Message* msg) const {
+    for (int32_t i = 0; i < animations_.Size(); i++) {
+        if (animations_[i].Value().Get() == msg) return i;
+    }
+    return -1;
+}
+
+void Q2DGraphicsProperty::FinishAt(int32_t index) {
+    RefPtr<AnimationFinished> finished = AnimationFinished::Create();
+    finished->animationId = animations_[index].Key();
+    animations_.EraseIndex(index);
+    GetEntity()->GetDispatcher()->HandleMessage(finished.Cast<Messaging::Message>());
+    Q2D::SendToManager("MiniGamesManagerBase", finished.Cast<Messaging::Message>());
+}
+
+float Q2DGraphicsProperty::FrameTime(bool unlimited) {
+    float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    if (!unlimited && dt > LongFrame) dt = LongFrameStep;
+    return dt;
+}
+
+void Q2DGraphicsProperty::OnBeginFrame() {
+    // The pass walks a copy, so entries that leave (or arrive) while it runs neither skip
+    // nor repeat any other entry. The copy's storage is kept from frame to frame.
+    Array<RefPtr<Messaging::Message>>& pass = passScratch_;
+    pass.Clear();
+    for (int32_t i = 0; i < animations_.Size(); i++) pass.Append(animations_[i].Value());
+    for (int32_t i = 0; i < pass.Size(); i++) {
+        Messaging::Message* msg = pass[i].Get();
+        if (FindAnimation(msg) == -1) continue;  // finished by an earlier entry of this pass
+        bool running = true;
+        if (msg->CheckId(Rotate::Id)) {
+            running = StepRotation(static_cast<Rotate*>(msg), FrameTime(false));
+        } else if (msg->CheckId(Blend::Id)) {
+            running = StepBlend(static_cast<Blend*>(msg), FrameTime(false));
+        } else if (msg->CheckId(Move::Id)) {
+            running = StepWobble(static_cast<Move*>(msg), FrameTime(true));
+        } else if (msg->CheckId(SetPosition::Id)) {
+            running = StepPosition(static_cast<SetPosition*>(msg), FrameTime(false));
+        } else if (msg->CheckId(Scale::Id)) {
+            running = false;
+        } else if (msg->CheckId(StopAnimation::Id)) {
+            StepStop(static_cast<StopAnimation*>(msg));
+            const int32_t at = FindAnimation(msg);
+            if (at != -1) animations_.EraseIndex(at);  // leaves without a message
+            continue;
+        }
+        if (!running) {
+            const int32_t at = FindAnimation(msg);
+            if (at != -1) FinishAt(at);
+        }
+    }
+    pass.Clear();
+    if (visibilityFade_.IsValid() && !StepBlend(visibilityFade_.Get(), FrameTime(false))) {
+        visibilityFade_ = nullptr;
+        if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetColour(float4(1, 1, 1, 1));
+        if (fadingOut_) ShowAll(false);
+        fadingIn_ = fadingOut_ = false;
+    }
+}
+
+bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
+    if (rotate->time <= rotate->elapsed) return false;
+    rotate->elapsed = std::min(rotate->elapsed + dt, rotate->time);
+    const float a = rotate->startAngle + rotate->angle * rotate->elapsed / rotate->time;
+    currentAngle_ = a;
+    const float r = float(a * RoughPi / 180.0);
+    const float4 size = sceneEntities_.IsEmpty() ? float4(0, 0, 0, 0) : sceneEntities_[0]->GetBoundingBox().Extent();
+    float px, py;
+    if (rotate->usePivot) {
+        px = rotate->pivot.x();
+        py = rotate->pivot.y();
+    } else if (rotate->relative && pivotSet_) {
+        px = storedPivot_.x();
+        py = storedPivot_.y();
+    } else {
+        px = size.x() / 2.0f;
+        py = size.y() / 2.0f;
+    }
+    storedPivot_ = float4(px, py, 0.0f, 1.0f);
+    const matrix44 t = TransformOf(GetEntity().Get());
+    const float c = std::cos(r), s = std::sin(r);
+    const matrix44 turned = matrix44::multiply(t, RotationZ(c, s));
+    matrix44 m;
+    m.setrow(0, turned.getrow(0));
+    m.setrow(1, turned.getrow(1));
+    m.setrow(2, turned.getrow(2));
+    const float4 tp = t.get_position();
+    m.set_position(float4(-px * c + py * s + tp.x() + px, -px * s - py * c + tp.y() + py, tp.z(), 1.0f));
+    // While other animations run the picture does not turn; the angle goes on.
+    if (animations_.Size() == 1) ApplyTransform(m);
+    return true;
+}
+
+float Q2DGraphicsProperty::CurrentAlpha() const {
+    if (!sceneEntities_.IsEmpty()) return sceneEntities_[0]->GetColour().w();
+    const Game::Entity* entity = GetEntity().Get();
+    return entity->HasAttr(Attr::BaseOpacity) ? float(entity->GetInt(Attr::BaseOpacity)) / 255.0f : 1.0f;
+}
+
+bool Q2DGraphicsProperty::StepBlend(Blend* blend, float dt) {
+    if (blend->time < blend->elapsed) return false;
+    blend->elapsed += dt;
+    if (blend->fromValue < 0.0f) blend->fromValue = CurrentAlpha() * 100.0f;
+    if (blend->time == 0.0f) blend->time = 0.01f;
+    const float opacity = blend->fromValue + (blend->toValue - blend->fromValue) * blend->elapsed / blend->time;
+    Game::Entity* entity = GetEntity().Get();
+    if (entity->HasAttr(Attr::BaseOpacity)) {
+        const int32_t v = OpacityByte(opacity);
+        if (v != entity->GetInt(Attr::BaseOpacity)) entity->SetInt(Attr::BaseOpacity, v);
+    }
+    if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetColour(float4(1, 1, 1, opacity / 100.0f));
+    return true;
+}
+
+bool Q2DGraphicsProperty::StepWobble(Move* move, float dt) {
+    if (move->time <= move->elapsed) return false;
+    move->elapsed = std::min(move->elapsed + dt, move->time);
+    const double a = double(move->elapsed) * -1100.0 / double(move->time) * M_PI / 180.0;
+    move->offsetX = float(std::sin(a) * 15.0 + 5.0);
+    move->offsetY = float(std::cos(a) * 8.0);
+    const float4 p = TransformOf(GetEntity().Get()).get_position();
+    matrix44 m;
+    m.set_position(float4(p.x() + move->offsetX, p.y() + move->offsetY, p.z(), 1.0f));
+    ApplyTransform(m);
+    return true;
+}
+
+bool Q2DGraphicsProperty::StepPosition(SetPosition* position, float dt) {
+    if (position->time == 0.0f) position->time = 0.01f;
+    if (position->time <= position->elapsed) return false;
+    Game::Entity* entity = GetEntity().Get();
+    const matrix44 t = TransformOf(entity);
+    const float4 tp = t.get_position();
+    const float before = position->elapsed;
+    const float e = std::min(position->elapsed + dt, position->time);
+    position->elapsed = e;
+    const float u = e / position->time;
+    matrix44 m;
+    if (position->isCurve) {
+        const float4 normal =
+            entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+        const float sx = normal.x(), sy = normal.y();
+        const float p0x = position->start.x() + sx / 2.0f, p0y = position->start.y() + sy / 2.0f;
+        const float p3x = position->end.x() + sx / 2.0f, p3y = position->end.y() + sy / 2.0f;
+        const float4& k = position->curve;
+        float p1x, p1y, p2x, p2y;
+        if (k.x() > 0.0f || k.y() > 0.0f || k.z() > 0.0f || k.w() > 0.0f) {
+            p1x = k.x();
+            p1y = k.y();
+            p2x = k.z();
+            p2y = k.w();
+        } else {
+            // Backward and up first, then through the middle at the start's height.
+            const float mid = (p0x + p3x) / 2.0f;
+            p1x = p0x - (mid - p0x) / 2.0f;
+            p1y = p0y - 80.0f;
+            p2x = mid;
+            p2y = p0y;
+        }
+        const float v = 1.0f - u;
+        const float bx = v * v * v * p0x + 3 * u * v * v * p1x + 3 * u * u * v * p2x + u * u * u * p3x;
+        const float by = v * v * v * p0y + 3 * u * v * v * p1y + 3 * u * u * v * p2y + u * u * u * p3y;
+        const double r = double(currentAngle_) * M_PI / 180.0;
+        const float c = float(std::cos(r)), s = float(std::sin(r));
+        m = RotationZ(c, s);
+        const float hx = -sx / 2.0f, hy = -sy / 2.0f;
+        m.set_position(float4(bx + hx * c - hy * s, by + hx * s + hy * c, tp.z(), 1.0f));
+    } else {
+        const float4 size =
+            sceneEntities_.IsEmpty() ? float4(0, 0, 0, 0) : sceneEntities_[0]->GetBoundingBox().Extent();
+        const float posX = position->start.x() + (position->end.x() - position->start.x()) * u;
+        const float posY = position->start.y() + (position->end.y() - position->start.y()) * u;
+        const float a = float((e - before) * currentAngle_ * RoughPi / 180.0);
+        matrix44 centred = t;
+        centred.set_position(float4(-size.x() / 2.0f, -size.y() / 2.0f, 0.0f, 1.0f));
+        m = matrix44::multiply(centred, RotationZ(std::cos(a), std::sin(a)));
+        const float4 mp = m.get_position();
+        m.set_position(
+            float4(mp.x() + posX + size.x() / 2.0f, mp.y() + posY + size.y() / 2.0f, mp.z() + tp.z(), mp.w()));
+    }
+    ApplyTransform(m);
+    if (entity->HasAttr(Attr::Transform)) entity->SetMatrix44(Attr::Transform, m);
+    return true;
+}
+
+void Q2DGraphicsProperty::StepStop(StopAnimation* stop) {
+    if (!stop->stopBlend) return;
+    for (int32_t i = 0; i < animations_.Size();) {
+        if (animations_[i].Value()->CheckId(Blend::Id)) {
+            FinishAt(i);
+        } else {
+            i++;
+        }
+    }
+}
+
+void Q2DGraphicsProperty::OnSave() {
+    Game::Entity* entity = GetEntity().Get();
+    for (int32_t i = 0; i < animations_.Size(); i++) {
+        Messaging::Message* msg = animations_[i].Value().Get();
+        if (msg->CheckId(Blend::Id)) {
+            if (entity->HasAttr(Attr::BaseOpacity)) {
+                entity->SetInt(Attr::BaseOpacity, OpacityByte(static_cast<Blend*>(msg)->toValue));
+            }
+        } else if (msg->CheckId(SetPosition::Id) && entity->HasAttr(Attr::Transform)) {
+            const SetPosition* position = static_cast<SetPosition*>(msg);
+            matrix44 t = entity->GetMatrix44(Attr::Transform);
+            float4 p = t.get_position();
+            p.x() = position->end.x();
+            p.y() = position->end.y();
+            t.set_position(p);
+            ApplyTransform(t);
+            entity->SetMatrix44(Attr::Transform, t);
+        }
+    }
+    Game::Property::OnSave();
+}
+
+}  // namespace Q2DGraphicsFeature

@@ -1,0 +1,100 @@
+// Q2DGraphicsFeature::Q2DGraphicsProperty: gives a game entity its picture. On activation
+// it creates one scene entity whose model is named by the entity's Q2DGraphics, places it
+// with the entity's Transform on "worldstage" and applies Q2DVisible and BaseOpacity. It
+// answers the graphics messages: visibility (with the container rule and an optional
+// 0.3 s fade), colour, render priority, moves, and the timed animations (rotation, blend,
+// wobble, straight and curved moves, scale and stop requests), which it steps once per
+// frame with the game time and ends with AnimationFinished under the sender's id.
+//
+// The script's "Actions::SetVisible", "Actions::SetHidden" and "Actions::ShowMessage"
+// are accepted by registered name; AnimationFinished also goes to the mini-games manager
+// ("MiniGamesManagerBase") when one is attached.
+#pragma once
+
+#include "foundation/core/ptr.h"
+#include "foundation/math/float4.h"
+#include "foundation/math/matrix44.h"
+#include "foundation/util/array.h"
+#include "foundation/util/guid.h"
+#include "foundation/util/keyvaluepair.h"
+#include "game/messages/q2dgraphicsfeature/blend.h"
+#include "game/property.h"
+#include "scene2d/q2dentity.h"
+
+namespace Q2DGraphicsFeature {
+
+class Rotate;
+class Move;
+class SetPosition;
+class StopAnimation;
+
+class Q2DGraphicsProperty : public Game::Property {
+    VANTRIS_DECLARE_CLASS(Q2DGraphicsProperty)
+
+    Q2DGraphicsProperty();
+    ~Q2DGraphicsProperty() override;
+
+    void RegisterAcceptedMessages() override;
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
+    void DeclareAttributes() override;
+    void RegisterFrameCallbacks() override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    /// Writes the end state of running blends and moves into the attributes.
+    void OnSave() override;
+    /// Steps every running animation and the visibility fade.
+    void OnBeginFrame() override;
+    void OnRenderDebug() override;
+
+    /// The entity's Q2DGraphics.
+    virtual String GetGraphicsName() const;
+    /// Creates the scene entity and attaches it to "worldstage".
+    virtual void CreateEntity();
+    /// SetTransform on every scene entity (the entity's Transform is not changed).
+    virtual void ApplyTransform(const matrix44& transform, bool unused = false);
+
+    /// Scene entity 0, or null.
+    RefPtr<Q2D::Q2DEntity> GetQ2DEntity() const;
+    /// True when no running animation has this id.
+    bool IsAnimationFinished(const Guid& id) const;
+    /// Shows or hides every scene entity and stores Q2DVisible (disabled hotspots stay hidden).
+    void ShowAll(bool visible);
+    float GetCurrentAngle() const { return currentAngle_; }
+    int32_t GetNumAnimations() const { return animations_.Size(); }
+
+private:
+    using Entry = KeyValuePair<Guid, RefPtr<Messaging::Message>>;
+
+    void SetVisibleFaded(bool visible, bool fade);
+    void HandleVisibility(bool visible, bool faded);
+    void ApplyBaseOpacity();
+    void ApplyRenderPriority(float priority);
+    void MoveBy(float dx, float dy);
+    void AddAnimation(const RefPtr<Messaging::Message>& msg, const Guid& id);
+    int32_t FindAnimation(const Messaging::Message* msg) const;
+    /// Removes the entry and sends AnimationFinished with its id.
+    void FinishAt(int32_t index);
+
+    /// dt of this frame: 0 while paused; above 0.1 it becomes 0.01 unless `unlimited`.
+    static float FrameTime(bool unlimited);
+    bool StepRotation(Rotate* rotate, float dt);
+    bool StepBlend(Blend* blend, float dt);
+    bool StepWobble(Move* move, float dt);
+    bool StepPosition(SetPosition* position, float dt);
+    void StepStop(StopAnimation* stop);
+    float CurrentAlpha() const;
+
+    Array<RefPtr<Q2D::Q2DEntity>> sceneEntities_;
+    RefPtr<Blend> visibilityFade_;
+    Array<Entry> animations_;  // sorted by id; equal ids keep their arrival order
+    Array<RefPtr<Messaging::Message>> passScratch_;  // the frame pass's copy of the table
+    bool fadingIn_;
+    bool fadingOut_;
+    float currentAngle_;
+    float4 storedPivot_;
+    bool pivotSet_;
+};
+
+}  // namespace Q2DGraphicsFeature
+
+VANTRIS_REGISTER_CLASS(Q2DGraphicsFeature::Q2DGraphicsProperty);

@@ -1,0 +1,75 @@
+// Q2DInputManager: turns the mouse into scene events. Once per frame it hit-tests the
+// scene entities under the mouse (highest depth wins, click masks refine the rectangles)
+// and sends the input messages: MouseIn and MouseOut as the entity under the mouse
+// changes, Clicked for a press and release on one entity, EmptyClick over empty scene,
+// and StartDrag, StopDrag and Drop for picking an entity up and putting it down. It also
+// shows the pause screen while the window has lost the focus and yields to interface
+// windows. Created and attached by the 2D input feature unit; reached through Instance().
+//
+// Partners of later subsystems (interface manager, message windows, widget manager,
+// cursor manager, configuration, input server) are reached through Q2D::ScenePartners;
+// the interface and sound managers receive their messages when attached
+// ("InterfaceManagerBase", "SoundManager").
+#pragma once
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/singleton.h"
+#include "foundation/util/array.h"
+#include "game/entity.h"
+#include "game/manager.h"
+
+class Q2DInputManager : public Game::Manager {
+    VANTRIS_DECLARE_CLASS(Q2DInputManager)
+    VANTRIS_DECLARE_SINGLETON(Q2DInputManager)
+
+public:
+    Q2DInputManager();
+    ~Q2DInputManager() override;
+
+    void OnDeactivate() override;
+    /// The per-frame work (see the source for the steps).
+    void OnBeginFrame() override;
+    void OnSave() override;
+
+    /// Mutes (false) or unmutes input; muting sends MouseOut to the entity under the mouse.
+    void SetInputEnabled(bool enabled);
+    bool IsMuted() const { return isMuted_; }
+    /// The hit test at the current mouse position.
+    RefPtr<Game::Entity> EntityUnderMouse();
+    /// The entity under the point, or null.
+    RefPtr<Game::Entity> HitTest(float x, float y);
+    /// Ends a drag: drops the cursor's item and sends StopDrag (with a nil guid when asked).
+    void CancelDrag(bool withoutGuid);
+
+    // Fields that other parts read and write directly.
+    bool isBlocked;                                  // a window takes the mouse over the whole screen
+    Array<RefPtr<Game::Entity>> excludedEntities;    // ignored by the hit test
+    bool emptyPressed;                               // the left button went down over nothing
+
+    const RefPtr<Game::Entity>& GetUnderMouse() const { return underMouse_; }
+    const RefPtr<Game::Entity>& GetPressedEntity() const { return pressedEntity_; }
+    const RefPtr<Game::Entity>& GetDraggedEntity() const { return draggedEntity_; }
+    /// Appends the entity to the exclusion list unless it is there already.
+    void ExcludeEntity(const RefPtr<Game::Entity>& entity);
+
+private:
+    void SendClick();
+    void SendEmptyClick();
+    void RestoreDraggedDepth();
+    void SendMouseOut(const RefPtr<Game::Entity>& entity);
+    void CandidatesInto(Array<Game::Entity*>& out);
+    bool IsExcluded(const Game::Entity* entity) const;
+
+    bool isMuted_;
+    RefPtr<Game::Entity> underMouse_;
+    RefPtr<Game::Entity> pressedEntity_;
+    RefPtr<Game::Entity> draggedEntity_;
+    float draggedDepth_;
+    float mouseX_;
+    float mouseY_;
+    // Reused every frame so the hit test does not allocate. Plain pointers: the entity
+    // manager holds the entities, and nothing runs during the test that could drop one.
+    Array<Game::Entity*> candidates_;
+};
+
+VANTRIS_REGISTER_CLASS(Q2DInputManager);

@@ -1,0 +1,80 @@
+#include "scene2d/q2dinputproperty.h"
+
+#include "db/attr/attributes.h"
+#include "game/categorymanager.h"
+#include "game/entity.h"
+#include "game/entitymanager.h"
+#include "game/messages/q2dinputfeature/clicked.h"
+#include "scene2d/partnerlookup.h"
+
+VANTRIS_IMPLEMENT_CLASS(Q2DInputFeature::Q2DInputProperty, "Q2IP", Game::Property)
+
+namespace Q2DInputFeature {
+
+namespace {
+Q2DInputProperty::EnableFlagReader enableFlagReader = nullptr;
+}  // namespace
+
+Q2DInputProperty::Q2DInputProperty() = default;
+
+Q2DInputProperty::~Q2DInputProperty() = default;
+
+void Q2DInputProperty::SetEnableFlagReader(EnableFlagReader reader) { enableFlagReader = reader; }
+
+void Q2DInputProperty::RegisterAcceptedMessages() {
+    RegisterMessage(Clicked::Id);
+    for (const char* name : {"Actions::SetEnable", "Actions::SwitchScreen", "Actions::Wait"}) {
+        Messaging::MessageId id = Q2D::MessageIdByName(name);
+        if (id != nullptr) RegisterMessage(*id);
+    }
+    Game::Property::RegisterAcceptedMessages();
+}
+
+void Q2DInputProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
+    static const Messaging::MessageId setEnable = Q2D::MessageIdByName("Actions::SetEnable");
+    static const Messaging::MessageId switchScreen = Q2D::MessageIdByName("Actions::SwitchScreen");
+    static const Messaging::MessageId wait = Q2D::MessageIdByName("Actions::Wait");
+    const Messaging::MessageId id = msg->GetId();
+    if (setEnable != nullptr && id == setEnable) {
+        ApplyEnable(enableFlagReader != nullptr ? enableFlagReader(msg.Get()) : true);
+        Q2D::SendToManager("InterfaceManagerBase", msg);
+    } else if (id == &Clicked::Id || (switchScreen != nullptr && id == switchScreen) ||
+               (wait != nullptr && id == wait)) {
+        // Taken without effect.
+    } else {
+        Game::Property::HandleMessage(msg);
+    }
+}
+
+void Q2DInputProperty::ApplyEnable(bool enable) {
+    Game::Entity* entity = GetEntity().Get();
+    if (!enable) {
+        entity->SetBool(Attr::Q2DEnabled, false);
+        return;
+    }
+    if (entity->HasAttr(Attr::Container) && entity->GetGuid(Attr::Container).IsValid() &&
+        EntityManager::HasInstance()) {
+        RefPtr<Game::Entity> container = EntityManager::Instance()->GetEntityByAttr(
+            Attr::Attribute(Attr::Guid, entity->GetGuid(Attr::Container)));
+        if (container.IsValid()) {
+            // Inside a disabled container the entity stays as it is.
+            if (container->HasAttr(Attr::Q2DEnabled) && container->GetBool(Attr::Q2DEnabled)) {
+                entity->SetBool(Attr::Q2DEnabled, true);
+            }
+            return;
+        }
+    }
+    entity->SetBool(Attr::Q2DEnabled, true);
+}
+
+void Q2DInputProperty::DeclareAttributes() {
+    Game::Property::DeclareAttributes();
+    CategoryManager* categories = CategoryManager::Instance();
+    if (categories == nullptr) return;
+    categories->AddAttr(Attr::Q2DEnabled);
+    categories->AddAttr(Attr::Q2DInputSize);
+    categories->AddAttr(Attr::Q2DInputClickMask);
+    categories->AddAttr(Attr::IsDropTarget);
+}
+
+}  // namespace Q2DInputFeature

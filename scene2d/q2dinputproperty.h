@@ -1,0 +1,36 @@
+// Q2DInputFeature::Q2DInputProperty: makes a scene entity take part in mouse input. It
+// declares the attributes the input manager's hit test reads (Q2DEnabled, Q2DInputSize,
+// Q2DInputClickMask, IsDropTarget) and carries out the script's enable and disable
+// commands for its entity, so that an item inside a disabled container stays disabled.
+//
+// The enable command is the script system's "Actions::SetEnable" message; the script
+// library registers the reader of its flag with SetEnableFlagReader. The command is
+// handed on to the interface manager ("InterfaceManagerBase") when one is attached.
+#pragma once
+
+#include "game/property.h"
+
+namespace Q2DInputFeature {
+
+class Q2DInputProperty : public Game::Property {
+    VANTRIS_DECLARE_CLASS(Q2DInputProperty)
+
+    /// Reads the enable flag of an "Actions::SetEnable" message.
+    using EnableFlagReader = bool (*)(const Messaging::Message* msg);
+
+    Q2DInputProperty();
+    ~Q2DInputProperty() override;
+
+    void RegisterAcceptedMessages() override;
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
+    void DeclareAttributes() override;
+
+    /// Enables (unless the entity's container is disabled) or disables the entity.
+    void ApplyEnable(bool enable);
+
+    static void SetEnableFlagReader(EnableFlagReader reader);
+};
+
+}  // namespace Q2DInputFeature
+
+VANTRIS_REGISTER_CLASS(Q2DInputFeature::Q2DInputProperty);

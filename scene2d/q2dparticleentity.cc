@@ -1,0 +1,61 @@
+#include "scene2d/q2dparticleentity.h"
+
+VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DParticleEntity, "WDPE", Q2D::Q2DEntity)
+
+namespace Q2D {
+
+Q2DParticleEntity::Q2DParticleEntity()
+    : repeat(true),
+      positionMode(false),
+      dirty(false),
+      values{0, 0, 0, 0, 0, 0},
+      recordId_(SceneRenderer::Get()->AcquireElementId()),
+      started_(false),
+      querySent_(false),
+      finished_(false),
+      finishQuery_(CoreUI::ParticleFinished::Create()) {
+    finishQuery_->id = recordId_;
+}
+
+Q2DParticleEntity::~Q2DParticleEntity() {
+    if (IsAttached()) OnRemoveFromStage();
+}
+
+void Q2DParticleEntity::SetEffectName(const String& name) {
+    effectName_ = name + "/" + name;
+    dirty = true;
+}
+
+void Q2DParticleEntity::Render() {
+    if (finished_ || !dirty) return;
+    const float4 p = transform_.get_position();
+    const float4 position(p.x() / 1024.0f, p.y() / 768.0f, 0.0f, 1.0f);
+    SceneRenderer::Get()->AddParticleRecord(recordId_, int32_t(p.z()), position, float4(1, 1, 1, 1), effectName_,
+                                            repeat, positionMode, values);
+    started_ = true;
+    dirty = false;
+}
+
+void Q2DParticleEntity::Update() {
+    if (transformDirty_) {
+        dirty = true;
+        transformDirty_ = false;
+    }
+    if (!finishQuery_.IsValid() || !started_ || finished_ || repeat) return;
+    if (!querySent_) {
+        SceneRenderer::Get()->PostFinishQuery(finishQuery_.Cast<Messaging::Message>());
+        querySent_ = true;
+    } else if (finishQuery_->Handled() && finishQuery_->finished) {
+        finished_ = true;
+        // Leaves the screen; the stage keeps it in its list, where its passes do nothing.
+        OnRemoveFromStage();
+    }
+}
+
+void Q2DParticleEntity::OnRemoveFromStage() {
+    Q2DEntity::OnRemoveFromStage();
+    finishQuery_ = nullptr;
+    SceneRenderer::Get()->RemoveElement(recordId_);
+}
+
+}  // namespace Q2D

@@ -1,0 +1,48 @@
+#include "scene2d/q2dstage.h"
+
+#include "scene2d/q2dentity.h"
+#include "scene2d/scenepartners.h"
+
+VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DStage, "WSTG", Core::RefCounted)
+
+namespace Q2D {
+
+Q2DStage::Q2DStage() = default;
+
+Q2DStage::~Q2DStage() = default;
+
+void Q2DStage::Open() {}
+
+void Q2DStage::Close() { entities_.Clear(); }
+
+void Q2DStage::AttachEntity(const RefPtr<Q2DEntity>& entity) {
+    entities_.Append(entity);
+    entity->OnAttachToStage(this);
+}
+
+void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
+    // Held here so the entity outlives its removal from the list.
+    RefPtr<Q2DEntity> keep = entity;
+    keep->OnRemoveFromStage();
+    const int32_t index = entities_.FindIndex(keep);
+    if (index != -1) entities_.EraseIndex(index);
+}
+
+void Q2DStage::UpdateEntities() {
+    if (ScenePartners::Get()->IsPauseScreenShown()) return;
+    // By index against the live size: an entity may leave the stage during its update.
+    for (int32_t i = 0; i < entities_.Size(); i++) {
+        RefPtr<Q2DEntity> entity = entities_[i];
+        if (entity.IsValid()) entity->Update();
+    }
+}
+
+void Q2DStage::RenderEntities() {
+    if (ScenePartners::Get()->IsPauseScreenShown()) return;
+    for (int32_t i = 0; i < entities_.Size(); i++) {
+        const RefPtr<Q2DEntity>& entity = entities_[i];
+        if (entity.IsValid()) entity->Render();
+    }
+}
+
+}  // namespace Q2D

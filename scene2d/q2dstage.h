@@ -1,0 +1,44 @@
+// Q2D::Q2DStage: a named, ordered list of scene entities with one update pass and one
+// render pass. The scene server creates stages; the game has one, "worldstage", which the
+// 2D graphics feature unit keeps and hands to everything that puts entities on screen.
+#pragma once
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/util/array.h"
+#include "foundation/util/string.h"
+
+namespace Q2D {
+
+class Q2DEntity;
+
+class Q2DStage : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(Q2DStage)
+
+    Q2DStage();
+    ~Q2DStage() override;
+
+    void SetName(const String& name) { name_ = name; }
+    const String& GetName() const { return name_; }
+
+    void Open();
+    /// Drops every entity without telling it.
+    void Close();
+    /// Appends the entity, then lets it load its model and register (OnAttachToStage).
+    void AttachEntity(const RefPtr<Q2DEntity>& entity);
+    /// Lets the entity unload and unregister, then removes it; the others keep their order.
+    void RemoveEntity(const RefPtr<Q2DEntity>& entity);
+    const Array<RefPtr<Q2DEntity>>& GetEntities() const { return entities_; }
+
+    /// Update and render passes, in attach order; neither runs while the pause screen is up.
+    void UpdateEntities();
+    void RenderEntities();
+
+private:
+    String name_;
+    Array<RefPtr<Q2DEntity>> entities_;
+};
+
+}  // namespace Q2D
+
+VANTRIS_REGISTER_CLASS(Q2D::Q2DStage);

@@ -1,0 +1,53 @@
+#include "scene2d/scenepartners.h"
+
+#include "render/input/inputserver.h"
+#include "render/input/keyboard.h"
+#include "render/input/mouse.h"
+
+namespace Q2D {
+
+namespace {
+thread_local ScenePartners* registered = nullptr;
+}  // namespace
+
+ScenePartners::~ScenePartners() {
+    if (registered == this) registered = nullptr;
+}
+
+ScenePartners* ScenePartners::Get() {
+    if (registered != nullptr) return registered;
+    static thread_local ScenePartners none;
+    return &none;
+}
+
+void ScenePartners::Set(ScenePartners* partners) { registered = partners; }
+
+bool ScenePartners::IsPauseScreenShown() { return false; }
+bool ScenePartners::IsLoadingScreenShown() { return false; }
+bool ScenePartners::GetMouse(Mouse& mouse) {
+    if (!Input::InputServer::HasInstance()) return false;
+    const RefPtr<Input::Mouse>& device = Input::InputServer::Instance()->GetDefaultMouse();
+    if (!device.IsValid()) return false;
+    mouse.x = device->GetPixelPosition().x();
+    mouse.y = device->GetPixelPosition().y();
+    mouse.leftDown = device->ButtonWentDown(Input::MouseButton::LeftButton);
+    mouse.leftUp = device->ButtonWentUp(Input::MouseButton::LeftButton);
+    mouse.focusLost = device->IsFocusLost();
+    return true;
+}
+
+bool ScenePartners::EscapeWentDown() {
+    if (!Input::InputServer::HasInstance()) return false;
+    const RefPtr<Input::Keyboard>& keyboard = Input::InputServer::Instance()->GetDefaultKeyboard();
+    return keyboard.IsValid() && keyboard->KeyWentDown(Input::Key::Escape);
+}
+bool ScenePartners::MessageWindowsTestMouse(float, float, bool) { return false; }
+ScenePartners::WindowHit ScenePartners::WindowAt(float, float) { return NoWindow; }
+bool ScenePartners::HasCursorItem() { return false; }
+Guid ScenePartners::CursorItemGuid() { return Guid(); }
+void ScenePartners::ClearCursorItem() {}
+void ScenePartners::CursorForEntity(Game::Entity*) {}
+void ScenePartners::SetCursorOverInterface(bool) {}
+String ScenePartners::ConfigString(const char*, const char*, const String& fallback) { return fallback; }
+
+}  // namespace Q2D

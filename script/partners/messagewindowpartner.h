@@ -1,0 +1,24 @@
+// Script::MessageWindowPartner: the message-window operations the scripts use
+// ("MessageManager").
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/math/float2.h"
+#include "foundation/util/guid.h"
+#include "foundation/util/string.h"
+
+namespace Script {
+
+class MessageWindowPartner {
+public:
+    virtual ~MessageWindowPartner() = default;
+    /// Opens the window for the text; its number, or -1 when none opened.
+    virtual int32_t ShowMessageAt(const Guid& textId, const float2& position, const String& tail,
+                                  const String& category) = 0;
+    /// True for -1 and for every window that has been closed or replaced.
+    virtual bool IsMessageClosed(int32_t windowNumber) const = 0;
+    virtual void CloseCurrentMessage() = 0;
+};
+
+}  // namespace Script

@@ -1,0 +1,157 @@
+// The demo's hall driven in-process with scripted mouse events on the null window back end:
+// the key is hit through its click mask (a visible pixel clicks it, a transparent pixel of
+// its rectangle does not), and a move started by a message ends at its end position.
+//
+// Environment as in gamerun_test.cc: VANTRIS_CONTENT_HOME names the built demo content
+// (default: home in the build folder that holds this test).
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/gameapp.h"
+#include "db/attr/attributes.h"
+#include "game/basegamefeatureunit.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "game/messages/q2dgraphicsfeature/setposition.h"
+#include "game/messages/q2dinputfeature/clicked.h"
+#include "platform/display/nullwindowsystem.h"
+#include "platform/display/windowsystem.h"
+#include "scene2d/maskmanager.h"
+#include "scene2d/q2dgraphicsproperty.h"
+#include "scene2d/q2dinputmanager.h"
+#include "scene2d/q2dserver.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+std::filesystem::path BuildFolder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+// Counts the clicks an entity receives.
+class ClickCounter : public Messaging::Port {
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(Q2DInputFeature::Clicked::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>&) override { clicks++; }
+    int clicks = 0;
+};
+
+RefPtr<Game::Entity> ByName(const char* name) {
+    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
+}
+
+void Frames(int count) {
+    for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
+}
+
+// Exit codes of the child name the step that failed.
+void PlayTheHall() {
+    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) _exit(10);
+    BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
+    Frames(6);
+    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") _exit(11);
+    RefPtr<Game::Entity> key = ByName("hall_key");
+    RefPtr<Game::Entity> drawer = ByName("hall_drawer");
+    if (!key || !drawer) _exit(12);
+    if (!MaskManager::HasInstance() || !MaskManager::Instance()->GetEntityMasks().Contains("scene/hall_key")) _exit(13);
+    if (!Q2D::Q2DServer::HasInstance() || Q2D::Q2DServer::Instance()->GetEntities().Size() < 5) _exit(14);
+    RefPtr<ClickCounter> counter = new ClickCounter;
+    counter->RegisterAcceptedMessages();
+    key->GetDispatcher()->AttachPort(counter.Cast<Messaging::Port>());
+
+    auto click = [&](int x, int y) {
+        Platform::WindowEvent move;
+        move.kind = Platform::WindowEvent::MouseMove;
+        move.x = x;
+        move.y = y;
+        window->PushEvent(move);
+        Frames(2);
+        Platform::WindowEvent down = move;
+        down.kind = Platform::WindowEvent::MouseButtonDown;
+        window->PushEvent(down);
+        Frames(2);
+        Platform::WindowEvent up = move;
+        up.kind = Platform::WindowEvent::MouseButtonUp;
+        window->PushEvent(up);
+        Frames(2);
+    };
+    // The key lies at (612, 540), 64 by 32: its ring is opaque at (12, 16), the space above
+    // its bar transparent at (40, 5).
+    click(612 + 40, 540 + 5);
+    if (counter->clicks != 0) _exit(20);
+    click(612 + 12, 540 + 16);
+    if (counter->clicks != 1) _exit(21);
+
+    // A move started by a message ends exactly at its end, whatever the frame times.
+    using Q2DGraphicsFeature::Q2DGraphicsProperty;
+    RefPtr<Q2DGraphicsProperty> graphics =
+        drawer->FindProperty(Q2DGraphicsProperty::RTTI).Cast<Q2DGraphicsProperty>();
+    if (!graphics) _exit(30);
+    RefPtr<Q2DGraphicsFeature::SetPosition> slide = Q2DGraphicsFeature::SetPosition::Create();
+    slide->start = float2(380, 560);
+    slide->end = float2(380, 600);
+    slide->time = 0.2f;
+    slide->animationId.Generate();
+    drawer->GetDispatcher()->HandleMessage(slide.Cast<Messaging::Message>());
+    for (int i = 0; i < 5000 && !graphics->IsAnimationFinished(slide->animationId); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        Frames(1);
+    }
+    if (!graphics->IsAnimationFinished(slide->animationId)) _exit(31);
+    const float4 at = drawer->GetMatrix44(Attr::Transform).get_position();
+    if (at.x() != 380.0f || at.y() != 600.0f || at.z() != 6.0f) _exit(32);
+    if (graphics->GetQ2DEntity()->GetTransform().get_position().y() != 600.0f) _exit(33);
+    app.Close();
+    _exit(0);
+}
+
+TEST(SceneClickTest, MaskedKeyAnswersOnlyOnItsPicture) {
+    const char* homeEnv = std::getenv("VANTRIS_CONTENT_HOME");
+    const std::string home = homeEnv && homeEnv[0] ? homeEnv : (BuildFolder() / "home").string();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/q2dmodels/levels/scene/hall_key.qmdl"))
+        << "no demo content in " << home;
+    TestSupport::TempDir temp;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        setenv("VANTRIS_HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+        setenv("VANTRIS_DISPLAY", "null", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        PlayTheHall();
+    }
+    close(out[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    // The hover report of the input manager names the key once the mouse is on its ring.
+    EXPECT_NE(output.find("ENT - hall_key cat: Item is mouse in"), std::string::npos) << output;
+}
+
+}  // namespace

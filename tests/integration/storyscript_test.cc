@@ -1,0 +1,178 @@
+// The demo's story on "demo_hall", played by the game itself in a child process: clicks on
+// the door, the key and the clock reach the entities as the scene's input sends them (the
+// scene's input path is not part of this build yet, so the test hands the Clicked messages
+// to the entities' dispatchers), the triggers run their blocks (show the key, count the
+// found items, complete the task at the counter's maximum, wait, move and fade the door,
+// an if-then-else), and a last click switches to "demo_study", which saves the world. A second
+// run continues on the saved world and finds the story where it was left.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/gameapp.h"
+#include "db/attr/attributes.h"
+#include "foundation/core/coreserver.h"
+#include "foundation/framesync/framesynctimer.h"
+#include "game/basegamefeatureunit.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "game/messages/q2dinputfeature/clicked.h"
+#include "script/countermanager.h"
+#include "script/tasksmanager.h"
+#include "script/triggersmanager.h"
+#include "tests/db/dbfixture.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+const char* const kDoor = "de300000-0000-4000-8000-000000000003";
+const char* const kKey = "de300000-0000-4000-8000-000000000004";
+const char* const kClock = "de300000-0000-4000-8000-000000000006";
+const char* const kFound = "000000f1-5c00-4000-8000-000000000000";
+const char* const kTask = "000000f2-5c00-4000-8000-000000000000";
+
+std::filesystem::path BuildFolder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+class StoryScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv("VANTRIS_CONTENT_HOME");
+        home_ = (home && home[0]) ? home : (BuildFolder() / "home").string();
+        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+    }
+
+    std::string Sql(const std::string& sql) const {
+        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
+    }
+
+    // Runs the game in a child process; `body` returns the exit code (0 when all is well).
+    template <class Body>
+    int RunGame(Body body) const {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("VANTRIS_HOME", home_.c_str(), 1);
+            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            GameApp app;
+            app.SetCmdLineArgs(CmdLine(String("")));
+            if (!app.Open()) _exit(90);
+            // Until the 2D game unit carries the story managers from the blueprints, a plain
+            // unit holds them.
+            RefPtr<FeatureUnit> story;
+            if (!TriggersManager::HasInstance()) {
+                story = FeatureUnit::Create();
+                Game::GameServer::Instance()->AttachFeatureUnit(story);
+                story->AttachManager(CounterManager::Create());
+                story->AttachManager(TasksManager::Create());
+                story->AttachManager(TriggersManager::Create());
+            }
+            const int code = body();
+            app.Close();
+            _exit(code);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string home_;
+    TestSupport::TempDir temp_;
+};
+
+// One frame as the main loop runs it. The frame clock, which the game clock follows, is
+// kept by the graphics handler; without one in this build the test keeps it.
+void Frame() {
+    if (!FrameSync::FrameSyncTimer::HasInstance()) {
+        static RefPtr<FrameSync::FrameSyncTimer> clock = FrameSync::FrameSyncTimer::Create();
+        clock->Start();
+    }
+    FrameSync::FrameSyncTimer::Instance()->UpdateTimeFromTimer();
+    Core::CoreServer::Instance()->Trigger();
+    Game::GameServer::Instance()->OnFrame();
+}
+
+// Frames until the condition holds; false after 20 s of real time (the story waits one
+// second of game time, which follows the clock).
+template <class Condition>
+bool FramesUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool SwitchTo(const char* level) {
+    BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+    unit->SetLevelToSwitch(level);
+    return FramesUntil([&] { return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty(); });
+}
+
+void Click(const char* entityGuid) {
+    RefPtr<Game::Entity> entity =
+        EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, Guid::FromString(entityGuid)));
+    if (!entity) _exit(80);
+    RefPtr<Q2DInputFeature::Clicked> click = Q2DInputFeature::Clicked::Create();
+    click->guid = Guid::FromString(entityGuid);
+    entity->GetDispatcher()->HandleMessage(click.Get());
+}
+
+int32_t TriggerState(const char* name) { return TriggersManager::Instance()->GetStateByName(name); }
+
+TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
+    const int first = RunGame([] {
+        if (!SwitchTo("demo_hall")) return 10;
+        // The intro gives the task of finding the items.
+        if (!FramesUntil([] { return TriggerState("hall_intro") == Trigger::Completed; })) return 11;
+        if (TasksManager::Instance()->GetTask(Guid::FromString(kTask))->GetState() != GameTask::Running) return 12;
+        Click(kDoor);  // shows the key
+        if (!FramesUntil([] { return TriggerState("show_key") == Trigger::Completed; })) return 13;
+        Click(kKey);
+        Frame();
+        Click(kClock);
+        // Both found: the counter reaches its maximum, the task completes and the block waits
+        // a second before it moves and fades the door and chooses its branch.
+        if (!FramesUntil([] { return TriggerState("all_found") == Trigger::Completed; })) return 14;
+        if (CounterManager::Instance()->GetCounter(Guid::FromString(kFound))->GetValue() != 2) return 15;
+        if (TasksManager::Instance()->GetTask(Guid::FromString(kTask))->GetState() != GameTask::Completed) return 16;
+        Click(kDoor);  // now it leads to the study; leaving the hall saves the world
+        if (!FramesUntil([] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_study"; })) return 18;
+        return 0;
+    });
+    ASSERT_EQ(first, 0);
+    // The story's triggers (the sound triggers repeat and stay armed).
+    EXPECT_EQ(Sql("SELECT Name, State, CurrentAction FROM _Instance_Trigger WHERE Repeat = 0 ORDER BY Name;"),
+              "all_found|completed|-1\nfind_clock|completed|-1\nfind_key|completed|-1\nhall_intro|completed|-1\n"
+              "show_key|completed|-1\nto_study|completed|-1");
+    EXPECT_EQ(Sql("SELECT Value, Maximum FROM _Instance_Counters WHERE Name = 'found_items';"), "2|2");
+    EXPECT_EQ(Sql("SELECT State FROM _Instance_Task WHERE Name = 'find_items';"), "completed");
+    EXPECT_EQ(Sql("SELECT CurrentLevel FROM _Globals;"), "demo_study");
+
+    // A second run on the saved world: back in the hall nothing of the story runs again.
+    const int second = RunGame([] {
+        if (!SwitchTo("demo_hall")) return 20;
+        Frame();
+        if (TriggerState("all_found") != Trigger::Completed) return 21;
+        if (TriggersManager::Instance()->FindTriggerByName("show_key")->IsActivated()) return 22;
+        if (CounterManager::Instance()->GetCounter(Guid::FromString(kFound))->GetValue() != 2) return 23;
+        if (TasksManager::Instance()->GetTask(Guid::FromString(kTask))->GetState() != GameTask::Completed) return 24;
+        return 0;
+    });
+    ASSERT_EQ(second, 0);
+    EXPECT_EQ(Sql("SELECT Value FROM _Instance_Counters WHERE Name = 'found_items';"), "2");
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// The software mixer and its back ends: gains, pan, saturation, resampling, cursors and
+// their wrap-around, circular locks, duplicates sharing data, the null device's clock and
+// the SDL device recording through SDL's "disk" driver.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/audiodevice.h"
+#include "platform/audiomixer.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using Platform::AudioBuffer;
+using Platform::AudioFormat;
+using Platform::AudioMixer;
+
+AudioFormat Format(uint16_t channels, uint32_t rate, uint16_t bits = 16) {
+    AudioFormat format;
+    format.channels = channels;
+    format.samplesPerSecond = rate;
+    format.bitsPerSample = bits;
+    return format;
+}
+
+// Writes 16-bit samples into the buffer from its start.
+void Fill(AudioBuffer& buffer, const std::vector<int16_t>& samples) {
+    void* part1 = nullptr;
+    uint32_t bytes1 = 0;
+    ASSERT_TRUE(buffer.Lock(0, uint32_t(samples.size() * 2), &part1, &bytes1, nullptr, nullptr));
+    std::memcpy(part1, samples.data(), bytes1);
+    buffer.Unlock();
+}
+
+std::vector<int16_t> Render(AudioMixer& mixer, uint32_t frames) {
+    std::vector<int16_t> out(frames * mixer.GetOutputFormat().channels);
+    mixer.Render(out.data(), frames);
+    return out;
+}
+
+TEST(AudioMixerTest, VolumeIsHundredthsOfADecibelClampedToItsRange) {
+    struct Case {
+        int32_t hundredths;
+        float gain;
+    };
+    const Case cases[] = {{0, 1.0f},     {-600, 0.501187f}, {-2000, 0.1f}, {-6000, 0.001f},
+                          {500, 1.0f},   {-10000, 0.0f},    {-20000, 0.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(Platform::AudioVolumeToGain(c.hundredths), c.gain, 1e-5) << c.hundredths;
+}
+
+TEST(AudioMixerTest, MixesWithVolumeAndPanAndSaturatesInsteadOfWrapping) {
+    AudioMixer mixer;
+    mixer.SetOutputFormat(Format(2, 22050));
+    auto loud = mixer.CreateBuffer(Format(1, 22050), 200);
+    auto quiet = mixer.CreateBuffer(Format(1, 22050), 200);
+    Fill(*loud, std::vector<int16_t>(100, 20000));
+    Fill(*quiet, std::vector<int16_t>(100, 1000));
+    quiet->SetVolume(-2000);  // a tenth
+    quiet->SetPan(-2000);     // right channel a tenth again
+    quiet->Play(true);
+    std::vector<int16_t> out = Render(mixer, 4);
+    EXPECT_EQ(out[0], 100);
+    EXPECT_EQ(out[1], 10);
+
+    loud->Play(true);
+    auto louder = mixer.DuplicateBuffer(*loud);
+    louder->Play(true);
+    out = Render(mixer, 4);
+    EXPECT_EQ(out[0], 32767);  // 20000 + 20000 + 100 held at the limit
+    Fill(*loud, std::vector<int16_t>(100, -20000));
+    out = Render(mixer, 4);
+    EXPECT_EQ(out[0], -32768) << "duplicates share the written data";
+}
+
+TEST(AudioMixerTest, ResamplesToTheOutputRateAndHonoursFrequency) {
+    struct Case {
+        uint32_t bufferRate;
+        uint32_t frequency;
+        uint32_t outputRate;
+        uint32_t expectedBytesAfter100Frames;
+    };
+    // 100 output frames move the cursor by 100 * playing rate / output rate source frames.
+    const Case cases[] = {{22050, 0, 22050, 200}, {11025, 0, 22050, 100}, {44100, 0, 22050, 400},
+                          {22050, 11025, 22050, 100}, {22050, 0, 44100, 100}};
+    for (const Case& c : cases) {
+        AudioMixer mixer;
+        mixer.SetOutputFormat(Format(2, c.outputRate));
+        auto buffer = mixer.CreateBuffer(Format(1, c.bufferRate), 20000);
+        buffer->SetFrequency(c.frequency);
+        buffer->Play(true);
+        Render(mixer, 100);
+        uint32_t play = 0;
+        buffer->GetCurrentPosition(&play, nullptr);
+        EXPECT_EQ(play, c.expectedBytesAfter100Frames) << c.bufferRate << " " << c.frequency << " " << c.outputRate;
+    }
+}
+
+TEST(AudioMixerTest, InterpolatesBetweenSourceFramesWhenResampling) {
+    AudioMixer mixer;
+    mixer.SetOutputFormat(Format(1, 22050));
+    auto buffer = mixer.CreateBuffer(Format(1, 11025), 8);
+    Fill(*buffer, {0, 1000, 2000, 3000});
+    buffer->Play(false);
+    EXPECT_EQ(Render(mixer, 6), (std::vector<int16_t>{0, 500, 1000, 1500, 2000, 2500}));
+}
+
+TEST(AudioMixerTest, OneShotStopsAtItsEndAndLoopWrapsAround) {
+    AudioMixer mixer;
+    mixer.SetOutputFormat(Format(1, 22050));
+    auto once = mixer.CreateBuffer(Format(1, 22050), 8);
+    auto loop = mixer.CreateBuffer(Format(1, 22050), 8);
+    Fill(*once, {1, 2, 3, 4});
+    Fill(*loop, {10, 20, 30, 40});
+    once->Play(false);
+    loop->Play(true);
+    EXPECT_EQ(Render(mixer, 6), (std::vector<int16_t>{11, 22, 33, 44, 10, 20}));
+    EXPECT_EQ(once->GetStatus(), 0u);
+    EXPECT_EQ(loop->GetStatus(), Platform::kAudioBufferPlaying | Platform::kAudioBufferLooping);
+    uint32_t play = 0;
+    uint32_t write = 0;
+    loop->GetCurrentPosition(&play, &write);
+    EXPECT_EQ(play, 4u);
+    once->GetCurrentPosition(&play, &write);
+    EXPECT_EQ(play, 0u);
+    EXPECT_EQ(write, 0u) << "a stopped buffer's write cursor is its play cursor";
+}
+
+TEST(AudioMixerTest, WriteCursorRunsAheadAndWrapsAround) {
+    AudioMixer mixer;
+    mixer.SetOutputFormat(Format(2, 22050));
+    auto buffer = mixer.CreateBuffer(Format(2, 22050), 1000 * 4);
+    buffer->SetCurrentPosition(990 * 4 + 3);  // rounded down to a whole frame
+    buffer->Play(true);
+    uint32_t play = 0;
+    uint32_t write = 0;
+    buffer->GetCurrentPosition(&play, &write);
+    EXPECT_EQ(play, 990u * 4);
+    // 10 ms at 22050 Hz is 221 frames ahead, taken modulo the 1000 frames.
+    EXPECT_EQ(write, (990u + 221 - 1000) * 4);
+}
+
+TEST(AudioMixerTest, LockGivesOneOrTwoCircularParts) {
+    AudioMixer mixer;
+    auto buffer = mixer.CreateBuffer(Format(2, 22050), 1024);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    uint32_t n1 = 0;
+    uint32_t n2 = 0;
+    ASSERT_TRUE(buffer->Lock(256, 512, &p1, &n1, &p2, &n2));
+    EXPECT_EQ(n1, 512u);
+    EXPECT_EQ(p2, nullptr);
+    EXPECT_EQ(n2, 0u);
+    ASSERT_TRUE(buffer->Lock(768, 512, &p1, &n1, &p2, &n2));
+    EXPECT_EQ(n1, 256u);
+    EXPECT_EQ(n2, 256u);
+    EXPECT_EQ(static_cast<uint8_t*>(p1) - static_cast<uint8_t*>(p2), 768);
+    EXPECT_FALSE(buffer->Lock(768, 512, &p1, &n1, nullptr, nullptr)) << "two parts need two out-arguments";
+    EXPECT_FALSE(buffer->Lock(1024, 4, &p1, &n1, &p2, &n2));
+    EXPECT_FALSE(buffer->Lock(0, 1028, &p1, &n1, &p2, &n2));
+}
+
+TEST(AudioMixerTest, RefusesFormatsItCannotPlay) {
+    AudioMixer mixer;
+    EXPECT_EQ(mixer.CreateBuffer(Format(3, 22050), 100), nullptr);
+    EXPECT_EQ(mixer.CreateBuffer(Format(2, 22050, 24), 100), nullptr);
+    EXPECT_EQ(mixer.CreateBuffer(Format(2, 50), 100), nullptr);
+    EXPECT_EQ(mixer.CreateBuffer(Format(2, 22050), 3), nullptr);
+    AudioMixer other;
+    auto buffer = mixer.CreateBuffer(Format(2, 22050), 100);
+    EXPECT_EQ(other.DuplicateBuffer(*buffer), nullptr) << "a buffer of another mixer";
+}
+
+TEST(NullAudioDeviceTest, BuffersAdvanceWithTheClock) {
+    double now = 100.0;
+    auto device = Platform::CreateNullAudioDevice([&now] { return now; });
+    ASSERT_TRUE(device->Open(Format(2, 22050)));
+    EXPECT_EQ(device->GetCapabilities() & Platform::AudioDevice::kCapAudible, 0u);
+    auto once = device->CreateBuffer(Format(1, 22050), 22050 * 2);  // one second
+    auto loop = device->DuplicateBuffer(*once);
+    once->Play(false);
+    loop->Play(true);
+    now += 0.5;
+    uint32_t play = 0;
+    once->GetCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 11025u * 2);
+    now += 0.75;
+    EXPECT_EQ(once->GetStatus(), 0u) << "a one-shot ends after its length";
+    loop->GetCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 5512u * 2) << "a loop wraps around";
+    device->Close();
+    loop->Play(true);
+    EXPECT_EQ(loop->GetStatus(), 0u) << "nothing plays on a closed device";
+}
+
+// Reads the raw 16-bit stereo samples SDL's disk driver wrote.
+std::vector<int16_t> ReadRecording(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+TEST(SdlAudioDeviceTest, DiskDriverRecordsTheMix) {
+    TestSupport::TempDir temp;
+    const std::string recording = temp.File("out.raw");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    auto device = Platform::CreateSdlAudioDevice();
+    ASSERT_TRUE(device->Open(Format(2, 22050))) << device->GetLastError();
+    EXPECT_NE(device->GetCapabilities() & Platform::AudioDevice::kCapAudible, 0u);
+    const AudioFormat output = device->GetOutputFormat();
+    // A 441 Hz square wave at 8000, one second, played once at -600 (half amplitude).
+    std::vector<int16_t> wave(22050);
+    for (size_t i = 0; i < wave.size(); i++) wave[i] = (i / 25) % 2 ? 8000 : -8000;
+    auto buffer = device->CreateBuffer(Format(1, 22050), uint32_t(wave.size() * 2));
+    Fill(*buffer, wave);
+    buffer->SetVolume(-600);
+    buffer->Play(false);
+    while (buffer->GetStatus() & Platform::kAudioBufferPlaying) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    device->Close();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::vector<int16_t> samples = ReadRecording(recording);
+    ASSERT_GE(samples.size(), size_t(output.samplesPerSecond) * 2 / 2);
+    int peak = 0;
+    size_t loudFrames = 0;
+    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+        peak = std::max(peak, std::abs(int(samples[i])));
+        if (std::abs(int(samples[i])) > 3000) loudFrames++;
+    }
+    EXPECT_NEAR(peak, 4009, 80) << "8000 at -6 dB";
+    // About one second of the tone at the device's rate.
+    EXPECT_NEAR(double(loudFrames) / output.samplesPerSecond, 1.0, 0.1);
+}
+
+}  // namespace

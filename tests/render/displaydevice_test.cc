@@ -1,0 +1,391 @@
+// The display device on the null window layer: mode choice and letterboxing per desktop,
+// the window rectangle, mouse mapping onto the virtual screen, full-screen changes with
+// their device-loss sequence, and the graphics messages answered through the front.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/device/memoryvertexbufferloader.h"
+#include "render/device/renderdevice.h"
+#include "render/display/displaydevice.h"
+#include "render/display/messages/audioinit.h"
+#include "render/display/messages/getcurrentadapterdisplaymode.h"
+#include "render/display/messages/getcurrentdisplaymode.h"
+#include "render/display/messages/savescreenshot.h"
+#include "render/display/messages/setfullscreen.h"
+#include "render/display/messages/setsystemcursor.h"
+#include "tests/render/renderfixture.h"
+#include "tests/support/consoleenvironment.h"
+
+namespace {
+
+using CoreGraphics::DisplayEvent;
+using CoreGraphics::DisplayMode;
+using Platform::WindowEvent;
+
+// Records every display event it is given.
+class EventLog : public CoreGraphics::DisplayEventHandler {
+public:
+    bool HandleEvent(const DisplayEvent& event) override {
+        events.push_back(event);
+        return false;
+    }
+    std::vector<DisplayEvent> events;
+};
+
+// Records the render device's events.
+class RenderLog : public CoreGraphics::RenderEventHandler {
+public:
+    bool PutEvent(const CoreGraphics::RenderEvent& event) override {
+        codes.push_back(event.GetEventCode());
+        return false;
+    }
+    std::vector<int> codes;
+};
+
+class DisplayDeviceTest : public RenderTest::NullDisplayTest {
+protected:
+    RefPtr<CoreGraphics::DisplayDevice> Device() { return CoreGraphics::DisplayDevice::Instance(); }
+    WindowEvent Event(WindowEvent::Kind kind, int32_t x = 0, int32_t y = 0) {
+        WindowEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
+};
+
+TEST_F(DisplayDeviceTest, FullScreenLetterboxPerDesktop) {
+    const struct {
+        int32_t width, height;
+        float offX, offY;
+    } cases[] = {{1920, 1080, 240, 0}, {1280, 1024, 0, 32}, {1680, 1050, 140, 0}, {1600, 1280, 0, 40}};
+    for (const auto& c : cases) {
+        SetDesktop(c.width, c.height);
+        OpenGraphics(true);
+        const DisplayMode& mode = Device()->GetDisplayMode();
+        EXPECT_EQ(mode.GetWidth(), uint32_t(c.width)) << c.width;
+        EXPECT_EQ(mode.GetHeight(), uint32_t(c.height));
+        EXPECT_FLOAT_EQ(mode.GetLetterboxOffsetX(), c.offX) << c.width;
+        EXPECT_FLOAT_EQ(mode.GetLetterboxOffsetY(), c.offY) << c.width;
+        EXPECT_TRUE(display->IsFullscreen());
+        EXPECT_EQ(window->GetWindowRect().width, c.width);
+        EXPECT_TRUE(window->IsFullScreen());
+        graphics->Close();
+        graphics = nullptr;
+        display = nullptr;
+    }
+}
+
+TEST_F(DisplayDeviceTest, PortraitMonitorForcesLetterboxedFullScreen) {
+    SetDesktop(768, 1024);
+    OpenGraphics(false);
+    EXPECT_TRUE(Device()->IsPortrait());
+    EXPECT_TRUE(display->IsFullscreen());
+    EXPECT_FLOAT_EQ(Device()->GetDisplayMode().GetLetterboxOffsetX(), 0.0f);
+    EXPECT_FLOAT_EQ(Device()->GetDisplayMode().GetLetterboxOffsetY(), 224.0f);
+}
+
+TEST_F(DisplayDeviceTest, SmallDesktopUsesTheDesktopInFullScreen) {
+    // 1100 wide or 800 high is small; 1101 by 801 is not.
+    const struct {
+        int32_t width, height;
+        bool fullScreen;
+    } cases[] = {{1024, 768, true}, {1100, 900, true}, {1280, 800, true}, {1101, 801, false}};
+    for (const auto& c : cases) {
+        SetDesktop(c.width, c.height);
+        OpenGraphics(false);
+        EXPECT_EQ(display->IsFullscreen(), c.fullScreen) << c.width << "x" << c.height;
+        EXPECT_EQ(Device()->IsWindowedAllowed(), !c.fullScreen);
+        graphics->Close();
+        graphics = nullptr;
+        display = nullptr;
+    }
+    // On the small desktop the window cannot be left for a window.
+    SetDesktop(1024, 768);
+    OpenGraphics(false);
+    RefPtr<Graphics::SetFullScreen> msg = Graphics::SetFullScreen::Create();
+    msg->SetFullScreenFlag(false);
+    graphics->Send(msg.Get());
+    EXPECT_TRUE(Device()->IsFullscreen());
+    window->PushEvent(Event(WindowEvent::ToggleFullscreen));
+    Device()->ProcessWindowMessages();
+    EXPECT_TRUE(Device()->IsFullscreen());
+}
+
+TEST_F(DisplayDeviceTest, WindowCentredWithClientAreaOfTheVirtualScreen) {
+    SetDesktop(1920, 1080);
+    window->frameWidth = 3;
+    window->captionHeight = 18;
+    OpenGraphics(false);
+    const Platform::WindowRect& rect = window->GetWindowRect();
+    EXPECT_EQ(rect.x, 445);
+    EXPECT_EQ(rect.y, 144);
+    EXPECT_EQ(rect.width, 1030);
+    EXPECT_EQ(rect.height, 792);
+    EXPECT_FALSE(display->IsFullscreen());
+    EXPECT_EQ(display->GetDisplayMode(), DisplayMode());  // the requested mode unchanged
+    EXPECT_EQ(window->GetTitle(), "Thistlemire");
+}
+
+TEST_F(DisplayDeviceTest, RequestedModeOffOriginIsNotSupported) {
+    SetDesktop(1920, 1080);
+    graphics = Graphics::GraphicsInterface::Create();
+    graphics->Open();
+    display = Graphics::Display::Create();
+    display->SetFullscreen(false);
+    DisplayMode requested(100, 50, 1024, 768, CoreGraphics::PixelFormat::X8R8G8B8);
+    display->SetDisplayMode(requested);
+    display->Open();
+    EXPECT_EQ(display->GetDisplayMode(), DisplayMode());  // case 3: the default mode
+}
+
+TEST_F(DisplayDeviceTest, MousePositionsMapOntoTheVirtualScreen) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    RefPtr<EventLog> log = new EventLog;
+    Device()->AttachEventHandler(log.Get());
+    window->PushEvent(Event(WindowEvent::MouseButtonDown, 100, 200));
+    window->PushEvent(Event(WindowEvent::MouseMove, -5, 10));
+    Device()->ProcessWindowMessages();
+    ASSERT_EQ(log->events.size(), 2u);
+    EXPECT_EQ(log->events[0].GetEventCode(), DisplayEvent::MouseButtonDown);
+    EXPECT_FLOAT_EQ(log->events[0].GetAbsMousePos().x(), 100.0f);
+    EXPECT_FLOAT_EQ(log->events[0].GetAbsMousePos().y(), 200.0f);
+    EXPECT_FLOAT_EQ(log->events[0].GetNormMousePos().x(), 0.09765625f);
+    EXPECT_FLOAT_EQ(log->events[0].GetNormMousePos().y(), 0.26041666f);
+    EXPECT_FLOAT_EQ(log->events[1].GetAbsMousePos().x(), -5.0f);  // captured, outside the window
+    Device()->RemoveEventHandler(log.Get());
+
+    // Full screen on 1280 by 1024 with the bars above and below.
+    graphics->Close();
+    SetDesktop(1280, 1024);
+    OpenGraphics(true);
+    EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(0, 32).y(), 0.0f);
+    EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(0, 992).y(), 768.0f);
+    EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(1280, 0).x(), 1024.0f);
+}
+
+TEST_F(DisplayDeviceTest, WindowEventsBecomeDisplayEvents) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    RefPtr<EventLog> log = new EventLog;
+    Device()->AttachEventHandler(log.Get());
+    WindowEvent key = Event(WindowEvent::KeyDown);
+    key.virtualKey = 109;  // keypad minus
+    window->PushEvent(key);
+    key.virtualKey = 107;  // keypad plus
+    window->PushEvent(key);
+    key.virtualKey = 94;  // no engine key: no event
+    window->PushEvent(key);
+    WindowEvent wheel = Event(WindowEvent::MouseWheel);
+    wheel.wheelDelta = 0;
+    window->PushEvent(wheel);
+    wheel.wheelDelta = 120;
+    window->PushEvent(wheel);
+    WindowEvent character = Event(WindowEvent::Character);
+    character.character = 0xE9;
+    window->PushEvent(character);
+    WindowEvent leave = Event(WindowEvent::SetCursor);
+    leave.inClient = false;
+    window->PushEvent(leave);
+    window->PushEvent(Event(WindowEvent::Minimized));
+    window->PushEvent(Event(WindowEvent::FocusGained));
+    Device()->ProcessWindowMessages();
+    const std::vector<int> expected = {DisplayEvent::KeyDown, DisplayEvent::KeyDown, DisplayEvent::MouseWheelBackward,
+                                       DisplayEvent::MouseWheelForward, DisplayEvent::Character, DisplayEvent::SetCursor,
+                                       DisplayEvent::DisplayMinimized, DisplayEvent::SetFocus};
+    ASSERT_EQ(log->events.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++) EXPECT_EQ(log->events[i].GetEventCode(), expected[i]) << i;
+    EXPECT_EQ(log->events[0].GetKey(), 46);
+    EXPECT_EQ(log->events[1].GetKey(), 45);
+    EXPECT_EQ(log->events[4].GetChar(), 0xE9);
+    EXPECT_FALSE(log->events[5].GetFlag());
+    Device()->RemoveEventHandler(log.Get());
+}
+
+TEST_F(DisplayDeviceTest, CloseRequestTakesTheWindowAway) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    RefPtr<Graphics::AudioInit> before = Graphics::AudioInit::Create();
+    graphics->SendWait(before.Get());
+    EXPECT_NE(before->GetWindowHandle(), nullptr);
+    EXPECT_TRUE(before->Handled());
+
+    RefPtr<EventLog> log = new EventLog;
+    Device()->AttachEventHandler(log.Get());
+    window->PushEvent(Event(WindowEvent::CloseRequested));
+    window->PushEvent(Event(WindowEvent::Paint));
+    Device()->ProcessWindowMessages();
+    ASSERT_EQ(log->events.size(), 1u);
+    EXPECT_EQ(log->events[0].GetEventCode(), DisplayEvent::CloseRequested);
+    EXPECT_EQ(Device()->GetHwnd(), nullptr);
+    EXPECT_TRUE(window->hidden);
+
+    // No more pumping, no presenting, a null handle for the sound server.
+    window->PushEvent(Event(WindowEvent::Paint));
+    Device()->ProcessWindowMessages();
+    EXPECT_EQ(log->events.size(), 1u);
+    const int32_t swaps = window->swapCount;
+    graphics->DoWork();
+    EXPECT_EQ(window->swapCount, swaps);
+    RefPtr<Graphics::AudioInit> after = Graphics::AudioInit::Create();
+    graphics->Send(after.Get());
+    EXPECT_EQ(after->GetWindowHandle(), nullptr);
+    Device()->RemoveEventHandler(log.Get());
+}
+
+TEST_F(DisplayDeviceTest, QueriesBeforeSetUpAnswerDefaults) {
+    SetDesktop(1920, 1080);
+    graphics = Graphics::GraphicsInterface::Create();
+    graphics->Open();
+    RefPtr<Graphics::GetCurrentDisplayMode> mode = Graphics::GetCurrentDisplayMode::Create();
+    graphics->Send(mode.Get());
+    EXPECT_EQ(mode->GetDisplayMode().GetWidth(), 1024u);
+    RefPtr<Graphics::AudioInit> audio = Graphics::AudioInit::Create();
+    graphics->Send(audio.Get());
+    EXPECT_EQ(audio->GetWindowHandle(), nullptr);
+    RefPtr<Graphics::GetCurrentAdapterDisplayMode> desktop = Graphics::GetCurrentAdapterDisplayMode::Create();
+    graphics->Send(desktop.Get());
+    EXPECT_EQ(desktop->GetDisplayMode().GetWidth(), 1920u);
+    EXPECT_FALSE(graphics->GetHandler()->IsSetUp());
+    graphics->DoWork();  // nothing happens before set-up
+    EXPECT_EQ(window->swapCount, 0);
+}
+
+TEST_F(DisplayDeviceTest, FullScreenChangeRunsTheDeviceLossSequence) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    RefPtr<RenderLog> log = new RenderLog;
+    device->AttachEventHandler(log.Get());
+    const RefPtr<CoreGraphics::RenderTarget> before = device->GetDefaultRenderTarget();
+    EXPECT_EQ(device->GetBackBufferWidth(), 1024);
+
+    RefPtr<Graphics::SetFullScreen> msg = Graphics::SetFullScreen::Create();
+    msg->SetFullScreenFlag(true);
+    graphics->Send(msg.Get());
+    EXPECT_TRUE(Device()->IsFullscreen());
+    EXPECT_EQ(log->codes, (std::vector<int>{3, 4}));
+    EXPECT_EQ(device->GetBackBufferWidth(), 1920);  // full screen takes the mode's size
+    EXPECT_NE(device->GetDefaultRenderTarget(), before);
+    EXPECT_TRUE(device->GetDefaultRenderTarget()->IsValid());
+
+    // Alt+Enter goes back to the window and announces the toggle.
+    RefPtr<EventLog> events = new EventLog;
+    Device()->AttachEventHandler(events.Get());
+    window->PushEvent(Event(WindowEvent::ToggleFullscreen));
+    Device()->ProcessWindowMessages();
+    EXPECT_FALSE(Device()->IsFullscreen());
+    EXPECT_EQ(device->GetBackBufferWidth(), 1024);
+    ASSERT_EQ(events->events.size(), 1u);
+    EXPECT_EQ(events->events[0].GetEventCode(), DisplayEvent::ToggleFullscreen);
+    Device()->RemoveEventHandler(events.Get());
+    device->RemoveEventHandler(log.Get());
+}
+
+TEST_F(DisplayDeviceTest, LostDeviceSkipsFramesUntilItCanBeReset) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    RefPtr<RenderLog> log = new RenderLog;
+    device->AttachEventHandler(log.Get());
+    graphics->DoWork();
+    EXPECT_EQ(window->swapCount, 1);
+
+    device->SetSimulatedDeviceState(Direct3D9::D3D9RenderDevice::DeviceLost);
+    graphics->DoWork();
+    graphics->DoWork();
+    EXPECT_EQ(window->swapCount, 1);
+    EXPECT_TRUE(log->codes.empty());
+
+    // The frame in which the reset happens is skipped too; the next one draws.
+    device->SetSimulatedDeviceState(Direct3D9::D3D9RenderDevice::DeviceNotReset);
+    graphics->DoWork();
+    EXPECT_EQ(window->swapCount, 1);
+    EXPECT_EQ(log->codes, (std::vector<int>{3, 4}));
+    EXPECT_TRUE(CoreGraphics::TextRenderer::Instance()->IsOpen());
+    graphics->DoWork();
+    EXPECT_EQ(window->swapCount, 2);
+    device->RemoveEventHandler(log.Get());
+}
+
+TEST_F(DisplayDeviceTest, SystemCursorAndScreenshotFormats) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    RefPtr<Graphics::SetSystemCursor> cursor = Graphics::SetSystemCursor::Create();
+    cursor->SetVisible(true);
+    cursor->SetCursorName("IDC_HAND");
+    graphics->Send(cursor.Get());
+    EXPECT_EQ(window->cursorShape, 2);
+    cursor->SetCursorName("idc_hand");
+    graphics->Send(cursor.Get());
+    EXPECT_EQ(window->cursorShape, 1);
+    cursor->SetVisible(false);
+    graphics->Send(cursor.Get());
+    EXPECT_EQ(window->cursorShape, 0);
+
+    graphics->DoWork();
+    const struct {
+        const char* format;
+        const char* magic;
+    } cases[] = {{"bmp", "BM"}, {"jpg", "\xFF\xD8"}, {"png", "\x89PNG"}, {"dds", "DDS "}, {"tga", "\x89PNG"}};
+    for (const auto& c : cases) {
+        RefPtr<Graphics::SaveScreenshot> shot = Graphics::SaveScreenshot::Create();
+        shot->SetImageFormat(c.format);
+        const std::string path = temp.File(std::string("shot_") + c.format);
+        shot->SetLocation(IO::URI(("file:///" + path).c_str()));
+        graphics->Send(shot.Get());
+        const std::string bytes = TestSupport::ReadBytes(path);
+        EXPECT_EQ(bytes.compare(0, std::string(c.magic).size(), c.magic), 0) << c.format;
+    }
+}
+
+TEST_F(DisplayDeviceTest, StreamBindingsAreFilteredWithinAPass) {
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    Array<CoreGraphics::VertexComponent> components;
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::Position, 0, CoreGraphics::VertexComponent::Float3));
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    const float data[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    loader->Setup(components, 3, data, sizeof(data), 0, 1);
+    buffer->SetLoader(loader.Get());
+    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    EXPECT_EQ(buffer->GetNumVertices(), 3);
+    EXPECT_EQ(buffer->GetUsage(), 0);
+    float copy[9];
+    std::memcpy(copy, buffer->Map(0), sizeof(copy));  // the data was copied at load
+    EXPECT_EQ(buffer->GetLastMapFlags(), 0u);
+    EXPECT_EQ(copy[3], 1.0f);
+    buffer->Unmap();
+    buffer->Map(Win360::D3D9VertexBuffer::MapWriteDiscard);
+    EXPECT_EQ(buffer->GetLastMapFlags(), 0x2000u);
+    EXPECT_EQ(buffer->GetMapCount(), 1);
+    buffer->Unmap();
+
+    ASSERT_TRUE(device->BeginFrame());
+    const int32_t before = device->GetStreamBindCount();
+    device->BeginPass(device->GetDefaultRenderTarget(), nullptr);
+    device->SetStreamSource(0, buffer, 0);
+    device->SetStreamSource(0, buffer, 0);
+    EXPECT_EQ(device->GetStreamBindCount(), before + 1);
+    device->SetStreamSource(0, buffer, 1);  // another offset binds again
+    EXPECT_EQ(device->GetStreamBindCount(), before + 2);
+    device->EndPass();
+    device->BeginPass(device->GetDefaultRenderTarget(), nullptr);
+    device->SetStreamSource(0, buffer, 1);  // the pass forgot the binding
+    EXPECT_EQ(device->GetStreamBindCount(), before + 3);
+    CoreGraphics::PrimitiveGroup quads;
+    quads.SetNumVertices(4);
+    quads.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::QuadList);
+    device->SetPrimitiveGroup(quads);
+    EXPECT_DEATH(device->Draw(), "unsupported topology 'QuadList'");
+    EXPECT_DEATH(device->SaveScreenshot(CoreGraphics::ImageFileFormat::InvalidImageFileFormat, nullptr),
+                 "unsupported ImageFileFormat");
+    device->EndPass();
+    device->EndFrame();
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The real back end end to end: SDL's offscreen video driver with OpenGL on Mesa, the demo
+// effects compiled for real, the demo textures (JPEG with a mask, PNG with alpha, DXT5
+// DDS) drawn as blended quads through the render device, debug text over them, and the
+// game's own screenshot
+// compared with a reference picture within a small tolerance.
+// VANTRIS_UPDATE_REFERENCE=1 writes the reference instead of comparing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/display/imagecodec.h"
+#include "render/device/memoryvertexbufferloader.h"
+#include "render/device/renderdevice.h"
+#include "render/device/streamtextureloader.h"
+#include "render/device/texture.h"
+#include "render/display/messages/savescreenshot.h"
+#include "foundation/threading/thread.h"
+#include "render/shaders/shaderserver.h"
+#include "render/resources/sharedresourceserver.h"
+#include "render/shaders/textrenderer.h"
+#include "tests/render/renderfixture.h"
+#include "tests/support/consoleenvironment.h"
+
+namespace {
+
+struct Vertex {
+    float x, y, z;
+    float r, g, b, a;
+    float u, v;
+};
+
+// A quad on the 1024 by 768 virtual screen as two triangles in clip space (y up), with
+// texture coordinates over the image's part of its padded texture.
+void AddQuad(std::vector<Vertex>& out, float left, float top, float width, float height,
+             const RefPtr<CoreGraphics::Texture>& texture, float imageWidth, float imageHeight, float alpha = 1.0f) {
+    const float x0 = left / 512.0f - 1.0f, x1 = (left + width) / 512.0f - 1.0f;
+    const float y0 = 1.0f - top / 384.0f, y1 = 1.0f - (top + height) / 384.0f;
+    const float u1 = imageWidth / float(texture->GetWidth()), v1 = imageHeight / float(texture->GetHeight());
+    const Vertex tl{x0, y0, 0, 1, 1, 1, alpha, 0, 0}, tr{x1, y0, 0, 1, 1, 1, alpha, u1, 0};
+    const Vertex br{x1, y1, 0, 1, 1, 1, alpha, u1, v1}, bl{x0, y1, 0, 1, 1, 1, alpha, 0, v1};
+    out.insert(out.end(), {tl, tr, br, tl, br, bl});
+}
+
+class ScreenshotTest : public RenderTest::NullDisplayTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        NullDisplayTest::SetUp();
+        Platform::SetWindowSystem(Platform::CreateSdlWindowSystem());
+        SetRoot(RenderTest::ContentHome().string());
+        ASSERT_TRUE(std::filesystem::exists(RenderTest::ContentHome() / "export_win32/textures/demo/background.jpg"))
+            << "build the content first";
+        OpenGraphics(false);
+    }
+    RefPtr<CoreGraphics::Texture> Texture(const char* id) {
+        RefPtr<CoreGraphics::Texture> texture = CoreGraphics::Texture::Create();
+        texture->SetResourceId(id);
+        texture->SetLoader(CoreGraphics::StreamTextureLoader::Create());
+        EXPECT_EQ(texture->Load(), Resources::Resource::Loaded) << id;
+        return texture;
+    }
+};
+
+TEST_F(ScreenshotTest, DrawsTheDemoSceneAndSavesIt) {
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    ASSERT_NE(device->GetGpuDevice()->GetRendererName(), "null");
+
+    RefPtr<CoreGraphics::Texture> background = Texture("textures:demo/background.jpg");
+    RefPtr<CoreGraphics::Texture> lantern = Texture("textures:demo/lantern.jpg");
+    RefPtr<CoreGraphics::Texture> leaf = Texture("textures:demo/leaf.png");
+    RefPtr<CoreGraphics::Texture> gem = Texture("textures:demo/gem.dds");
+
+    // The vertex buffer as the interface renderer makes its own.
+    Array<CoreGraphics::VertexComponent> components;
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::Position, 0, CoreGraphics::VertexComponent::Float3));
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::Color, 0, CoreGraphics::VertexComponent::Float4));
+    components.Append(CoreGraphics::VertexComponent(CoreGraphics::VertexComponent::TexCoord, 0, CoreGraphics::VertexComponent::Float2));
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    loader->Setup(components, 64, nullptr, 64 * int32_t(sizeof(Vertex)), 1, 1);
+    buffer->SetLoader(loader.Get());
+    buffer->SetAsyncEnabled(false);
+    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    buffer->SetLoader(nullptr);
+    ASSERT_EQ(buffer->GetVertexLayout()->GetVertexByteSize(), int32_t(sizeof(Vertex)));
+
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, 0, 0, 1024, 768, background, 1024, 768);
+    AddQuad(vertices, 120, 300, 200, 300, lantern, 200, 300);
+    AddQuad(vertices, 600, 420, 256, 256, leaf, 128, 128);
+    AddQuad(vertices, 820, 80, 128, 128, gem, 64, 64, 0.8f);
+    const RefPtr<CoreGraphics::Texture> textures[] = {background, lantern, leaf, gem};
+    std::memcpy(buffer->Map(Win360::D3D9VertexBuffer::MapWriteDiscard), vertices.data(), vertices.size() * sizeof(Vertex));
+    buffer->Unmap();
+
+    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
+    RefPtr<CoreGraphics::ShaderVariable> diffuse = shader->GetVariableBySemantic(InternedString("DiffMap0"));
+    ASSERT_TRUE(diffuse.IsValid());
+
+    ASSERT_TRUE(device->BeginFrame());
+    RefPtr<CoreGraphics::RenderTarget> target = device->GetDefaultRenderTarget();
+    target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+    target->SetClearColor(float4(0, 0, 0, 1));
+    device->BeginPass(target, shader);
+    device->SetStreamSource(0, buffer, 0);
+    device->SetStreamSource(0, buffer, 0);  // a redundant bind is filtered
+    device->SetVertexLayout(buffer->GetVertexLayout());
+    for (int i = 0; i < 4; i++) {
+        diffuse->SetTexture(textures[i]);
+        shader->Commit();
+        CoreGraphics::PrimitiveGroup group;
+        group.SetBaseVertex(6 * i);
+        group.SetNumVertices(6);
+        group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
+        device->SetPrimitiveGroup(group);
+        device->Draw();
+    }
+    device->EndPass();
+    // Debug text over everything, as the graphics handler draws it.
+    CoreGraphics::DebugTextLine line;
+    line.threadId = Threading::Thread::GetMyThreadId();
+    line.text = "Thistlemire \xC3\xA9t\xC3\xA9";
+    line.colour = float4(1.0f, 0.9f, 0.3f, 1.0f);
+    line.position = float2(0.02f, 0.02f);
+    CoreGraphics::TextRenderer::Instance()->AddTextLine(line);
+    CoreGraphics::TextRenderer::Instance()->DrawTextLines();
+    EXPECT_EQ(CoreGraphics::TextRenderer::Instance()->GetTextLines().Size(), 0);
+    device->EndFrame();
+
+    RefPtr<Graphics::SaveScreenshot> shot = Graphics::SaveScreenshot::Create();
+    shot->SetImageFormat("png");
+    const std::string path = temp.File("shot.png");
+    shot->SetLocation(IO::URI(("file:///" + path).c_str()));
+    graphics->Send(shot.Get());
+    device->Present();
+    EXPECT_EQ(device->GetPresentCount(), 1);
+
+    const std::string bytes = TestSupport::ReadBytes(path);
+    Platform::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+    ASSERT_EQ(image.width, 1024);
+    ASSERT_EQ(image.height, 768);
+
+    const std::filesystem::path reference = TestSupport::DataDir() / "render" / "scene.png";
+    const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1") {
+        TestSupport::WriteBytes(reference.string(), bytes);
+        GTEST_SKIP() << "reference written to " << reference;
+    }
+    const std::string expectedBytes = TestSupport::ReadBytes(reference.string());
+    Platform::DecodedImage expected;
+    ASSERT_TRUE(Platform::DecodeImage(expectedBytes.data(), expectedBytes.size(), expected, error)) << reference;
+    ASSERT_EQ(expected.bgra.size(), image.bgra.size());
+    // Rasterisers differ in the last bit of filtering and blending: compare with a small
+    // tolerance per channel and on average.
+    double total = 0;
+    int32_t far = 0;
+    for (size_t i = 0; i < image.bgra.size(); i++) {
+        const int diff = std::abs(int(image.bgra[i]) - int(expected.bgra[i]));
+        total += diff;
+        if (diff > 24) far++;
+    }
+    EXPECT_LT(total / double(image.bgra.size()), 1.0);
+    EXPECT_LT(far, int32_t(image.bgra.size() / 1000));
+    shader->Discard();
+}
+
+TEST_F(ScreenshotTest, OffscreenRenderTargetResolvesTopRowFirst) {
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    RefPtr<CoreGraphics::RenderTarget> target = CoreGraphics::RenderTarget::Create();
+    target->SetWidth(32);
+    target->SetHeight(32);
+    target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+    target->SetClearColor(float4(0, 0, 1, 1));
+    target->SetResolveTextureResourceId("rt:test");
+    target->SetResolveCpuAccess(true);
+    target->Setup();
+    EXPECT_TRUE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test"));
+    EXPECT_TRUE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test_CPU_ReadOnly"));
+
+    // A red quad over the top half of the target.
+    RefPtr<CoreGraphics::Texture> red = CoreGraphics::Texture::Create();
+    red->SetupFromPixels(1, 1, std::vector<uint8_t>{0, 0, 255, 255});
+    Array<CoreGraphics::VertexComponent> components;
+    using C = CoreGraphics::VertexComponent;
+    components.Append(C(C::Position, 0, C::Float3));
+    components.Append(C(C::Color, 0, C::Float4));
+    components.Append(C(C::TexCoord, 0, C::Float2));
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, 0, 0, 1024, 384, red, 1, 1);
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    loader->Setup(components, 6, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0, 1);
+    buffer->SetLoader(loader.Get());
+    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
+    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(red);
+
+    ASSERT_TRUE(device->BeginFrame());
+    device->BeginPass(target, shader);
+    device->SetStreamSource(0, buffer, 0);
+    device->SetVertexLayout(buffer->GetVertexLayout());
+    CoreGraphics::PrimitiveGroup group;
+    group.SetNumVertices(6);
+    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
+    device->SetPrimitiveGroup(group);
+    device->Draw();
+    device->EndPass();
+    device->EndFrame();
+
+    const RefPtr<CoreGraphics::Texture>& copy = target->GetResolveCPUTexture();
+    ASSERT_TRUE(copy.IsValid());
+    const std::vector<uint8_t>& texels = copy->GetPixels();
+    const uint8_t* top = &texels[(2 * 32 + 16) * 4];
+    const uint8_t* bottom = &texels[(29 * 32 + 16) * 4];
+    EXPECT_EQ(top[2], 255);  // red above
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(bottom[0], 255);  // the clear colour below
+    EXPECT_EQ(bottom[2], 0);
+    EXPECT_EQ(target->GetResolveTexture()->GetWidth(), 32);
+    target->Discard();
+    EXPECT_FALSE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test"));
+    shader->Discard();
+}
+
+}  // namespace

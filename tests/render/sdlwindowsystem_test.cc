@@ -1,0 +1,134 @@
+// The SDL2 window layer on SDL's offscreen driver: SDL events become window events with
+// Windows virtual keys, UTF-8 text becomes Latin-1 characters (others dropped), Alt+Enter
+// is the full-screen accelerator, and the window and its OpenGL context open and close.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/windowsystem.h"
+
+namespace {
+
+using Platform::WindowEvent;
+
+class Collector : public Platform::WindowEventSink {
+public:
+    void OnWindowEvent(const WindowEvent& event) override { events.push_back(event); }
+    std::vector<WindowEvent> events;
+};
+
+class SdlWindowSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        system = Platform::CreateSdlWindowSystem();
+        ASSERT_TRUE(system->Initialize());
+        ASSERT_TRUE(system->OpenWindow("test", {0, 0, 1024, 768}, false, nullptr));
+        Collector drain;
+        system->PumpEvents(drain);  // the window's own start-up events
+    }
+    void TearDown() override { system.reset(); }
+    void PushKey(SDL_Keycode key, uint16_t mod = KMOD_NONE, bool down = true) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    void PushText(const char* text) {
+        SDL_Event e;
+        std::memset(&e, 0, sizeof(e));
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, text, sizeof(e.text.text) - 1);
+        SDL_PushEvent(&e);
+    }
+    std::vector<WindowEvent> Pump() {
+        Collector collector;
+        system->PumpEvents(collector);
+        return collector.events;
+    }
+
+    std::unique_ptr<Platform::WindowSystem> system;
+};
+
+TEST_F(SdlWindowSystemTest, KeysBecomeVirtualKeys) {
+    const struct {
+        SDL_Keycode key;
+        int32_t vk;
+    } cases[] = {{SDLK_a, 'A'},         {SDLK_z, 'Z'},       {SDLK_0, '0'},        {SDLK_F1, 112},
+                 {SDLK_F24, 135},       {SDLK_KP_MINUS, 109}, {SDLK_KP_PLUS, 107}, {SDLK_KP_0, 96},
+                 {SDLK_KP_9, 105},      {SDLK_LEFT, 37},     {SDLK_DOWN, 40},      {SDLK_SPACE, 32},
+                 {SDLK_ESCAPE, 27},     {SDLK_LSHIFT, 16},   {SDLK_RCTRL, 17},     {SDLK_DELETE, 46}};
+    for (const auto& c : cases) {
+        PushKey(c.key, KMOD_NONE, false);
+        std::vector<WindowEvent> events = Pump();
+        ASSERT_EQ(events.size(), 1u) << c.key;
+        EXPECT_EQ(events[0].kind, WindowEvent::KeyUp);
+        EXPECT_EQ(events[0].virtualKey, c.vk) << c.key;
+    }
+    // A key without a virtual key is not reported.
+    PushKey(SDLK_F24 + 1000, KMOD_NONE, false);
+    EXPECT_TRUE(Pump().empty());
+}
+
+TEST_F(SdlWindowSystemTest, TextBecomesLatin1AndAltEnterToggles) {
+    PushText("a\xC3\xA9\xE2\x82\xAC\xC3\xBF");  // a, e acute, euro sign (dropped), y diaeresis
+    std::vector<WindowEvent> events = Pump();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].character, 'a');
+    EXPECT_EQ(events[1].character, 0xE9);
+    EXPECT_EQ(events[2].character, 0xFF);
+
+    PushKey(SDLK_RETURN, KMOD_LALT);
+    PushKey(SDLK_RETURN, KMOD_LALT, false);
+    events = Pump();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, WindowEvent::ToggleFullscreen);
+
+    // Enter alone is a key and, as Windows sends it, the character 13.
+    PushKey(SDLK_RETURN);
+    events = Pump();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].virtualKey, 13);
+    EXPECT_EQ(events[1].kind, WindowEvent::Character);
+    EXPECT_EQ(events[1].character, 13);
+}
+
+TEST_F(SdlWindowSystemTest, MouseWheelAndDoubleClick) {
+    SDL_Event e;
+    std::memset(&e, 0, sizeof(e));
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.clicks = 2;
+    e.button.x = 10;
+    e.button.y = 20;
+    SDL_PushEvent(&e);
+    std::memset(&e, 0, sizeof(e));
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -1;
+    SDL_PushEvent(&e);
+    std::vector<WindowEvent> events = Pump();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, WindowEvent::MouseButtonDoubleClick);
+    EXPECT_EQ(events[0].button, 1);
+    EXPECT_EQ(events[0].y, 20);
+    EXPECT_EQ(events[1].wheelDelta, -120);
+}
+
+TEST_F(SdlWindowSystemTest, GpuContextOnTheWindow) {
+    ASSERT_TRUE(system->CreateGpuContext(false));
+    int32_t w = 0, h = 0;
+    system->GetDrawableSize(w, h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    EXPECT_NE(system->GetNativeWindow(), nullptr);
+    system->CloseWindow();
+    EXPECT_FALSE(system->IsWindowOpen());
+    EXPECT_FALSE(system->GetClientSize(w, h));
+}
+
+}  // namespace

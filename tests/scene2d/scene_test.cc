@@ -1,0 +1,307 @@
+// Scene server, stages, scene entities and quads: the frame pass, the entity registry,
+// hiding all, attaching with and without models, and the quad's record.
+#include <gtest/gtest.h>
+
+#include "coreui/messages/effectfinished.h"
+#include "coreui/messages/particlefinished.h"
+#include "coreui/messages/videofinished.h"
+#include "scene2d/q2deffect.h"
+#include "scene2d/q2dentity.h"
+#include "scene2d/q2dparticleentity.h"
+#include "scene2d/q2dquad.h"
+#include "scene2d/q2dserver.h"
+#include "scene2d/q2dstage.h"
+#include "scene2d/q2dtext.h"
+#include "scene2d/q2dvideoentity.h"
+#include "scene2d/scenepartners.h"
+#include "tests/scene2d/scenefixture.h"
+#include "tests/support/consoleenvironment.h"
+
+namespace {
+
+using Q2D::Q2DEntity;
+
+// Counts the passes it sees.
+class CountingEntity : public Q2DEntity {
+public:
+    void Update() override { updates++; }
+    void Render() override { renders++; }
+    int updates = 0;
+    int renders = 0;
+};
+
+class PausedPartners : public Q2D::ScenePartners {
+public:
+    bool IsPauseScreenShown() override { return paused; }
+    bool paused = true;
+};
+
+class SceneServerTest : public SceneTest::SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        server = Q2D::Q2DServer::Create();
+        server->Open();
+        WriteModel("picture", Qmdl::Writer().Quad("picture", 40, 30, "pic"));
+    }
+    void TearDown() override {
+        server->Close();
+        server = nullptr;
+        SceneFixture::TearDown();
+    }
+    RefPtr<Q2DEntity> Picture(const char* model = "picture") {
+        RefPtr<Q2DEntity> entity = Q2DEntity::Create();
+        entity->SetModelName(model);
+        return entity;
+    }
+    static matrix44 At(float x, float y, float z) {
+        matrix44 m;
+        m.set_position(float4(x, y, z, 1));
+        return m;
+    }
+    RefPtr<Q2D::Q2DServer> server;
+};
+
+TEST_F(SceneServerTest, FrameUpdatesEveryStageAndRendersTheDefaultOnly) {
+    server->OnFrame();  // no stage: only counted
+    EXPECT_EQ(server->GetFrameCount(), 1);
+    RefPtr<Q2D::Q2DStage> world = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DStage> other = server->CreateStage("other");
+    EXPECT_EQ(server->GetDefaultStage(), world);
+    EXPECT_EQ(server->GetStage("other"), other);
+    EXPECT_FALSE(server->HasStage("none"));
+    RefPtr<CountingEntity> a = new CountingEntity;
+    RefPtr<CountingEntity> b = new CountingEntity;
+    world->AttachEntity(a.Cast<Q2DEntity>());
+    other->AttachEntity(b.Cast<Q2DEntity>());
+    server->OnFrame();
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(a->renders, 1);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_EQ(b->renders, 0);
+
+    // While the pause screen is up neither pass runs, but frames are counted.
+    PausedPartners paused;
+    Q2D::ScenePartners::Set(&paused);
+    server->OnFrame();
+    Q2D::ScenePartners::Set(nullptr);
+    EXPECT_EQ(a->updates, 1);
+    EXPECT_EQ(b->updates, 1);
+    EXPECT_EQ(server->GetFrameCount(), 3);
+
+    server->RemoveStage(other);
+    EXPECT_FALSE(server->HasStage("other"));
+    EXPECT_EQ(server->GetStage("worldstage"), world);
+}
+
+TEST_F(SceneServerTest, RegistryFollowsAttachAndRemove) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2DEntity> a = Picture();
+    RefPtr<Q2DEntity> b = Q2DEntity::Create();
+    EXPECT_EQ(b->GetId(), a->GetId() + 1);
+    stage->AttachEntity(a);
+    stage->AttachEntity(b);
+    EXPECT_TRUE(a->IsAttached());
+    EXPECT_EQ(server->FindEntity(b->GetId()), b);
+    stage->RemoveEntity(a);
+    EXPECT_FALSE(server->HasEntity(a->GetId()));
+    EXPECT_FALSE(a->IsAttached());
+    EXPECT_EQ(stage->GetEntities().Size(), 1);
+    // Attached twice, registered twice.
+    stage->AttachEntity(b);
+    EXPECT_EQ(server->GetEntities().Size(), 2);
+}
+
+TEST_F(SceneServerTest, HideAllAndRestoreShowOnlyWhatWasVisible) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2DEntity> shown = Picture();
+    RefPtr<Q2DEntity> hidden = Picture();
+    stage->AttachEntity(shown);
+    stage->AttachEntity(hidden);
+    hidden->SetVisible(false);
+    server->HideAllEntities();
+    EXPECT_FALSE(shown->IsVisible());
+    server->RestoreHiddenEntities();
+    EXPECT_TRUE(shown->IsVisible());
+    EXPECT_FALSE(hidden->IsVisible());
+}
+
+TEST_F(SceneServerTest, EntityWithoutModelNameRegistersAndDrawsNothing) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2DEntity> empty = Q2DEntity::Create();
+    stage->AttachEntity(empty);
+    server->OnFrame();
+    EXPECT_TRUE(server->HasEntity(empty->GetId()));
+    EXPECT_FALSE(empty->GetModel().IsValid());
+    EXPECT_TRUE(renderer.elements.empty());
+    EXPECT_EQ(empty->GetColour(), float4(0, 0, 0, 0));
+    EXPECT_EQ(empty->GetBoundingBox().pmax, float4(0, 0, 0, 1));
+
+    // A model file that does not exist draws nothing and is not fatal.
+    RefPtr<Q2DEntity> missing = Picture("no_such_model");
+    stage->AttachEntity(missing);
+    server->OnFrame();
+    ASSERT_TRUE(missing->GetModel().IsValid());
+    EXPECT_EQ(renderer.elements.size(), 1u);  // a default model at alpha 1, zero size
+}
+
+TEST_F(SceneServerTest, HidingTakesTheRecordAwayAndShowingResendsIt) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2DEntity> picture = Picture();
+    stage->AttachEntity(picture);
+    server->OnFrame();
+    ASSERT_EQ(renderer.elements.size(), 1u);
+    const int32_t id = renderer.elements[0].id;
+    server->OnFrame();
+    EXPECT_EQ(renderer.elements.size(), 1u);  // nothing changed
+
+    picture->SetVisible(false);
+    EXPECT_EQ(renderer.removed, std::vector<int32_t>{id});
+    server->OnFrame();
+    EXPECT_EQ(renderer.elements.size(), 1u);
+    picture->SetVisible(true);
+    server->OnFrame();
+    ASSERT_EQ(renderer.elements.size(), 2u);
+    EXPECT_EQ(renderer.elements[1].id, id);
+
+    // Removing and attaching again loads the model again, under a new record.
+    stage->RemoveEntity(picture);
+    EXPECT_FALSE(picture->GetModel().IsValid());
+    stage->AttachEntity(picture);
+    server->OnFrame();
+    ASSERT_EQ(renderer.elements.size(), 3u);
+    EXPECT_TRUE(server->HasEntity(picture->GetId()));
+}
+
+TEST_F(SceneServerTest, QuadDrawsFromItsFieldsWhateverItsVisibleFlag) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DQuad> quad = Q2D::Q2DQuad::Create();
+    quad->position = float4(512, 384, 7, 1);
+    quad->size = float4(256, 192, 0, 1);
+    quad->layer = 2000000;
+    quad->SetVisible(false);  // sets dirty
+    stage->AttachEntity(quad.Cast<Q2DEntity>());
+    server->OnFrame();
+    ASSERT_EQ(renderer.quads.size(), 1u);
+    EXPECT_EQ(renderer.quadLayer, 2000000);
+    EXPECT_FLOAT_EQ(renderer.quadCorners[0].x(), -1.0f / 1024);
+    EXPECT_FLOAT_EQ(renderer.quadCorners[2].x(), 0.5f - 1.0f / 1024);
+    EXPECT_FLOAT_EQ(renderer.quadCorners[2].y(), -0.5f + 1.0f / 768);
+    EXPECT_EQ(renderer.quadCorners[3].z(), 7.0f);
+    server->OnFrame();
+    EXPECT_EQ(renderer.quads.size(), 1u);
+    stage->RemoveEntity(quad.Cast<Q2DEntity>());
+    EXPECT_EQ(renderer.removed.back(), quad->recordId);
+    stage->AttachEntity(quad.Cast<Q2DEntity>());
+    server->OnFrame();
+    EXPECT_EQ(renderer.quads.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+using SceneTest::RecordingRenderer;
+
+// The renderer's answer: finished set, then handled.
+void Answer(const RefPtr<Messaging::Message>& query) {
+    Messaging::Message* m = query.Get();
+    if (m->CheckId(CoreUI::ParticleFinished::Id)) static_cast<CoreUI::ParticleFinished*>(m)->finished = true;
+    if (m->CheckId(CoreUI::VideoFinished::Id)) static_cast<CoreUI::VideoFinished*>(m)->finished = true;
+    if (m->CheckId(CoreUI::EffectFinished::Id)) static_cast<CoreUI::EffectFinished*>(m)->finished = true;
+    query->SetHandled();
+}
+
+class SceneEntityKindsTest : public SceneServerTest {};
+
+TEST_F(SceneEntityKindsTest, ParticleRecordMovesAndEnds) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DParticleEntity> dust = Q2D::Q2DParticleEntity::Create();
+    dust->SetEffectName("dust");
+    dust->SetTransform(SceneServerTest::At(512, 384, 30.7f));
+    stage->AttachEntity(dust.Cast<Q2DEntity>());
+    server->OnFrame();
+    ASSERT_EQ(renderer.particles.size(), 1u);
+    EXPECT_EQ(renderer.particleEffect, "dust/dust");
+    EXPECT_EQ(renderer.particleLayer, 30);
+    EXPECT_EQ(renderer.particlePosition, float4(0.5f, 0.5f, 0, 1));
+    server->OnFrame();  // a repeating effect never asks whether it ended
+    EXPECT_TRUE(renderer.queries.empty());
+    EXPECT_EQ(renderer.particles.size(), 1u);
+    dust->SetTransform(SceneServerTest::At(0, 0, 1));  // moving re-sends the record
+    server->OnFrame();
+    EXPECT_EQ(renderer.particles.size(), 2u);
+
+    dust->repeat = false;
+    server->OnFrame();
+    ASSERT_EQ(renderer.queries.size(), 1u);
+    ASSERT_TRUE(renderer.queries[0]->CheckId(CoreUI::ParticleFinished::Id));
+    server->OnFrame();
+    EXPECT_FALSE(dust->IsFinished());  // not answered yet
+    Answer(renderer.queries[0]);
+    server->OnFrame();
+    EXPECT_TRUE(dust->IsFinished());
+    EXPECT_FALSE(dust->IsAttached());
+    EXPECT_EQ(renderer.queries.size(), 1u);
+    EXPECT_EQ(stage->GetEntities().Size(), 1);  // stays in the list, doing nothing
+}
+
+TEST_F(SceneEntityKindsTest, TextMeasuresOnlyWhenDirty) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DText> text = Q2D::Q2DText::Create();
+    text->text = "Hello";
+    text->size = float4(200, 40, 0, 1);
+    stage->AttachEntity(text.Cast<Q2DEntity>());
+    server->OnFrame();
+    server->OnFrame();
+    EXPECT_EQ(renderer.texts.size(), 1u);
+    EXPECT_EQ(renderer.measured, 1);
+    EXPECT_EQ(text->measuredExtent, float4(0, 0, 5, 40));
+    text->text = "Hi";
+    text->dirty = true;
+    server->OnFrame();
+    EXPECT_EQ(renderer.lastText, "Hi");
+    EXPECT_EQ(text->measuredExtent.z(), 2.0f);
+}
+
+TEST_F(SceneEntityKindsTest, VideoCornersAndTheOneFinishQuery) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DVideoEntity> video = Q2D::Q2DVideoEntity::Create();
+    video->SetModelName("video:talk.ogv");  // a path, never loaded as a model
+    video->width = 320;
+    video->height = 240;
+    video->looping = false;
+    video->SetTransform(SceneServerTest::At(100, 50, 12));
+    stage->AttachEntity(video.Cast<Q2DEntity>());
+    EXPECT_FALSE(video->GetModel().IsValid());
+    server->OnFrame();
+    ASSERT_EQ(renderer.videos.size(), 1u);
+    EXPECT_EQ(renderer.videoLayer, 12);
+    EXPECT_EQ(renderer.videoCorners[1], float4(100, 290, 24, 1));  // z through the transform too
+    EXPECT_EQ(renderer.videoCorners[3], float4(420, 50, 24, 1));
+    ASSERT_EQ(renderer.queries.size(), 1u);
+    Answer(renderer.queries[0]);
+    server->OnFrame();
+    server->OnFrame();
+    EXPECT_TRUE(video->finished);
+    EXPECT_EQ(renderer.queries.size(), 1u);
+}
+
+TEST_F(SceneEntityKindsTest, EffectAsksOnItsFirstUpdateAndLeavesWhenDone) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DEffect> effect = Q2D::Q2DEffect::Create();
+    effect->effectClassName = "PageTurn";
+    effect->layer = 2000000;
+    stage->AttachEntity(effect.Cast<Q2DEntity>());
+    server->OnFrame();  // not dirty: no record, but the query goes out
+    EXPECT_TRUE(renderer.effects.empty());
+    ASSERT_EQ(renderer.queries.size(), 1u);
+    ASSERT_TRUE(renderer.queries[0]->CheckId(CoreUI::EffectFinished::Id));
+    Answer(renderer.queries[0]);
+    server->OnFrame();
+    EXPECT_TRUE(effect->IsFinished());
+    EXPECT_FALSE(effect->IsAttached());
+    EXPECT_EQ(renderer.removed.back(), effect->GetRecordId());
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The script tables and what the script manager builds from them: blocks found by key in
+// table order, condition trees (atoms, Or, Not, any other type as And, shared nodes),
+// statement blocks (action lists, lists, if-then-else with its condition row before or
+// after it), and references that lead nowhere.
+#include <gtest/gtest.h>
+
+#include "foundation/console/console.h"
+#include "foundation/console/consolehandler.h"
+#include "script/actions/actionlist.h"
+#include "script/actions/ifthenelseaction.h"
+#include "script/conditions/and.h"
+#include "script/conditions/easymode.h"
+#include "script/conditions/expertmode.h"
+#include "script/conditions/not.h"
+#include "script/conditions/or.h"
+#include "script/scriptmanager.h"
+#include "script/scripttemplatemanager.h"
+#include "tests/script/scriptworld.h"
+#include "tests/support/consoleenvironment.h"
+
+namespace {
+
+using namespace ScriptTest;
+
+class WarningLog : public IO::ConsoleHandler {
+public:
+    void Warning(const String& text) override { text_ += text.AsCharPtr(); }
+    std::string text_;
+};
+
+class ScriptManagerTest : public ScriptWorldTest {
+protected:
+    RefPtr<Conditions::Condition> Tree(int block, int reference) {
+        return ScriptManager::Instance()->BuildConditionTree(Guid::FromString(G(block).c_str()),
+                                                             Guid::FromString(G(reference).c_str()),
+                                                             ScriptManager::ConditionsTable);
+    }
+    RefPtr<Actions::Action> Block(int block, int reference) {
+        return ScriptManager::Instance()->BuildStatementBlock(Guid::FromString(G(block).c_str()),
+                                                              Guid::FromString(G(reference).c_str()),
+                                                              ScriptManager::StatementsTable);
+    }
+    static const Array<RefPtr<Conditions::Condition>>& Children(const RefPtr<Conditions::Condition>& node) {
+        if (node->IsA(Conditions::Or::RTTI)) return static_cast<Conditions::Or*>(node.Get())->GetChildren();
+        return static_cast<Conditions::And*>(node.Get())->GetChildren();
+    }
+};
+
+TEST_F(ScriptManagerTest, BlocksAreFoundByKeyInTableOrderHoweverTheyInterleave) {
+    Start(Cond(100, 1, "Atom", "ExpertMode") + Cond(200, 2, "Atom", "EasyMode") + Cond(100, 3, "Or", "") +
+              Cond(200, 4, "Atom", "EasyMode") + Cond(100, 5, "Not", ""),
+          "");
+    Script::ScriptTemplateManager* templates = Script::ScriptTemplateManager::Instance();
+    const Array<int32_t>& rows = templates->FindRows(ScriptManager::ConditionsTable, Guid::FromString(G(100).c_str()));
+    ASSERT_EQ(rows.Size(), 3);
+    EXPECT_EQ(rows[0], 0);
+    EXPECT_EQ(rows[1], 2);
+    EXPECT_EQ(rows[2], 4);
+    EXPECT_TRUE(templates->HasRow(ScriptManager::ConditionsTable, Guid::FromString(G(200).c_str())));
+    EXPECT_FALSE(templates->HasRow(ScriptManager::ConditionsTable, Guid::FromString(G(300).c_str())));
+    EXPECT_EQ(templates->FindRows(ScriptManager::ConditionsTable, Guid::FromString(G(300).c_str())).Size(), 0);
+    EXPECT_EQ(templates->FindRows("_Nothing", Guid::FromString(G(100).c_str())).Size(), 0);
+    EXPECT_FALSE(templates->GetTableReader("_Nothing"));
+    // Loading a loaded name again keeps the first table and its key.
+    templates->LoadTable(ScriptManager::ConditionsTable, Attr::ConditionGUID);
+    EXPECT_EQ(templates->FindRows(ScriptManager::ConditionsTable, Guid::FromString(G(100).c_str())).Size(), 3);
+}
+
+TEST_F(ScriptManagerTest, ConditionTreesCombineTheRowsOfTheirBlock) {
+    Start(Cond(100, 1, "Atom", "ExpertMode") +            // true without a game mode
+              Cond(100, 2, "Atom", "EasyMode;ExpertMode") +  // only the first line counts: false
+              Cond(100, 3, "Or", Refs({2, 1})) + Cond(100, 4, "Not", Refs({2, 1})) + Cond(100, 5, "Or", "") +
+              Cond(100, 6, "", "") + Cond(100, 7, "Sequence", Refs({3, 1})),
+          "");
+    struct Case {
+        int reference;
+        bool holds;
+    };
+    const Case cases[] = {{1, true}, {2, false}, {3, true}, {4, true}, {5, false}, {6, true}, {7, true}};
+    for (const Case& c : cases) {
+        RefPtr<Conditions::Condition> root = Tree(100, c.reference);
+        ASSERT_TRUE(root->IsA(Conditions::And::RTTI));
+        EXPECT_EQ(Children(root).Size(), 1);
+        EXPECT_EQ(root->Evaluate(), c.holds) << "row " << c.reference;
+    }
+    // Row 7 is an And (an unknown type) of the Or and the atom, which the Or shares.
+    RefPtr<Conditions::Condition> shared = Children(Tree(100, 7))[0];
+    ASSERT_TRUE(shared->IsA(Conditions::And::RTTI));
+    ASSERT_EQ(Children(shared).Size(), 2);
+    EXPECT_EQ(Children(Children(shared)[0])[1].Get(), Children(shared)[1].Get());
+    // Not takes its first reference only.
+    RefPtr<Conditions::Condition> negation = Children(Tree(100, 4))[0];
+    EXPECT_TRUE(static_cast<Conditions::Not*>(negation.Get())->GetCondition()->IsA(Conditions::EasyMode::RTTI));
+    // Every call builds new objects.
+    EXPECT_NE(Children(Tree(100, 1))[0].Get(), Children(Tree(100, 1))[0].Get());
+}
+
+TEST_F(ScriptManagerTest, StatementBlocksLinkListsActionsAndIfStatements) {
+    // 10: list of 11, 11 again and 12; 11: an action row; 12: if (13) then 11 else 14, with
+    // its condition row after it; 15: if (16) then 11 else 14 with the condition row first;
+    // 17: four pieces, so no else.
+    Start(Cond(300, 31, "Atom", "EasyMode") +
+              Stmt(400, 10, "List", Refs({11, 11, 12})) + Stmt(400, 11, "Action", "IncreaseCounter;DecreaseCounter") +
+              Stmt(400, 12, "If", Refs({13, 11, 14})) + Stmt(400, 13, "Condition", Refs({31, 300})) +
+              Stmt(400, 14, "Action", "Wait time=1") + Stmt(400, 16, "Condition", Refs({31, 300})) +
+              Stmt(400, 15, "If", Refs({16, 11, 14})) + Stmt(400, 17, "If", Refs({16, 11, 14, 14})),
+          "");
+    RefPtr<Actions::Action> root = Block(400, 10);
+    ASSERT_TRUE(root->IsA(Actions::ActionList::RTTI));
+    const Array<RefPtr<Actions::Action>>& children = static_cast<Actions::ActionList*>(root.Get())->GetChildren();
+    ASSERT_EQ(children.Size(), 3);
+    EXPECT_EQ(children[0].Get(), children[1].Get());
+    EXPECT_EQ(static_cast<Actions::ActionList*>(children[0].Get())->GetChildren().Size(), 2);
+    ASSERT_TRUE(children[2]->IsA(Actions::IfThenElseAction::RTTI));
+
+    // The if row before its condition row keeps the placeholder, which never holds.
+    auto* early = static_cast<Actions::IfThenElseAction*>(children[2].Get());
+    EXPECT_FALSE(early->GetCondition()->IsA(Conditions::And::RTTI));
+    EXPECT_TRUE(early->HasElse());
+    RefPtr<Actions::Action> late = Block(400, 15);
+    EXPECT_TRUE(static_cast<Actions::IfThenElseAction*>(late.Get())->GetCondition()->IsA(Conditions::And::RTTI));
+    RefPtr<Actions::Action> fourPieces = Block(400, 17);
+    EXPECT_FALSE(static_cast<Actions::IfThenElseAction*>(fourPieces.Get())->HasElse());
+}
+
+TEST_F(ScriptManagerTest, ReferencesThatLeadNowhereAreReportedAndSkipped) {
+    Start(Cond(100, 1, "Or", Refs({1, 99})) + Cond(100, 2, "Atom", "") + Stmt(400, 10, "List", Refs({98, 11})) +
+              Stmt(400, 11, "Action", "Wait"),
+          "");
+    RefPtr<WarningLog> warnings(new WarningLog);
+    IO::Console::Instance()->AttachHandler(warnings.Get());
+    RefPtr<Conditions::Condition> root = Tree(100, 1);
+    EXPECT_EQ(Children(Children(root)[0]).Size(), 1);  // only its reference to itself
+    EXPECT_FALSE(Tree(100, 2)->Evaluate());          // an empty atom never holds
+    EXPECT_EQ(static_cast<Actions::ActionList*>(Block(400, 10).Get())->GetChildren().Size(), 1);
+    EXPECT_FALSE(Block(400, 77));
+    IO::Console::Instance()->RemoveHandler(warnings.Get());
+    EXPECT_NE(warnings->text_.find("refers to " + G(99)), std::string::npos) << warnings->text_;
+    EXPECT_NE(warnings->text_.find("atom " + G(2)), std::string::npos) << warnings->text_;
+    EXPECT_NE(warnings->text_.find("refers to " + G(98)), std::string::npos) << warnings->text_;
+}
+
+TEST_F(ScriptManagerTest, AScriptLineErrorNamesTheBlockAndRow) {
+    Start(Cond(100, 1, "Atom", "IsClickd entity=x") + Stmt(400, 10, "Action", "Wait time=1;ShowMesage id=x"), "");
+    EXPECT_DEATH(Tree(100, 1), "Factory::Create\\('Conditions::IsClickd'\\): unknown class name!.*block " + G(100) +
+                                   " row " + G(1) + " of _Scripts_Conditions, line 'IsClickd entity=x'");
+    EXPECT_DEATH(Block(400, 10), "'Actions::ShowMesage'.*row " + G(10) + " of _Scripts_Statements");
+}
+
+}  // namespace

@@ -24,6 +24,7 @@
 #include "io/iointerface.h"
 #include "io/ioserver.h"
 #include "tests/game/worldcontent.h"
+#include "tests/support/addressspace.h"
 #include "tests/support/tempdir.h"
 
 namespace GameAppTest {
@@ -394,6 +395,20 @@ TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
         EXPECT_NE(run.output.find(stage), std::string::npos) << stage << "\n" << run.output;
     }
     EXPECT_EQ(run.output.find("GameApp: frame 4"), std::string::npos);
+}
+
+// No room for the IO thread's stack: the start stops in order with the cannot-start code
+// instead of waiting for ever on loads no thread will do.
+TEST(GameApp, AnIoThreadThatCannotStartStopsTheStart) {
+    GameHome home;
+    ChildResult run = RunInChild([] {
+        TestSupport::LimitAddressSpace(512 * 1024);
+        RunGame("-frames 2");
+    });
+    EXPECT_EQ(run.exitCode, GameAppBase::kExitCannotStart) << run.output;
+    EXPECT_NE(run.output.find("the IO thread could not start"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("GameApp: closed"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GameApp: game server open"), std::string::npos) << run.output;
 }
 
 TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {

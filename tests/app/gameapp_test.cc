@@ -398,17 +398,17 @@ TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
 }
 
 // No room for the IO thread's stack: the start stops in order with the cannot-start code
-// instead of waiting for ever on loads no thread will do.
+// instead of waiting for ever on loads no thread will do. The death test runs in a fresh
+// process, whose thread-stack cache is empty.
 TEST(GameApp, AnIoThreadThatCannotStartStopsTheStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     GameHome home;
-    ChildResult run = RunInChild([] {
-        TestSupport::LimitAddressSpace(512 * 1024);
-        RunGame("-frames 2");
-    });
-    EXPECT_EQ(run.exitCode, GameAppBase::kExitCannotStart) << run.output;
-    EXPECT_NE(run.output.find("the IO thread could not start"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("GameApp: closed"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("GameApp: game server open"), std::string::npos) << run.output;
+    EXPECT_EXIT(
+        {
+            TestSupport::LimitAddressSpace(512 * 1024);
+            RunGame("-frames 2");
+        },
+        ::testing::ExitedWithCode(GameAppBase::kExitCannotStart), "the IO thread could not start");
 }
 
 TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {

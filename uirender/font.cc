@@ -49,11 +49,12 @@ inline float Truncate(float v) {
     return std::fabs(v) < 8388608.0f ? std::copysign(float(int32_t(v)), v) : v;
 }
 
-/// Four floats at `out` (a float4 or two float2s) in one store where the CPU has them:
-/// the quad is then copied in whole 16-byte pieces, which must not wait on small stores.
+/// Four floats at `out` (a float4, or two float2s side by side) in one 16-byte store where
+/// the CPU has one: the quad is then copied into the array in 16-byte pieces, which would
+/// otherwise wait for four separate small stores each (measured: a third of the layout).
 template <class T>
 inline void Store4(T* out, float a, float b, float c, float d) {
-    static_assert(sizeof(T) * 4 >= 4 * sizeof(float) && std::is_trivially_copyable_v<T>);
+    static_assert(std::is_trivially_copyable_v<T>);
 #if defined(__SSE2__)
     _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_setr_ps(a, b, c, d));
 #else

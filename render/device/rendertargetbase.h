@@ -43,6 +43,7 @@ class RenderTargetBase : public Core::RefCounted {
     void SetColorBufferFormat(CoreGraphics::PixelFormat::Code f) { colorBufferFormat_ = f; }
     CoreGraphics::PixelFormat::Code GetColorBufferFormat() const { return colorBufferFormat_; }
     void SetClearStencil(uint8_t s) { clearStencil_ = s; }
+    uint8_t GetClearStencil() const { return clearStencil_; }
     void SetResolveTextureResourceId(const String& id) { resolveTextureResId_ = id; }
     const String& GetResolveTextureResourceId() const { return resolveTextureResId_; }
     void SetResolveTextureSize(int32_t w, int32_t h) {

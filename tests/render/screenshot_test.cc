@@ -11,6 +11,7 @@
 
 #include "platform/display/imagecodec.h"
 #include "render/device/memoryvertexbufferloader.h"
+#include "render/device/multiplerendertargetbase.h"
 #include "render/device/renderdevice.h"
 #include "render/device/streamtextureloader.h"
 #include "render/device/texture.h"
@@ -223,6 +224,46 @@ TEST_F(ScreenshotTest, OffscreenRenderTargetResolvesTopRowFirst) {
     target->Discard();
     EXPECT_FALSE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test"));
     shader->Discard();
+}
+
+// A pass over two targets grouped together: each is cleared to its own colour, takes its
+// slot as index, and the depth clear value goes to the first.
+TEST_F(ScreenshotTest, GroupedTargetsAreClearedEachToItsColour) {
+    RefPtr<Base::MultipleRenderTargetBase> group = Base::MultipleRenderTargetBase::Create();
+    const char* names[2] = {"rt:first", "rt:second"};
+    RefPtr<CoreGraphics::RenderTarget> targets[2];
+    for (int i = 0; i < 2; i++) {
+        targets[i] = CoreGraphics::RenderTarget::Create();
+        targets[i]->SetWidth(8);
+        targets[i]->SetHeight(8);
+        targets[i]->SetClearFlags(Base::RenderTargetBase::ClearColor);
+        targets[i]->SetResolveTextureResourceId(names[i]);
+        targets[i]->SetResolveCpuAccess(true);
+        targets[i]->Setup();
+        ASSERT_TRUE(group->AddRenderTarget(targets[i]));
+        EXPECT_EQ(targets[i]->GetMrtIndex(), i);
+    }
+    group->SetClearColor(0, float4(1, 0, 0, 1));
+    group->SetClearColor(1, float4(0, 1, 0, 1));
+    group->SetClearDepthStencil(true);
+    group->SetClearDepth(0.25f);
+    group->BeginPass();
+    EXPECT_TRUE(targets[0]->IsInBeginPass() && targets[1]->IsInBeginPass());
+    group->EndPass();
+    EXPECT_FALSE(targets[0]->IsInBeginPass() || targets[1]->IsInBeginPass());
+    EXPECT_FLOAT_EQ(targets[0]->GetClearDepth(), 0.25f);
+    EXPECT_FLOAT_EQ(targets[1]->GetClearDepth(), 1.0f);
+    const uint8_t* first = targets[0]->GetResolveCPUTexture()->GetPixels().data();
+    const uint8_t* second = targets[1]->GetResolveCPUTexture()->GetPixels().data();
+    EXPECT_EQ(first[2], 255);  // red (bytes blue, green, red, alpha)
+    EXPECT_EQ(first[1], 0);
+    EXPECT_EQ(second[1], 255);  // green
+    EXPECT_EQ(second[2], 0);
+
+    for (int i = 0; i < 2; i++) targets[i]->Discard();
+    RefPtr<CoreGraphics::RenderTarget> spare = CoreGraphics::RenderTarget::Create();
+    for (int i = 0; i < 2; i++) EXPECT_TRUE(group->AddRenderTarget(spare));
+    EXPECT_FALSE(group->AddRenderTarget(spare)) << "four slots at most";
 }
 
 }  // namespace

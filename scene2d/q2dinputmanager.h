@@ -66,7 +66,22 @@ private:
         float enabledDepth = 0.0f;
         float visibleDepth = 0.0f;
     };
-    void ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits);
+    /// A category table's hit-test candidates packed in row order: the rectangle, depth and
+    /// row of each enabled entity, and of each disabled visible one, with a usable input
+    /// size. Rebuilt only when the table's write count or serial moved.
+    struct PackedRow {
+        float left, top, right, bottom, depth;
+        int32_t row;
+        int32_t enabled;
+    };
+    struct TableCandidates {
+        uint64_t serial = 0;
+        uint64_t writeCount = 0;
+        int32_t maskColumn = -1;
+        Array<PackedRow> rows;
+    };
+    void PackTable(const Db::ValueTable* values, TableCandidates& candidates);
+    void ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits, TableCandidates& candidates);
     bool IsExcluded(const Game::Entity* entity) const;
 
     bool isMuted_;
@@ -79,6 +94,7 @@ private:
     // Per category, reused every frame; plain pointers: the entity manager holds the
     // entities, and nothing runs during the test that could drop one.
     Array<TableHits> tableHits_;
+    Array<TableCandidates> tableCandidates_;
 };
 
 VANTRIS_REGISTER_CLASS(Q2DInputManager);

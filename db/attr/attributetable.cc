@@ -2,6 +2,7 @@
 // searches; change state; debug output.
 #include "db/attr/attributetable.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -47,6 +48,8 @@ constexpr size_t kLargestObjectBlock = 64 * 1024;
 // The block header (the previous block's address), padded so objects start 16-aligned.
 constexpr size_t kObjectBlockHeader = 16;
 
+std::atomic<uint64_t> nextSerial{1};
+
 // Saturating float to int; not-a-number gives 0.
 int32_t FloatToInt(float value) {
     if (std::isnan(value)) return 0;
@@ -76,6 +79,8 @@ AttributeTable::AttributeTable()
       objectBlock_(nullptr),
       objectBlockUsed_(0),
       objectBlockSize_(0),
+      writeCount_(0),
+      serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)),
       recording_(true),
       hasChanges_(false),
       valuesChanged_(false),
@@ -146,6 +151,7 @@ void AttributeTable::Clear() {
     valueBuffer_ = modifiedFlags_ = deletedFlags_ = newFlags_ = nullptr;
     numRows_ = 0;
     allocatedRows_ = 0;
+    writeCount_++;
     hasChanges_ = false;
     valuesChanged_ = false;
     rowUserData_.Clear();
@@ -233,6 +239,7 @@ void AttributeTable::AddColumn(const AttrId& id, bool recordAsNew) {
         readWriteColumns_.Append(colIndex);
     }
     columnIndex_.Add(id, colIndex);
+    writeCount_++;
     if (addingColumns_) {
         return;
     }
@@ -319,6 +326,7 @@ int32_t AttributeTable::AddUnfilledRow() {
     }
     rowUserData_.Append(nullptr);
     numRows_++;
+    writeCount_++;
     return row;
 }
 
@@ -329,6 +337,7 @@ void AttributeTable::DeleteRow(int32_t rowIndex) {
         hasChanges_ = true;
     }
     rowUserData_[rowIndex] = nullptr;
+    writeCount_++;
 }
 
 void AttributeTable::DeleteAllRows() {

@@ -70,7 +70,10 @@ class AttributeTable : public Core::RefCounted {
     /// Rows the buffers have room for (storage doubles, starting at 10).
     int32_t GetNumAllocatedRows() const { return allocatedRows_; }
     /// A pointer the owner keeps per row (the bound entity); never dereferenced here.
-    void SetRowUserData(int32_t rowIndex, void* data) { rowUserData_[rowIndex] = data; }
+    void SetRowUserData(int32_t rowIndex, void* data) {
+        rowUserData_[rowIndex] = data;
+        writeCount_++;
+    }
     void* GetRowUserData(int32_t rowIndex) const { return rowUserData_[rowIndex]; }
 
     // Values by column index. Setters flag the row while recording.
@@ -161,6 +164,15 @@ class AttributeTable : public Core::RefCounted {
     /// Empties the deleted rows list; the rows stay flagged deleted.
     void ClearDeletedRows();
 
+    /// Moves on with every change of a cell, a row, a row's user data or the columns,
+    /// recorded or not, so a reader may keep a copy of some cells and refresh it only when
+    /// the count moved. Writes straight through GetValuePtr are for rows just added (adding
+    /// the row moved the count).
+    uint64_t GetWriteCount() const { return writeCount_; }
+    /// Names this table object for the process's lifetime (an address may be reused, the
+    /// serial never is).
+    uint64_t GetSerial() const { return serial_; }
+
     /// Writes the columns and every row (deleted rows included) to the console.
     void Print() const;
 
@@ -191,6 +203,7 @@ private:
     void CopyCell(const AttributeTable* from, int32_t fromCol, int32_t fromRow, int32_t colIndex, int32_t rowIndex,
                   const char* unsupportedTypeError);
     void FlagRowModified(int32_t rowIndex) {
+        writeCount_++;
         if (recording_) {
             modifiedFlags_[rowIndex] = 1;
             hasChanges_ = true;
@@ -225,6 +238,8 @@ private:
     uint8_t* objectBlock_;
     size_t objectBlockUsed_;
     size_t objectBlockSize_;
+    uint64_t writeCount_;
+    uint64_t serial_;
     bool recording_;
     bool hasChanges_;
     bool valuesChanged_;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "db/attr/attributes.h"
 
 namespace {
@@ -187,6 +191,50 @@ TEST(AttributeTableTest, RecordingOffLeavesNothingToWrite) {
     for (int32_t row = 0; row < 3; row++) {
         EXPECT_FALSE(t->IsRowNew(row) || t->IsRowModified(row) || t->IsRowDeleted(row));
     }
+}
+
+// Readers keep copies of cells while the write count stands still: every kind of change
+// moves it, recorded or not, and reading does not.
+TEST(AttributeTableTest, WriteCountMovesWithEveryChange) {
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        RefPtr<AttributeTable> t = NamedRows(2);
+        t->AddColumn(Attr::Transform);
+        t->AddColumn(Attr::Q2DInputSize);
+        t->AddColumn(Attr::Guid);
+        t->SetTrackModifications(recording);
+        int userData = 0;
+        const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+            {"SetInt", [&] { t->SetInt(Attr::Value, 0, 7); }},
+            {"SetBool", [&] { t->SetBool(Attr::Repeat, 1, true); }},
+            {"SetString", [&] { t->SetString(Attr::Name, 0, "x"); }},
+            {"SetStringRange", [&] { t->SetStringRange(0, 1, "yz", 1); }},
+            {"SetFloat4", [&] { t->SetFloat4(Attr::Q2DInputSize, 0, float4(1, 2, 3, 4)); }},
+            {"SetMatrix44", [&] { t->SetMatrix44(Attr::Transform, 1, matrix44()); }},
+            {"SetGuid", [&] { t->SetGuid(Attr::Guid, 0, Guid()); }},
+            {"SetVariant", [&] { t->SetVariant(Attr::Value, 1, Variant(3)); }},
+            {"SetCellToDefault", [&] { t->SetCellToDefault(1, 0); }},
+            {"SetRowUserData", [&] { t->SetRowUserData(0, &userData); }},
+            {"AddRow", [&] { t->AddRow(); }},
+            {"AddUnfilledRow", [&] { t->AddUnfilledRow(); }},
+            {"CopyRow", [&] { t->CopyRow(0); }},
+            {"DeleteRow", [&] { t->DeleteRow(1); }},
+            {"AddColumn", [&] { t->AddColumn(Attr::Q2DVisible); }},
+            {"Clear", [&] { t->Clear(); }},
+        };
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(name);
+            const uint64_t before = t->GetWriteCount();
+            if (t->GetNumRows() > 0) {
+                t->GetString(Attr::Name, 0);
+                t->FindRowIndexByAttr(Attribute(Attr::Value, 7));
+            }
+            EXPECT_EQ(t->GetWriteCount(), before);
+            change();
+            EXPECT_GT(t->GetWriteCount(), before);
+        }
+    }
+    EXPECT_NE(NewTable()->GetSerial(), NewTable()->GetSerial());
 }
 
 TEST(AttributeTableTest, AddedColumnGetsDefaultsInEveryRow) {

@@ -1,5 +1,6 @@
 #include "scene2d/q2dinputmanager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/attr/attributes.h"
@@ -112,12 +113,24 @@ bool Q2DInputManager::IsExcluded(const Game::Entity* entity) const {
 //
 // This runs every frame over every scene entity, so the pass walks a packed copy of the
 // candidates' rectangles and depths (a few bytes per entity instead of a whole table row),
-// rebuilt only when the table changed, and tests the cheap things first: depth, then the
+// refreshed only when the table changed, and tests the cheap things first: depth, then the
 // rectangle; the entity itself and its click mask only for the rows under the point.
+namespace {
+
+// Writes of the cells that decide which rows are candidates.
+uint64_t FlagWrites(const Db::ValueTable* values, int32_t enabledColumn, int32_t visibleColumn, int32_t sizeColumn) {
+    uint64_t writes = 0;
+    for (const int32_t column : {enabledColumn, visibleColumn, sizeColumn}) {
+        if (column != -1) writes += values->GetColumnWriteCount(column);
+    }
+    return writes;
+}
+
+}  // namespace
+
 void Q2DInputManager::PackTable(const Db::ValueTable* values, TableCandidates& candidates) {
-    candidates.serial = values->GetSerial();
-    candidates.writeCount = values->GetWriteCount();
-    candidates.maskColumn = -1;
+    candidates = TableCandidates{values->GetSerial(), values->GetRowChangeCount(), 0, 0, -1, -1, -1, -1, -1,
+                                 std::move(candidates.rows)};
     candidates.rows.Clear();
     if (!values->HasColumn(Attr::Q2DEnabled) || !values->HasColumn(Attr::Transform) ||
         !values->HasColumn(Attr::Q2DInputSize)) {
@@ -134,10 +147,16 @@ void Q2DInputManager::PackTable(const Db::ValueTable* values, TableCandidates& c
     }
     // Without a boolean Q2DVisible no disabled entity of the table is a candidate.
     const bool disabledVisible = visibleColumn != -1 && values->GetColumnValueType(visibleColumn) == Attr::BoolType;
-    const int32_t rows = values->GetNumRows();
-    if (rows == 0) return;
+    candidates.enabledColumn = enabledColumn;
+    candidates.visibleColumn = disabledVisible ? visibleColumn : -1;
+    candidates.transformColumn = transformColumn;
+    candidates.sizeColumn = sizeColumn;
+    candidates.flagWrites = FlagWrites(values, enabledColumn, candidates.visibleColumn, sizeColumn);
+    candidates.transformWrites = values->GetColumnWriteCount(transformColumn);
     candidates.maskColumn =
         values->HasColumn(Attr::Q2DInputClickMask) ? values->GetColumnIndex(Attr::Q2DInputClickMask) : -1;
+    const int32_t rows = values->GetNumRows();
+    if (rows == 0) return;
     const intptr_t pitch = values->GetRowPitch();
     const uint8_t* enabledCells = static_cast<const uint8_t*>(values->GetValuePtr(enabledColumn, 0));
     const uint8_t* visibleCells =
@@ -168,12 +187,54 @@ void Q2DInputManager::PackTable(const Db::ValueTable* values, TableCandidates& c
     }
 }
 
+void Q2DInputManager::RefreshRectangles(const Db::ValueTable* values, TableCandidates& candidates) {
+    const uint64_t writes = values->GetColumnWriteCount(candidates.transformColumn);
+    const uint64_t newWrites = writes - candidates.transformWrites;
+    candidates.transformWrites = writes;
+    const int32_t count = candidates.rows.Size();
+    if (count == 0) return;
+    const intptr_t pitch = values->GetRowPitch();
+    const uint8_t* translationCells =
+        static_cast<const uint8_t*>(values->GetValuePtr(candidates.transformColumn, 0)) + 12 * sizeof(float);
+    const uint8_t* sizeCells = static_cast<const uint8_t*>(values->GetValuePtr(candidates.sizeColumn, 0));
+    PackedRow* rows = &candidates.rows[0];
+    auto refresh = [&](PackedRow& r) {
+        const intptr_t at = r.row * pitch;
+        float t[3];
+        float size[2];
+        std::memcpy(t, translationCells + at, sizeof t);
+        std::memcpy(size, sizeCells + at, sizeof size);
+        r.left = t[0];
+        r.top = t[1];
+        r.right = t[0] + size[0];
+        r.bottom = t[1] + size[1];
+        r.depth = t[2];
+    };
+    if (newWrites > uint64_t(Db::ValueTable::RecentWrites)) {
+        for (int32_t i = 0; i < count; i++) refresh(rows[i]);
+        return;
+    }
+    // A few writes: the table names their rows; the packed rows ascend by row.
+    for (int32_t back = 1; back <= int32_t(newWrites); back++) {
+        const int32_t row = values->GetRecentWriteRow(candidates.transformColumn, back);
+        PackedRow* end = rows + count;
+        PackedRow* at = std::lower_bound(rows, end, row, [](const PackedRow& r, int32_t v) { return r.row < v; });
+        if (at != end && at->row == row) refresh(*at);
+    }
+}
+
 void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits,
                                 TableCandidates& candidates) {
     hits = TableHits();
     hits.enabledDepth = hits.visibleDepth = NoDepth;
-    if (candidates.serial != values->GetSerial() || candidates.writeCount != values->GetWriteCount()) {
+    if (candidates.serial != values->GetSerial() || candidates.rowChanges != values->GetRowChangeCount() ||
+        (candidates.enabledColumn != -1 &&
+         candidates.flagWrites != FlagWrites(values, candidates.enabledColumn, candidates.visibleColumn,
+                                             candidates.sizeColumn))) {
         PackTable(values, candidates);
+    } else if (candidates.transformColumn != -1 &&
+               candidates.transformWrites != values->GetColumnWriteCount(candidates.transformColumn)) {
+        RefreshRectangles(values, candidates);
     }
     const int32_t count = candidates.rows.Size();
     if (count == 0) return;

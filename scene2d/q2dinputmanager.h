@@ -68,7 +68,8 @@ private:
     };
     /// A category table's hit-test candidates packed in row order: the rectangle, depth and
     /// row of each enabled entity, and of each disabled visible one, with a usable input
-    /// size. Rebuilt only when the table's write count or serial moved.
+    /// size. Packed again when the table's rows or the enabled, visible or size cells
+    /// changed; only the rectangles are refreshed when just transforms changed.
     struct PackedRow {
         float left, top, right, bottom, depth;
         int32_t row;
@@ -76,11 +77,14 @@ private:
     };
     struct TableCandidates {
         uint64_t serial = 0;
-        uint64_t writeCount = 0;
-        int32_t maskColumn = -1;
+        uint64_t rowChanges = 0;
+        uint64_t flagWrites = 0;  // enabled, visible and size cells
+        uint64_t transformWrites = 0;
+        int32_t enabledColumn = -1, visibleColumn = -1, transformColumn = -1, sizeColumn = -1, maskColumn = -1;
         Array<PackedRow> rows;
     };
     void PackTable(const Db::ValueTable* values, TableCandidates& candidates);
+    void RefreshRectangles(const Db::ValueTable* values, TableCandidates& candidates);
     void ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits, TableCandidates& candidates);
     bool IsExcluded(const Game::Entity* entity) const;
 

@@ -80,6 +80,7 @@ AttributeTable::AttributeTable()
       objectBlockUsed_(0),
       objectBlockSize_(0),
       writeCount_(0),
+      rowChangeCount_(0),
       serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)),
       recording_(true),
       hasChanges_(false),
@@ -151,7 +152,7 @@ void AttributeTable::Clear() {
     valueBuffer_ = modifiedFlags_ = deletedFlags_ = newFlags_ = nullptr;
     numRows_ = 0;
     allocatedRows_ = 0;
-    writeCount_++;
+    NoteRowChange();
     hasChanges_ = false;
     valuesChanged_ = false;
     rowUserData_.Clear();
@@ -229,7 +230,7 @@ void AttributeTable::Relayout(int32_t newPitch, int32_t newAllocRows) {
 // ---- columns ----
 
 void AttributeTable::AddColumn(const AttrId& id, bool recordAsNew) {
-    columns_.Append(Column{id, 0, id.GetValueType()});
+    columns_.Append(Column{id, 0, id.GetValueType(), 0, {}});
     const int32_t colIndex = columns_.Size() - 1;
     if (recording_) {
         if (recordAsNew) newColumns_.Append(colIndex);
@@ -239,7 +240,7 @@ void AttributeTable::AddColumn(const AttrId& id, bool recordAsNew) {
         readWriteColumns_.Append(colIndex);
     }
     columnIndex_.Add(id, colIndex);
-    writeCount_++;
+    NoteRowChange();
     if (addingColumns_) {
         return;
     }
@@ -326,7 +327,7 @@ int32_t AttributeTable::AddUnfilledRow() {
     }
     rowUserData_.Append(nullptr);
     numRows_++;
-    writeCount_++;
+    NoteRowChange();
     return row;
 }
 
@@ -337,7 +338,7 @@ void AttributeTable::DeleteRow(int32_t rowIndex) {
         hasChanges_ = true;
     }
     rowUserData_[rowIndex] = nullptr;
-    writeCount_++;
+    NoteRowChange();
 }
 
 void AttributeTable::DeleteAllRows() {
@@ -394,7 +395,7 @@ void AttributeTable::CopyCell(const AttributeTable* from, int32_t fromCol, int32
 template <class T>
 void AttributeTable::SetPlain(int32_t colIndex, int32_t rowIndex, const T& value) {
     std::memcpy(Cell(colIndex, rowIndex), &value, sizeof(T));
-    FlagRowModified(rowIndex);
+    NoteCellWrite(colIndex, rowIndex);
 }
 
 template <class T>
@@ -415,7 +416,7 @@ void AttributeTable::SetObject(int32_t colIndex, int32_t rowIndex, const T& valu
     } else if (object != &value) {
         *object = value;
     }
-    FlagRowModified(rowIndex);
+    NoteCellWrite(colIndex, rowIndex);
 }
 
 template <class T>
@@ -462,7 +463,7 @@ void AttributeTable::SetStringRange(int32_t colIndex, int32_t rowIndex, const ch
         StoreObject(cell, object);
     }
     object->Set(chars != nullptr ? chars : "", chars != nullptr ? count : 0);
-    FlagRowModified(rowIndex);
+    NoteCellWrite(colIndex, rowIndex);
 }
 
 void AttributeTable::SetBlob(int32_t colIndex, int32_t rowIndex, const ::Blob& value) {

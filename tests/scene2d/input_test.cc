@@ -165,6 +165,13 @@ TEST_F(InputTest, HitTestFollowsChangesBetweenFrames) {
     EXPECT_EQ(input->HitTest(120, 120), c);
     entityManager->RemoveEntity(c);
     EXPECT_EQ(input->HitTest(120, 120), nullptr);
+    // More moves between two frames than the table names one by one.
+    std::vector<RefPtr<Game::Entity>> crowd;
+    for (int i = 0; i < 20; i++) crowd.push_back(Item(10 + i, 600, 600, 10, 10, float(i)));
+    EXPECT_EQ(input->HitTest(605, 605), crowd.back());
+    for (int i = 0; i < 20; i++) crowd[i]->SetMatrix44(Attr::Transform, At(700, 600, float(20 - i)));
+    EXPECT_EQ(input->HitTest(605, 605), nullptr);
+    EXPECT_EQ(input->HitTest(705, 605), crowd.front());
 }
 
 TEST_F(InputTest, ClicksPressesAndReleases) {

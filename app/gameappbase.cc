@@ -90,7 +90,14 @@ bool GameAppBase::Open() {
     Print("GameApp: IO server created, game archives mounted\n");
 
     ioInterface_ = IO::IoInterface::Create();
-    ioInterface_->Open();
+    if (!ioInterface_->Open()) {
+        // Without its IO thread the game could never finish loading a resource: stop in
+        // order instead of waiting for ever.
+        Warning("GameApp: the IO thread could not start, the game cannot load its content\n");
+        Close();
+        returnCode_ = kExitCannotStart;
+        return false;
+    }
     Print("GameApp: IO interface open\n");
 
     gameServer_ = Game::GameServer::Create();

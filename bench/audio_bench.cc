@@ -1,14 +1,15 @@
 // Sound: decoding a 60 s Ogg Vorbis track through Audio::OggFile against libvorbisfile's
 // ov_read on the same file; mixing 32 playing buffers (volume, pan, resampling from three
 // rates) into one second of output through the platform mixer against a bare loop that
-// sums the same samples. The track is synthesised once with sox and oggenc into a
-// temporary folder. "core" is the time per second of output as a fraction of one core.
+// sums as many samples of the same voices (details above the mixing benchmarks). The
+// track is synthesised once with sox and oggenc into a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -89,14 +90,24 @@ void BM_VorbisFileDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_VorbisFileDecode)->Unit(benchmark::kMillisecond);
 
+// Mixing. Both sides take the same 32 voices: a second of stereo noise each, at 11,025,
+// 22,050 and 44,100 Hz in turn (range(0) = 0) or all at the 22,050 Hz output rate
+// (range(0) = 1), and produce one second of 16-bit stereo output (22,050 frames).
+// - Mixer: the voices loop in the platform mixer, each with its own volume and pan (so
+//   two gains), resampled to the output rate by linear interpolation; Render makes the
+//   second in one call.
+// - Bare loop: for every voice, 22,050 frames of its samples in a row (from its start,
+//   wrapping at its end) are added into a 32-bit accumulator, which is clamped once to
+//   16 bits: no gains, no interpolation, no cursors. Plain C++ as the project's flags
+//   compile it.
+// "core" is the time per second of output: the share of one core the mix takes in real
+// time (1 ms is 0.1 %).
 constexpr int kVoices = 32;
 constexpr uint32_t kOutputRate = 22050;
 
-// Voice v plays at kRates[v % 3] (resampled) or, for the same-rate runs, at the output rate.
 constexpr uint32_t kRates[] = {11025, 22050, 44100};
 uint32_t RateOf(int voice, bool sameRate) { return sameRate ? kOutputRate : kRates[voice % 3]; }
 
-// One second of stereo noise per voice.
 std::vector<std::vector<int16_t>> VoiceData(bool sameRate) {
     std::mt19937 rng(7);
     std::vector<std::vector<int16_t>> data;
@@ -108,7 +119,11 @@ std::vector<std::vector<int16_t>> VoiceData(bool sameRate) {
     return data;
 }
 
-// range(0): 1 when every voice plays at the output rate (no resampling).
+void SetCoreCounter(benchmark::State& state) {
+    state.counters["core"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_MixerThirtyTwoVoices(benchmark::State& state) {
     const bool sameRate = state.range(0) != 0;
     const std::vector<std::vector<int16_t>> data = VoiceData(sameRate);
@@ -135,28 +150,31 @@ void BM_MixerThirtyTwoVoices(benchmark::State& state) {
     for (auto _ : state) {
         mixer.Render(out.data(), kOutputRate);
         benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
-    state.counters["core"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+    SetCoreCounter(state);
 }
 BENCHMARK(BM_MixerThirtyTwoVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BareSumThirtyTwoVoices(benchmark::State& state) {
-    const std::vector<std::vector<int16_t>> data = VoiceData(true);
-    std::vector<int16_t> out(kOutputRate * 2);
-    std::vector<int32_t> acc(kOutputRate * 2);
+    const std::vector<std::vector<int16_t>> data = VoiceData(state.range(0) != 0);
+    const size_t samples = kOutputRate * 2;
+    std::vector<int16_t> out(samples);
+    std::vector<int32_t> acc(samples);
     for (auto _ : state) {
         std::fill(acc.begin(), acc.end(), 0);
         for (const std::vector<int16_t>& voice : data) {
-            const size_t count = std::min(voice.size(), acc.size());
-            for (size_t i = 0; i < count; i++) acc[i] += voice[i];
+            for (size_t start = 0; start < samples; start += voice.size()) {
+                const size_t count = std::min(voice.size(), samples - start);
+                for (size_t i = 0; i < count; i++) acc[start + i] += voice[i];
+            }
         }
-        for (size_t i = 0; i < acc.size(); i++) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
+        for (size_t i = 0; i < samples; i++) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
         benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
-    state.counters["core"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+    SetCoreCounter(state);
 }
-BENCHMARK(BM_BareSumThirtyTwoVoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSumThirtyTwoVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

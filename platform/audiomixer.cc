@@ -195,65 +195,229 @@ inline float SampleAt(const uint8_t* bytes, uint32_t index, bool eightBit) {
     return float(value);
 }
 
-// The common case, a 16-bit buffer away from its last frame: no end test per frame.
+// Four-lane vectors through the compiler's vector extension (SSE2 on x86-64, NEON on
+// ARM). Every lane does the scalar arithmetic of the one-frame path in the same order, so
+// the vector paths give the same samples, bit for bit.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Short8 = int16_t __attribute__((vector_size(16)));
+using Word4 = uint32_t __attribute__((vector_size(16)));
+using Quad2 = uint64_t __attribute__((vector_size(16)));
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the sample widening below assumes little-endian lanes");
+
+// Eight 16-bit samples to floats, lanes 0-3 and 4-7: each sample goes to the high half of
+// a 32-bit lane and is shifted down with its sign (two instructions a half on SSE2, where
+// a direct conversion would go sample by sample).
+inline Float4 WidenLow(Short8 samples) {
+    const Short8 zero = {};
+    const Int4 lanes = reinterpret_cast<Int4>(__builtin_shufflevector(zero, samples, 0, 8, 1, 9, 2, 10, 3, 11));
+    return __builtin_convertvector(lanes >> 16, Float4);
+}
+inline Float4 WidenHigh(Short8 samples) {
+    const Short8 zero = {};
+    const Int4 lanes = reinterpret_cast<Int4>(__builtin_shufflevector(zero, samples, 4, 12, 5, 13, 6, 14, 7, 15));
+    return __builtin_convertvector(lanes >> 16, Float4);
+}
+// The samples at `in` as one unsigned value of their total size.
+template <typename T>
+inline T LoadBits(const int16_t* in) {
+    T bits;
+    std::memcpy(&bits, in, sizeof bits);
+    return bits;
+}
+inline Short8 LoadShort8(const int16_t* in) {
+    Short8 samples;
+    std::memcpy(&samples, in, sizeof samples);
+    return samples;
+}
+inline Float4 LoadFloats(const float* in) {
+    Float4 values;
+    std::memcpy(&values, in, sizeof values);
+    return values;
+}
+inline void StoreFloats(float* out, Float4 values) { std::memcpy(out, &values, sizeof values); }
+inline void AccumulateFloats(float* acc, Float4 values) { StoreFloats(acc, LoadFloats(acc) + values); }
+
+// Stereo output, a 16-bit buffer away from its last frame (no end test per frame): the
+// frames at the cursor and after it interpolated, scaled by the gains, added to `acc`.
+// Four output frames per step; the last few go through the scalar form.
 template <int Channels>
-void MixRun16(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t count, float gl, float gr, float* acc,
-              int outChannels) {
-    for (uint32_t f = 0; f < count; f++) {
+void MixRunStereo(const int16_t* src, uint64_t& cursor, uint64_t step, uint32_t count, float gl, float gr, float* acc) {
+    // A local cursor: the voice's own would be stored and reloaded around every store to
+    // the accumulator, which might alias it.
+    uint64_t pos = cursor;
+    const Float4 gains = {gl, gr, gl, gr};
+    // The low halves of four cursors in a row (their fractions) step on their own: the
+    // low half of a sum is the sum of the low halves, modulo 2^32.
+    Word4 fractions = {uint32_t(pos), uint32_t(pos + step), uint32_t(pos + 2 * step), uint32_t(pos + 3 * step)};
+    const Word4 fractionStep = Word4{} + uint32_t(step) * 4;
+    const float* const end = acc + size_t(count & ~3u) * 2;
+    for (; acc < end; acc += 8) {
+        const uint32_t i0 = uint32_t(pos >> kFracBits);
+        const uint32_t i1 = uint32_t((pos + step) >> kFracBits);
+        const uint32_t i2 = uint32_t((pos + 2 * step) >> kFracBits);
+        const uint32_t i3 = uint32_t((pos + 3 * step) >> kFracBits);
+        pos += 4 * step;
+        // Weights as the one-frame path computes them: the top 16 bits of the fraction.
+        const Float4 weights = __builtin_convertvector(reinterpret_cast<Int4>(fractions >> 16), Float4) * kFracScale;
+        fractions += fractionStep;
+        const Float4 w01 = __builtin_shufflevector(weights, weights, 0, 0, 1, 1);
+        const Float4 w23 = __builtin_shufflevector(weights, weights, 2, 2, 3, 3);
+        // a: the samples at the cursors, b: the ones after; each for left, right of two frames.
+        Float4 a01;
+        Float4 b01;
+        Float4 a23;
+        Float4 b23;
+        if constexpr (Channels == 1) {
+            // The sample at each cursor and the next: a0 b0 a1 b1 a2 b2 a3 b3.
+            const Word4 words = {LoadBits<uint32_t>(src + i0), LoadBits<uint32_t>(src + i1),
+                                 LoadBits<uint32_t>(src + i2), LoadBits<uint32_t>(src + i3)};
+            const Float4 low = WidenLow(reinterpret_cast<Short8>(words));
+            const Float4 high = WidenHigh(reinterpret_cast<Short8>(words));
+            a01 = __builtin_shufflevector(low, low, 0, 0, 2, 2);
+            b01 = __builtin_shufflevector(low, low, 1, 1, 3, 3);
+            a23 = __builtin_shufflevector(high, high, 0, 0, 2, 2);
+            b23 = __builtin_shufflevector(high, high, 1, 1, 3, 3);
+        } else {
+            // Left, right, next left, next right of each cursor; the 32-bit pairs reordered
+            // so that each half holds the frames at the cursors or the ones after.
+            const Quad2 first = {LoadBits<uint64_t>(src + 2 * size_t(i0)), LoadBits<uint64_t>(src + 2 * size_t(i1))};
+            const Quad2 second = {LoadBits<uint64_t>(src + 2 * size_t(i2)), LoadBits<uint64_t>(src + 2 * size_t(i3))};
+            const Word4 pairs01 = reinterpret_cast<Word4>(first);
+            const Word4 pairs23 = reinterpret_cast<Word4>(second);
+            const Short8 s01 = reinterpret_cast<Short8>(__builtin_shufflevector(pairs01, pairs01, 0, 2, 1, 3));
+            const Short8 s23 = reinterpret_cast<Short8>(__builtin_shufflevector(pairs23, pairs23, 0, 2, 1, 3));
+            a01 = WidenLow(s01);
+            b01 = WidenHigh(s01);
+            a23 = WidenLow(s23);
+            b23 = WidenHigh(s23);
+        }
+        AccumulateFloats(acc, (a01 + (b01 - a01) * w01) * gains);
+        AccumulateFloats(acc + 4, (a23 + (b23 - a23) * w23) * gains);
+    }
+    for (uint32_t f = count & ~3u; f < count; f++, acc += 2) {
         const uint32_t i = uint32_t(pos >> kFracBits);
         const float frac = FracOf(pos);
-        float left;
-        float right;
-        if constexpr (Channels == 1) {
-            const float a = src[i];
-            left = right = a + (float(src[i + 1]) - a) * frac;
-        } else {
-            const float la = src[2 * i];
-            const float ra = src[2 * i + 1];
-            left = la + (float(src[2 * i + 2]) - la) * frac;
-            right = ra + (float(src[2 * i + 3]) - ra) * frac;
-        }
-        if (outChannels == 2) {
-            acc[2 * f] += left * gl;
-            acc[2 * f + 1] += right * gr;
-        } else {
-            acc[f] += 0.5f * (left * gl + right * gr);
-        }
+        const float la = src[i * Channels];
+        const float ra = src[i * Channels + (Channels - 1)];
+        acc[0] += (la + (float(src[(i + 1) * Channels]) - la) * frac) * gl;
+        acc[1] += (ra + (float(src[(i + 1) * Channels + (Channels - 1)]) - ra) * frac) * gr;
         pos += step;
+    }
+    cursor = pos;
+}
+
+// Stereo output, a 16-bit buffer at the output rate on a whole frame: no interpolation,
+// a straight scaled sum, eight samples per step.
+template <int Channels>
+void MixExactStereo(const int16_t* in, uint32_t count, float gl, float gr, float* acc) {
+    const Float4 gains = {gl, gr, gl, gr};
+    constexpr uint32_t kFramesPerStep = 8 / Channels;
+    const float* const end = acc + size_t(count - count % kFramesPerStep) * 2;
+    for (; acc < end; acc += 2 * kFramesPerStep, in += 8) {
+        const Short8 samples = LoadShort8(in);
+        const Float4 low = WidenLow(samples);
+        const Float4 high = WidenHigh(samples);
+        if constexpr (Channels == 2) {
+            AccumulateFloats(acc, low * gains);
+            AccumulateFloats(acc + 4, high * gains);
+        } else {
+            AccumulateFloats(acc, __builtin_shufflevector(low, low, 0, 0, 1, 1) * gains);
+            AccumulateFloats(acc + 4, __builtin_shufflevector(low, low, 2, 2, 3, 3) * gains);
+            AccumulateFloats(acc + 8, __builtin_shufflevector(high, high, 0, 0, 1, 1) * gains);
+            AccumulateFloats(acc + 12, __builtin_shufflevector(high, high, 2, 2, 3, 3) * gains);
+        }
+    }
+    for (uint32_t f = count - count % kFramesPerStep; f < count; f++, acc += 2, in += Channels) {
+        acc[0] += float(in[0]) * gl;
+        acc[1] += float(in[Channels - 1]) * gr;
     }
 }
 
-// A 16-bit buffer at the output rate, on a whole frame: no interpolation, a straight
-// scaled sum that the compiler can vectorise.
+// Mono output (rare: the device plays stereo): the frames one at a time.
 template <int Channels>
-void MixRun16Exact(const int16_t* src, uint32_t first, uint32_t count, float gl, float gr, float* acc,
-                   int outChannels) {
-    const int16_t* in = src + size_t(first) * Channels;
-    if (outChannels == 2 && Channels == 2) {
-        // Interleaved in and out alike: one flat loop over the samples.
-        const float gains[2] = {gl, gr};
-        const uint32_t samples = count * 2;
-        for (uint32_t s = 0; s < samples; s += 2) {
-            acc[s] += float(in[s]) * gains[0];
-            acc[s + 1] += float(in[s + 1]) * gains[1];
-        }
-    } else if (outChannels == 2) {
-        for (uint32_t f = 0; f < count; f++) {
-            const float left = in[f * Channels];
-            const float right = in[f * Channels + (Channels - 1)];
-            acc[2 * f] += left * gl;
-            acc[2 * f + 1] += right * gr;
-        }
-    } else {
-        for (uint32_t f = 0; f < count; f++) {
-            acc[f] += 0.5f * (float(in[f * Channels]) * gl + float(in[f * Channels + (Channels - 1)]) * gr);
-        }
+void MixRunMono(const int16_t* src, uint64_t& cursor, uint64_t step, uint32_t count, float gl, float gr, float* acc) {
+    uint64_t pos = cursor;
+    for (uint32_t f = 0; f < count; f++) {
+        const uint32_t i = uint32_t(pos >> kFracBits);
+        const float frac = FracOf(pos);
+        const float la = src[i * Channels];
+        const float ra = src[i * Channels + (Channels - 1)];
+        const float left = la + (float(src[(i + 1) * Channels]) - la) * frac;
+        const float right = ra + (float(src[(i + 1) * Channels + (Channels - 1)]) - ra) * frac;
+        acc[f] += 0.5f * (left * gl + right * gr);
+        pos += step;
     }
+    cursor = pos;
+}
+
+// A run of frames away from the buffer's last frame, by output and buffer channels and
+// by whether the cursor moves a whole frame per output frame.
+template <int Channels>
+void MixRun16(const int16_t* src, uint64_t& pos, uint64_t step, uint32_t count, float gl, float gr, float* acc,
+              int outChannels) {
+    if (outChannels == 1) {
+        MixRunMono<Channels>(src, pos, step, count, gl, gr, acc);
+    } else if (step == kFracOne && uint32_t(pos) == 0) {
+        MixExactStereo<Channels>(src + size_t(pos >> kFracBits) * Channels, count, gl, gr, acc);
+        pos += step * count;
+    } else {
+        MixRunStereo<Channels>(src, pos, step, count, gl, gr, acc);
+    }
+}
+
+// Holds a sum at the 16-bit limits and rounds it to the nearest sample, halves away from
+// zero.
+inline int16_t SaturateSample(float sum) {
+    const float v = std::clamp(sum, -32768.0f, 32767.0f);
+    return int16_t(v >= 0.0f ? int32_t(v + 0.5f) : -int32_t(0.5f - v));
+}
+
+// SaturateSample over a block, eight samples per step: adding 0.5 with the sum's sign and
+// truncating rounds as SaturateSample does (both roundings are symmetric about zero; for
+// -0 both give 0).
+void SaturateBlock(const float* acc, int16_t* out, uint32_t samples) {
+    const Float4 low = Float4{} - 32768.0f;
+    const Float4 high = Float4{} + 32767.0f;
+    const Int4 half = reinterpret_cast<Int4>(Float4{} + 0.5f);
+    const Int4 sign = Int4{} + int32_t(0x80000000u);
+    const auto round = [&](Float4 v) {
+        v = v < low ? low : v;
+        v = v > high ? high : v;
+        v += reinterpret_cast<Float4>((reinterpret_cast<Int4>(v) & sign) | half);
+        return reinterpret_cast<Short8>(__builtin_convertvector(v, Int4));
+    };
+    uint32_t s = 0;
+    for (; s + 8 <= samples; s += 8) {
+        // The values fit in 16 bits: their low halves are the samples.
+        const Short8 rounded =
+            __builtin_shufflevector(round(LoadFloats(acc + s)), round(LoadFloats(acc + s + 4)), 0, 2, 4, 6, 8, 10, 12, 14);
+        std::memcpy(out + s, &rounded, sizeof rounded);
+    }
+    for (; s < samples; s++) out[s] = SaturateSample(acc[s]);
+}
+
+// A cursor at or past the end (`end`, fixed point): a loop wraps around, a one-shot stops
+// with its cursor at 0 (then false).
+bool WrapAtEnd(Voice& voice, uint64_t end) {
+    if (voice.position < end) return true;
+    if (voice.looping) {
+        voice.position %= end;
+        return true;
+    }
+    voice.playing = false;
+    voice.position = 0;
+    return false;
 }
 
 }  // namespace
 
 void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
+    // A silent voice adds nothing: only its cursor moves, by the same arithmetic.
+    if (voice.gainLeft == 0.0f && voice.gainRight == 0.0f) {
+        AdvanceVoice(voice, frames);
+        return;
+    }
     const uint64_t step = StepOf(voice);
     const uint64_t end = uint64_t(voice.frames) << kFracBits;
     const uint8_t* bytes = voice.data->bytes.data();
@@ -272,20 +436,14 @@ void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
             run = std::min<uint64_t>(run, frames - done);
             const auto* src = reinterpret_cast<const int16_t*>(bytes);
             float* out = acc + size_t(done) * outChannels;
-            if (step == kFracOne && uint32_t(voice.position) == 0) {
-                const uint32_t first = uint32_t(voice.position >> kFracBits);
-                if (channels == 1) {
-                    MixRun16Exact<1>(src, first, uint32_t(run), gl, gr, out, outChannels);
-                } else {
-                    MixRun16Exact<2>(src, first, uint32_t(run), gl, gr, out, outChannels);
-                }
-                voice.position += step * run;
-            } else if (channels == 1) {
+            if (channels == 1) {
                 MixRun16<1>(src, voice.position, step, uint32_t(run), gl, gr, out, outChannels);
             } else {
                 MixRun16<2>(src, voice.position, step, uint32_t(run), gl, gr, out, outChannels);
             }
             done += uint32_t(run);
+            // A step longer than a frame can carry the cursor past the end.
+            if (!WrapAtEnd(voice, end)) return;
             continue;
         }
         // One frame near the end (or of 8-bit data), with the end handled.
@@ -312,15 +470,7 @@ void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
         }
         done++;
         voice.position += step;
-        if (voice.position >= end) {
-            if (voice.looping) {
-                voice.position %= end;
-            } else {
-                voice.playing = false;
-                voice.position = 0;
-                return;
-            }
-        }
+        if (!WrapAtEnd(voice, end)) return;
     }
 }
 
@@ -384,12 +534,7 @@ void AudioMixer::Render(int16_t* out, uint32_t frames) {
             if (voice->playing) core_->MixVoice(*voice, acc, chunk);
         }
         const uint32_t samples = chunk * outChannels;
-        for (uint32_t s = 0; s < samples; s++) {
-            // Saturate: a sum past the 16-bit range is held at its limit; then round to
-            // the nearest sample.
-            const float v = std::clamp(acc[s], -32768.0f, 32767.0f);
-            out[s] = int16_t(v >= 0.0f ? int32_t(v + 0.5f) : -int32_t(0.5f - v));
-        }
+        SaturateBlock(acc, out, samples);
         out += samples;
         frames -= chunk;
     }

@@ -95,9 +95,27 @@ private:
     RefPtr<Resources::ManagedTexture> pageTexture_;
     String pageTextureName_;
     String filePath_;
-    // Glyphs of the ASCII codes ('?' standing in), remade after the glyphs change.
-    mutable const Glyph* ascii_[128] = {};
-    mutable bool asciiDirty_ = true;
+    // Codes below 256 look their glyph up in a dense table ('?' standing in), with the
+    // sums the layout needs and the texture coordinates for one page size. Remade after
+    // the glyphs change (the widths) or the page size changes (the coordinates).
+    struct DenseGlyph {
+        const Glyph* glyph;
+        float width;    // ink width, offset, advance and letter spacing: what a line measures
+        float advance;  // ink width, advance and letter spacing: the pen's step before scaling
+        float offsetStep, advanceStep;  // offset and advance scaled: the pen's steps
+        float u0, v0, u1, v1;
+    };
+    static constexpr int32_t DenseCodes = 256;
+    /// The entry of the character at `text` (before `end`) and its length in bytes; a
+    /// character beyond the table is looked up into `other`, which is then returned.
+    const DenseGlyph& GlyphAt(const char* text, const char* end, int32_t& length, DenseGlyph& other) const;
+    DenseGlyph MakeDenseGlyph(const Glyph* glyph, float pageW, float pageH) const;
+    void BuildDenseGlyphs() const;
+    void SetDenseTexCoords(float pageW, float pageH) const;
+
+    mutable DenseGlyph dense_[DenseCodes] = {};
+    mutable bool denseDirty_ = true;
+    mutable float densePageW_ = 0.0f, densePageH_ = 0.0f;
 };
 
 VANTRIS_REGISTER_CLASS(Font);

@@ -495,6 +495,11 @@ void Win360CoreUIRenderer::OnLostDevice() {
         if (server->GetIntenseShader()) server->GetIntenseShader()->OnLostDevice();
     }
     for (int32_t i = 0; i < effects_.Size(); i++) effects_.ValueAtIndex(i)->OnLostDevice();
+    // The instances made earlier keep their own effect clones and draw on after the reset.
+    if (CoreGraphics::ShaderServer::HasInstance()) {
+        const auto& shaders = CoreGraphics::ShaderServer::Instance()->GetAllShaders();
+        for (int32_t i = 0; i < shaders.Size(); i++) shaders.ValueAtIndex(i)->Unload();
+    }
     if (renderTarget_) {
         renderTarget_->Discard();
         renderTarget_ = nullptr;

@@ -199,7 +199,9 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, bgra ? pitch / 4 : 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra);
+        // The unsized format lets the driver keep the texels in the BGRA order they come
+        // in, so the upload is a copy (a sized RGBA8 makes Mesa swizzle every texel).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         textures_.push_back(texture);
         boundTextures_[0] = texture;
@@ -210,7 +212,7 @@ public:
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTextures_[0] = texture;
         glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch / 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bgra);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     void DestroyTexture(uint32_t texture) override {

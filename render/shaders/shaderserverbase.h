@@ -32,6 +32,8 @@ public:
     String FeatureMaskToString(CoreGraphics::ShaderFeature::Mask mask) const { return features_.MaskToString(mask); }
     const RefPtr<CoreGraphics::ShaderInstance>& GetSharedShaderInstance() const { return sharedInstance_; }
     int32_t GetNumShaders() const { return shaders_.Size(); }
+    /// Every loaded shader by resource id (the UI renderer unloads them when the device is lost).
+    const SortedMap<String, RefPtr<CoreGraphics::Shader>>& GetAllShaders() const { return shaders_; }
 
 protected:
     CoreGraphics::ShaderFeature features_;

@@ -24,6 +24,7 @@
 #include "io/iointerface.h"
 #include "io/ioserver.h"
 #include "tests/game/worldcontent.h"
+#include "tests/support/addressspace.h"
 #include "tests/support/tempdir.h"
 
 namespace GameAppTest {
@@ -394,6 +395,20 @@ TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
         EXPECT_NE(run.output.find(stage), std::string::npos) << stage << "\n" << run.output;
     }
     EXPECT_EQ(run.output.find("GameApp: frame 4"), std::string::npos);
+}
+
+// No room for the IO thread's stack: the start stops in order with the cannot-start code
+// instead of waiting for ever on loads no thread will do. The death test runs in a fresh
+// process, whose thread-stack cache is empty.
+TEST(GameApp, AnIoThreadThatCannotStartStopsTheStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GameHome home;
+    EXPECT_EXIT(
+        {
+            TestSupport::LimitAddressSpace(512 * 1024);
+            RunGame("-frames 2");
+        },
+        ::testing::ExitedWithCode(GameAppBase::kExitCannotStart), "the IO thread could not start");
 }
 
 TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {

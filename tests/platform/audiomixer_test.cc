@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -175,6 +176,173 @@ TEST(AudioMixerTest, RefusesFormatsItCannotPlay) {
     AudioMixer other;
     auto buffer = mixer.CreateBuffer(Format(2, 22050), 100);
     EXPECT_EQ(other.DuplicateBuffer(*buffer), nullptr) << "a buffer of another mixer";
+}
+
+// Raw PCM made by sox: `synth` arguments, channels, rate and 8 (unsigned) or 16 (signed) bits.
+std::vector<uint8_t> SoxRaw(const TestSupport::TempDir& temp, const std::string& name, double seconds, int channels,
+                            int rate, int bits, const std::string& synth) {
+    const std::string path = temp.File(name);
+    const std::string command = "sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b " +
+                                std::to_string(bits) + (bits == 8 ? " -e unsigned-integer" : " -e signed-integer") +
+                                " -t raw '" + path + "' synth " + std::to_string(seconds) + " " + synth;
+    if (std::system(command.c_str()) != 0) return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A plain model of the mix, one output frame at a time in double precision: every playing
+// voice's channels interpolated linearly between the source frames around its cursor (the
+// frame after the last is the first again for a loop, the last itself for a one-shot),
+// times the channel gains of its volume and pan, summed, held at the 16-bit limits and
+// rounded to nearest. Cursors step in 32.32 fixed point by rate / output rate.
+struct ReferenceVoice {
+    std::vector<double> samples;  // interleaved, 8-bit data scaled to the 16-bit range
+    int channels = 1;
+    uint64_t frames = 0;
+    uint64_t step = 0;
+    uint64_t position = 0;
+    bool looping = false;
+    bool playing = true;
+    double gainLeft = 1.0;
+    double gainRight = 1.0;
+};
+
+ReferenceVoice MakeReferenceVoice(const std::vector<uint8_t>& bytes, const AudioFormat& format, uint32_t rate,
+                                  uint32_t outputRate, int32_t volume, int32_t pan, bool looping, uint32_t startFrame) {
+    ReferenceVoice voice;
+    voice.channels = format.channels;
+    if (format.bitsPerSample == 8) {
+        for (uint8_t b : bytes) voice.samples.push_back((int(b) - 128) * 256.0);
+    } else {
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) voice.samples.push_back(int16_t(bytes[i] | bytes[i + 1] << 8));
+    }
+    voice.frames = voice.samples.size() / voice.channels;
+    voice.step = (uint64_t(rate) << 32) / outputRate;
+    voice.position = uint64_t(startFrame) << 32;
+    voice.looping = looping;
+    const auto gain = [](int32_t hundredths) { return hundredths <= -10000 ? 0.0 : std::pow(10.0, hundredths / 2000.0); };
+    voice.gainLeft = gain(volume) * (pan > 0 ? gain(-pan) : 1.0);
+    voice.gainRight = gain(volume) * (pan < 0 ? gain(pan) : 1.0);
+    return voice;
+}
+
+std::vector<int16_t> ReferenceMix(std::vector<ReferenceVoice>& voices, int outChannels, uint32_t frames) {
+    std::vector<int16_t> out;
+    for (uint32_t f = 0; f < frames; f++) {
+        double left = 0.0;
+        double right = 0.0;
+        for (ReferenceVoice& v : voices) {
+            if (!v.playing) continue;
+            const uint64_t i = v.position >> 32;
+            const uint64_t next = i + 1 < v.frames ? i + 1 : (v.looping ? 0 : i);
+            const double frac = double(uint32_t(v.position)) / 4294967296.0;
+            const auto at = [&](uint64_t frame, int channel) { return v.samples[frame * v.channels + channel]; };
+            const int last = v.channels - 1;
+            left += (at(i, 0) + (at(next, 0) - at(i, 0)) * frac) * v.gainLeft;
+            right += (at(i, last) + (at(next, last) - at(i, last)) * frac) * v.gainRight;
+            v.position += v.step;
+            if (v.position >= v.frames << 32) {
+                if (v.looping) {
+                    v.position %= v.frames << 32;
+                } else {
+                    v.playing = false;
+                    v.position = 0;
+                }
+            }
+        }
+        const auto sample = [](double value) { return int16_t(std::lround(std::clamp(value, -32768.0, 32767.0))); };
+        if (outChannels == 2) {
+            out.push_back(sample(left));
+            out.push_back(sample(right));
+        } else {
+            out.push_back(sample(0.5 * (left + right)));
+        }
+    }
+    return out;
+}
+
+TEST(AudioMixerTest, MixMatchesAPlainReferenceMixOnSoxSounds) {
+    TestSupport::TempDir temp;
+    struct Source {
+        AudioFormat format;
+        std::vector<uint8_t> bytes;
+    };
+    // Lengths that are not whole blocks; a loud square wave so that the sum saturates.
+    const Source sources[] = {
+        {Format(2, 44100), SoxRaw(temp, "sweep", 0.25, 2, 44100, 16, "sine 200-3000 sine 3000")},
+        {Format(1, 11025), SoxRaw(temp, "square", 0.1, 1, 11025, 16, "square 440 vol 0.8")},
+        {Format(2, 22050), SoxRaw(temp, "noise", 0.0503, 2, 22050, 16, "pinknoise")},
+        {Format(1, 22050, 8), SoxRaw(temp, "bytes", 0.031, 1, 22050, 8, "sine 1000")},
+        {Format(2, 22050), SoxRaw(temp, "loud", 0.2, 2, 22050, 16, "square 100")},
+        {Format(1, 22050), SoxRaw(temp, "hum", 0.0707, 1, 22050, 16, "sine 120")},
+    };
+    for (const Source& source : sources) ASSERT_FALSE(source.bytes.empty()) << "sox failed";
+    struct Play {
+        int source;
+        uint32_t frequency;  // 0: the buffer's own rate
+        int32_t volume;
+        int32_t pan;
+        bool looping;
+        uint32_t startFrame;
+    };
+    const Play plays[] = {
+        {0, 0, -300, 1500, true, 0},    {1, 0, 0, -4000, false, 0},   {2, 0, -100, 0, true, 333},
+        {2, 30001, -50, 700, false, 5}, {3, 0, -600, -200, true, 0},  {4, 0, 0, 0, true, 0},
+        {4, 0, 0, 0, true, 17},         {4, 0, -10000, 0, true, 0},   {5, 0, -200, 10000, true, 3},
+        {5, 8000, 0, -10000, true, 0},  {0, 0, 0, 0, false, 11000},
+        // Cursors that step past the last frame (two or four frames per output frame).
+        {0, 0, -900, -600, true, 1},    {0, 0, 0, 300, false, 10001},
+    };
+    struct Output {
+        uint16_t channels;
+        uint32_t rate;
+    };
+    const Output outputs[] = {{2, 22050}, {2, 48000}, {2, 11025}, {1, 44100}, {1, 22050}};
+    // Render calls of uneven sizes, so that blocks and runs end anywhere.
+    const uint32_t pieces[] = {1, 511, 700, 3000, 4410, 513, 2};
+    for (const Output& output : outputs) {
+        AudioMixer mixer;
+        mixer.SetOutputFormat(Format(output.channels, output.rate));
+        std::vector<std::shared_ptr<AudioBuffer>> buffers;
+        std::vector<ReferenceVoice> reference;
+        for (const Play& play : plays) {
+            const Source& source = sources[play.source];
+            auto buffer = mixer.CreateBuffer(source.format, uint32_t(source.bytes.size()));
+            void* part = nullptr;
+            uint32_t bytes = 0;
+            ASSERT_TRUE(buffer->Lock(0, buffer->GetSize(), &part, &bytes, nullptr, nullptr));
+            std::memcpy(part, source.bytes.data(), bytes);
+            buffer->Unlock();
+            buffer->SetFrequency(play.frequency);
+            buffer->SetVolume(play.volume);
+            buffer->SetPan(play.pan);
+            buffer->SetCurrentPosition(play.startFrame * source.format.BlockAlign());
+            buffer->Play(play.looping);
+            buffers.push_back(buffer);
+            const uint32_t rate = play.frequency ? play.frequency : source.format.samplesPerSecond;
+            reference.push_back(MakeReferenceVoice(source.bytes, source.format, rate, output.rate, play.volume, play.pan,
+                                                   play.looping, play.startFrame));
+        }
+        bool clipped = false;
+        for (uint32_t frames : pieces) {
+            const std::vector<int16_t> mixed = Render(mixer, frames);
+            const std::vector<int16_t> expected = ReferenceMix(reference, output.channels, frames);
+            int worst = 0;
+            for (size_t s = 0; s < mixed.size(); s++) {
+                worst = std::max(worst, std::abs(int(mixed[s]) - int(expected[s])));
+                clipped = clipped || mixed[s] == 32767 || mixed[s] == -32768;
+            }
+            // One step of rounding: the mixer weighs with 16 bits of the cursor's fraction.
+            EXPECT_LE(worst, 1) << output.channels << " channels at " << output.rate << ", piece of " << frames;
+            for (size_t v = 0; v < buffers.size(); v++) {
+                uint32_t play = 0;
+                buffers[v]->GetCurrentPosition(&play, nullptr);
+                EXPECT_EQ(play, uint32_t(reference[v].position >> 32) * buffers[v]->GetFormat().BlockAlign()) << v;
+                EXPECT_EQ((buffers[v]->GetStatus() & Platform::kAudioBufferPlaying) != 0, reference[v].playing) << v;
+            }
+        }
+        EXPECT_TRUE(clipped) << "the loud voices saturate the sum";
+    }
 }
 
 TEST(NullAudioDeviceTest, BuffersAdvanceWithTheClock) {

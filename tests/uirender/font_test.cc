@@ -162,6 +162,21 @@ TEST_F(FontTest, LaysOutOneQuadPerCharacterWithFallbacks) {
     ASSERT_EQ(quads.Size(), 16);
     EXPECT_FLOAT_EQ(PixelX(quads[6].corners[3].x()), PixelX(quads[15].corners[3].x()));
 
+    // Codes up to 255 come from the fast table, later ones from the glyph map: 'é' has
+    // its glyph, '€' falls back to '?'; a glyph added later is seen at once.
+    position = float4(100, 50, 0, 1);
+    quads = font->LayoutText(position, float2(500, 100), float4(1, 1, 1, 1), "\xc3\xa9\xe2\x82\xac", 0, 0);
+    ASSERT_EQ(quads.Size(), 2);
+    EXPECT_FLOAT_EQ(quads[0].uv[0].x(), 80.0f / 256.0f);
+    EXPECT_FLOAT_EQ(PixelY(quads[0].corners[1].y()), 68.0f);  // its height 18
+    EXPECT_FLOAT_EQ(quads[1].uv[0].x(), 60.0f / 256.0f);
+    EXPECT_FLOAT_EQ(PixelX(quads[1].corners[0].x()), 113.0f);
+    font->ParseLine("Char=\"x\";90,0,10,20,1,1", 99);
+    position = float4(100, 50, 0, 1);
+    quads = font->LayoutText(position, float2(500, 100), float4(1, 1, 1, 1), "x", 0, 0);
+    ASSERT_EQ(quads.Size(), 1);
+    EXPECT_FLOAT_EQ(quads[0].uv[0].x(), 90.0f / 256.0f);
+
     // With '?' missing too, unknown characters take no space.
     Write("plain", "Bitmap=p.dds\nChar=\"a\";0,0,10,20,0,0\n");
     RefPtr<Font> plain = Load("plain");

@@ -13,6 +13,7 @@
 #include "platform/display/imagecodec.h"
 #include "render/device/renderdevice.h"
 #include "render/display/messages/savescreenshot.h"
+#include "render/shaders/shaderserver.h"
 #include "render/resources/resourcemanager.h"
 #include "tests/render/renderfixture.h"
 #include "tests/support/consoleenvironment.h"
@@ -142,6 +143,37 @@ TEST_F(RecordScreenshotTest, Quads) {
     WaitForLoads();
     EndSplash();
     Frame(301.0);
+    Compare("quads");
+}
+
+// A lost device unloads every shader the server holds; the renderer's own instances keep
+// their effect clones, so after the reset the same scene draws the same picture.
+TEST_F(RecordScreenshotTest, DeviceLossUnloadsTheServersShadersAndDrawingGoesOn) {
+    Array<UIRenderData> records = Background();
+    records.Append(Picture(2, 2, 120, 300, 200, 300, "demo/lantern", UIRenderData::ElementQuad, 200.0f / 256, 300.0f / 512));
+    records.Append(Picture(3, 3, 600, 420, 128, 128, "particles/spark0", UIRenderData::SceneQuad));
+    const point corners[4] = {point(0.5f, 0.9f, 0), point(0.9f, 0.9f, 0), point(0.9f, 0.6f, 0), point(0.5f, 0.6f, 0)};
+    records.Append(UIRenderData::PlainQuad(4, 4, corners, float4(0.2f, 0.6f, 0.9f, 0.6f), 1));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    Frame(301.0);
+
+    const auto& shaders = CoreGraphics::ShaderServer::Instance()->GetAllShaders();
+    ASSERT_TRUE(shaders.Contains("shd:gui"));
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    device->SetSimulatedDeviceState(Direct3D9::D3D9RenderDevice::DeviceLost);
+    EXPECT_FALSE(device->BeginFrame());
+    for (int32_t i = 0; i < shaders.Size(); i++)
+        EXPECT_EQ(shaders.ValueAtIndex(i)->GetState(), Resources::Resource::Loaded) << "lost is not yet reset";
+    device->SetSimulatedDeviceState(Direct3D9::D3D9RenderDevice::DeviceNotReset);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(device->BeginFrame());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Win360CoreUIRenderer::OnLostDevice"), std::string::npos);
+    for (int32_t i = 0; i < shaders.Size(); i++)
+        EXPECT_EQ(shaders.ValueAtIndex(i)->GetState(), Resources::Resource::Initial) << shaders.KeyAtIndex(i).AsCharPtr();
+
+    Frame(302.0);
     Compare("quads");
 }
 

@@ -1,7 +1,7 @@
 // The 2D scene against bare loops doing the same work:
 // - the input manager's per-frame hit test over 2,000 enabled scene entities, 500 of them
 //   with click masks, against a bare loop over the same rectangles, depths and mask bytes
-//   (aim: at most 1.5x);
+//   (aim: at most 1.5x), also with one entity moving or fading every frame;
 // - one scene frame (update and render passes) of 2,000 scene entities whose graphics
 //   properties run rotations, against a bare loop doing the same matrix work per entity
 //   (aim: at most 1.5x);
@@ -188,13 +188,19 @@ void Layout(int i, float& x, float& y, float& z) {
     z = float(i % 50);
 }
 
-void BM_HitTest_Engine(benchmark::State& state) {
+// The engine's hit test over the scene. The input manager keeps a packed copy of the
+// table's candidates: a still scene keeps it, an entity that moves every frame makes it
+// refresh the rectangles, one that fades (a cell the hit test does not read) leaves it.
+enum class SceneChange { None, OneMoves, OneFades };
+
+void HitTestEngine(benchmark::State& state, SceneChange change) {
     SceneWorld world;
     RefPtr<MaskManager> masks = MaskManager::Create();
     masks->OnActivate();
     masks->LoadEntityMask("mask");
     RefPtr<Q2DInputManager> input = Q2DInputManager::Create();
     input->OnActivate();
+    RefPtr<Game::Entity> last;
     for (int i = 0; i < NumEntities; i++) {
         float x, y, z;
         Layout(i, x, y, z);
@@ -205,18 +211,29 @@ void BM_HitTest_Engine(benchmark::State& state) {
         attrs.Append(Attr::Attribute(Attr::Q2DVisible, true));
         attrs.Append(Attr::Attribute(Attr::Q2DInputSize, float4(64, 64, 0, 0)));
         attrs.Append(Attr::Attribute(Attr::Q2DInputClickMask, i % (NumEntities / NumMasked) == 0 ? "mask" : ""));
-        world.Make(attrs, RefPtr<Game::Property>());
+        attrs.Append(Attr::Attribute(Attr::BaseOpacity, 255));
+        last = world.Make(attrs, RefPtr<Game::Property>());
     }
     int frame = 0;
     for (auto _ : state) {
         const float px = float((frame * 97) % 1024), py = float((frame * 61) % 768);
+        if (change == SceneChange::OneMoves) last->SetMatrix44(Attr::Transform, At(float(frame % 960), 100, 1));
+        if (change == SceneChange::OneFades) last->SetInt(Attr::BaseOpacity, frame % 256);
         benchmark::DoNotOptimize(input->HitTest(px, py));
         frame++;
     }
     input->OnDeactivate();
     masks->OnDeactivate();
 }
+
+void BM_HitTest_Engine(benchmark::State& state) { HitTestEngine(state, SceneChange::None); }
 BENCHMARK(BM_HitTest_Engine)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTest_EngineOneMoves(benchmark::State& state) { HitTestEngine(state, SceneChange::OneMoves); }
+BENCHMARK(BM_HitTest_EngineOneMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTest_EngineOneFades(benchmark::State& state) { HitTestEngine(state, SceneChange::OneFades); }
+BENCHMARK(BM_HitTest_EngineOneFades)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTest_Bare(benchmark::State& state) {
     // The same 64 by 64 cut of the checkerboard as the engine's mask.

@@ -4,6 +4,7 @@
 
 #include "game/gameserver.h"
 #include "foundation/core/debug.h"
+#include "platform/display/inputscript.h"
 #include "render/display/antialiasquality.h"
 #include "render/display/messages/savescreenshot.h"
 
@@ -103,4 +104,9 @@ void GraphicsFeatureUnit::ParseDisplayArgs() {
     display_->SetVerticalSyncEnabled(args_.HasArg("-vsync"));
     if (args_.HasArg("-aa"))
         display_->SetAntiAliasQuality(CoreGraphics::AntiAliasQuality::FromString(args_.GetString("-aa")));
+    // "-input FILE": scripted mouse input, played by the window layer as if the user made it.
+    if (args_.HasArg("-input")) {
+        std::string error;
+        if (!Platform::LoadInputScript(args_.GetString("-input").AsCharPtr(), error)) Warning("%s\n", error.c_str());
+    }
 }

@@ -1,5 +1,6 @@
 #include "scene2d/q2dinputmanager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/attr/attributes.h"
@@ -68,6 +69,7 @@ void Q2DInputManager::OnDeactivate() {
     underMouse_ = nullptr;
     pressedEntity_ = nullptr;
     excludedEntities.Clear();
+    tableCandidates_.Clear();
 }
 
 void Q2DInputManager::OnSave() {
@@ -109,13 +111,27 @@ bool Q2DInputManager::IsExcluded(const Game::Entity* entity) const {
 // (enabled, and disabled but visible), and the tables' bests are then taken in candidate
 // order, a later one replacing an earlier one at an equal depth.
 //
-// This runs every frame over every scene entity, so the pass reads the cells straight from
-// the table's value buffer (one row per entity, the columns at fixed offsets) and tests
-// the cheap things first: depth, then the rectangle; the entity itself and its click mask
-// only for the rows under the point.
-void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits) {
-    hits = TableHits();
-    hits.enabledDepth = hits.visibleDepth = NoDepth;
+// This runs every frame over every scene entity, so the pass walks a packed copy of the
+// candidates' rectangles and depths (a few bytes per entity instead of a whole table row),
+// refreshed only when the table changed, and tests the cheap things first: depth, then the
+// rectangle; the entity itself and its click mask only for the rows under the point.
+namespace {
+
+// Writes of the cells that decide which rows are candidates.
+uint64_t FlagWrites(const Db::ValueTable* values, int32_t enabledColumn, int32_t visibleColumn, int32_t sizeColumn) {
+    uint64_t writes = 0;
+    for (const int32_t column : {enabledColumn, visibleColumn, sizeColumn}) {
+        if (column != -1) writes += values->GetColumnWriteCount(column);
+    }
+    return writes;
+}
+
+}  // namespace
+
+void Q2DInputManager::PackTable(const Db::ValueTable* values, TableCandidates& candidates) {
+    candidates = TableCandidates{values->GetSerial(), values->GetRowChangeCount(), 0, 0, -1, -1, -1, -1, -1,
+                                 std::move(candidates.rows)};
+    candidates.rows.Clear();
     if (!values->HasColumn(Attr::Q2DEnabled) || !values->HasColumn(Attr::Transform) ||
         !values->HasColumn(Attr::Q2DInputSize)) {
         return;  // no candidates, or none of them can be hit
@@ -131,10 +147,16 @@ void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, 
     }
     // Without a boolean Q2DVisible no disabled entity of the table is a candidate.
     const bool disabledVisible = visibleColumn != -1 && values->GetColumnValueType(visibleColumn) == Attr::BoolType;
+    candidates.enabledColumn = enabledColumn;
+    candidates.visibleColumn = disabledVisible ? visibleColumn : -1;
+    candidates.transformColumn = transformColumn;
+    candidates.sizeColumn = sizeColumn;
+    candidates.flagWrites = FlagWrites(values, enabledColumn, candidates.visibleColumn, sizeColumn);
+    candidates.transformWrites = values->GetColumnWriteCount(transformColumn);
+    candidates.maskColumn =
+        values->HasColumn(Attr::Q2DInputClickMask) ? values->GetColumnIndex(Attr::Q2DInputClickMask) : -1;
     const int32_t rows = values->GetNumRows();
     if (rows == 0) return;
-    const int32_t maskColumn =
-        values->HasColumn(Attr::Q2DInputClickMask) ? values->GetColumnIndex(Attr::Q2DInputClickMask) : -1;
     const intptr_t pitch = values->GetRowPitch();
     const uint8_t* enabledCells = static_cast<const uint8_t*>(values->GetValuePtr(enabledColumn, 0));
     const uint8_t* visibleCells =
@@ -143,7 +165,6 @@ void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, 
     const uint8_t* translationCells =
         static_cast<const uint8_t*>(values->GetValuePtr(transformColumn, 0)) + 12 * sizeof(float);
     const uint8_t* sizeCells = static_cast<const uint8_t*>(values->GetValuePtr(sizeColumn, 0));
-    MaskManager* masks = MaskManager::Instance();
     for (int32_t row = 0; row < rows; row++) {
         const intptr_t at = row * pitch;
         int32_t flag;
@@ -154,31 +175,90 @@ void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, 
             std::memcpy(&flag, visibleCells + at, sizeof flag);
             if (flag == 0) continue;
         }
-        float t[3];
-        std::memcpy(t, translationCells + at, sizeof t);
-        // Equal depths pass, so the last candidate at the highest depth wins.
-        if (t[2] < (enabled ? hits.enabledDepth : hits.visibleDepth)) continue;
         float size[2];
         std::memcpy(size, sizeCells + at, sizeof size);
         if (!(size[0] > 0.0f) || !(size[1] > 0.0f)) continue;
-        if (!(t[0] <= x && x < t[0] + size[0] && t[1] <= y && y < t[1] + size[1])) continue;
         if (values->IsRowDeleted(row)) continue;
         auto* object = static_cast<Core::RefCounted*>(values->GetRowUserData(row));
         if (object == nullptr || !object->IsA(Game::Entity::RTTI)) continue;
-        Game::Entity* entity = static_cast<Game::Entity*>(object);
+        float t[3];
+        std::memcpy(t, translationCells + at, sizeof t);
+        candidates.rows.Append(PackedRow{t[0], t[1], t[0] + size[0], t[1] + size[1], t[2], row, enabled ? 1 : 0});
+    }
+}
+
+void Q2DInputManager::RefreshRectangles(const Db::ValueTable* values, TableCandidates& candidates) {
+    const uint64_t writes = values->GetColumnWriteCount(candidates.transformColumn);
+    const uint64_t newWrites = writes - candidates.transformWrites;
+    candidates.transformWrites = writes;
+    const int32_t count = candidates.rows.Size();
+    if (count == 0) return;
+    const intptr_t pitch = values->GetRowPitch();
+    const uint8_t* translationCells =
+        static_cast<const uint8_t*>(values->GetValuePtr(candidates.transformColumn, 0)) + 12 * sizeof(float);
+    const uint8_t* sizeCells = static_cast<const uint8_t*>(values->GetValuePtr(candidates.sizeColumn, 0));
+    PackedRow* rows = &candidates.rows[0];
+    auto refresh = [&](PackedRow& r) {
+        const intptr_t at = r.row * pitch;
+        float t[3];
+        float size[2];
+        std::memcpy(t, translationCells + at, sizeof t);
+        std::memcpy(size, sizeCells + at, sizeof size);
+        r.left = t[0];
+        r.top = t[1];
+        r.right = t[0] + size[0];
+        r.bottom = t[1] + size[1];
+        r.depth = t[2];
+    };
+    if (newWrites > uint64_t(Db::ValueTable::RecentWrites)) {
+        for (int32_t i = 0; i < count; i++) refresh(rows[i]);
+        return;
+    }
+    // A few writes: the table names their rows; the packed rows ascend by row.
+    for (int32_t back = 1; back <= int32_t(newWrites); back++) {
+        const int32_t row = values->GetRecentWriteRow(candidates.transformColumn, back);
+        PackedRow* end = rows + count;
+        PackedRow* at = std::lower_bound(rows, end, row, [](const PackedRow& r, int32_t v) { return r.row < v; });
+        if (at != end && at->row == row) refresh(*at);
+    }
+}
+
+void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits,
+                                TableCandidates& candidates) {
+    hits = TableHits();
+    hits.enabledDepth = hits.visibleDepth = NoDepth;
+    if (candidates.serial != values->GetSerial() || candidates.rowChanges != values->GetRowChangeCount() ||
+        (candidates.enabledColumn != -1 &&
+         candidates.flagWrites != FlagWrites(values, candidates.enabledColumn, candidates.visibleColumn,
+                                             candidates.sizeColumn))) {
+        PackTable(values, candidates);
+    } else if (candidates.transformColumn != -1 &&
+               candidates.transformWrites != values->GetColumnWriteCount(candidates.transformColumn)) {
+        RefreshRectangles(values, candidates);
+    }
+    const int32_t count = candidates.rows.Size();
+    if (count == 0) return;
+    const PackedRow* rows = &candidates.rows[0];
+    MaskManager* masks = MaskManager::Instance();
+    for (int32_t i = 0; i < count; i++) {
+        const PackedRow& r = rows[i];
+        // Equal depths pass, so the last candidate at the highest depth wins.
+        if (r.depth < (r.enabled ? hits.enabledDepth : hits.visibleDepth)) continue;
+        if (!(r.left <= x && x < r.right && r.top <= y && y < r.bottom)) continue;
+        Game::Entity* entity = static_cast<Game::Entity*>(values->GetRowUserData(r.row));
         if (entity == draggedEntity_.Get()) continue;
         if (!excludedEntities.IsEmpty() && IsExcluded(entity)) continue;
         if (masks != nullptr) {
             static const String noMask;
-            const String& mask = maskColumn != -1 ? values->GetString(maskColumn, row) : noMask;
-            if (!masks->HitTest(x - t[0], y - t[1], mask)) continue;
+            const String& mask = candidates.maskColumn != -1 ? values->GetString(candidates.maskColumn, r.row) : noMask;
+            if (!masks->HitTest(x - r.left, y - r.top, mask)) continue;
         }
-        if (enabled) {
+        if (r.enabled) {
             hits.enabled = entity;
-            hits.enabledDepth = t[2];
+            hits.enabledDepth = r.depth;
         } else {
             hits.visible = entity;
-            hits.visibleDepth = t[2];
+            hits.visibleDepth = r.depth;
         }
     }
 }
@@ -189,13 +269,14 @@ RefPtr<Game::Entity> Q2DInputManager::HitTest(float x, float y) {
     const int32_t numCategories = categories->GetNumCategories();
     // One entry per category, kept from frame to frame.
     while (tableHits_.Size() < numCategories) tableHits_.Append(TableHits());
+    while (tableCandidates_.Size() < numCategories) tableCandidates_.Append(TableCandidates());
     for (int32_t c = 0; c < numCategories; c++) {
         const CategoryManager::Category& category = categories->GetCategoryByIndex(c);
         if (!category.instances.IsValid() || IsUnpickableCategory(category.name)) {
             tableHits_[c] = TableHits();
             tableHits_[c].enabledDepth = tableHits_[c].visibleDepth = NoDepth;
         } else {
-            ScanTable(category.instances->GetValueTable().Get(), x, y, tableHits_[c]);
+            ScanTable(category.instances->GetValueTable().Get(), x, y, tableHits_[c], tableCandidates_[c]);
         }
     }
     Game::Entity* result = nullptr;

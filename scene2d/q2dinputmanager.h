@@ -66,7 +66,26 @@ private:
         float enabledDepth = 0.0f;
         float visibleDepth = 0.0f;
     };
-    void ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits);
+    /// A category table's hit-test candidates packed in row order: the rectangle, depth and
+    /// row of each enabled entity, and of each disabled visible one, with a usable input
+    /// size. Packed again when the table's rows or the enabled, visible or size cells
+    /// changed; only the rectangles are refreshed when just transforms changed.
+    struct PackedRow {
+        float left, top, right, bottom, depth;
+        int32_t row;
+        int32_t enabled;
+    };
+    struct TableCandidates {
+        uint64_t serial = 0;
+        uint64_t rowChanges = 0;
+        uint64_t flagWrites = 0;  // enabled, visible and size cells
+        uint64_t transformWrites = 0;
+        int32_t enabledColumn = -1, visibleColumn = -1, transformColumn = -1, sizeColumn = -1, maskColumn = -1;
+        Array<PackedRow> rows;
+    };
+    void PackTable(const Db::ValueTable* values, TableCandidates& candidates);
+    void RefreshRectangles(const Db::ValueTable* values, TableCandidates& candidates);
+    void ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits, TableCandidates& candidates);
     bool IsExcluded(const Game::Entity* entity) const;
 
     bool isMuted_;
@@ -79,6 +98,7 @@ private:
     // Per category, reused every frame; plain pointers: the entity manager holds the
     // entities, and nothing runs during the test that could drop one.
     Array<TableHits> tableHits_;
+    Array<TableCandidates> tableCandidates_;
 };
 
 VANTRIS_REGISTER_CLASS(Q2DInputManager);

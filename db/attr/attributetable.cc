@@ -2,6 +2,7 @@
 // searches; change state; debug output.
 #include "db/attr/attributetable.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -47,6 +48,8 @@ constexpr size_t kLargestObjectBlock = 64 * 1024;
 // The block header (the previous block's address), padded so objects start 16-aligned.
 constexpr size_t kObjectBlockHeader = 16;
 
+std::atomic<uint64_t> nextSerial{1};
+
 // Saturating float to int; not-a-number gives 0.
 int32_t FloatToInt(float value) {
     if (std::isnan(value)) return 0;
@@ -76,6 +79,9 @@ AttributeTable::AttributeTable()
       objectBlock_(nullptr),
       objectBlockUsed_(0),
       objectBlockSize_(0),
+      writeCount_(0),
+      rowChangeCount_(0),
+      serial_(nextSerial.fetch_add(1, std::memory_order_relaxed)),
       recording_(true),
       hasChanges_(false),
       valuesChanged_(false),
@@ -146,6 +152,7 @@ void AttributeTable::Clear() {
     valueBuffer_ = modifiedFlags_ = deletedFlags_ = newFlags_ = nullptr;
     numRows_ = 0;
     allocatedRows_ = 0;
+    NoteRowChange();
     hasChanges_ = false;
     valuesChanged_ = false;
     rowUserData_.Clear();
@@ -223,7 +230,7 @@ void AttributeTable::Relayout(int32_t newPitch, int32_t newAllocRows) {
 // ---- columns ----
 
 void AttributeTable::AddColumn(const AttrId& id, bool recordAsNew) {
-    columns_.Append(Column{id, 0, id.GetValueType()});
+    columns_.Append(Column{id, 0, id.GetValueType(), 0, {}});
     const int32_t colIndex = columns_.Size() - 1;
     if (recording_) {
         if (recordAsNew) newColumns_.Append(colIndex);
@@ -233,6 +240,7 @@ void AttributeTable::AddColumn(const AttrId& id, bool recordAsNew) {
         readWriteColumns_.Append(colIndex);
     }
     columnIndex_.Add(id, colIndex);
+    NoteRowChange();
     if (addingColumns_) {
         return;
     }
@@ -319,6 +327,7 @@ int32_t AttributeTable::AddUnfilledRow() {
     }
     rowUserData_.Append(nullptr);
     numRows_++;
+    NoteRowChange();
     return row;
 }
 
@@ -329,6 +338,7 @@ void AttributeTable::DeleteRow(int32_t rowIndex) {
         hasChanges_ = true;
     }
     rowUserData_[rowIndex] = nullptr;
+    NoteRowChange();
 }
 
 void AttributeTable::DeleteAllRows() {
@@ -385,7 +395,7 @@ void AttributeTable::CopyCell(const AttributeTable* from, int32_t fromCol, int32
 template <class T>
 void AttributeTable::SetPlain(int32_t colIndex, int32_t rowIndex, const T& value) {
     std::memcpy(Cell(colIndex, rowIndex), &value, sizeof(T));
-    FlagRowModified(rowIndex);
+    NoteCellWrite(colIndex, rowIndex);
 }
 
 template <class T>
@@ -406,7 +416,7 @@ void AttributeTable::SetObject(int32_t colIndex, int32_t rowIndex, const T& valu
     } else if (object != &value) {
         *object = value;
     }
-    FlagRowModified(rowIndex);
+    NoteCellWrite(colIndex, rowIndex);
 }
 
 template <class T>
@@ -453,7 +463,7 @@ void AttributeTable::SetStringRange(int32_t colIndex, int32_t rowIndex, const ch
         StoreObject(cell, object);
     }
     object->Set(chars != nullptr ? chars : "", chars != nullptr ? count : 0);
-    FlagRowModified(rowIndex);
+    NoteCellWrite(colIndex, rowIndex);
 }
 
 void AttributeTable::SetBlob(int32_t colIndex, int32_t rowIndex, const ::Blob& value) {

@@ -70,7 +70,10 @@ class AttributeTable : public Core::RefCounted {
     /// Rows the buffers have room for (storage doubles, starting at 10).
     int32_t GetNumAllocatedRows() const { return allocatedRows_; }
     /// A pointer the owner keeps per row (the bound entity); never dereferenced here.
-    void SetRowUserData(int32_t rowIndex, void* data) { rowUserData_[rowIndex] = data; }
+    void SetRowUserData(int32_t rowIndex, void* data) {
+        rowUserData_[rowIndex] = data;
+        NoteRowChange();
+    }
     void* GetRowUserData(int32_t rowIndex) const { return rowUserData_[rowIndex]; }
 
     // Values by column index. Setters flag the row while recording.
@@ -161,6 +164,26 @@ class AttributeTable : public Core::RefCounted {
     /// Empties the deleted rows list; the rows stay flagged deleted.
     void ClearDeletedRows();
 
+    /// Move on with every change, recorded or not, so a reader may keep a copy of some cells
+    /// and refresh it only when a count it depends on moved. The write count follows every
+    /// change; the row change count rows added or deleted, a row's user data, added columns
+    /// and Clear; a column's write count the writes of its cells. Writes straight through
+    /// GetValuePtr are for rows just added (adding the row moved the counts).
+    uint64_t GetWriteCount() const { return writeCount_; }
+    uint64_t GetRowChangeCount() const { return rowChangeCount_; }
+    uint64_t GetColumnWriteCount(int32_t colIndex) const { return columns_[colIndex].writes; }
+    /// How many of a column's latest cell writes GetRecentWriteRow remembers.
+    static constexpr int32_t RecentWrites = 16;
+    /// The row of one of the column's latest cell writes: `back` 1 is the latest, up to
+    /// RecentWrites (and no more than the column's write count).
+    int32_t GetRecentWriteRow(int32_t colIndex, int32_t back) const {
+        const Column& column = columns_[colIndex];
+        return column.recentRows[(column.writes - uint64_t(back)) % RecentWrites];
+    }
+    /// Names this table object for the process's lifetime (an address may be reused, the
+    /// serial never is).
+    uint64_t GetSerial() const { return serial_; }
+
     /// Writes the columns and every row (deleted rows included) to the console.
     void Print() const;
 
@@ -170,6 +193,9 @@ private:
         int32_t offset;
         /// The attribute's value type, kept here so cell access needs no definition lookup.
         ValueType type;
+        /// Writes of this column's cells, and the rows of the latest ones (a ring).
+        uint64_t writes;
+        int32_t recentRows[RecentWrites];
     };
 
     void Relayout(int32_t newPitch, int32_t newAllocRows);
@@ -190,7 +216,18 @@ private:
     /// Copies one cell of a table (this one or another) by the source column's type.
     void CopyCell(const AttributeTable* from, int32_t fromCol, int32_t fromRow, int32_t colIndex, int32_t rowIndex,
                   const char* unsupportedTypeError);
+    void NoteRowChange() {
+        writeCount_++;
+        rowChangeCount_++;
+    }
+    void NoteCellWrite(int32_t colIndex, int32_t rowIndex) {
+        Column& column = columns_[colIndex];
+        column.recentRows[column.writes % RecentWrites] = rowIndex;
+        column.writes++;
+        FlagRowModified(rowIndex);
+    }
     void FlagRowModified(int32_t rowIndex) {
+        writeCount_++;
         if (recording_) {
             modifiedFlags_[rowIndex] = 1;
             hasChanges_ = true;
@@ -225,6 +262,9 @@ private:
     uint8_t* objectBlock_;
     size_t objectBlockUsed_;
     size_t objectBlockSize_;
+    uint64_t writeCount_;
+    uint64_t rowChangeCount_;
+    uint64_t serial_;
     bool recording_;
     bool hasChanges_;
     bool valuesChanged_;

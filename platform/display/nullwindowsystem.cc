@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/display/inputscript.h"
+
 namespace Platform {
 
 DesktopMode NullWindowSystem::GetDesktopMode(int32_t) { return desktop; }
@@ -53,6 +55,7 @@ void NullWindowSystem::PumpEvents(WindowEventSink& sink) {
         pending_.pop_front();
         sink.OnWindowEvent(event);
     }
+    if (open_) PumpInputScript(sink);
 }
 
 void NullWindowSystem::GetDrawableSize(int32_t& width, int32_t& height) const {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/display/inputscript.h"
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
 
@@ -232,6 +233,7 @@ public:
     void PumpEvents(WindowEventSink& sink) override {
         SDL_Event e;
         while (window_ && SDL_PollEvent(&e)) Translate(e, sink);
+        if (window_) PumpInputScript(sink);
     }
 
     void ReadRelativeMouseMotion(int32_t& dx, int32_t& dy) override {

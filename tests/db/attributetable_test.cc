@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "db/attr/attributes.h"
 
 namespace {
@@ -187,6 +192,72 @@ TEST(AttributeTableTest, RecordingOffLeavesNothingToWrite) {
     for (int32_t row = 0; row < 3; row++) {
         EXPECT_FALSE(t->IsRowNew(row) || t->IsRowModified(row) || t->IsRowDeleted(row));
     }
+}
+
+// Readers keep copies of cells while the counts they depend on stand still: every change
+// moves the write count, recorded or not; a cell write moves its column's count and not
+// the row change count; row and column changes move the row change count; reading moves
+// nothing.
+TEST(AttributeTableTest, WriteCountsMoveWithEveryChange) {
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        RefPtr<AttributeTable> t = NamedRows(2);
+        t->AddColumn(Attr::Transform);
+        t->AddColumn(Attr::Q2DInputSize);
+        t->AddColumn(Attr::Guid);
+        t->SetTrackModifications(recording);
+        const int32_t name = t->GetColumnIndex(Attr::Name), value = t->GetColumnIndex(Attr::Value),
+                      repeat = t->GetColumnIndex(Attr::Repeat), transform = t->GetColumnIndex(Attr::Transform),
+                      size = t->GetColumnIndex(Attr::Q2DInputSize), guid = t->GetColumnIndex(Attr::Guid);
+        constexpr int32_t kRows = -1;  // a row or column change
+        int userData = 0;
+        const std::vector<std::tuple<const char*, int32_t, std::function<void()>>> changes = {
+            {"SetInt", value, [&] { t->SetInt(Attr::Value, 0, 7); }},
+            {"SetBool", repeat, [&] { t->SetBool(Attr::Repeat, 1, true); }},
+            {"SetString", name, [&] { t->SetString(Attr::Name, 0, "x"); }},
+            {"SetStringRange", name, [&] { t->SetStringRange(name, 1, "yz", 1); }},
+            {"SetFloat4", size, [&] { t->SetFloat4(Attr::Q2DInputSize, 0, float4(1, 2, 3, 4)); }},
+            {"SetMatrix44", transform, [&] { t->SetMatrix44(Attr::Transform, 1, matrix44()); }},
+            {"SetGuid", guid, [&] { t->SetGuid(Attr::Guid, 0, Guid()); }},
+            {"SetVariant", value, [&] { t->SetVariant(Attr::Value, 1, Variant(3)); }},
+            {"SetCellToDefault", value, [&] { t->SetCellToDefault(value, 0); }},
+            {"SetRowUserData", kRows, [&] { t->SetRowUserData(0, &userData); }},
+            {"AddRow", kRows, [&] { t->AddRow(); }},
+            {"AddUnfilledRow", kRows, [&] { t->AddUnfilledRow(); }},
+            {"CopyRow", kRows, [&] { t->CopyRow(0); }},
+            {"DeleteRow", kRows, [&] { t->DeleteRow(1); }},
+            {"AddColumn", kRows, [&] { t->AddColumn(Attr::Q2DVisible); }},
+            {"Clear", kRows, [&] { t->Clear(); }},
+        };
+        for (const auto& [what, column, change] : changes) {
+            SCOPED_TRACE(what);
+            const uint64_t writes = t->GetWriteCount(), rows = t->GetRowChangeCount();
+            std::vector<uint64_t> columns;
+            for (int32_t c = 0; c < t->GetNumColumns(); c++) columns.push_back(t->GetColumnWriteCount(c));
+            if (t->GetNumRows() > 0) {
+                t->GetString(Attr::Name, 0);
+                t->FindRowIndexByAttr(Attribute(Attr::Value, 7));
+            }
+            EXPECT_EQ(t->GetWriteCount(), writes);
+            change();
+            EXPECT_GT(t->GetWriteCount(), writes);
+            EXPECT_EQ(t->GetRowChangeCount() > rows, column == kRows);
+            for (int32_t c = 0; column != kRows && c < int32_t(columns.size()); c++) {
+                EXPECT_EQ(t->GetColumnWriteCount(c) > columns[c], c == column) << c;
+            }
+        }
+    }
+    EXPECT_NE(NewTable()->GetSerial(), NewTable()->GetSerial());
+    // The rows of a column's latest writes, latest first, across the ring's wrap.
+    RefPtr<AttributeTable> t = NamedRows(40);
+    const int32_t value = t->GetColumnIndex(Attr::Value);
+    for (int32_t row : {5, 39, 0, 17}) t->SetInt(value, row, 1);
+    EXPECT_EQ(t->GetRecentWriteRow(value, 1), 17);
+    EXPECT_EQ(t->GetRecentWriteRow(value, 2), 0);
+    EXPECT_EQ(t->GetRecentWriteRow(value, 4), 5);
+    // Before them each row's value was written twice (its default, then its number).
+    EXPECT_EQ(t->GetRecentWriteRow(value, 5), 39);
+    EXPECT_EQ(t->GetRecentWriteRow(value, AttributeTable::RecentWrites), 39 - (AttributeTable::RecentWrites - 5) / 2);
 }
 
 TEST(AttributeTableTest, AddedColumnGetsDefaultsInEveryRow) {

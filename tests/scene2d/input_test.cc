@@ -145,6 +145,35 @@ TEST_F(InputTest, HitTestEdgesDepthAndCandidates) {
     (void)same;
 }
 
+// The hit test keeps a packed copy of each table's candidates between frames: every change
+// of the entities in between must show in the next answer.
+TEST_F(InputTest, HitTestFollowsChangesBetweenFrames) {
+    RefPtr<Game::Entity> a = Item(1, 100, 100, 50, 50, 5);
+    RefPtr<Game::Entity> b = Item(2, 100, 100, 50, 50, 3);
+    EXPECT_EQ(input->HitTest(120, 120), a);
+    a->SetMatrix44(Attr::Transform, At(300, 100, 5));  // moved away
+    EXPECT_EQ(input->HitTest(120, 120), b);
+    EXPECT_EQ(input->HitTest(320, 120), a);
+    a->SetFloat4(Attr::Q2DInputSize, float4(0, 50, 0, 0));  // no longer hittable
+    EXPECT_EQ(input->HitTest(320, 120), nullptr);
+    b->SetMatrix44(Attr::Transform, At(100, 100, 9));  // now in front of a newcomer
+    RefPtr<Game::Entity> c = Item(3, 100, 100, 50, 50, 7);
+    EXPECT_EQ(input->HitTest(120, 120), b);
+    b->SetBool(Attr::Q2DEnabled, false);  // disabled but visible: still a candidate
+    EXPECT_EQ(input->HitTest(120, 120), b);
+    b->SetBool(Attr::Q2DVisible, false);
+    EXPECT_EQ(input->HitTest(120, 120), c);
+    entityManager->RemoveEntity(c);
+    EXPECT_EQ(input->HitTest(120, 120), nullptr);
+    // More moves between two frames than the table names one by one.
+    std::vector<RefPtr<Game::Entity>> crowd;
+    for (int i = 0; i < 20; i++) crowd.push_back(Item(10 + i, 600, 600, 10, 10, float(i)));
+    EXPECT_EQ(input->HitTest(605, 605), crowd.back());
+    for (int i = 0; i < 20; i++) crowd[i]->SetMatrix44(Attr::Transform, At(700, 600, float(20 - i)));
+    EXPECT_EQ(input->HitTest(605, 605), nullptr);
+    EXPECT_EQ(input->HitTest(705, 605), crowd.front());
+}
+
 TEST_F(InputTest, ClicksPressesAndReleases) {
     RefPtr<Recorder> aRec = Rec(), bRec = Rec(), quadRec = Rec();
     RefPtr<Game::Entity> a = Item(1, 0, 0, 100, 100, 1, "Item", {aRec.Cast<Game::Property>()});

@@ -1,0 +1,207 @@
+// The real program on the SDL window and OpenGL under an X server of its own (Xvfb with a
+// screen of the game's size, so client pixels are scene pixels), driven by a scripted input file ("-input"): a click on
+// a transparent pixel of the hall key's rectangle goes to the empty scene, clicks on the
+// door, the key's picture and the clock hover and click those entities (the game prints
+// the entity under the mouse), the story they start fades the door to half, and the last
+// click leads to the study, which saves the world.
+//
+// Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
+// the built demo content.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/db/dbfixture.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+std::filesystem::path BuildFolder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+std::string FromEnvOr(const char* name, const std::filesystem::path& fallback) {
+    const char* value = std::getenv(name);
+    return (value && value[0]) ? std::string(value) : fallback.string();
+}
+
+// An Xvfb server with a 1024 by 768 screen on a free display, ended with the object.
+class XServer {
+public:
+    XServer() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(98);
+        }
+        close(ready[1]);
+        // The server writes its display number once it accepts clients.
+        std::string number;
+        char c;
+        pollfd p{ready[0], POLLIN, 0};
+        while (poll(&p, 1, 30000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Starts the program and reads its output until `endMarker` appears, then asks it to close
+// with SIGTERM (it saves on the way out); the output and exit code come back. A program that
+// never prints the marker is killed after `limit`, and the output says so.
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+ProgramRun RunUntil(const std::vector<std::string>& command, const std::string& endMarker,
+             std::chrono::seconds limit) {
+    int out[2];
+    if (pipe(out) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(98);
+    }
+    close(out[1]);
+    ProgramRun run;
+    bool asked = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            run.output += asked ? "\n[test] still running after SIGTERM: program killed\n"
+                                : "\n[test] no '" + endMarker + "' in time: program killed\n";
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, int(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.output.append(buffer, size_t(n));
+        if (!asked && run.output.find(endMarker) != std::string::npos) {
+            kill(pid, SIGTERM);
+            asked = true;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory) {
+    const std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
+    const std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+    ASSERT_TRUE(std::filesystem::exists(exe)) << "no game program at " << exe;
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+
+    const XServer x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    TestSupport::TempDir temp;
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("VANTRIS_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("VANTRIS_DISPLAY");
+
+    // The hall (1024 by 768 client pixels): the key's rectangle at (612, 540), 64 by 32,
+    // opaque on its ring at (12, 16), transparent above its bar at (40, 5); the door at
+    // (700, 220), 120 by 240; the clock's face centred at (168, 228).
+    const std::string script = temp.File("clicks.txt");
+    std::ofstream(script) << "# the level is loaded within the first frames\n"
+                             "wait 30 frames\n"
+                             "move 652 545\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
+                             "move 760 340\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 60 frames\n"
+                             "move 624 556\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
+                             "move 168 228\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n";
+    // The story ends by switching to the study once the door has faded; the world is saved.
+    const ProgramRun run = RunUntil({exe, "-level", "demo_hall", "-input", script},
+                                    "Switch to level: demo_study", std::chrono::seconds(180));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("input script"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Render device: "), std::string::npos) << run.output;
+
+    // The transparent pixel hovers nothing and its click is an empty click (its sound is
+    // loaded); then each entity is under the mouse in turn. The key is never hovered before
+    // the mouse reaches its picture.
+    const std::vector<std::string> steps = {"sound:click_empty_2", "ENT - hall_door cat: Decoration is mouse in",
+                                            "ENT - hall_key cat: Item is mouse in",
+                                            "ENT - hall_clock cat: Decoration is mouse in",
+                                            "Switch to level: demo_study"};
+    size_t from = 0;
+    for (const std::string& step : steps) {
+        const size_t at = run.output.find(step, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.output;
+        from = at + step.size();
+    }
+    EXPECT_GT(run.output.find("ENT - hall_key"), run.output.find("ENT - hall_door")) << run.output;
+
+    // Clicked reached the door, the key and the clock: their triggers ran. The key's block
+    // hid it; the door was faded to half (the last step may pass the target by a frame's
+    // share) and shown again.
+    const std::string world = temp.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4";
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT Name, State FROM _Instance_Trigger WHERE Name IN "
+                                    "('show_key', 'find_key', 'find_clock', 'all_found') ORDER BY Name;"),
+              "all_found|completed\nfind_clock|completed\nfind_key|completed\nshow_key|completed");
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT Q2DVisible FROM _Instance_Item WHERE Name = 'hall_key';"), "0");
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT BaseOpacity BETWEEN 114 AND 127, Q2DVisible FROM _Instance_Decoration "
+                                    "WHERE Name = 'hall_door';"),
+              "1|1");
+}
+
+TEST(ScriptedInputTest, UnreadableScriptLineIsNamed) {
+    const std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
+    const std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+    TestSupport::TempDir temp;
+    setenv("VANTRIS_HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("VANTRIS_DISPLAY", "null", 1);
+    const std::string script = temp.File("bad.txt");
+    std::ofstream(script) << "move 1 2\nclick left\n";
+    const ProgramRun run = RunUntil({exe, "-frames", "2", "-input", script}, "GameApp: closed", std::chrono::seconds(120));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("input script '" + script + "' line 2: cannot read 'click left'"), std::string::npos)
+        << run.output;
+}
+
+}  // namespace

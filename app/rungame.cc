@@ -62,12 +62,19 @@ String UsageText() {
         "  -frames N        run N frames (1 to 2147483647), then save and quit\n"
         "  -level A[,B...]  after the start, switch to each of these levels in turn\n"
         "  -appname TITLE   the application title\n"
-        "  -h, --help       print this text and quit\n"
+        "  -screenshot FILE save the last frame as FILE (png, jpg, bmp or dds)\n"
+        "  -input FILE      play the mouse steps of FILE (move X Y, press B, release B,\n"
+        "                   wait N frames)\n"
+        "  -fullscreen, -x N, -y N, -w N, -h N, -ratio R, -vsync, -alwaysontop,\n"
+        "  -aa None|Low|Medium|High   window and display settings\n"
+        "  -h, --help       print this text and quit (-h without a value)\n"
         "A switch and its value may also be joined by \"=\" (-frames=100).\n");
 }
 
 int CheckCommandLine(const CmdLine& cmdLine, String& message) {
-    if (cmdLine.HasArg("-h") || cmdLine.HasArg("--help")) {
+    // "-h N" is the display's height switch; "-h" alone asks for help.
+    const bool bareH = cmdLine.HasArg("-h") && cmdLine.GetString("-h").IsEmpty();
+    if (bareH || cmdLine.HasArg("--help")) {
         message = UsageText();
         return 0;
     }

@@ -435,6 +435,7 @@ TEST(GameApp, OwnSwitchesAreChecked) {
         {"-frames abc", 2}, {"-frames 0", 2},           {"-frames -1", 2},          {"-frames", 2},
         {"-frames 12x", 2}, {"-frames 2147483648", 2},  {"-frames 99999999999999999999", 2},
         {"-h", 0},          {"--help", 0},              {"-frames abc --help", 0},
+        {"-h 600", -1},  // the display's height switch, not a request for help
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);

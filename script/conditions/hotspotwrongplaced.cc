@@ -1,8 +1,7 @@
 #include "script/conditions/hotspotwrongplaced.h"
 
-#include "game/configmanagerbase.h"
-#include "game/messages/q2dgamefeature/starteffect.h"
 #include "game/messages/q2dgamefeature/wrongitemplaced.h"
+#include "script/conditions/placementsound.h"
 #include "script/partners.h"
 #include "script/scriptargs.h"
 
@@ -14,21 +13,6 @@ namespace Conditions {
 HotSpotWrongPlaced::HotSpotWrongPlaced() : fired(false), useDefaultEffects(true) {}
 
 HotSpotWrongPlaced::~HotSpotWrongPlaced() = default;
-
-namespace {
-
-/// The placed-right or placed-wrong effect, by its configured name when there is one.
-void PlayPlacementSound(const char* builtIn, const char* configKey) {
-    String name(builtIn);
-    if (auto* config = dynamic_cast<ConfigManagerBase*>(Script::Partners::FindManager("ConfigManager"))) {
-        if (config->HasAttr("sounds", configKey)) name = config->GetString("sounds", configKey);
-    }
-    RefPtr<Q2DGameFeature::StartEffect> msg = Q2DGameFeature::StartEffect::Create();
-    msg->name = name;
-    Script::Partners::Send("SoundManager", msg.Get());
-}
-
-}  // namespace
 
 void HotSpotWrongPlaced::ParseArgs(const CmdLine& args) {
     ParseEntity(args, true);

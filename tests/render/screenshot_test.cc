@@ -22,6 +22,7 @@
 #include "render/shaders/textrenderer.h"
 #include "tests/render/renderfixture.h"
 #include "tests/support/consoleenvironment.h"
+#include "tests/support/referenceimage.h"
 
 namespace {
 
@@ -144,27 +145,7 @@ TEST_F(ScreenshotTest, DrawsTheDemoSceneAndSavesIt) {
     ASSERT_EQ(image.width, 1024);
     ASSERT_EQ(image.height, 768);
 
-    const std::filesystem::path reference = TestSupport::DataDir() / "render" / "scene.png";
-    const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
-        TestSupport::WriteBytes(reference.string(), bytes);
-        GTEST_SKIP() << "reference written to " << reference;
-    }
-    const std::string expectedBytes = TestSupport::ReadBytes(reference.string());
-    Platform::DecodedImage expected;
-    ASSERT_TRUE(Platform::DecodeImage(expectedBytes.data(), expectedBytes.size(), expected, error)) << reference;
-    ASSERT_EQ(expected.bgra.size(), image.bgra.size());
-    // Rasterisers differ in the last bit of filtering and blending: compare with a small
-    // tolerance per channel and on average.
-    double total = 0;
-    int32_t far = 0;
-    for (size_t i = 0; i < image.bgra.size(); i++) {
-        const int diff = std::abs(int(image.bgra[i]) - int(expected.bgra[i]));
-        total += diff;
-        if (diff > 24) far++;
-    }
-    EXPECT_LT(total / double(image.bgra.size()), 1.0);
-    EXPECT_LT(far, int32_t(image.bgra.size() / 1000));
+    TestSupport::ExpectMatchesReference(bytes, TestSupport::DataDir() / "render" / "scene.png");
     shader->Discard();
 }
 

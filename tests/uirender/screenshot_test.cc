@@ -17,6 +17,7 @@
 #include "render/resources/resourcemanager.h"
 #include "tests/render/renderfixture.h"
 #include "tests/support/consoleenvironment.h"
+#include "tests/support/referenceimage.h"
 #include "uirender/coreuirenderer.h"
 #include "uirender/uirenderextension.h"
 
@@ -91,27 +92,7 @@ protected:
         shot->SetLocation(IO::URI(("file:///" + path).c_str()));
         graphics->Send(shot.Get());
         const std::string bytes = TestSupport::ReadBytes(path);
-        const std::filesystem::path reference = TestSupport::DataDir() / "uirender" / (std::string(name) + ".png");
-        const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");
-        if (update && std::string(update) == "1") {
-            TestSupport::WriteBytes(reference.string(), bytes);
-            GTEST_SKIP() << "reference written to " << reference;
-        }
-        Platform::DecodedImage image, expected;
-        std::string error;
-        ASSERT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
-        const std::string expectedBytes = TestSupport::ReadBytes(reference.string());
-        ASSERT_TRUE(Platform::DecodeImage(expectedBytes.data(), expectedBytes.size(), expected, error)) << reference;
-        ASSERT_EQ(expected.bgra.size(), image.bgra.size());
-        double total = 0;
-        int32_t far = 0;
-        for (size_t i = 0; i < image.bgra.size(); i++) {
-            const int diff = std::abs(int(image.bgra[i]) - int(expected.bgra[i]));
-            total += diff;
-            if (diff > 24) far++;
-        }
-        EXPECT_LT(total / double(image.bgra.size()), 1.0) << name;
-        EXPECT_LT(far, int32_t(image.bgra.size() / 1000)) << name;
+        TestSupport::ExpectMatchesReference(bytes, TestSupport::DataDir() / "uirender" / (std::string(name) + ".png"));
     }
 
     static UIRenderData Picture(int32_t id, int32_t order, float left, float top, float width, float height,

@@ -73,7 +73,7 @@ function(vantris_tests subsystem)
     target_link_libraries(${target} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "VANTRIS_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;GTEST_DEATH_TEST_STYLE=threadsafe"
+      ENVIRONMENT "VANTRIS_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;GTEST_DEATH_TEST_STYLE=threadsafe;VANTRIS_NO_MESSAGE_BOX=1"
       TIMEOUT 300)
   endforeach()
 endfunction()

@@ -15,7 +15,7 @@ fi
 shot="$(pwd)/build/screenshot.png"
 rm -f "$shot"
 # A 1024 by 768 screen: the game fills it in full screen, as on a small desktop.
-xvfb-run -a -s "-screen 0 1024x768x24" ./build/app/vantris -frames 1500 -screenshot "$shot" "$@"
+VANTRIS_NO_MESSAGE_BOX=1 xvfb-run -a -s "-screen 0 1024x768x24" ./build/app/vantris -frames 1500 -screenshot "$shot" "$@"
 if [ -f "$shot" ]; then
     echo "Screenshot of the running game: $shot"
 else

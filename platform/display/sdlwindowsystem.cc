@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/display/inputscript.h"
+#include "platform/messagebox.h"
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
 
@@ -107,6 +108,31 @@ void TextToLatin1(const char* text, WindowEventSink& sink) {
     }
 }
 
+// The open game window, parent of the boxes the hooks below show.
+SDL_Window* gBoxParent = nullptr;
+
+int ShowSdlBox(const char* title, const char* text, uint32_t style) {
+    const Uint32 kind = (style & kMessageBoxIconStop) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(kind, title, text, gBoxParent);
+    return kMessageBoxOk;
+}
+
+bool MinimiseSdlWindow(const char* windowClass) {
+    if (gBoxParent == nullptr || std::strcmp(windowClass, "Vantris3::MainWindow") != 0) return false;
+    SDL_MinimizeWindow(gBoxParent);
+    return true;
+}
+
+// Boxes on screen only where someone can close them: a real video driver, and not turned
+// off by VANTRIS_NO_MESSAGE_BOX (tests and headless runs set it, since a modal box there
+// would wait for ever). Every box goes to standard error in any case.
+bool ShowsBoxesOnScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
+    const char* off = std::getenv("VANTRIS_NO_MESSAGE_BOX");
+    return off == nullptr || std::strcmp(off, "0") == 0;
+}
+
 class SdlWindowSystem : public WindowSystem {
 public:
     ~SdlWindowSystem() override {
@@ -182,10 +208,20 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        if (ShowsBoxesOnScreen()) {
+            gBoxParent = window_;
+            SetMessageBoxHook(&ShowSdlBox);
+            SetMinimiseWindowHook(&MinimiseSdlWindow);
+        }
         return true;
     }
     void CloseWindow() override {
         DestroyGpuContext();
+        if (window_ && gBoxParent == window_) {
+            SetMessageBoxHook(nullptr);
+            SetMinimiseWindowHook(nullptr);
+            gBoxParent = nullptr;
+        }
         if (window_) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;

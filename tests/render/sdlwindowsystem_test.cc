@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/messagebox.h"
 #include "platform/display/windowsystem.h"
 
 namespace {
@@ -132,3 +133,29 @@ TEST_F(SdlWindowSystemTest, GpuContextOnTheWindow) {
 }
 
 }  // namespace
+
+// Boxes go on screen only with a real video driver and unless turned off: the offscreen
+// driver and VANTRIS_NO_MESSAGE_BOX leave them on standard error alone.
+TEST(SdlMessageBoxTest, HooksOnlyWhereABoxCanBeClosed) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs an X server (the test command runs Xvfb)";
+    struct Case { const char* driver; const char* off; bool hooked; } cases[] = {
+        {"offscreen", nullptr, false},
+        {"x11", "1", false},
+        {"x11", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver) + (c.off ? " off" : ""));
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        if (c.off) setenv("VANTRIS_NO_MESSAGE_BOX", c.off, 1); else unsetenv("VANTRIS_NO_MESSAGE_BOX");
+        std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
+        ASSERT_TRUE(system->Initialize());
+        ASSERT_TRUE(system->OpenWindow("test", {0, 0, 320, 240}, false, nullptr));
+        // The minimise hook comes and goes with the box hook; minimising is harmless here.
+        EXPECT_EQ(Platform::MinimiseWindow("Vantris3::MainWindow"), c.hooked);
+        system->CloseWindow();
+        EXPECT_FALSE(Platform::MinimiseWindow("Vantris3::MainWindow"));
+    }
+    setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);
+}
+

@@ -108,6 +108,29 @@ void TextToLatin1(const char* text, WindowEventSink& sink) {
     }
 }
 
+// The program's built-in icon, drawn rather than stored: a golden crescent on night blue,
+// 32 by 32 (the picture of the splash).
+void SetBuiltInIcon(SDL_Window* window) {
+    constexpr int kSize = 32;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) return;
+    auto* pixels = static_cast<uint8_t*>(icon->pixels);
+    for (int y = 0; y < kSize; y++) {
+        for (int x = 0; x < kSize; x++) {
+            const float dx = x + 0.5f - 16.0f, dy = y + 0.5f - 16.0f;
+            const float ex = x + 0.5f - 21.0f, ey = y + 0.5f - 12.0f;
+            const bool moon = dx * dx + dy * dy < 12.0f * 12.0f && ex * ex + ey * ey >= 10.0f * 10.0f;
+            uint8_t* p = pixels + y * icon->pitch + 4 * x;
+            p[0] = moon ? 0xF2 : 0x1A;
+            p[1] = moon ? 0xC9 : 0x1E;
+            p[2] = moon ? 0x4C : 0x3A;
+            p[3] = 0xFF;
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 // The open game window, parent of the boxes the hooks below show.
 SDL_Window* gBoxParent = nullptr;
 
@@ -207,6 +230,7 @@ public:
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
             return false;
         }
+        SetBuiltInIcon(window_);
         SDL_StartTextInput();
         if (ShowsBoxesOnScreen()) {
             gBoxParent = window_;

@@ -6,7 +6,7 @@ packages="build-essential cmake ccache pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   uuid-dev zlib1g-dev libminizip-dev libtinyxml-dev libsqlite3-dev
   sqlite3 zip unzip xvfb xauth
-  libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libegl1
+  libsdl2-dev libx11-dev libgl-dev libepoxy-dev libgl1-mesa-dri libegl1
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libogg-dev libvorbis-dev libtheora-dev
   imagemagick sox vorbis-tools ffmpeg"

@@ -2,6 +2,8 @@
 // become window events with Windows virtual-key codes; UTF-8 text input becomes Latin-1
 // characters (others are dropped); Alt+Enter is the full-screen accelerator.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,20 @@ void SetBuiltInIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// Makes the game window a child of a foreign window (an X11 window id given by whoever
+// embeds the game), at `x`, `y` of its client area. False when the window is not on X11.
+bool ReparentToForeignWindow(SDL_Window* window, void* parent, int x, int y) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        std::fprintf(stderr, "SDL window: a parent window needs the X11 video driver; the window opens on its own\n");
+        return false;
+    }
+    XReparentWindow(info.info.x11.display, info.info.x11.window, Window(uintptr_t(parent)), x, y);
+    XFlush(info.info.x11.display);
+    return true;
+}
+
 // The open game window, parent of the boxes the hooks below show.
 SDL_Window* gBoxParent = nullptr;
 
@@ -215,7 +231,7 @@ public:
         std::snprintf(description, size_t(size), "%s", display ? display : "");
     }
 
-    bool OpenWindow(const char* title, const WindowRect& rect, bool fullScreen, void*) override {
+    bool OpenWindow(const char* title, const WindowRect& rect, bool fullScreen, void* parent) override {
         if (window_) return true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -223,13 +239,14 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
-        if (fullScreen) flags |= SDL_WINDOW_BORDERLESS;
+        if (fullScreen || parent != nullptr) flags |= SDL_WINDOW_BORDERLESS;
         // The window's client area is the rectangle less the frame the window manager adds.
         window_ = SDL_CreateWindow(title, rect.x, rect.y, rect.width, rect.height, flags);
         if (!window_) {
             std::fprintf(stderr, "SDL_CreateWindow: %s\n", SDL_GetError());
             return false;
         }
+        if (parent != nullptr) ReparentToForeignWindow(window_, parent, rect.x, rect.y);
         SetBuiltInIcon(window_);
         SDL_StartTextInput();
         if (ShowsBoxesOnScreen()) {

@@ -66,8 +66,8 @@ CoreGraphics::AdapterInfo D3D9DisplayDevice::GetAdapterInfo(int32_t adapter) {
 DisplayMode D3D9DisplayDevice::ComputeWindowRect() {
     Platform::WindowSystem* system = GetWindowSystem();
     if (parentWindow_) {
-        // A child window fills its parent; our window layer gives no foreign parents, so the
-        // parent's client area is the virtual screen.
+        // A child window: the virtual screen's size at the origin of the parent's client
+        // area (the window layer makes it a child of the foreign X11 window).
         DisplayMode mode(0, 0, 1024, 768, PixelFormat::InvalidPixelFormat);
         return mode;
     }

@@ -4,6 +4,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+// After gtest: Xlib defines macros (None, Bool, ...) that gtest's own names would meet.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -157,5 +161,34 @@ TEST(SdlMessageBoxTest, HooksOnlyWhereABoxCanBeClosed) {
         EXPECT_FALSE(Platform::MinimiseWindow("Vantris3::MainWindow"));
     }
     setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);
+}
+
+// A parent window given by whoever embeds the game (an X11 window id): the game window is
+// created as its child.
+TEST(SdlChildWindowTest, OpensInsideAForeignParent) {
+    const char* displayName = std::getenv("DISPLAY");
+    if (displayName == nullptr || *displayName == '\0') GTEST_SKIP() << "needs an X server (the test command runs Xvfb)";
+    ::Display* x = XOpenDisplay(nullptr);
+    ASSERT_NE(x, nullptr);
+    const ::Window parent = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 640, 480, 0, 0, 0);
+    XMapWindow(x, parent);
+    XSync(x, False);
+
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
+    ASSERT_TRUE(system->Initialize());
+    ASSERT_TRUE(system->OpenWindow("child", {10, 20, 320, 240}, false, reinterpret_cast<void*>(uintptr_t(parent))));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(system->GetNativeWindow()), &info));
+    ::Window root = 0, found = 0, *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(x, info.info.x11.window, &root, &found, &children, &count));
+    if (children) XFree(children);
+    EXPECT_EQ(found, parent);
+    system->CloseWindow();
+    system.reset();
+    XDestroyWindow(x, parent);
+    XCloseDisplay(x);
 }
 

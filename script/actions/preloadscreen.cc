@@ -1,7 +1,7 @@
 #include "script/actions/preloadscreen.h"
 
+#include "script/actions/leveltexturenames.h"
 #include "script/partners.h"
-#include "script/partners/levelspartner.h"
 #include "script/partners/texturepartner.h"
 #include "script/scriptargs.h"
 
@@ -23,15 +23,8 @@ bool PreLoadScreen::Execute() {
     auto* levels = Script::Partners::FindAs<Script::LevelsPartner>("LevelsManager");
     auto* textures = Script::Partners::FindAs<Script::TexturePartner>("UIRenderer");
     if (!levels || !textures) return false;
-    Array<String> pieces;
-    levels->GetLevelTextures(target).TokenizeFenced(";", ' ', pieces);
-    for (int32_t i = 0; i < pieces.Size(); i++) {
-        String name("levels/");
-        name.Append(target);
-        name.Append("/");
-        name.Append(pieces[i]);
-        textures->PreloadTexture(name);
-    }
+    const Array<String> names = LevelTextureNames(*levels, target);
+    for (int32_t i = 0; i < names.Size(); i++) textures->PreloadTexture(names[i]);
     return false;
 }
 

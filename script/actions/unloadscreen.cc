@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "script/actions/leveltexturenames.h"
 #include "script/partners.h"
-#include "script/partners/levelspartner.h"
 #include "script/partners/texturepartner.h"
 #include "script/scriptargs.h"
 
@@ -25,15 +25,12 @@ bool UnLoadScreen::Execute() {
     auto* levels = Script::Partners::FindAs<Script::LevelsPartner>("LevelsManager");
     auto* textures = Script::Partners::FindAs<Script::TexturePartner>("UIRenderer");
     if (!levels || !textures) return false;
-    Array<String> pieces;
-    levels->GetLevelTextures(target).TokenizeFenced(";", ' ', pieces);
-    for (int32_t i = 0; i < pieces.Size(); i++) {
-        if (pieces[i].FindCharIndex('p') != -1 && std::strstr(pieces[i].AsCharPtr(), "picto")) continue;
-        String name("levels/");
-        name.Append(target);
-        name.Append("/");
-        name.Append(pieces[i]);
-        textures->UnloadTexture(name);
+    const Array<String> names = LevelTextureNames(*levels, target);
+    const size_t prefix = std::strlen("levels/") + size_t(target.Length()) + 1;
+    for (int32_t i = 0; i < names.Size(); i++) {
+        // Pictograms stay: the interface keeps showing them.
+        if (std::strstr(names[i].AsCharPtr() + prefix, "picto")) continue;
+        textures->UnloadTexture(names[i]);
     }
     return false;
 }

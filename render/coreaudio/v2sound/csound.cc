@@ -105,20 +105,23 @@ DsResult CSound::Get3DBuffer(uint32_t index, Sound3DParams** out) {
     return E_NOINTERFACE;
 }
 
-DsResult CSound::Play(uint32_t priority, uint32_t playFlags, int32_t volume, int32_t frequency, int32_t pan,
-                      int32_t* index) {
-    (void)priority;
+DsResult CSound::PrepareBufferToPlay(int32_t* index, Buffer& buffer) {
     uint32_t picked = 0;
-    Buffer buffer = PickBuffer(&picked);
+    buffer = PickBuffer(&picked);
     if (!buffer) return E_FAIL;
     if (index) *index = int32_t(picked);
     bool restored = false;
     DsResult result = RecoverBuffer(buffer, &restored);
+    if (Failed(result) || !restored) return result;
+    return FillBuffer(buffer, false);
+}
+
+DsResult CSound::Play(uint32_t priority, uint32_t playFlags, int32_t volume, int32_t frequency, int32_t pan,
+                      int32_t* index) {
+    (void)priority;
+    Buffer buffer;
+    DsResult result = PrepareBufferToPlay(index, buffer);
     if (Failed(result)) return result;
-    if (restored) {
-        result = FillBuffer(buffer, false);
-        if (Failed(result)) return result;
-    }
     if (creationFlags_ & DSBCAPS_CTRLVOLUME) buffer->SetVolume(volume);
     if (frequency != -1 && (creationFlags_ & DSBCAPS_CTRLFREQUENCY)) buffer->SetFrequency(uint32_t(frequency));
     if (creationFlags_ & DSBCAPS_CTRLPAN) buffer->SetPan(pan);
@@ -132,17 +135,9 @@ DsResult CSound::Play3D(const Sound3DParams& params, uint32_t priority, uint32_t
                         int32_t frequencyOffset, int32_t* index) {
     (void)params;
     (void)priority;
-    uint32_t picked = 0;
-    Buffer buffer = PickBuffer(&picked);
-    if (!buffer) return E_FAIL;
-    if (index) *index = int32_t(picked);
-    bool restored = false;
-    DsResult result = RecoverBuffer(buffer, &restored);
+    Buffer buffer;
+    DsResult result = PrepareBufferToPlay(index, buffer);
     if (Failed(result)) return result;
-    if (restored) {
-        result = FillBuffer(buffer, false);
-        if (Failed(result)) return result;
-    }
     if (creationFlags_ & DSBCAPS_CTRLFREQUENCY) buffer->SetFrequency(uint32_t(int32_t(buffer->GetFrequency()) + frequencyOffset));
     if (creationFlags_ & DSBCAPS_CTRLVOLUME) buffer->SetVolume(volume);
     buffer->SetCurrentPosition(0);

@@ -59,6 +59,9 @@ protected:
     /// Buffers of the mixer are never lost: S_FALSE and `restored` false, or
     /// CO_E_NOTINITIALIZED without a buffer.
     DsResult RecoverBuffer(const Buffer& buffer, bool* restored) const;
+    /// Picks the buffer to play (its index into `index`), restores it and refills it when
+    /// it was lost.
+    DsResult PrepareBufferToPlay(int32_t* index, Buffer& buffer);
     /// Reads the file into `bytes`; with `repeat` the file starts again until the region
     /// is full; the rest is silence. Returns false when the file ended without repeat.
     bool ReadInto(uint8_t* bytes, uint32_t size, bool repeat);

@@ -8,8 +8,10 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/messagebox.h"
@@ -138,6 +140,16 @@ TEST_F(SdlWindowSystemTest, GpuContextOnTheWindow) {
 
 }  // namespace
 
+// Opens the window layer on X11. The shared Xvfb of a parallel test run may refuse a
+// connection for a moment, so the connection is tried a few times.
+bool InitializeOnX11(Platform::WindowSystem& system) {
+    for (int attempt = 0; attempt < 20; attempt++) {
+        if (system.Initialize()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // Boxes go on screen only with a real video driver and unless turned off: the offscreen
 // driver and VANTRIS_NO_MESSAGE_BOX leave them on standard error alone.
 TEST(SdlMessageBoxTest, HooksOnlyWhereABoxCanBeClosed) {
@@ -153,7 +165,7 @@ TEST(SdlMessageBoxTest, HooksOnlyWhereABoxCanBeClosed) {
         setenv("SDL_VIDEODRIVER", c.driver, 1);
         if (c.off) setenv("VANTRIS_NO_MESSAGE_BOX", c.off, 1); else unsetenv("VANTRIS_NO_MESSAGE_BOX");
         std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
-        ASSERT_TRUE(system->Initialize());
+        ASSERT_TRUE(InitializeOnX11(*system));
         ASSERT_TRUE(system->OpenWindow("test", {0, 0, 320, 240}, false, nullptr));
         // The minimise hook comes and goes with the box hook; minimising is harmless here.
         EXPECT_EQ(Platform::MinimiseWindow("Vantris3::MainWindow"), c.hooked);
@@ -168,7 +180,11 @@ TEST(SdlMessageBoxTest, HooksOnlyWhereABoxCanBeClosed) {
 TEST(SdlChildWindowTest, OpensInsideAForeignParent) {
     const char* displayName = std::getenv("DISPLAY");
     if (displayName == nullptr || *displayName == '\0') GTEST_SKIP() << "needs an X server (the test command runs Xvfb)";
-    ::Display* x = XOpenDisplay(nullptr);
+    ::Display* x = nullptr;
+    for (int attempt = 0; attempt < 20 && x == nullptr; attempt++) {
+        x = XOpenDisplay(nullptr);
+        if (x == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ASSERT_NE(x, nullptr);
     const ::Window parent = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 640, 480, 0, 0, 0);
     XMapWindow(x, parent);
@@ -176,7 +192,7 @@ TEST(SdlChildWindowTest, OpensInsideAForeignParent) {
 
     setenv("SDL_VIDEODRIVER", "x11", 1);
     std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
-    ASSERT_TRUE(system->Initialize());
+    ASSERT_TRUE(InitializeOnX11(*system));
     ASSERT_TRUE(system->OpenWindow("child", {10, 20, 320, 240}, false, reinterpret_cast<void*>(uintptr_t(parent))));
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

@@ -18,10 +18,10 @@ void IsLocalisation::ParseArgs(const CmdLine& args) { Script::ScriptArgs::Read(a
 bool IsLocalisation::Evaluate() {
     auto* texts = Script::Partners::FindAs<Script::TextsPartner>("TextsManager");
     if (!texts) return false;
-    const String current = texts->GetLocale();
-    // An empty locale has the system variables read again; this evaluation still compares
+    const String current = texts->GetLocalisation();
+    // An empty locale has the localisation read again; this evaluation still compares
     // with the text taken before.
-    if (current.IsEmpty()) texts->LoadSystemVariables();
+    if (current.IsEmpty()) texts->LoadLocalisation();
     return locale == current;
 }
 

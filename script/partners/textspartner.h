@@ -1,6 +1,8 @@
-// Script::TextsPartner: the texts manager's ("TextsManager") locale.
+// Script::TextsPartner: the texts manager ("TextsManager") as scripts and scene properties
+// see it: texts by id and the game's localisation name.
 #pragma once
 
+#include "foundation/util/guid.h"
 #include "foundation/util/string.h"
 
 namespace Script {
@@ -8,10 +10,14 @@ namespace Script {
 class TextsPartner {
 public:
     virtual ~TextsPartner() = default;
-    /// The stored locale with its first character upper-cased.
-    virtual String GetLocale() = 0;
-    /// Reads the locale again from the system variables.
-    virtual void LoadSystemVariables() = 0;
+    /// The stored localisation with its first character upper-cased.
+    virtual String GetLocalisation() = 0;
+    /// Reads the localisation again from the static database.
+    virtual void LoadLocalisation() = 0;
+    /// The text of the id; the not-found text when the table has none.
+    virtual const String& GetText(const Guid& id) const = 0;
+    /// The text GetText gives for an unknown id.
+    virtual String GetNotFoundText() const = 0;
 };
 
 }  // namespace Script

@@ -288,7 +288,7 @@ TEST_F(ConditionsTest, StateQueriesOfLevelsGlobalsAndTexts) {
     EXPECT_FALSE(Active("IsLocalisation locale=en")->Evaluate());
     texts->locale = "";
     EXPECT_FALSE(Active("IsLocalisation")->Evaluate());
-    EXPECT_EQ(LogOf("FakeTexts"), (std::vector<std::string>{"FakeTexts: LoadSystemVariables"}));
+    EXPECT_EQ(LogOf("FakeTexts"), (std::vector<std::string>{"FakeTexts: LoadLocalisation"}));
 }
 
 }  // namespace

@@ -370,12 +370,15 @@ class FakeLevels : public RecordingManager, public Script::LevelsPartner {
 
 class FakeTexts : public RecordingManager, public Script::TextsPartner {
     VANTRIS_DECLARE_CLASS(FakeTexts)
-    String GetLocale() override {
+    String GetLocalisation() override {
         String copy(locale.c_str());
         return copy;
     }
-    void LoadSystemVariables() override { Log().push_back("FakeTexts: LoadSystemVariables"); }
+    void LoadLocalisation() override { Log().push_back("FakeTexts: LoadLocalisation"); }
+    const String& GetText(const Guid&) const override { return notFound; }
+    String GetNotFoundText() const override { return notFound; }
     std::string locale = "En";
+    String notFound = "!TEXT ID NOT FOUND!";
 };
 
 class FakeConfig : public ConfigManagerBase {

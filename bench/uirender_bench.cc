@@ -541,12 +541,17 @@ BusyScene& Busy() {
     return *scene;
 }
 
+// The game's window, shown while its own side runs: the side that runs presents to the only
+// window on the screen (an X server skips drawing to a hidden or covered window).
+SDL_Window* GameWindow() { return static_cast<SDL_Window*>(Platform::GetWindowSystem()->GetNativeWindow()); }
+
 void BM_UIRendererBusyFrame(benchmark::State& state) {
     BusyScene& scene = Busy();
     if (!scene.ok) {
         state.SkipWithError("no OpenGL device or no demo content");
         return;
     }
+    SDL_ShowWindow(GameWindow());
     Platform::GetWindowSystem()->CreateGpuContext(false);  // ours again after SDL's renderer
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
     double time = 300.0;
@@ -565,14 +570,24 @@ void BM_SdlRendererBusyFrame(benchmark::State& state) {
         state.SkipWithError("no OpenGL device or no demo content");
         return;
     }
+    // Like for like: a window of the game window's size, shown in its place, the 1024 x 768
+    // picture scaled into it as the game letterboxes it, bilinear filtering as the game's
+    // textures have, no vertical sync; no clear (the game's frame clears nothing either).
+    int32_t width = 0, height = 0;
+    Platform::GetWindowSystem()->GetDrawableSize(width, height);
+    SDL_HideWindow(GameWindow());
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Window* window = SDL_CreateWindow("reference", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_Window* window = SDL_CreateWindow("reference", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         state.SkipWithError(SDL_GetError());
         if (window) SDL_DestroyWindow(window);
+        SDL_ShowWindow(GameWindow());
         return;
     }
+    SDL_RenderSetLogicalSize(renderer, 1024, 768);
     std::vector<SDL_Texture*> textures;
     for (int t = 0; t < kTextures; t++) {
         SDL_Texture* texture =
@@ -586,11 +601,12 @@ void BM_SdlRendererBusyFrame(benchmark::State& state) {
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1024, 1024);
     const std::vector<uint8_t> grey(1024 * 1024 * 4, 120);
     SDL_UpdateTexture(background, nullptr, grey.data(), 1024 * 4);
+    SDL_SetTextureBlendMode(background, SDL_BLENDMODE_BLEND);
     auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     const std::vector<QuadPlace> places = Places();
     for (auto _ : state) {
-        const SDL_Rect source{0, 0, 1024, 768};
-        SDL_RenderCopy(renderer, background, &source, nullptr);
+        // The whole texture on the whole picture, as the game's background record has it.
+        SDL_RenderCopy(renderer, background, nullptr, nullptr);
         for (const QuadPlace& q : places) {
             const SDL_Rect rect{q.x, q.y, kSide, kSide};
             SDL_RenderCopy(renderer, textures[size_t(q.texture)], nullptr, &rect);
@@ -602,6 +618,7 @@ void BM_SdlRendererBusyFrame(benchmark::State& state) {
     SDL_DestroyTexture(background);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
+    SDL_ShowWindow(GameWindow());
     state.SetItemsProcessed(state.iterations() * (kQuads + 1));
 }
 BENCHMARK(BM_UIRendererBusyFrame)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,11 @@
 // The OpenGL 3.3 core back end of the GPU layer, with functions loaded by libepoxy. One
 // vertex array object holds the attribute bindings; they are applied at the draw that
 // follows a change of layout or stream.
+//
+// Where the driver has clip control (OpenGL 4.5 or ARB_clip_control), pictures are drawn
+// top row first into every framebuffer, as textures keep them: the back buffer then goes
+// to the window, and render targets to their textures, without turning them over, which
+// lets a software rasteriser copy the rows as they are instead of running a drawing pass.
 #include <epoxy/gl.h>
 
 #include <cstring>
@@ -84,19 +89,29 @@ public:
         glDisable(GL_CULL_FACE);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        topRowFirst_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+        if (topRowFirst_) glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         return true;
     }
     bool SetupBackBuffer(int32_t width, int32_t height) override {
         ReleaseBackBuffer();
         glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &colour_);
         glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        // The colour is a texture made as the BGRA ones are: a driver that keeps a window's
+        // pixels in BGRA order keeps these the same way, and the copy to the window needs
+        // no conversion.
+        glGenTextures(1, &colour_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, colour_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, boundTextures_[0]);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
         backWidth_ = width;
         backHeight_ = height;
@@ -140,7 +155,7 @@ public:
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer ? framebuffer : fbo_);
-        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        BlitToTopRowFirst(width, height);
         glDeleteFramebuffers(1, &target);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     }
@@ -149,9 +164,9 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer ? framebuffer : fbo_);
         auto* out = static_cast<uint8_t*>(bgraTopDown);
         glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, out);
-        // OpenGL's rows run bottom first.
+        // Without clip control the rows run bottom first, as OpenGL draws them.
         std::vector<uint8_t> row(size_t(width) * 4);
-        for (int32_t y = 0; y < height / 2; y++) {
+        for (int32_t y = 0; !topRowFirst_ && y < height / 2; y++) {
             uint8_t* a = out + size_t(y) * row.size();
             uint8_t* b = out + size_t(height - 1 - y) * row.size();
             std::memcpy(row.data(), a, row.size());
@@ -165,7 +180,9 @@ public:
         if (!fbo_) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, backWidth_, backHeight_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+        // The window shows its rows bottom first (OpenGL's way).
+        const int32_t top = topRowFirst_ ? windowHeight : 0, bottom = topRowFirst_ ? 0 : windowHeight;
+        glBlitFramebuffer(0, 0, backWidth_, backHeight_, 0, top, windowWidth, bottom, GL_COLOR_BUFFER_BIT,
                           backWidth_ == windowWidth && backHeight_ == windowHeight ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     }
@@ -224,14 +241,12 @@ public:
     }
     uint32_t CopyBackBufferToTexture(int32_t width, int32_t height) override {
         uint32_t texture = CreateTexture(width, height, nullptr, 0);
-        // Textures keep their top row first (as uploaded images do); the back buffer keeps
-        // OpenGL's bottom row first, so the copy turns it over.
         GLuint target = 0;
         glGenFramebuffers(1, &target);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-        glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        BlitToTopRowFirst(width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glDeleteFramebuffers(1, &target);
         return texture;
@@ -399,10 +414,17 @@ private:
         if (fbo_) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &fbo_);
-            glDeleteRenderbuffers(1, &colour_);
+            glDeleteTextures(1, &colour_);
             glDeleteRenderbuffers(1, &depth_);
         }
         fbo_ = colour_ = depth_ = 0;
+    }
+
+    /// Copies the bound read framebuffer's width x height into the bound draw framebuffer,
+    /// a texture's, whose rows run top first (as uploaded images do).
+    void BlitToTopRowFirst(int32_t width, int32_t height) {
+        const int32_t top = topRowFirst_ ? 0 : height, bottom = topRowFirst_ ? height : 0;
+        glBlitFramebuffer(0, 0, width, height, 0, top, width, bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
 
     static void Forget(std::vector<GLuint>& list, GLuint name) {
@@ -447,8 +469,10 @@ private:
 
     GLuint vao_ = 0;
     GLuint fbo_ = 0;
-    GLuint colour_ = 0;
+    GLuint colour_ = 0;  // a texture
     GLuint depth_ = 0;
+    // Every framebuffer holds its picture top row first (clip control).
+    bool topRowFirst_ = false;
     int32_t backWidth_ = 0;
     int32_t backHeight_ = 0;
     GLuint currentProgram_ = 0;

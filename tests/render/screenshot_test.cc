@@ -4,12 +4,14 @@
 // game's own screenshot
 // compared with a reference picture within a small tolerance.
 // VANTRIS_UPDATE_REFERENCE=1 writes the reference instead of comparing.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/display/imagecodec.h"
+#include "platform/display/windowsystem.h"
 #include "render/device/memoryvertexbufferloader.h"
 #include "render/device/multiplerendertargetbase.h"
 #include "render/device/renderdevice.h"
@@ -42,6 +44,43 @@ void AddQuad(std::vector<Vertex>& out, float left, float top, float width, float
     const Vertex tl{x0, y0, 0, 1, 1, 1, alpha, 0, 0}, tr{x1, y0, 0, 1, 1, 1, alpha, u1, 0};
     const Vertex br{x1, y1, 0, 1, 1, 1, alpha, u1, v1}, bl{x0, y1, 0, 1, 1, 1, alpha, 0, v1};
     out.insert(out.end(), {tl, tr, br, tl, br, bl});
+}
+
+/// Draws a red quad over the top half of `target` (cleared to blue), in a frame of its own.
+void DrawRedOverTopHalf(const RefPtr<CoreGraphics::RenderTarget>& target) {
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+    target->SetClearColor(float4(0, 0, 1, 1));
+    RefPtr<CoreGraphics::Texture> red = CoreGraphics::Texture::Create();
+    red->SetupFromPixels(1, 1, std::vector<uint8_t>{0, 0, 255, 255});
+    Array<CoreGraphics::VertexComponent> components;
+    using C = CoreGraphics::VertexComponent;
+    components.Append(C(C::Position, 0, C::Float3));
+    components.Append(C(C::Color, 0, C::Float4));
+    components.Append(C(C::TexCoord, 0, C::Float2));
+    std::vector<Vertex> vertices;
+    AddQuad(vertices, 0, 0, 1024, 384, red, 1, 1);
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    loader->Setup(components, 6, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0, 1);
+    buffer->SetLoader(loader.Get());
+    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
+    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(red);
+
+    ASSERT_TRUE(device->BeginFrame());
+    device->BeginPass(target, shader);
+    device->SetStreamSource(0, buffer, 0);
+    device->SetVertexLayout(buffer->GetVertexLayout());
+    CoreGraphics::PrimitiveGroup group;
+    group.SetNumVertices(6);
+    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
+    device->SetPrimitiveGroup(group);
+    device->Draw();
+    device->EndPass();
+    device->EndFrame();
+    target->SetClearFlags(0);
+    shader->Discard();
 }
 
 class ScreenshotTest : public RenderTest::NullDisplayTest {
@@ -150,47 +189,16 @@ TEST_F(ScreenshotTest, DrawsTheDemoSceneAndSavesIt) {
 }
 
 TEST_F(ScreenshotTest, OffscreenRenderTargetResolvesTopRowFirst) {
-    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
     RefPtr<CoreGraphics::RenderTarget> target = CoreGraphics::RenderTarget::Create();
     target->SetWidth(32);
     target->SetHeight(32);
-    target->SetClearFlags(Base::RenderTargetBase::ClearColor);
-    target->SetClearColor(float4(0, 0, 1, 1));
     target->SetResolveTextureResourceId("rt:test");
     target->SetResolveCpuAccess(true);
     target->Setup();
     EXPECT_TRUE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test"));
     EXPECT_TRUE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test_CPU_ReadOnly"));
 
-    // A red quad over the top half of the target.
-    RefPtr<CoreGraphics::Texture> red = CoreGraphics::Texture::Create();
-    red->SetupFromPixels(1, 1, std::vector<uint8_t>{0, 0, 255, 255});
-    Array<CoreGraphics::VertexComponent> components;
-    using C = CoreGraphics::VertexComponent;
-    components.Append(C(C::Position, 0, C::Float3));
-    components.Append(C(C::Color, 0, C::Float4));
-    components.Append(C(C::TexCoord, 0, C::Float2));
-    std::vector<Vertex> vertices;
-    AddQuad(vertices, 0, 0, 1024, 384, red, 1, 1);
-    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
-    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
-    loader->Setup(components, 6, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0, 1);
-    buffer->SetLoader(loader.Get());
-    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
-    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
-    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(red);
-
-    ASSERT_TRUE(device->BeginFrame());
-    device->BeginPass(target, shader);
-    device->SetStreamSource(0, buffer, 0);
-    device->SetVertexLayout(buffer->GetVertexLayout());
-    CoreGraphics::PrimitiveGroup group;
-    group.SetNumVertices(6);
-    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
-    device->SetPrimitiveGroup(group);
-    device->Draw();
-    device->EndPass();
-    device->EndFrame();
+    DrawRedOverTopHalf(target);
 
     const RefPtr<CoreGraphics::Texture>& copy = target->GetResolveCPUTexture();
     ASSERT_TRUE(copy.IsValid());
@@ -204,7 +212,33 @@ TEST_F(ScreenshotTest, OffscreenRenderTargetResolvesTopRowFirst) {
     EXPECT_EQ(target->GetResolveTexture()->GetWidth(), 32);
     target->Discard();
     EXPECT_FALSE(Resources::SharedResourceServer::Instance()->HasSharedResource("rt:test"));
-    shader->Discard();
+}
+
+// Presenting copies the back buffer to the window the right way up, the same picture the
+// screenshot reads (the window's rows are read here before any swap).
+TEST_F(ScreenshotTest, PresentCopiesThePictureUprightToTheWindow) {
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    ASSERT_NE(device->GetGpuDevice()->GetRendererName(), "null");
+    DrawRedOverTopHalf(device->GetDefaultRenderTarget());
+    std::vector<uint8_t> back(size_t(device->GetBackBufferWidth()) * size_t(device->GetBackBufferHeight()) * 4);
+    ASSERT_TRUE(device->GetGpuDevice()->ReadPixels(device->GetBackBufferWidth(), device->GetBackBufferHeight(),
+                                                   back.data()));
+    EXPECT_EQ(back[size_t(10 * device->GetBackBufferWidth() + 16) * 4 + 2], 255);  // red on the top row
+
+    int32_t width = 0, height = 0;
+    Platform::GetWindowSystem()->GetDrawableSize(width, height);
+    ASSERT_GT(width, 0);
+    device->GetGpuDevice()->CopyBackBufferToWindow(width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    uint8_t top[4] = {}, bottom[4] = {};  // the window's rows run bottom first
+    glReadPixels(width / 2, height - 10, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, top);
+    glReadPixels(width / 2, 10, 1, 1, GL_BGRA, GL_UNSIGNED_BYTE, bottom);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    device->GetGpuDevice()->BindFramebuffer(0);
+    EXPECT_EQ(top[2], 255);
+    EXPECT_EQ(top[0], 0);
+    EXPECT_EQ(bottom[0], 255);
+    EXPECT_EQ(bottom[2], 0);
 }
 
 // A pass over two targets grouped together: each is cleared to its own colour, takes its

@@ -9,9 +9,12 @@
 //   (aim: at most 1.5x);
 // - a busy frame of the demo (a background and 300 quads from 10 textures through the UI
 //   renderer and the OpenGL device) against SDL2's own renderer drawing the same quads
-//   (aim: at most 1.2x); both frames end waiting for the GPU.
+//   (aim: at most 1.2x): both present to a shown window of the game window's size, the
+//   1024 x 768 picture letterboxed into it the same way, with bilinear filtering and the
+//   same blending, and both frames end waiting for the GPU.
 // The video is made by ffmpeg at start; the GPU cases need the built demo content and use
-// SDL's offscreen driver without a desktop.
+// SDL's offscreen driver without a desktop (run them under Xvfb to include the copy to a
+// real window).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <ogg/ogg.h>

@@ -82,7 +82,8 @@ int PlayTheTexts() {
 TEST(TextEntityTest, TheMenuTitleAndTheHallsNamePlateReachTheRenderer) {
     const char* homeEnv = std::getenv("VANTRIS_CONTENT_HOME");
     const std::string home = homeEnv && homeEnv[0] ? homeEnv : (BuildFolder() / "home").string();
-    ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/fonts/demo_serif_24.fnt")) << "no demo content in " << home;
+    ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/fonts/demo_serif_24.fnt"))
+        << "no demo content in " << home;
     TestSupport::TempDir temp;
     const pid_t pid = fork();
     if (pid == 0) {

@@ -89,8 +89,8 @@ protected:
     void SetUp() override {
         ScriptWorldTest::SetUp();
         Q2D::SceneRenderer::Set(&renderer);
-        extraBlueprints = "  <Entity type=\"Text\" cppclass=\"Entity\"><Property type=\"Q2DGameFeature::TextProperty\"/>"
-                          "</Entity>\n";
+        extraBlueprints = "  <Entity type=\"Text\" cppclass=\"Entity\">"
+                          "<Property type=\"Q2DGameFeature::TextProperty\"/></Entity>\n";
         textsManager = RefPtr<TableTexts>(new TableTexts);
         textsManager->table[kHello] = "Hello hall";
     }
@@ -180,7 +180,7 @@ TEST_F(TextPropertyTest, WithoutATextsManagerEveryTextIsTheNotFoundText) {
     EXPECT_TRUE(Shown(T1));
 }
 
-TEST_F(TextPropertyTest, ColourTextsAndTheFatalErrorOfTooFewParts) {
+TEST(TextPropertyColourTest, ColourTextsAndTheFatalErrorOfTooFewParts) {
     struct Case {
         const char* text;
         float4 colour;

@@ -1,7 +1,8 @@
 // The demo's text entities in the real program on the null window back end: the menu's
 // title in "menu_final" and the hall's name plate in "demo_hall" are entities of the "Text"
-// category with the text property, shown on the world stage, and their text records reach
-// the UI renderer, whose font server lays them out in their font.
+// category with the text property, shown on the world stage with their texts from the
+// texts manager, and their text records reach the UI renderer, whose font server lays them
+// out in their font.
 //
 // Environment as in gamerun_test.cc: VANTRIS_CONTENT_HOME names the built demo content
 // (default: home in the build folder that holds this test).
@@ -35,9 +36,9 @@ void Frames(int count) {
     for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
 }
 
-// 0 when the named text entity is shown with its font and its record was laid out by the
-// font server; else the step that failed (base + 1 ...).
-int CheckText(const char* name, const char* font, int base) {
+// 0 when the named text entity shows its text in its font and its record was laid out by
+// the font server; else the step that failed (base + 1 ...).
+int CheckText(const char* name, const char* font, const char* expected, int base) {
     RefPtr<Game::Entity> entity = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
     if (!entity || entity->GetCategory() != "Text") return base + 1;
     using Q2DGameFeature::TextProperty;
@@ -45,8 +46,8 @@ int CheckText(const char* name, const char* font, int base) {
     if (!property) return base + 2;
     const RefPtr<Q2D::Q2DText>& text = property->GetTextEntity();
     if (!text || !text->IsAttached() || text->fontName != font) return base + 3;
-    // Until the texts manager is attached every text is the not-found text.
-    if (text->text.IsEmpty()) return base + 4;
+    // The text comes from the texts manager's table ("texts.xml").
+    if (text->text != expected) return base + 4;
     if (!QuarvelText::FontServer::HasInstance()) return base + 5;
     // The renderer draws the scene once the start-up splash is over (it runs on the frame
     // clock); the text is laid out in the first frame that draws it.
@@ -68,11 +69,11 @@ int PlayTheTexts() {
     if (!app.Open()) return 10;
     Frames(2);
     if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "menu_final") return 11;
-    if (const int failed = CheckText("menu_title", "demo_serif_24", 20)) return failed;
+    if (const int failed = CheckText("menu_title", "demo_serif_24", "Quarvel World", 20)) return failed;
     BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
     Frames(6);
     if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") return 30;
-    if (const int failed = CheckText("hall_label", "demo_sans_16", 40)) return failed;
+    if (const int failed = CheckText("hall_label", "demo_sans_16", "The Hall", 40)) return failed;
     // The menu's title went with its level.
     if (EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, "menu_title"))) return 50;
     app.Close();

@@ -50,10 +50,11 @@ int CheckText(const char* name, const char* font, const char* expected, int base
     if (text->text != expected) return base + 4;
     if (!QuarvelText::FontServer::HasInstance()) return base + 5;
     // The renderer draws the scene once the start-up splash is over (it runs on the frame
-    // clock); the text is laid out in the first frame that draws it.
+    // clock); a text's glyphs are laid out in a frame that draws it once its font is there.
     const QuarvelText::FontServer::TextCacheEntry* laidOut = nullptr;
+    auto done = [&] { return laidOut != nullptr && laidOut->quads.Size() > 0; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (laidOut == nullptr && std::chrono::steady_clock::now() < deadline) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         laidOut = QuarvelText::FontServer::Instance()->FindCacheEntry(text->recordId);

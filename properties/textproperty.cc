@@ -23,7 +23,7 @@ namespace {
 // Horizontally and vertically centred in the box.
 constexpr int32_t CentredBothWays = 10;
 // A frame longer than this advances the fade by the short step only.
-constexpr double LongFrame = 0.1;
+constexpr float LongFrame = 0.1f;
 constexpr float LongFrameStep = 0.01f;
 // The texts manager's text for an id it does not know, drawn too when there is none.
 const char* const NotFoundText = "!TEXT ID NOT FOUND!";

@@ -94,9 +94,11 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_EQ(categories.size(), 2u);
+    ASSERT_EQ(categories.size(), 4u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
+    EXPECT_EQ(categories[2].name, "Particle");
+    EXPECT_EQ(categories[3].name, "Video");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,

@@ -96,12 +96,12 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_GE(categories.size(), 3u);
+    ASSERT_EQ(categories.size(), 5u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
-    std::set<std::string> names;
-    for (const Category& category : categories) names.insert(category.name);
-    EXPECT_TRUE(names.count("Text"));
+    EXPECT_EQ(categories[2].name, "Particle");
+    EXPECT_EQ(categories[3].name, "Video");
+    EXPECT_EQ(categories[4].name, "Text");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,

@@ -249,7 +249,8 @@ uint64_t ParticleHash(ParticleEmitter& emitter, size_t& count) {
     uint64_t hash = 1469598103934665603ull;
     count = 0;
     for (int type = 0; type < emitter.TypeCount(); type++)
-        for (const MAGIC_PARTICLE& p : emitter.Particles(type)) {
+        for (size_t index = 0; index < emitter.Count(type); index++) {
+            const MAGIC_PARTICLE p = emitter.Particle(type, index);
             const auto* bytes = reinterpret_cast<const uint8_t*>(&p);
             for (size_t i = 0; i < sizeof p; i++) hash = (hash ^ bytes[i]) * 1099511628211ull;
             count++;

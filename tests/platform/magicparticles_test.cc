@@ -215,6 +215,37 @@ TEST(MagicParticlesTest, RectangleCornersAndPositionModes) {
     }
 }
 
+TEST(MagicParticlesTest, TheArraysHoldWhatTheWalkHandsOut) {
+    ParticleTypeDesc still = StillType();
+    ParticleTypeDesc spinning = StillType();
+    spinning.rate = 40;
+    spinning.frames = 3;
+    spinning.spin = 90;
+    spinning.speedMax = 30;
+    spinning.spread = 360;
+    spinning.colourEnd = 0x00102030;
+    HM_EMITTER emitter = Load({Effect("mixed", 100000, {still, spinning})}, "mixed");
+    Magic_Update(emitter, 700);
+    MAGIC_PARTICLE_ARRAYS arrays;
+    EXPECT_FALSE(Magic_GetParticleArrays(&arrays));  // nothing locked
+    EXPECT_EQ(arrays.count, 0u);
+    for (int type : {0, 1}) {
+        const std::vector<MAGIC_PARTICLE> walked = Live(emitter, type);
+        ASSERT_TRUE(Magic_LockParticlesType(emitter, type));
+        ASSERT_TRUE(Magic_GetParticleArrays(&arrays));
+        Magic_UnlockParticlesType();
+        EXPECT_EQ(arrays.turning, type == 1);
+        ASSERT_EQ(arrays.count, walked.size());
+        ASSERT_GT(arrays.count, 0u);
+        for (size_t i = 0; i < walked.size(); i++) {
+            const MAGIC_PARTICLE fromArrays{arrays.x[i],     arrays.y[i],     arrays.size[i],
+                                            arrays.angle[i], arrays.color[i], arrays.frame[i]};
+            EXPECT_EQ(std::memcmp(&fromArrays, &walked[i], sizeof fromArrays), 0) << type << " " << i;
+        }
+    }
+    Magic_UnloadEmitter(emitter);
+}
+
 TEST(MagicParticlesTest, DuplicatesAreIndependentAndSmoothUpdatesMatchSmallSteps) {
     ParticleTypeDesc t = StillType();
     t.speedMin = 0;

@@ -17,7 +17,6 @@
 #include <ogg/ogg.h>
 #include <theora/theora.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -443,7 +442,7 @@ void BM_PlainParticleArrays(benchmark::State& state) {
             age[kept] = lived;
             life[kept] = life[i];
             kept++;
-            const float t = std::min(lived / life[i], 1.0f);
+            const float part = lived / life[i], t = part < 1.0f ? part : 1.0f;
             const float half = (sizeStart + sizeChange * t) * 0.5f;
             const uint32_t argb = uint32_t(int(colourFrom[0] + colourChange[0] * t + 0.5f)) |
                                   uint32_t(int(colourFrom[1] + colourChange[1] * t + 0.5f)) << 8 |

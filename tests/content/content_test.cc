@@ -20,9 +20,11 @@
 #include "foundation/core/factory.h"
 #include "foundation/math/matrix44.h"
 #include "foundation/util/guid.h"
+#include "io/excelxmlreader.h"
 #include "io/ioserver.h"
 #include "io/uri.h"
 #include "io/xmlreader.h"
+#include "managers/textsmanager.h"
 #include "tests/support/consoleenvironment.h"
 
 namespace {
@@ -94,9 +96,12 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_EQ(categories.size(), 2u);
+    ASSERT_EQ(categories.size(), 5u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
+    EXPECT_EQ(categories[2].name, "Particle");
+    EXPECT_EQ(categories[3].name, "Video");
+    EXPECT_EQ(categories[4].name, "Text");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,
@@ -230,6 +235,36 @@ TEST_F(ContentTest, BlueprintsCoverEveryCategoryWithKnownClasses) {
     reader->Close();
     EXPECT_EQ(entityTypes, categories);
     EXPECT_TRUE(featureUnits.count("Q2DGameFeatureUnit"));
+}
+
+TEST_F(ContentTest, TextsTableHoldsTheDemoTextsUnderValidIds) {
+    OpenContent();
+    // Every row's id is a UUID of its own (the manager would skip the others).
+    RefPtr<IO::ExcelXmlReader> sheet = IO::ExcelXmlReader::Create();
+    sheet->SetStream(ioServer_->CreateStream(IO::URI("export:texts.xml")));
+    ASSERT_TRUE(sheet->Open());
+    std::set<std::string> ids;
+    for (int32_t table = 0; table < sheet->GetNumTables(); table++) {
+        for (int32_t row = 1; row < sheet->GetNumRows(table); row++) {
+            const String id = sheet->GetElementByColumnName(row, "id", table);
+            EXPECT_TRUE(Guid::FromString(id).IsValid()) << id.AsCharPtr();
+            EXPECT_TRUE(ids.insert(Guid::FromString(id).AsString().AsCharPtr()).second) << id.AsCharPtr();
+        }
+    }
+    sheet->Close();
+    EXPECT_GE(ids.size(), 3u);
+
+    // The texts that the demo's entities show, as the game's texts manager gives them.
+    RefPtr<TextsManager> texts = TextsManager::Create();
+    testing::internal::CaptureStderr();
+    texts->OnActivate();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(texts->GetText(Guid::FromString("7e570000-0000-4000-8000-000000000001")), "Quarvel World");
+    EXPECT_EQ(texts->GetText(Guid::FromString("7e570000-0000-4000-8000-000000000002")), "The Hall");
+    EXPECT_EQ(texts->GetText(Guid::FromString("7e570000-0000-4000-8000-000000000003")),
+              "Find the key to open the door.");
+    EXPECT_EQ(texts->GetLocalisation(), "English");
+    texts->OnDeactivate();
 }
 
 }  // namespace

@@ -189,8 +189,9 @@ inline std::string GameSql() {
            " Maximum INTEGER);\n";
 }
 
-inline std::string Blueprints() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BluePrints>\n"
+/// The blueprints of the test categories, plus `extra` entries of a test's own categories.
+inline std::string Blueprints(const std::string& extra = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BluePrints>\n" + extra +
            "  <Entity type=\"Item\" cppclass=\"Entity\"><Property type=\"ScriptTest::Recorder\"/>"
            "<Property type=\"Q2DGraphicsFeature::Q2DGraphicsProperty\"/></Entity>\n"
            "  <Entity type=\"Decoration\" cppclass=\"Entity\"><Property type=\"ScriptTest::Recorder\"/>"
@@ -433,7 +434,7 @@ protected:
         TestSupport::WriteBytes(home_ + "/export_win32/q2dmodels/levels/pic.qmdl", PictureModel());
         ASSERT_EQ(DbTest::Sqlite(home_ + "/export/db/static.db4", StaticSql() + staticRows), "");
         ASSERT_EQ(DbTest::Sqlite(home_ + "/export/db/game.db4", GameSql() + gameRows), "");
-        TestSupport::WriteBytes(home_ + "/export_win32/system/blueprints.xml", Blueprints());
+        TestSupport::WriteBytes(home_ + "/export_win32/system/blueprints.xml", Blueprints(extraBlueprints));
         Launch();
         if (withPartners) AttachPartners();
         ASSERT_TRUE(baseUnit_->NewGame(level.c_str()));
@@ -582,6 +583,8 @@ protected:
         return entries;
     }
 
+    /// Blueprint entries of a test's own categories (tests of later subsystems' properties).
+    std::string extraBlueprints;
     TestSupport::TempDir temp_;
     std::string home_;
     std::string data_;

@@ -1,0 +1,197 @@
+#include "properties/textproperty.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "db/attr/attributes.h"
+#include "foundation/core/debug.h"
+#include "game/entity.h"
+#include "game/entitymanager.h"
+#include "game/gametimesource.h"
+#include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
+#include "scene2d/q2dgraphicsfeatureunit.h"
+#include "scene2d/q2dstage.h"
+#include "script/partners.h"
+#include "script/partners/textspartner.h"
+
+VANTRIS_IMPLEMENT_CLASS(Q2DGameFeature::TextProperty, "TEPR", Game::Property)
+
+namespace Q2DGameFeature {
+
+namespace {
+
+// Horizontally and vertically centred in the box.
+constexpr int32_t CentredBothWays = 10;
+// A frame longer than this advances the fade by the short step only.
+constexpr float LongFrame = 0.1f;
+constexpr float LongFrameStep = 0.01f;
+// The texts manager's text for an id it does not know, drawn too when there is none.
+const char* const NotFoundText = "!TEXT ID NOT FOUND!";
+
+Q2D::Q2DStage* WorldStage() {
+    if (!Q2DGraphicsFeatureUnit::HasInstance()) return nullptr;
+    return Q2DGraphicsFeatureUnit::Instance()->GetWorldStage().Get();
+}
+
+int32_t OpacityByte(float percent) { return std::clamp(int32_t(percent * 255.0f / 100.0f), 0, 255); }
+
+String LookUpText(const Guid& id) {
+    Script::TextsPartner* texts = Script::Partners::FindAs<Script::TextsPartner>("TextsManager");
+    return texts != nullptr ? texts->GetText(id) : String(NotFoundText);
+}
+
+}  // namespace
+
+TextProperty::TextProperty() : isVisible(false), isBlending(false) {}
+
+TextProperty::~TextProperty() = default;
+
+float4 TextProperty::ParseColour(const String& text) {
+    const Array<String> parts = text.Tokenize(".", ' ');
+    if (parts.Size() < 4) Error("Your text color's bad");
+    float channels[4];
+    for (int32_t i = 0; i < 4; i++) channels[i] = float(std::atof(parts[i].AsCharPtr()) / 255.0);
+    return float4(channels[0], channels[1], channels[2], channels[3]);
+}
+
+void TextProperty::RegisterAcceptedMessages() {
+    RegisterMessage(Q2DGraphicsFeature::SetVisibilityMsg::Id);
+    RegisterMessage(Q2DGraphicsFeature::Blend::Id);
+    Game::Property::RegisterAcceptedMessages();
+}
+
+void TextProperty::DeclareAttributes() { Game::Property::DeclareAttributes(); }
+
+void TextProperty::RegisterFrameCallbacks() { GetEntity()->RegisterPropertyCallback(this, Game::Entity::Render); }
+
+void TextProperty::OnActivate() {
+    Game::Property::OnActivate();
+    Game::Entity* entity = GetEntity().Get();
+    const float4 origin = entity->GetMatrix44(Attr::Transform).get_position();
+    const float4 boxSize = entity->GetFloat4(Attr::NormalSize);
+    const float4 colour = ParseColour(entity->GetString(Attr::Colour));
+    String font = "default";
+    if (entity->HasAttr(Attr::Font) && !entity->GetString(Attr::Font).IsEmpty()) font = entity->GetString(Attr::Font);
+    const String text = LookUpText(entity->GetGuid(Attr::TextGuid));
+    float rotation = 0.0f;
+    if (entity->HasAttr(Attr::Q2DItemRotation)) rotation = entity->GetFloat(Attr::Q2DItemRotation);
+
+    textEntity = Q2D::Q2DText::Create();
+    textEntity->colour = colour;
+    textEntity->position = float4(origin.x(), origin.y(), origin.z(), 1.0f);
+    // The depth, truncated towards zero, is the text's draw order.
+    textEntity->layer = int32_t(origin.z());
+    textEntity->size = float4(boxSize.x(), boxSize.y(), boxSize.z(), 1.0f);
+    textEntity->text = text;
+    textEntity->format = CentredBothWays;
+    textEntity->fontName = font;
+    textEntity->rotation = rotation;
+    textEntity->dirty = true;
+
+    isVisible = entity->GetBool(Attr::Q2DVisible);
+    if (!isVisible) return;
+    bool named = false;
+    RefPtr<Game::Entity> container = FindContainer(named);
+    if (!named) {
+        SetShown(true);
+    } else if (container.IsValid() && container->GetBool(Attr::Q2DVisible)) {
+        SetShown(true);
+    } else {
+        // Inside a hidden or missing container the text waits until a show request finds
+        // the container shown.
+        isVisible = false;
+    }
+}
+
+void TextProperty::OnDeactivate() {
+    Game::Property::OnDeactivate();
+    if (isVisible && textEntity.IsValid() && textEntity->IsAttached()) {
+        Q2D::Q2DStage* stage = WorldStage();
+        if (stage != nullptr) stage->RemoveEntity(textEntity.Cast<Q2D::Q2DEntity>());
+        isVisible = false;
+    }
+    textEntity = nullptr;
+}
+
+void TextProperty::OnLoad() {}
+
+void TextProperty::OnSave() {
+    Game::Property::OnSave();
+    // A fade that is cut short by the save ends where it was going.
+    Game::Entity* entity = GetEntity().Get();
+    if (pendingBlend.IsValid() && entity->HasAttr(Attr::BaseOpacity)) {
+        entity->SetInt(Attr::BaseOpacity, OpacityByte(pendingBlend->toValue));
+    }
+}
+
+void TextProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
+    const Messaging::MessageId id = msg->GetId();
+    if (id == &Q2DGraphicsFeature::SetVisibilityMsg::Id) {
+        const bool state = static_cast<const Q2DGraphicsFeature::SetVisibilityMsg*>(msg.Get())->visible;
+        bool named = false;
+        RefPtr<Game::Entity> container = FindContainer(named);
+        if (!named || (container.IsValid() && container->GetBool(Attr::Q2DVisible))) SetShown(state);
+        GetEntity()->SetBool(Attr::Q2DVisible, state);
+    } else if (id == &Q2DGraphicsFeature::Blend::Id) {
+        pendingBlend = msg.Cast<Q2DGraphicsFeature::Blend>();
+        isBlending = true;
+    } else {
+        Game::Property::HandleMessage(msg);
+    }
+}
+
+void TextProperty::OnRender() {
+    if (isBlending) {
+        isBlending = StepBlend();
+    } else {
+        pendingBlend = nullptr;
+    }
+}
+
+void TextProperty::SetShown(bool state) {
+    Q2D::Q2DStage* stage = WorldStage();
+    if (stage == nullptr || !textEntity.IsValid()) {
+        Warning("TextProperty: no stage \"worldstage\" for the text of entity '%s'!\n",
+                GetEntity()->GetGuid(Attr::Guid).AsString().AsCharPtr());
+    } else if (state && !textEntity->IsAttached()) {
+        stage->AttachEntity(textEntity.Cast<Q2D::Q2DEntity>());
+    } else if (!state && textEntity->IsAttached()) {
+        stage->RemoveEntity(textEntity.Cast<Q2D::Q2DEntity>());
+    }
+    isVisible = state;
+}
+
+bool TextProperty::StepBlend() {
+    Q2DGraphicsFeature::Blend* blend = pendingBlend.Get();
+    if (blend == nullptr) return false;
+    if (blend->time == 0.0f) blend->time = 0.01f;
+    if (blend->time < blend->elapsed) return false;
+    float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    if (dt > LongFrame) dt = LongFrameStep;
+    blend->elapsed += dt;
+    if (blend->fromValue < 0.0f) blend->fromValue = (textEntity.IsValid() ? textEntity->colour.w() : 1.0f) * 100.0f;
+    // Not clamped: the frame that passes the end draws a little beyond the target.
+    const float value = (blend->toValue - blend->fromValue) * blend->elapsed / blend->time + blend->fromValue;
+    Game::Entity* entity = GetEntity().Get();
+    if (entity->HasAttr(Attr::BaseOpacity)) {
+        const int32_t opacity = OpacityByte(value);
+        if (opacity != entity->GetInt(Attr::BaseOpacity)) entity->SetInt(Attr::BaseOpacity, opacity);
+    }
+    if (textEntity.IsValid()) {
+        // A fading text is drawn black at the fade's opacity.
+        textEntity->colour = float4(0.0f, 0.0f, 0.0f, value / 100.0f);
+        textEntity->dirty = true;
+    }
+    return true;
+}
+
+bool TextProperty::IsAnimationFinished(const Guid&) const { return IsBlendFinished(); }
+
+RefPtr<Game::Entity> TextProperty::FindContainer(bool& named) const {
+    const Game::Entity* entity = GetEntity().Get();
+    named = entity->HasAttr(Attr::Container) && entity->GetGuid(Attr::Container).IsValid();
+    if (!named || !EntityManager::HasInstance()) return nullptr;
+    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, entity->GetGuid(Attr::Container)));
+}
+
+}  // namespace Q2DGameFeature

@@ -407,45 +407,68 @@ void BM_ParticlesUpdateAndVertices(benchmark::State& state) {
 }
 
 void BM_PlainParticleArrays(benchmark::State& state) {
-    // The same work in plain arrays: motion with gravity, colour and size over the life,
-    // a rotated square per particle into six vertices.
+    // The same work as plain arrays in one loop: the life test (dead ones dropped in
+    // place), motion with gravity on both axes, size and colour over the life (the colour
+    // made as the particle's ARGB word, each channel rounded, as the particle record holds
+    // it, then read back as four floats), a square per particle (the effect does not spin)
+    // through the letterbox mapping into six vertices.
     std::vector<float> x(kParticles), y(kParticles), vx(kParticles), vy(kParticles), age(kParticles),
-        angle(kParticles);
+        life(kParticles, 1e9f);
     std::mt19937 random(1);
-    for (int i = 0; i < kParticles; i++) {
-        x[size_t(i)] = float(random() % 800);
-        y[size_t(i)] = float(random() % 600);
-        vx[size_t(i)] = float(random() % 30);
-        vy[size_t(i)] = float(random() % 30);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t i = 0; i < size_t(kParticles); i++) {
+        x[i] = 112 + 800 * unit(random);
+        y[i] = 84 + 600 * unit(random);
+        const float speed = 5 + 25 * unit(random), direction = 6.2831853f * unit(random);
+        vx[i] = std::cos(direction) * speed;
+        vy[i] = std::sin(direction) * speed;
+        age[i] = 200 * unit(random);
     }
+    const float gravityX = 0, gravityY = 2, sizeStart = 4, sizeChange = 4;
+    const float colourFrom[4] = {255, 255, 255, 255}, colourChange[4] = {0, 0, 0, -255};  // b, g, r, a
+    const UIPixelMapper mapper(matrix44(), -1.0f);
+    const float depth = 0.5f, milliseconds = 1000.0f / 60.0f, seconds = milliseconds / 1000.0f;
+    constexpr float toUnit = 1.0f / 255.0f;
     std::vector<UIVertex> vertices(kParticles * 6);
-    const float dt = 1.0f / 60.0f, life = 5.0f;
     for (auto _ : state) {
         UIVertex* v = vertices.data();
-        for (size_t i = 0; i < size_t(kParticles); i++) {
-            vy[i] += 2 * dt;
-            x[i] += vx[i] * dt;
-            y[i] += vy[i] * dt;
-            age[i] += dt;
-            const float t = std::fmin(age[i] / life, 1.0f);
-            const float size = 4 + 4 * t, half = size / 2;
-            const float4 colour(1, 1, 1, 1 - t);
-            const float c = std::cos(angle[i]) * half, s = std::sin(angle[i]) * half;
-            const float px[4] = {x[i] + c - s, x[i] - c - s, x[i] - c + s, x[i] + c + s};
-            const float py[4] = {y[i] + s + c, y[i] - s + c, y[i] - s - c, y[i] + s - c};
-            float cx[4], cy[4];
+        size_t kept = 0;
+        for (size_t i = 0; i < x.size(); i++) {
+            const float lived = age[i] + milliseconds;
+            if (lived >= life[i]) continue;
+            const float vxi = vx[i] + gravityX * seconds, vyi = vy[i] + gravityY * seconds;
+            const float xi = x[i] + vxi * seconds, yi = y[i] + vyi * seconds;
+            x[kept] = xi;
+            y[kept] = yi;
+            vx[kept] = vxi;
+            vy[kept] = vyi;
+            age[kept] = lived;
+            life[kept] = life[i];
+            kept++;
+            const float part = lived / life[i], t = part < 1.0f ? part : 1.0f;
+            const float half = (sizeStart + sizeChange * t) * 0.5f;
+            const uint32_t argb = uint32_t(int(colourFrom[0] + colourChange[0] * t + 0.5f)) |
+                                  uint32_t(int(colourFrom[1] + colourChange[1] * t + 0.5f)) << 8 |
+                                  uint32_t(int(colourFrom[2] + colourChange[2] * t + 0.5f)) << 16 |
+                                  uint32_t(int(colourFrom[3] + colourChange[3] * t + 0.5f)) << 24;
+            const float4 colour(float((argb >> 16) & 0xFF) * toUnit, float((argb >> 8) & 0xFF) * toUnit,
+                                float(argb & 0xFF) * toUnit, float(argb >> 24) * toUnit);
+            const float cx[4] = {xi + half, xi - half, xi - half, xi + half};
+            const float cy[4] = {yi - half, yi - half, yi + half, yi + half};
+            float px[4], py[4];
             for (int k = 0; k < 4; k++) {
-                cx[k] = 2 * px[k] / 1024 - 1 - 1.0f / 1024;
-                cy[k] = -(2 * py[k] / 768 - 1) - 1.0f / 768;
+                px[k] = mapper.X(cx[k], cy[k]);
+                py[k] = mapper.Y(cx[k], cy[k]);
             }
-            v[0].Set(cx[1], cy[1], 0.5f, colour, 0, 0);
-            v[1].Set(cx[2], cy[2], 0.5f, colour, 0, 1);
-            v[2].Set(cx[0], cy[0], 0.5f, colour, 1, 0);
-            v[3].Set(cx[2], cy[2], 0.5f, colour, 0, 1);
-            v[4].Set(cx[3], cy[3], 0.5f, colour, 1, 1);
-            v[5].Set(cx[0], cy[0], 0.5f, colour, 1, 0);
+            v[0].Set(px[1], py[1], depth, colour, 0, 0);
+            v[1].Set(px[2], py[2], depth, colour, 0, 1);
+            v[2].Set(px[0], py[0], depth, colour, 1, 0);
+            v[3].Set(px[2], py[2], depth, colour, 0, 1);
+            v[4].Set(px[3], py[3], depth, colour, 1, 1);
+            v[5].Set(px[0], py[0], depth, colour, 1, 0);
             v += 6;
         }
+        for (auto* field : {&x, &y, &vx, &vy, &age, &life}) field->resize(kept);
         benchmark::DoNotOptimize(vertices.data());
     }
     state.SetItemsProcessed(state.iterations() * kParticles);

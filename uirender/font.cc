@@ -81,7 +81,11 @@ bool Font::LoadFromFile() {
 }
 
 void Font::ParseFontFile(IO::TextReader& reader) {
-    if (!reader.Open()) return;
+    if (!reader.Open()) {
+        // The font is cached by name, so a content error shows once; its texts draw nothing.
+        Warning("Font '%s' cannot be read: texts in this font draw nothing\n", filePath_.AsCharPtr());
+        return;
+    }
     int32_t lineNumber = 0;
     while (!reader.Eof()) {
         const String line = reader.ReadLine();

@@ -1,5 +1,7 @@
 #include "uirender/magicparticle.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "foundation/core/debug.h"
@@ -31,6 +33,38 @@ int64_t BytesLeft(IO::BinaryReader& reader) {
 String TagName(uint32_t tag) {
     char name[5] = {char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0};
     return String(name);
+}
+
+/// Writes particles `first` to `first + quads - 1` as quads of six vertices, their corners
+/// through the letterbox mapping. Without spin every angle is 0: its cosine 1, its sine 0.
+template <bool Turning>
+void WriteQuads(const MAGIC_PARTICLE_ARRAYS& particles, uint32_t first, uint32_t quads, const UIPixelMapper& mapper,
+                float depth, UIVertex* __restrict v) {
+    constexpr float toUnit = 1.0f / 255.0f;
+    for (uint32_t i = first; i < first + quads; i++, v += 6) {
+        const uint32_t argb = particles.color[i];
+        const float4 colour(float((argb >> 16) & 0xFF) * toUnit, float((argb >> 8) & 0xFF) * toUnit,
+                            float(argb & 0xFF) * toUnit, float(argb >> 24) * toUnit);
+        const float half = particles.size[i] * 0.5f;
+        float c = half, s = 0.0f * half;
+        if constexpr (Turning) {
+            c = std::cos(particles.angle[i]) * half;
+            s = std::sin(particles.angle[i]) * half;
+        }
+        float corners[8];
+        Magic_SquareCorners(particles.x[i], particles.y[i], c, s, corners);
+        float px[4], py[4];
+        for (int32_t k = 0; k < 4; k++) {
+            px[k] = mapper.X(corners[2 * k], corners[2 * k + 1]);
+            py[k] = mapper.Y(corners[2 * k], corners[2 * k + 1]);
+        }
+        v[0].Set(px[1], py[1], depth, colour, 0.0f, 0.0f);
+        v[1].Set(px[2], py[2], depth, colour, 0.0f, 1.0f);
+        v[2].Set(px[0], py[0], depth, colour, 1.0f, 0.0f);
+        v[3].Set(px[2], py[2], depth, colour, 0.0f, 1.0f);
+        v[4].Set(px[3], py[3], depth, colour, 1.0f, 1.0f);
+        v[5].Set(px[0], py[0], depth, colour, 1.0f, 0.0f);
+    }
 }
 
 }  // namespace
@@ -214,29 +248,33 @@ int32_t MagicParticle::Render(UIVertexStream& stream, float depth, const matrix4
         const RefPtr<CoreGraphics::ShaderInstance>& shader =
             server ? (Magic_IsIntensive() ? server->GetIntenseShader() : server->GetNormalShader()) : noShader;
         stream.BreakBatch();
-        while (MAGIC_PARTICLE* particle = Magic_GetNextParticle()) {
-            const int32_t frame = int32_t(particle->frame);
+        MAGIC_PARTICLE_ARRAYS particles;
+        Magic_GetParticleArrays(&particles);
+        // Each run of particles with one texture frame goes into the stream in pieces that
+        // fit the room left, so a batch breaks only where the frame changes or the stream
+        // flushes.
+        for (uint32_t first = 0; first < particles.count;) {
+            const uint32_t frame = particles.frame[first];
+            uint32_t end = first + 1;
+            while (end < particles.count && particles.frame[end] == frame) end++;
             // A frame outside the file's texture table has no picture: not drawn.
-            if (t >= textures_.Size() || frame < 0 || frame >= textures_[t].Size()) continue;
-            const uint32_t argb = particle->color;
-            constexpr float toUnit = 1.0f / 255.0f;
-            const float4 colour(float((argb >> 16) & 0xFF) * toUnit, float((argb >> 8) & 0xFF) * toUnit,
-                                float(argb & 0xFF) * toUnit, float(argb >> 24) * toUnit);
-            float c[8];
-            Magic_GetParticleRectangle(particle, libraryTextures_[t][frame], c);
-            float px[4], py[4];
-            for (int32_t i = 0; i < 4; i++) {
-                px[i] = mapper.X(c[2 * i], c[2 * i + 1]);
-                py[i] = mapper.Y(c[2 * i], c[2 * i + 1]);
+            if (t < textures_.Size() && frame < uint32_t(textures_[t].Size())) {
+                const RefPtr<Resources::ManagedTexture>& texture = textures_[t][int32_t(frame)];
+                while (first < end) {
+                    const int32_t room = (stream.GetCapacity() - stream.GetVertexCount()) / 6;
+                    // No room left: the reservation flushes and starts on an empty stream.
+                    const int32_t fits = std::max(room > 0 ? room : stream.GetCapacity() / 6, 1);
+                    const uint32_t quads = std::min(end - first, uint32_t(fits));
+                    UIVertex* v = stream.Reserve(int32_t(quads) * 6, texture, shader);
+                    if (particles.turning)
+                        WriteQuads<true>(particles, first, quads, mapper, depth, v);
+                    else
+                        WriteQuads<false>(particles, first, quads, mapper, depth, v);
+                    first += quads;
+                    count += int32_t(quads) * 6;
+                }
             }
-            UIVertex* v = stream.Reserve(6, textures_[t][frame], shader);
-            v[0].Set(px[1], py[1], depth, colour, 0.0f, 0.0f);
-            v[1].Set(px[2], py[2], depth, colour, 0.0f, 1.0f);
-            v[2].Set(px[0], py[0], depth, colour, 1.0f, 0.0f);
-            v[3].Set(px[2], py[2], depth, colour, 0.0f, 1.0f);
-            v[4].Set(px[3], py[3], depth, colour, 1.0f, 1.0f);
-            v[5].Set(px[0], py[0], depth, colour, 1.0f, 0.0f);
-            count += 6;
+            first = end;
         }
         Magic_UnlockParticlesType();
     }

@@ -48,6 +48,7 @@ struct Lock {
     ParticleEmitter* emitter = nullptr;
     int type = -1;
     size_t next = 0;
+    MAGIC_PARTICLE current{};  // the record the walk hands out
 };
 thread_local Lock tLock;
 
@@ -184,23 +185,25 @@ bool Magic_IsIntensive() {
 }
 
 MAGIC_PARTICLE* Magic_GetNextParticle() {
-    if (tLock.emitter == nullptr) return nullptr;
-    auto& particles = tLock.emitter->Particles(tLock.type);
-    if (tLock.next >= particles.size()) return nullptr;
-    return &particles[tLock.next++];
+    if (tLock.emitter == nullptr || tLock.next >= tLock.emitter->Count(tLock.type)) return nullptr;
+    tLock.current = tLock.emitter->Particle(tLock.type, tLock.next++);
+    return &tLock.current;
+}
+
+bool Magic_GetParticleArrays(MAGIC_PARTICLE_ARRAYS* arrays) {
+    if (arrays == nullptr) return false;
+    if (tLock.emitter == nullptr) {
+        *arrays = MAGIC_PARTICLE_ARRAYS{};
+        return false;
+    }
+    *arrays = tLock.emitter->Arrays(tLock.type);
+    return true;
 }
 
 void Magic_GetParticleRectangle(const MAGIC_PARTICLE* p, uint32_t, float corners[8]) {
     if (p == nullptr || corners == nullptr) return;
-    float half = p->size * 0.5f;
-    float c = std::cos(p->angle) * half, s = std::sin(p->angle) * half;
-    // Offsets of the corners before rotation: top right, top left, bottom left, bottom right.
-    const float dx[4] = {1, -1, -1, 1};
-    const float dy[4] = {-1, -1, 1, 1};
-    for (int i = 0; i < 4; i++) {
-        corners[2 * i] = p->x + dx[i] * c - dy[i] * s;
-        corners[2 * i + 1] = p->y + dx[i] * s + dy[i] * c;
-    }
+    const float half = p->size * 0.5f;
+    Magic_SquareCorners(p->x, p->y, std::cos(p->angle) * half, std::sin(p->angle) * half, corners);
 }
 
 void Magic_UnlockParticlesType() { tLock = Lock(); }

@@ -41,6 +41,31 @@ struct MAGIC_PARTICLE {
 };
 static_assert(offsetof(MAGIC_PARTICLE, color) == 16 && offsetof(MAGIC_PARTICLE, frame) == 20);
 
+/// The live particles of the locked type as parallel arrays, oldest first: the values the
+/// walk hands out one by one, for drawing them all in one pass. Valid until the emitter is
+/// next updated, moved or unloaded.
+struct MAGIC_PARTICLE_ARRAYS {
+    uint32_t count;
+    const float* x;
+    const float* y;
+    const float* size;
+    const float* angle;
+    const uint32_t* color;
+    const uint32_t* frame;
+    bool turning;      // false when the type does not spin: every angle is 0
+};
+
+/// The corners of a particle's square around (x, y), given the cosine and sine of its
+/// angle times half its edge: top right, top left, bottom left, bottom right.
+inline void Magic_SquareCorners(float x, float y, float c, float s, float corners[8]) {
+    const float dx[4] = {1, -1, -1, 1};
+    const float dy[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; i++) {
+        corners[2 * i] = x + dx[i] * c - dy[i] * s;
+        corners[2 * i + 1] = y + dx[i] * s + dy[i] * c;
+    }
+}
+
 /// Opens an effect file image of `size` bytes. The image is parsed at once; it may be
 /// freed after Magic_CloseFile. False (and *file = 0) for a damaged image.
 bool Magic_OpenFileInMemory(const void* image, size_t size, HM_FILE* file);
@@ -72,8 +97,11 @@ int Magic_GetTextureCount();
 uint32_t Magic_GetTexture(int frame);
 /// Whether the locked type is drawn with additive ("intense") blending.
 bool Magic_IsIntensive();
-/// The next live particle of the locked type, or null at the end.
+/// The next live particle of the locked type, or null at the end. The record is the
+/// library's copy: valid until the next call.
 MAGIC_PARTICLE* Magic_GetNextParticle();
+/// All live particles of the locked type at once; false (count 0) when none is locked.
+bool Magic_GetParticleArrays(MAGIC_PARTICLE_ARRAYS* arrays);
 /// The particle's four corners (x, y pairs): top right, top left, bottom left, bottom right.
 void Magic_GetParticleRectangle(const MAGIC_PARTICLE* particle, uint32_t texture, float corners[8]);
 void Magic_UnlockParticlesType();

@@ -15,17 +15,6 @@ constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
 uint8_t Channel(uint32_t argb, int shift) { return uint8_t(argb >> shift); }
 
-uint32_t Lerp(uint32_t a, uint32_t b, float t) {
-    if (!(t > 0.0f)) return a;
-    if (t >= 1.0f) return b;
-    // Between the ends every channel stays within 0 to 255: no clamping needed.
-    auto channel = [&](int shift) {
-        const float from = float(Channel(a, shift));
-        return uint32_t(int(from + (float(Channel(b, shift)) - from) * t + 0.5f)) << shift;
-    };
-    return channel(0) | channel(8) | channel(16) | channel(24);
-}
-
 uint32_t Multiply(uint32_t a, uint32_t b) {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8)
@@ -33,12 +22,57 @@ uint32_t Multiply(uint32_t a, uint32_t b) {
     return out;
 }
 
+// The motion of one step over parallel arrays; answers how many particles reached the end
+// of their life. Dead ones are moved too (they are dropped afterwards): no branch inside.
+size_t Move(size_t count, float milliseconds, float seconds, float pullX, float pullY, float turn, float sizeStart,
+            float sizeChange, float* __restrict x, float* __restrict y, float* __restrict vx, float* __restrict vy,
+            float* __restrict age, const float* __restrict life, float* __restrict angle, float* __restrict size,
+            float* __restrict fraction) {
+    size_t dead = 0;
+    for (size_t i = 0; i < count; i++) {
+        const float lived = age[i] + milliseconds;
+        age[i] = lived;
+        dead += lived >= life[i] ? 1 : 0;
+        vx[i] += pullX;
+        vy[i] += pullY;
+        x[i] += vx[i] * seconds;
+        y[i] += vy[i] * seconds;
+        angle[i] += turn;
+        const float part = lived / life[i];
+        fraction[i] = part;
+        size[i] = sizeStart + sizeChange * part;
+    }
+    return dead;
+}
+
+// The colour over the life: each channel from its start to its end, rounded; the ends
+// exactly at 0 and 1 (and past them).
+void Blend(size_t count, const float from[4], const float change[4], const float* __restrict fraction,
+           uint32_t* __restrict colour) {
+    const float b0 = from[0], g0 = from[1], r0 = from[2], a0 = from[3];
+    const float db = change[0], dg = change[1], dr = change[2], da = change[3];
+    for (size_t i = 0; i < count; i++) {
+        const float f = fraction[i] > 0.0f ? (fraction[i] < 1.0f ? fraction[i] : 1.0f) : 0.0f;
+        // Between the ends every channel stays within 0 to 255: no clamping needed.
+        colour[i] = uint32_t(int(b0 + db * f + 0.5f)) | uint32_t(int(g0 + dg * f + 0.5f)) << 8 |
+                    uint32_t(int(r0 + dr * f + 0.5f)) << 16 | uint32_t(int(a0 + da * f + 0.5f)) << 24;
+    }
+}
+
 }  // namespace
 
 ParticleEmitter::ParticleEmitter(const EffectEntryDesc& effect, uint32_t seed)
     : effect_(effect), random_(seed != 0 ? seed : 0x9E3779B9u) {
     types_.resize(effect.types.size());
-    for (size_t i = 0; i < types_.size(); i++) types_[i].desc = effect.types[i];
+    for (size_t i = 0; i < types_.size(); i++) {
+        TypeState& type = types_[i];
+        const ParticleTypeDesc& t = type.desc = effect.types[i];
+        for (int c = 0; c < 4; c++) {
+            type.colourFrom[c] = float(Channel(t.colourStart, 8 * c));
+            type.colourChange[c] = float(Channel(t.colourEnd, 8 * c)) - type.colourFrom[c];
+        }
+        type.sizeChange = t.sizeEnd - t.sizeStart;
+    }
 }
 
 float ParticleEmitter::Random01() {
@@ -47,11 +81,6 @@ float ParticleEmitter::Random01() {
     random_ ^= random_ >> 17;
     random_ ^= random_ << 5;
     return float(random_ >> 8) * (1.0f / 16777216.0f);
-}
-
-uint32_t ParticleEmitter::Shade(const ParticleTypeDesc& t, float lifeFraction) const {
-    uint32_t colour = Lerp(t.colourStart, t.colourEnd, lifeFraction);
-    return tint_ == 0xFFFFFFFF ? colour : Multiply(colour, tint_);
 }
 
 bool ParticleEmitter::Update(double milliseconds) {
@@ -68,7 +97,7 @@ bool ParticleEmitter::Update(double milliseconds) {
 bool ParticleEmitter::Alive() const {
     if (loop_ || time_ < effect_.duration) return true;
     for (const TypeState& t : types_)
-        if (!t.particles.empty()) return true;
+        if (!t.x.empty()) return true;
     return false;
 }
 
@@ -86,63 +115,98 @@ void ParticleEmitter::Step(float milliseconds) {
 void ParticleEmitter::Emit(TypeState& type, float milliseconds) {
     const ParticleTypeDesc& t = type.desc;
     type.births += double(t.rate) * milliseconds / 1000.0;
+    const uint32_t birthColour = tint_ == 0xFFFFFFFF ? t.colourStart : Multiply(t.colourStart, tint_);
     while (type.births >= 1.0 - 1e-6) {  // the tolerance absorbs rounding of split frames
         type.births -= 1.0;
-        if (type.particles.size() >= t.maxParticles) continue;
-        MAGIC_PARTICLE p;
-        p.x = x_ + (Random01() - 0.5f) * t.areaWidth;
-        p.y = y_ + (Random01() - 0.5f) * t.areaHeight;
-        p.size = t.sizeStart;
-        p.angle = 0;
-        p.color = Shade(t, 0);
-        p.frame = t.frameRate > 0 ? 0 : std::min(uint32_t(Random01() * t.frames), t.frames - 1);
-        float speed = t.speedMin + (t.speedMax - t.speedMin) * Random01();
-        float direction = (t.direction + (Random01() - 0.5f) * t.spread) * kDegrees;
-        Life life;
-        life.vx = std::cos(direction) * speed;
-        life.vy = std::sin(direction) * speed;
-        life.age = 0;
-        life.life = t.lifeMin + (t.lifeMax - t.lifeMin) * Random01();
-        type.particles.push_back(p);
-        type.lives.push_back(life);
+        if (type.x.size() >= t.maxParticles) continue;
+        // The draws in this order: position, frame, speed, direction, life.
+        type.x.push_back(x_ + (Random01() - 0.5f) * t.areaWidth);
+        type.y.push_back(y_ + (Random01() - 0.5f) * t.areaHeight);
+        type.frame.push_back(t.frameRate > 0 ? 0 : std::min(uint32_t(Random01() * t.frames), t.frames - 1));
+        const float speed = t.speedMin + (t.speedMax - t.speedMin) * Random01();
+        const float direction = (t.direction + (Random01() - 0.5f) * t.spread) * kDegrees;
+        type.vx.push_back(std::cos(direction) * speed);
+        type.vy.push_back(std::sin(direction) * speed);
+        type.age.push_back(0);
+        type.life.push_back(t.lifeMin + (t.lifeMax - t.lifeMin) * Random01());
+        type.angle.push_back(0);
+        type.size.push_back(t.sizeStart);
+        type.colour.push_back(birthColour);
+        type.fraction.push_back(0);
     }
 }
 
 void ParticleEmitter::Age(TypeState& type, float milliseconds) {
+    const size_t count = type.x.size();
+    if (count == 0) return;
     const ParticleTypeDesc& t = type.desc;
-    float seconds = milliseconds / 1000.0f;
-    size_t kept = 0;
+    const float seconds = milliseconds / 1000.0f;
+    const size_t dead = Move(count, milliseconds, seconds, t.gravityX * seconds, t.gravityY * seconds,
+                             t.spin * kDegrees * seconds, t.sizeStart, type.sizeChange, type.x.data(), type.y.data(),
+                             type.vx.data(), type.vy.data(), type.age.data(), type.life.data(), type.angle.data(),
+                             type.size.data(), type.fraction.data());
+    Shade(type);
+    if (t.frameRate > 0) {
+        const float* age = type.age.data();
+        uint32_t* frame = type.frame.data();
+        for (size_t i = 0; i < count; i++) frame[i] = uint32_t(age[i] / 1000.0f * t.frameRate) % t.frames;
+    }
+    if (dead > 0) DropDead(type);
+}
+
+void ParticleEmitter::Shade(TypeState& type) const {
+    const size_t count = type.x.size();
+    uint32_t* colour = type.colour.data();
+    Blend(count, type.colourFrom, type.colourChange, type.fraction.data(), colour);
+    if (tint_ != 0xFFFFFFFF)
+        for (size_t i = 0; i < count; i++) colour[i] = Multiply(colour[i], tint_);
+}
+
+void ParticleEmitter::DropDead(TypeState& type) {
     // Dead particles are dropped in place, keeping the others in birth order.
-    for (size_t i = 0; i < type.particles.size(); i++) {
-        Life life = type.lives[i];
-        life.age += milliseconds;
-        if (life.age >= life.life) continue;
-        MAGIC_PARTICLE p = type.particles[i];
-        life.vx += t.gravityX * seconds;
-        life.vy += t.gravityY * seconds;
-        p.x += life.vx * seconds;
-        p.y += life.vy * seconds;
-        p.angle += t.spin * kDegrees * seconds;
-        float fraction = life.age / life.life;
-        p.size = t.sizeStart + (t.sizeEnd - t.sizeStart) * fraction;
-        p.color = Shade(t, fraction);
-        if (t.frameRate > 0) p.frame = uint32_t(life.age / 1000.0f * t.frameRate) % t.frames;
-        type.particles[kept] = p;
-        type.lives[kept] = life;
+    const size_t count = type.x.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; i++) {
+        if (type.age[i] >= type.life[i]) continue;
+        if (kept != i) {
+            type.x[kept] = type.x[i];
+            type.y[kept] = type.y[i];
+            type.vx[kept] = type.vx[i];
+            type.vy[kept] = type.vy[i];
+            type.age[kept] = type.age[i];
+            type.life[kept] = type.life[i];
+            type.angle[kept] = type.angle[i];
+            type.size[kept] = type.size[i];
+            type.colour[kept] = type.colour[i];
+            type.frame[kept] = type.frame[i];
+        }
         kept++;
     }
-    type.particles.resize(kept);
-    type.lives.resize(kept);
+    for (auto* field : {&type.x, &type.y, &type.vx, &type.vy, &type.age, &type.life, &type.angle, &type.size,
+                        &type.fraction})
+        field->resize(kept);
+    type.colour.resize(kept);
+    type.frame.resize(kept);
+}
+
+MAGIC_PARTICLE ParticleEmitter::Particle(int type, size_t index) const {
+    const TypeState& t = types_[type];
+    return MAGIC_PARTICLE{t.x[index], t.y[index], t.size[index], t.angle[index], t.colour[index], t.frame[index]};
+}
+
+MAGIC_PARTICLE_ARRAYS ParticleEmitter::Arrays(int type) const {
+    const TypeState& t = types_[type];
+    return MAGIC_PARTICLE_ARRAYS{uint32_t(t.x.size()), t.x.data(),      t.y.data(),     t.size.data(),
+                                 t.angle.data(),       t.colour.data(), t.frame.data(), t.desc.spin != 0};
 }
 
 void ParticleEmitter::SetPosition(float x, float y) {
     if (moveWithEmitter_) {
-        float dx = x - x_, dy = y - y_;
-        for (TypeState& type : types_)
-            for (MAGIC_PARTICLE& p : type.particles) {
-                p.x += dx;
-                p.y += dy;
-            }
+        const float dx = x - x_, dy = y - y_;
+        for (TypeState& type : types_) {
+            for (float& px : type.x) px += dx;
+            for (float& py : type.y) py += dy;
+        }
     }
     x_ = x;
     y_ = y;

@@ -1,5 +1,7 @@
 // One running particle effect: births, motion, colour and size over life, texture frames,
 // looping and the emitter's position. The particle library's handles lead to these.
+// Particles live in parallel arrays per type (one array per field), so that a step runs
+// as tight loops over plain floats and the drawing reads them in one pass.
 #pragma once
 
 #include <cstdint>
@@ -25,28 +27,40 @@ public:
 
     int TypeCount() const { return int(types_.size()); }
     const ParticleTypeDesc& Type(int type) const { return types_[type].desc; }
-    /// Live particles of a type, oldest first.
-    std::vector<MAGIC_PARTICLE>& Particles(int type) { return types_[type].particles; }
+    /// Live particles of a type.
+    size_t Count(int type) const { return types_[type].x.size(); }
+    /// Particle `index` of a type (oldest first) as the walk hands it out.
+    MAGIC_PARTICLE Particle(int type, size_t index) const;
+    /// The live particles of a type as arrays, valid until the next update or move.
+    MAGIC_PARTICLE_ARRAYS Arrays(int type) const;
     const EffectEntryDesc& Effect() const { return effect_; }
 
 private:
-    struct Life {
-        float vx, vy;      // pixels per second
-        float age, life;   // milliseconds
-    };
     struct TypeState {
         ParticleTypeDesc desc;
-        std::vector<MAGIC_PARTICLE> particles;
-        std::vector<Life> lives;  // parallel to particles
-        double births = 0;        // fractional births carried to the next step
+        // The colour over the life per channel (blue, green, red, alpha): start and change.
+        float colourFrom[4] = {};
+        float colourChange[4] = {};
+        float sizeChange = 0;
+        // The live particles, oldest first.
+        std::vector<float> x, y;        // centre, pixels
+        std::vector<float> vx, vy;      // pixels per second
+        std::vector<float> age, life;   // milliseconds
+        std::vector<float> angle;       // radians
+        std::vector<float> size;        // edge, pixels
+        std::vector<uint32_t> colour;   // ARGB, tinted
+        std::vector<uint32_t> frame;
+        std::vector<float> fraction;    // scratch of a step: the part of the life lived
+        double births = 0;              // fractional births carried to the next step
     };
 
     bool Alive() const;
     void Step(float milliseconds);
     void Emit(TypeState& type, float milliseconds);
     void Age(TypeState& type, float milliseconds);
+    void Shade(TypeState& type) const;
+    static void DropDead(TypeState& type);
     float Random01();
-    uint32_t Shade(const ParticleTypeDesc& t, float lifeFraction) const;
 
     EffectEntryDesc effect_;
     std::vector<TypeState> types_;

@@ -1,11 +1,7 @@
 // The demo's particle effects and video, driven in-process on the null window back end:
 // the menu's sparkles and talking character and the hall's dust motes are entities of their
 // levels whose render records reach the UI renderer, and a level switch takes them away.
-//
-// Environment as in gamerun_test.cc: VANTRIS_CONTENT_HOME names the built demo content
-// (default: home in the build folder that holds this test).
-#include <sys/wait.h>
-#include <unistd.h>
+// The game runs in a child process (tests/integration/inprocessgame.h).
 
 #include <gtest/gtest.h>
 
@@ -20,22 +16,13 @@
 #include "game/gameserver.h"
 #include "properties/q2dparticleproperty.h"
 #include "properties/q2dvideoproperty.h"
-#include "tests/support/tempdir.h"
+#include "tests/integration/inprocessgame.h"
 #include "uirender/coreuirendererbase.h"
 
 namespace {
 
-std::filesystem::path BuildFolder() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-RefPtr<Game::Entity> ByName(const char* name) {
-    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
-}
-
-void Frames(int count) {
-    for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
-}
+using InProcessGame::ByName;
+using InProcessGame::Frames;
 
 template <class P>
 P* PropertyOf(const RefPtr<Game::Entity>& entity) {
@@ -92,36 +79,15 @@ void PlayMenuAndHall() {
 }
 
 TEST(ParticleVideoTest, DemoEffectsAndVideoAreLevelEntitiesThatReachTheRenderer) {
-    const char* homeEnv = std::getenv("VANTRIS_CONTENT_HOME");
-    const std::string home = homeEnv && homeEnv[0] ? homeEnv : (BuildFolder() / "home").string();
+    const std::string home = InProcessGame::DemoHome();
     ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/q2dmodels/particles/sparkle/sparkle.mpt"))
         << "no demo content in " << home;
-    TestSupport::TempDir temp;
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        setenv("VANTRIS_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
-        setenv("VANTRIS_DISPLAY", "null", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [] {
         PlayMenuAndHall();
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        return 0;
+    });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
 }
 
 }  // namespace

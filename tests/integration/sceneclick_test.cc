@@ -1,11 +1,7 @@
 // The demo's hall driven in-process with scripted mouse events on the null window back end:
 // the key is hit through its click mask (a visible pixel clicks it, a transparent pixel of
 // its rectangle does not), and a move started by a message ends at its end position.
-//
-// Environment as in gamerun_test.cc: VANTRIS_CONTENT_HOME names the built demo content
-// (default: home in the build folder that holds this test).
-#include <sys/wait.h>
-#include <unistd.h>
+// The game runs in a child process (tests/integration/inprocessgame.h).
 
 #include <gtest/gtest.h>
 
@@ -28,13 +24,9 @@
 #include "scene2d/q2dgraphicsproperty.h"
 #include "scene2d/q2dinputmanager.h"
 #include "scene2d/q2dserver.h"
-#include "tests/support/tempdir.h"
+#include "tests/integration/inprocessgame.h"
 
 namespace {
-
-std::filesystem::path BuildFolder() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
 
 // Counts the clicks an entity receives.
 class ClickCounter : public Messaging::Port {
@@ -47,13 +39,8 @@ public:
     int clicks = 0;
 };
 
-RefPtr<Game::Entity> ByName(const char* name) {
-    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
-}
-
-void Frames(int count) {
-    for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
-}
+using InProcessGame::ByName;
+using InProcessGame::Frames;
 
 // Exit codes of the child name the step that failed.
 void PlayTheHall() {
@@ -120,38 +107,17 @@ void PlayTheHall() {
 }
 
 TEST(SceneClickTest, MaskedKeyAnswersOnlyOnItsPicture) {
-    const char* homeEnv = std::getenv("VANTRIS_CONTENT_HOME");
-    const std::string home = homeEnv && homeEnv[0] ? homeEnv : (BuildFolder() / "home").string();
+    const std::string home = InProcessGame::DemoHome();
     ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/q2dmodels/levels/scene/hall_key.qmdl"))
         << "no demo content in " << home;
-    TestSupport::TempDir temp;
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        setenv("VANTRIS_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
-        setenv("VANTRIS_DISPLAY", "null", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [] {
         PlayTheHall();
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+        return 0;
+    });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
     // The hover report of the input manager names the key once the mouse is on its ring.
-    EXPECT_NE(output.find("ENT - hall_key cat: Item is mouse in"), std::string::npos) << output;
+    EXPECT_NE(run.output.find("ENT - hall_key cat: Item is mouse in"), std::string::npos) << run.output;
 }
 
 }  // namespace

@@ -3,11 +3,7 @@
 // category with the text property, shown on the world stage with their texts from the
 // texts manager, and their text records reach the UI renderer, whose font server lays them
 // out in their font.
-//
-// Environment as in gamerun_test.cc: VANTRIS_CONTENT_HOME names the built demo content
-// (default: home in the build folder that holds this test).
-#include <sys/wait.h>
-#include <unistd.h>
+// The game runs in a child process (tests/integration/inprocessgame.h).
 
 #include <gtest/gtest.h>
 
@@ -23,23 +19,17 @@
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "properties/textproperty.h"
-#include "tests/support/tempdir.h"
+#include "tests/integration/inprocessgame.h"
 #include "uirender/fontserver.h"
 
 namespace {
 
-std::filesystem::path BuildFolder() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-void Frames(int count) {
-    for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
-}
+using InProcessGame::Frames;
 
 // 0 when the named text entity shows its text in its font and its record was laid out by
 // the font server; else the step that failed (base + 1 ...).
 int CheckText(const char* name, const char* font, const char* expected, int base) {
-    RefPtr<Game::Entity> entity = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
+    RefPtr<Game::Entity> entity = InProcessGame::ByName(name);
     if (!entity || entity->GetCategory() != "Text") return base + 1;
     using Q2DGameFeature::TextProperty;
     RefPtr<TextProperty> property = entity->FindProperty(TextProperty::RTTI).Cast<TextProperty>();
@@ -82,24 +72,12 @@ int PlayTheTexts() {
 }
 
 TEST(TextEntityTest, TheMenuTitleAndTheHallsNamePlateReachTheRenderer) {
-    const char* homeEnv = std::getenv("VANTRIS_CONTENT_HOME");
-    const std::string home = homeEnv && homeEnv[0] ? homeEnv : (BuildFolder() / "home").string();
+    const std::string home = InProcessGame::DemoHome();
     ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/fonts/demo_serif_24.fnt"))
         << "no demo content in " << home;
-    TestSupport::TempDir temp;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("VANTRIS_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
-        setenv("VANTRIS_DISPLAY", "null", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        _exit(PlayTheTexts());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, PlayTheTexts);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
 }
 
 }  // namespace

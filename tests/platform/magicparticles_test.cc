@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/particles/magiceffectimage.h"
+#include "platform/particles/particleemitter.h"
 
 using namespace Platform::Particles;
 
@@ -213,6 +215,37 @@ TEST(MagicParticlesTest, RectangleCornersAndPositionModes) {
     }
 }
 
+TEST(MagicParticlesTest, TheArraysHoldWhatTheWalkHandsOut) {
+    ParticleTypeDesc still = StillType();
+    ParticleTypeDesc spinning = StillType();
+    spinning.rate = 40;
+    spinning.frames = 3;
+    spinning.spin = 90;
+    spinning.speedMax = 30;
+    spinning.spread = 360;
+    spinning.colourEnd = 0x00102030;
+    HM_EMITTER emitter = Load({Effect("mixed", 100000, {still, spinning})}, "mixed");
+    Magic_Update(emitter, 700);
+    MAGIC_PARTICLE_ARRAYS arrays;
+    EXPECT_FALSE(Magic_GetParticleArrays(&arrays));  // nothing locked
+    EXPECT_EQ(arrays.count, 0u);
+    for (int type : {0, 1}) {
+        const std::vector<MAGIC_PARTICLE> walked = Live(emitter, type);
+        ASSERT_TRUE(Magic_LockParticlesType(emitter, type));
+        ASSERT_TRUE(Magic_GetParticleArrays(&arrays));
+        Magic_UnlockParticlesType();
+        EXPECT_EQ(arrays.turning, type == 1);
+        ASSERT_EQ(arrays.count, walked.size());
+        ASSERT_GT(arrays.count, 0u);
+        for (size_t i = 0; i < walked.size(); i++) {
+            const MAGIC_PARTICLE fromArrays{arrays.x[i],     arrays.y[i],     arrays.size[i],
+                                            arrays.angle[i], arrays.color[i], arrays.frame[i]};
+            EXPECT_EQ(std::memcmp(&fromArrays, &walked[i], sizeof fromArrays), 0) << type << " " << i;
+        }
+    }
+    Magic_UnloadEmitter(emitter);
+}
+
 TEST(MagicParticlesTest, DuplicatesAreIndependentAndSmoothUpdatesMatchSmallSteps) {
     ParticleTypeDesc t = StillType();
     t.speedMin = 0;
@@ -238,4 +271,109 @@ TEST(MagicParticlesTest, DuplicatesAreIndependentAndSmoothUpdatesMatchSmallSteps
     Magic_Update(smooth, 1000);
     EXPECT_EQ(Live(smooth, 0).size(), 10u);
     Magic_UnloadEmitter(smooth);
+}
+
+namespace {
+
+// FNV-1a over the bytes of every live particle record of every type, oldest first.
+uint64_t ParticleHash(ParticleEmitter& emitter, size_t& count) {
+    uint64_t hash = 1469598103934665603ull;
+    count = 0;
+    for (int type = 0; type < emitter.TypeCount(); type++)
+        for (size_t index = 0; index < emitter.Count(type); index++) {
+            const MAGIC_PARTICLE p = emitter.Particle(type, index);
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&p);
+            for (size_t i = 0; i < sizeof p; i++) hash = (hash ^ bytes[i]) * 1099511628211ull;
+            count++;
+        }
+    return hash;
+}
+
+}  // namespace
+
+TEST(ParticleEmitterTest, SeededRunsGiveTheRecordedParticlesBitForBit) {
+    // Every kind of motion at once: random births in an area, gravity on both axes, spin,
+    // size and colour over life, animated and random frames, deaths, a tint, a moving
+    // emitter carrying its particles, long frames split by smooth updates. The figures
+    // were recorded from the first implementation; the storage may change, results not.
+    ParticleTypeDesc spray = StillType();
+    spray.frames = 3;
+    spray.rate = 300;
+    spray.maxParticles = 500;
+    spray.lifeMin = 200;
+    spray.lifeMax = 900;
+    spray.speedMin = 20;
+    spray.speedMax = 120;
+    spray.direction = 30;
+    spray.spread = 270;
+    spray.gravityX = 15;
+    spray.gravityY = 80;
+    spray.sizeStart = 3;
+    spray.sizeEnd = 11;
+    spray.colourStart = 0xFF20A0F0;
+    spray.colourEnd = 0x10FF4000;
+    spray.spin = -90;
+    spray.frameRate = 12;
+    spray.areaWidth = 40;
+    spray.areaHeight = 30;
+    ParticleTypeDesc glow = StillType();
+    glow.frames = 4;
+    glow.intensive = true;
+    glow.rate = 50;
+    glow.maxParticles = 60;
+    glow.lifeMin = 1000;
+    glow.lifeMax = 3000;
+    glow.speedMax = 10;
+    glow.spread = 360;
+    glow.colourStart = 0x80FFFFFF;
+    glow.colourEnd = 0x00000000;
+    glow.sizeStart = 20;
+    glow.sizeEnd = 0;
+
+    struct Checkpoint {
+        int frame;
+        size_t count;
+        uint64_t hash;
+    };
+    const Checkpoint looping[] = {{1, 11, 0xbf99ea5b385d5cc2ull},
+                                  {10, 106, 0x32ff3e5604e4f2c4ull},
+                                  {60, 224, 0x3ff1f923a645402cull},
+                                  {150, 216, 0x7c546a5437ee2d4aull},
+                                  {300, 229, 0x2593aafc316d95efull}};
+    ParticleEmitter emitter(Effect("spray", 2500, {spray, glow}), 12345);
+    emitter.SetInterpolation(true);
+    emitter.SetPositionMode(1);
+    const double frames[] = {1000.0 / 60.0, 1000.0 / 30.0, 5.0, 100.0, 0.5};
+    size_t next = 0;
+    for (int frame = 1; frame <= 300; frame++) {
+        emitter.SetPosition(300.0f + float(frame % 50) * 3.0f, 200.0f - float(frame % 20));
+        if (frame == 120) emitter.SetTint(0xC080FF40);
+        EXPECT_TRUE(emitter.Update(frames[frame % 5]));
+        if (next < std::size(looping) && looping[next].frame == frame) {
+            size_t count = 0;
+            const uint64_t hash = ParticleHash(emitter, count);
+            EXPECT_EQ(count, looping[next].count) << "frame " << frame;
+            EXPECT_EQ(hash, looping[next].hash) << "frame " << frame;
+            next++;
+        }
+    }
+
+    // One play, then the last particles die out and the effect ends.
+    const Checkpoint once[] = {
+        {10, 49, 0xe28212dcfda57fefull}, {40, 49, 0x8738286f1d0b92a1ull}, {60, 8, 0xd61a019562545731ull}};
+    ParticleEmitter burst(Effect("burst", 300, {spray}), 777);
+    burst.SetLoopMode(0);
+    int frame = 0;
+    next = 0;
+    while (burst.Update(1000.0 / 60.0)) {
+        frame++;
+        if (next < std::size(once) && once[next].frame == frame) {
+            size_t count = 0;
+            const uint64_t hash = ParticleHash(burst, count);
+            EXPECT_EQ(count, once[next].count) << "frame " << frame;
+            EXPECT_EQ(hash, once[next].hash) << "frame " << frame;
+            next++;
+        }
+    }
+    EXPECT_EQ(frame, 68);
 }

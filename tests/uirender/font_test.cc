@@ -108,8 +108,17 @@ TEST_F(FontTest, ReadsTheFileAndSkipsDamagedLinesWithAWarning) {
     const Font::Glyph* d = damaged->FindGlyph("d", "d" + 1);
     EXPECT_FLOAT_EQ(d->right - d->left, 0.0f);
 
+    // A missing font says so once, naming its file; its texts draw nothing.
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     RefPtr<Font> missing = fonts->LoadFont("no_such_font");
+    fonts->LoadFont("no_such_font");
+    const std::string told = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_EQ(missing->GetNumGlyphs(), 0);
+    const std::string warning = "'fnt:no_such_font.fnt' cannot be read";
+    const size_t first = told.find(warning);
+    EXPECT_NE(first, std::string::npos) << told;
+    EXPECT_EQ(told.find(warning, first + 1), std::string::npos) << told;
 }
 
 TEST_F(FontTest, WrapsAndAlignsInsideTheBox) {

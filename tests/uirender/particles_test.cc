@@ -3,11 +3,13 @@
 // and damaged ".mpt" files (wrong magic or version, truncated, counts too large).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
 #include "io/memorystream.h"
+#include "platform/particles/magiceffectimage.h"
 #include "platform/particles/magicparticles.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/support/files.h"
@@ -159,6 +161,114 @@ TEST_F(ParticleTest, DamagedFilesAreFatalOrStopWithAWarning) {
     RefPtr<MagicParticle> particle = Parse(outside);
     ASSERT_EQ(particle->GetTextures().Size(), 1);
     EXPECT_FALSE(particle->GetTextures()[0][0].IsValid());
+}
+
+// An effect file of the given types, each frame named "particles/f<type><frame>".
+std::string EffectFileOf(const std::vector<Platform::Particles::ParticleTypeDesc>& types) {
+    Platform::Particles::EffectEntryDesc entry;
+    entry.name = "golden";
+    entry.duration = 4000;
+    entry.types = types;
+    const std::vector<uint8_t> image = Platform::Particles::WriteEffectImage({entry});
+    std::string file("LTPM\x01\0\0\0", 8);
+    auto word = [&](uint32_t value) { file.append(reinterpret_cast<const char*>(&value), 4); };
+    file += "TCTM";
+    word(uint32_t(types.size()));
+    for (const auto& t : types) word(t.frames);
+    for (uint32_t t = 0; t < types.size(); t++)
+        for (uint32_t f = 0; f < types[t].frames; f++) {
+            const std::string name = "particles/f" + std::to_string(t) + std::to_string(f);
+            file += "RTTP";
+            word(t);
+            word(f);
+            const uint16_t length = uint16_t(name.size());
+            file.append(reinterpret_cast<const char*>(&length), 2);
+            file += name;
+        }
+    file += "RBTP";
+    word(uint32_t(image.size()));
+    file.append(reinterpret_cast<const char*>(image.data()), image.size());
+    return file;
+}
+
+TEST_F(ParticleTest, DrawnVerticesAndBatchesMatchTheRecordedFramesBitForBit) {
+    // Births without randomness (no ranges, no area, animated frames), so the figures do
+    // not depend on the emitter's seed: spin, frames, gravity, size and colour over life,
+    // a tint, a moving emitter, a letterbox transform and a small stream that flushes in
+    // the middle of a type. Recorded from the first implementation of the drawing path.
+    Platform::Particles::ParticleTypeDesc spinning;
+    spinning.frames = 2;
+    spinning.frameRate = 10;
+    spinning.rate = 200;
+    spinning.maxParticles = 3000;
+    spinning.lifeMin = spinning.lifeMax = 1500;
+    spinning.speedMin = spinning.speedMax = 80;
+    spinning.direction = 250;
+    spinning.gravityX = 20;
+    spinning.gravityY = 60;
+    spinning.sizeStart = 6;
+    spinning.sizeEnd = 2;
+    spinning.colourStart = 0xFFFF8000;
+    spinning.colourEnd = 0x2000FFFF;
+    spinning.spin = 120;
+    Platform::Particles::ParticleTypeDesc glow;
+    glow.intensive = true;
+    glow.rate = 100;
+    glow.maxParticles = 200;
+    glow.lifeMin = glow.lifeMax = 800;
+    glow.sizeStart = 10;
+    glow.sizeEnd = 30;
+    glow.colourStart = 0xFFFFFFFF;
+    glow.colourEnd = 0x00FFFFFF;
+    RefPtr<MagicParticle> particle = Parse(EffectFileOf({spinning, glow}));
+    ASSERT_NE(particle->GetEmitter(), 0u);
+    LoadAll(particle.Get());
+    const matrix44 letterbox(float4(0.75f, 0, 0, 0), float4(0, 1, 0, 0), float4(0, 0, 1, 0), float4(0.05f, -0.02f, 0, 1));
+
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&](const void* data, size_t size) {
+        for (size_t i = 0; i < size; i++) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    constexpr int32_t capacity = 597;
+    std::vector<UIVertex> vertices(capacity);
+    auto hashBatches = [&](Array<UIRenderBatch>& batches) {
+        for (int32_t b = 0; b < batches.Size(); b++) {
+            const UIRenderBatch& batch = batches[b];
+            int32_t where[4] = {batch.firstVertex, batch.vertexCount, -1,
+                                batch.shader.Get() == server->GetIntenseShader().Get() ? 1 : 0};
+            for (int32_t t = 0; t < particle->GetTextures().Size(); t++)
+                for (int32_t f = 0; f < particle->GetTextures()[t].Size(); f++)
+                    if (particle->GetTextures()[t][f].Get() == batch.texture.Get()) where[2] = t * 16 + f;
+            mix(where, sizeof where);
+            mix(vertices.data() + batch.firstVertex, sizeof(UIVertex) * size_t(batch.vertexCount));
+        }
+    };
+    struct Checkpoint {
+        int frame;
+        int32_t written;
+        uint64_t hash;
+    };
+    const Checkpoint recorded[] = {{3, 90, 0x7f51848dcdfcf251ull},
+                                   {30, 1476, 0x532ceb3a5e4d561cull},
+                                   {100, 2298, 0xa123d74e7c5d8095ull},
+                                   {200, 2304, 0xfa342a7abe139f45ull}};
+    size_t next = 0;
+    for (int frame = 1; frame <= 200; frame++) {
+        particle->SetRelativePosition(0.3f + 0.001f * float(frame), 0.6f);
+        if (frame == 50) particle->ChangeImage(int32_t(0xFFC0FF80), 0, 0, 0);
+        particle->Update(frame % 7 == 0 ? 0.1 : 1.0 / 60.0);
+        Array<UIRenderBatch> batches;
+        UIVertexStream stream;
+        stream.Begin(vertices.data(), capacity, &batches, hashBatches, nullptr);
+        hash = 1469598103934665603ull;
+        const int32_t written = particle->Render(stream, 0.25f, letterbox);
+        hashBatches(batches);
+        if (next < std::size(recorded) && recorded[next].frame == frame) {
+            EXPECT_EQ(written, recorded[next].written) << "frame " << frame;
+            EXPECT_EQ(hash, recorded[next].hash) << "frame " << frame;
+            next++;
+        }
+    }
 }
 
 TEST_F(ParticleTest, FuzzedRecordsAndImagesAreReadSafely) {

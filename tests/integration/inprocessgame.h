@@ -1,0 +1,75 @@
+// Runs the game in a forked child of the test on the built demo content, with the null
+// window back end, a fresh player folder and silent audio, so one test can drive frames,
+// entities and input in-process and a failure (or a crash) stays in the child.
+//
+// VANTRIS_CONTENT_HOME names the built demo content (default: home in the build folder that
+// holds the test).
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "db/attr/attributes.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "tests/support/tempdir.h"
+
+namespace InProcessGame {
+
+inline std::string DemoHome() {
+    const char* env = std::getenv("VANTRIS_CONTENT_HOME");
+    if (env && env[0]) return env;
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "home").string();
+}
+
+inline void Frames(int count) {
+    for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
+}
+
+inline RefPtr<Game::Entity> ByName(const char* name) {
+    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
+}
+
+struct ChildRun {
+    bool exited = false;  // ended by exit, not by a signal
+    int code = -1;        // its exit code: the play's result, 0 when all went well
+    std::string output;   // standard output and error together
+};
+
+/// Forks; the child sets up the environment and ends with play()'s result as exit code.
+inline ChildRun RunInChild(const std::string& home, const std::function<int()>& play) {
+    TestSupport::TempDir temp;
+    ChildRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        setenv("VANTRIS_HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+        setenv("VANTRIS_DISPLAY", "null", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        _exit(play());
+    }
+    close(out[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) run.output.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exited = WIFEXITED(status);
+    if (run.exited) run.code = WEXITSTATUS(status);
+    return run;
+}
+
+}  // namespace InProcessGame

@@ -29,8 +29,11 @@ Stream::Position FileStream::GetPosition() const {
 
 bool FileStream::Open() {
     Stream::Open();
-    handle_ = Win360FSWrapper::OpenFile(GetURI().GetHostAndLocalPath(), GetAccessMode(),
-                                        GetAccessPattern());
+    const URI& uri = GetURI();
+    // Without a host the file-system path is the local path itself: nothing to build.
+    handle_ = uri.Host().IsEmpty()
+                  ? Win360FSWrapper::OpenFile(uri.LocalPath(), GetAccessMode(), GetAccessPattern())
+                  : Win360FSWrapper::OpenFile(uri.GetHostAndLocalPath(), GetAccessMode(), GetAccessPattern());
     if (!handle_) {
         Stream::Close();
         return false;

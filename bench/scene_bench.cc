@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -417,16 +418,37 @@ void BM_LoadModels_Engine(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadModels_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same models loaded at once on the calling thread, as scene entities load theirs.
+void BM_LoadModels_EngineSynchronous(benchmark::State& state) {
+    SceneWorld world;
+    WriteModels(world.Root());
+    for (auto _ : state) {
+        for (int i = 0; i < NumModels; i++) {
+            RefPtr<Q2D::Q2DModel> model = Q2D::Q2DModel::Create();
+            model->SetResourceId(("qmdl:m" + std::to_string(i) + ".qmdl").c_str());
+            model->SetLoader(Q2D::Q2DModelLoader::Create());
+            model->Load();
+            model->SetLoader(nullptr);
+            benchmark::DoNotOptimize(model->GetCorner(2));
+        }
+    }
+}
+BENCHMARK(BM_LoadModels_EngineSynchronous)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LoadModels_Bare(benchmark::State& state) {
     SceneWorld world;
     WriteModels(world.Root());
-    std::vector<uint8_t> bytes(4096);
+    std::vector<uint8_t> bytes;
     const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         for (int i = 0; i < NumModels; i++) {
-            // Plain read of the whole file, then the same model through the same parser.
+            // Plain read of the whole file (its size first, as for any file of unknown
+            // size), then the same model through the same parser.
             const std::string path = (world.Root() / ("qmdl/m" + std::to_string(i) + ".qmdl")).string();
             const int fd = open(path.c_str(), O_RDONLY);
+            struct stat info;
+            fstat(fd, &info);
+            bytes.resize(size_t(info.st_size));
             const ssize_t got = read(fd, bytes.data(), bytes.size());
             close(fd);
             RefPtr<IO::MemoryStream> stream = IO::MemoryStream::Create();

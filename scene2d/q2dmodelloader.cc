@@ -74,18 +74,16 @@ void Q2DModelLoader::OnLoadCancelled() {
     Resources::ResourceLoader::OnLoadCancelled();
 }
 
-int64_t Q2DModelLoader::BytesLeft(const IO::BinaryReader* reader) {
-    const RefPtr<IO::Stream>& stream = reader->GetStream();
-    const int64_t left = int64_t(stream->GetSize()) - int64_t(stream->GetPosition());
-    return left > 0 ? left : 0;
-}
+int64_t Q2DModelLoader::BytesLeft(const IO::BinaryReader* reader) { return reader->BytesLeft(); }
 
 bool Q2DModelLoader::Parse(const RefPtr<IO::Stream>& stream) {
     Q2DModel* model = Model();
     if (model == nullptr || !stream.IsValid()) return false;
     RefPtr<IO::BinaryReader> reader = IO::BinaryReader::Create();
     reader->SetStream(stream);
-    reader->SetMemoryMappingEnabled(false);
+    // Mapped: a file is read whole at once and the records come out of memory, rather
+    // than one read (and a size and position query for each check) per field.
+    reader->SetMemoryMappingEnabled(true);
     // The file's name is printed only in warnings: made when one is given.
     const auto uri = [&stream]() { return stream->GetURI().AsString(); };
     if (!reader->Open()) {

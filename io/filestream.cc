@@ -23,6 +23,10 @@ Stream::Size FileStream::GetSize() const {
     return handle_ ? Win360FSWrapper::GetFileSize(handle_) : 0;
 }
 
+Stream::Size FileStream::GetSizeAtOpen() const {
+    return handle_ ? Win360FSWrapper::GetSizeAtOpen(handle_) : 0;
+}
+
 Stream::Position FileStream::GetPosition() const {
     return handle_ ? Win360FSWrapper::Tell(handle_) : 0;
 }

@@ -19,6 +19,8 @@
 struct Win360FSWrapper::FileRecord {
     int fd;
     String path;
+    // Files opened for reading: the size at the open; -1 for the other modes.
+    int64_t sizeAtOpen;
 };
 
 namespace {
@@ -184,6 +186,7 @@ Win360FSWrapper::Handle Win360FSWrapper::OpenFile(const String& path,
         return nullptr;
     }
     bool advise = true;
+    int64_t sizeAtOpen = -1;
     if (accessMode == IO::Stream::ReadAccess) {
         // A folder opens for reading too, but is no file: refused, as a missing file is.
         // The status of the opened file is asked rather than the path's beforehand: one
@@ -196,6 +199,7 @@ Win360FSWrapper::Handle Win360FSWrapper::OpenFile(const String& path,
         // The kernel's read-ahead window already covers a small file whole: a sequential
         // hint would change nothing there and costs a call per file.
         advise = accessPattern == IO::Stream::Random || st.st_size > SequentialHintMinSize;
+        sizeAtOpen = int64_t(st.st_size);
     }
     if (advise) {
         posix_fadvise(fd, 0, 0,
@@ -204,7 +208,7 @@ Win360FSWrapper::Handle Win360FSWrapper::OpenFile(const String& path,
     if (accessMode == IO::Stream::AppendAccess) {
         lseek(fd, 0, SEEK_END);
     }
-    return new FileRecord{fd, path};
+    return new FileRecord{fd, path, sizeAtOpen};
 }
 
 void Win360FSWrapper::CloseFile(Handle handle) {
@@ -290,6 +294,13 @@ void Win360FSWrapper::Flush(Handle handle) {
 bool Win360FSWrapper::Eof(Handle handle) {
     const uint32_t position = uint32_t(lseek(handle->fd, 0, SEEK_CUR));
     return position >= uint32_t(GetFileSize(handle));
+}
+
+IO::Stream::Size Win360FSWrapper::GetSizeAtOpen(Handle handle) {
+    if (handle->sizeAtOpen < 0) {
+        return GetFileSize(handle);
+    }
+    return IO::Stream::Size(uint32_t(uint64_t(handle->sizeAtOpen) & 0xffffffffu));
 }
 
 IO::Stream::Size Win360FSWrapper::GetFileSize(Handle handle) {

@@ -99,6 +99,25 @@ TEST(Win360FSWrapperTest, OpenFileByAccessMode) {
     }
 }
 
+// A read handle knows the size the file had at its open; the size asked of the system
+// follows the file as another writer changes it.
+TEST(Win360FSWrapperTest, SizeAtOpenAndSizeNow) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("growing");
+    WriteText(path, "12345");
+    Win360FSWrapper::Handle reader = Win360FSWrapper::OpenFile(path.c_str(), Stream::ReadAccess, Stream::Sequential);
+    ASSERT_NE(reader, nullptr);
+    Win360FSWrapper::Handle writer = Win360FSWrapper::OpenFile(path.c_str(), Stream::AppendAccess, Stream::Sequential);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(Win360FSWrapper::Write(writer, "678", 3));
+    EXPECT_EQ(Win360FSWrapper::GetSizeAtOpen(reader), 5);
+    EXPECT_EQ(Win360FSWrapper::GetFileSize(reader), 8);
+    // A handle opened for writing has no size of its open: it gives the size now.
+    EXPECT_EQ(Win360FSWrapper::GetSizeAtOpen(writer), 8);
+    Win360FSWrapper::CloseFile(writer);
+    Win360FSWrapper::CloseFile(reader);
+}
+
 TEST(Win360FSWrapperTest, WriteReadSeekTellEof) {
     TestSupport::TempDir dir;
     const String path = dir.File("data.bin").c_str();

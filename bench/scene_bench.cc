@@ -11,9 +11,11 @@
 #include <fcntl.h>
 #include <png.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -342,6 +344,12 @@ void BM_AnimatedFrame_Bare(benchmark::State& state) {
 BENCHMARK(BM_AnimatedFrame_Bare)->Unit(benchmark::kMicrosecond);
 
 // ---- model loading ----
+//
+// The engine spreads a load over two threads (the main thread makes the requests and
+// parses, the IO thread opens and reads), the bare loop does all on one. Both report wall
+// time (the Time column) and, as the counter "cpu_ms", the CPU time of the work per
+// iteration: on the engine side the main thread's (less what it spends yielding while it
+// polls for a model not read yet) plus the IO thread's, also shown alone as "io_ms".
 
 void WriteModels(const std::filesystem::path& root) {
     for (int i = 0; i < NumModels; i++) {
@@ -350,11 +358,39 @@ void WriteModels(const std::filesystem::path& root) {
     }
 }
 
+double CpuMs(clockid_t clock) {
+    timespec now;
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// The CPU clock of another thread of this process, by its kernel thread id: Linux encodes
+// a per-thread clock as the inverted id shifted left by three, with the low bits 6.
+clockid_t ThreadCpuClock(pid_t tid) { return clockid_t((~unsigned(tid)) << 3) | 6; }
+
+// The kernel id of this process's thread whose name starts with `prefix`; 0 when none.
+pid_t FindThread(const std::string& prefix) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(entry.path() / "comm"), name);
+        if (name.compare(0, prefix.size(), prefix) == 0) return pid_t(std::stoi(entry.path().filename().string()));
+    }
+    return 0;
+}
+
 void BM_LoadModels_Engine(benchmark::State& state) {
     SceneWorld world;
     WriteModels(world.Root());
     RefPtr<IO::IoInterface> io = IO::IoInterface::Create();
     io->Open();
+    const pid_t ioThread = FindThread("IoInterface");
+    if (ioThread == 0) {
+        state.SkipWithError("IO thread not found");
+        return;
+    }
+    const double mainStart = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const double ioStart = CpuMs(ThreadCpuClock(ioThread));
+    double yieldedMs = 0;
     for (auto _ : state) {
         std::vector<RefPtr<Q2D::Q2DModel>> models(NumModels);
         for (int i = 0; i < NumModels; i++) {
@@ -365,24 +401,54 @@ void BM_LoadModels_Engine(benchmark::State& state) {
             models[i]->Load();
         }
         for (int i = 0; i < NumModels; i++) {
-            while (models[i]->Load() == Q2D::Q2DModel::Pending) std::this_thread::yield();
+            while (models[i]->Load() == Q2D::Q2DModel::Pending) {
+                const double before = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+                std::this_thread::yield();
+                yieldedMs += CpuMs(CLOCK_THREAD_CPUTIME_ID) - before;
+            }
             models[i]->SetLoader(nullptr);
         }
         benchmark::DoNotOptimize(models.back()->GetCorner(2));
     }
+    const double ioMs = CpuMs(ThreadCpuClock(ioThread)) - ioStart;
+    const double mainMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainStart - yieldedMs;
+    state.counters["cpu_ms"] = benchmark::Counter(mainMs + ioMs, benchmark::Counter::kAvgIterations);
+    state.counters["io_ms"] = benchmark::Counter(ioMs, benchmark::Counter::kAvgIterations);
     io->Close();
 }
-BENCHMARK(BM_LoadModels_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModels_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same models loaded at once on the calling thread, as scene entities load theirs.
+void BM_LoadModels_EngineSynchronous(benchmark::State& state) {
+    SceneWorld world;
+    WriteModels(world.Root());
+    for (auto _ : state) {
+        for (int i = 0; i < NumModels; i++) {
+            RefPtr<Q2D::Q2DModel> model = Q2D::Q2DModel::Create();
+            model->SetResourceId(("qmdl:m" + std::to_string(i) + ".qmdl").c_str());
+            model->SetLoader(Q2D::Q2DModelLoader::Create());
+            model->Load();
+            model->SetLoader(nullptr);
+            benchmark::DoNotOptimize(model->GetCorner(2));
+        }
+    }
+}
+BENCHMARK(BM_LoadModels_EngineSynchronous)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadModels_Bare(benchmark::State& state) {
     SceneWorld world;
     WriteModels(world.Root());
-    std::vector<uint8_t> bytes(4096);
+    std::vector<uint8_t> bytes;
+    const double start = CpuMs(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         for (int i = 0; i < NumModels; i++) {
-            // Plain read of the whole file, then the same model through the same parser.
+            // Plain read of the whole file (its size first, as for any file of unknown
+            // size), then the same model through the same parser.
             const std::string path = (world.Root() / ("qmdl/m" + std::to_string(i) + ".qmdl")).string();
             const int fd = open(path.c_str(), O_RDONLY);
+            struct stat info;
+            fstat(fd, &info);
+            bytes.resize(size_t(info.st_size));
             const ssize_t got = read(fd, bytes.data(), bytes.size());
             close(fd);
             RefPtr<IO::MemoryStream> stream = IO::MemoryStream::Create();
@@ -398,7 +464,9 @@ void BM_LoadModels_Bare(benchmark::State& state) {
             benchmark::DoNotOptimize(model->GetCorner(2));
         }
     }
+    state.counters["cpu_ms"] =
+        benchmark::Counter(CpuMs(CLOCK_THREAD_CPUTIME_ID) - start, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LoadModels_Bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadModels_Bare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

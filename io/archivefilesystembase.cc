@@ -26,9 +26,31 @@ void ArchiveFileSystemBase::UnmountAll() {
     lock_.Leave();
 }
 
+namespace {
+
+// Whether resolving the URI's text again would give back its own local path: a "file" URI
+// (no assign of that name) with only a local path, which holds nothing that resolving or
+// parsing would change ("\", a trailing "/") or split off ("#", "?"). Nearly every file
+// URI is such, so the archive lookups of the IO layer mostly skip the round trip.
+bool IsResolvedFilePath(const URI& uri, const AssignRegistry* assigns) {
+    if (uri.Scheme() != "file" || !uri.Host().IsEmpty() || !uri.UserInfo().IsEmpty() || !uri.Port().IsEmpty() ||
+        !uri.Fragment().IsEmpty() || !uri.Query().IsEmpty()) {
+        return false;
+    }
+    const String& path = uri.LocalPath();
+    if (path.IsEmpty() || path.AsCharPtr()[path.Length() - 1] == '/' || path.ContainsCharFromSet("\\#?")) {
+        return false;
+    }
+    return !assigns->HasAssign(uri.Scheme());
+}
+
+}  // namespace
+
 String ArchiveFileSystemBase::KeyOf(const URI& uri) {
     if (AssignRegistry::HasInstance()) {
-        return AssignRegistry::Instance()->ResolveAssigns(uri).LocalPath();
+        const AssignRegistry* assigns = AssignRegistry::Instance();
+        if (IsResolvedFilePath(uri, assigns)) return uri.LocalPath();
+        return assigns->ResolveAssigns(uri).LocalPath();
     }
     return uri.LocalPath();
 }
@@ -112,6 +134,13 @@ bool ArchiveFileSystemBase::IsMounted(const URI& uri) const {
     const bool mounted = archives_.Contains(key);
     lock_.Leave();
     return mounted;
+}
+
+bool ArchiveFileSystemBase::HasMountedArchives() const {
+    lock_.Enter();
+    const bool any = archives_.Size() > 0;
+    lock_.Leave();
+    return any;
 }
 
 Array<RefPtr<Archive>> ArchiveFileSystemBase::GetMountedArchives() const {

@@ -48,6 +48,8 @@ class ArchiveFileSystemBase : public Core::RefCounted {
     /// The archive mounted under the URI's key (one of them when mounted twice), or null.
     RefPtr<Archive> FindMountedArchive(const URI& uri) const;
     bool IsMounted(const URI& uri) const;
+    /// Whether any archive is mounted (a game run from loose files has none).
+    bool HasMountedArchives() const;
     /// Every mounted archive in key order.
     Array<RefPtr<Archive>> GetMountedArchives() const;
     /// A "file" URI of a file that a mounted archive holds becomes that archive's "zip"

@@ -1,5 +1,8 @@
 #include "io/assignregistry.h"
 
+#include <cstring>
+#include <string>
+
 #include "foundation/core/coreserver.h"
 #include "foundation/threading/scopedlock.h"
 #include "io/win360fswrapper.h"
@@ -113,16 +116,22 @@ Array<Assign> AssignRegistry::GetAllAssigns() const {
 
 String AssignRegistry::ResolveAssignsInString(const String& input) const {
     Threading::ScopedLock lock(lock_);
-    String text = input;
+    // Every URI parsed goes through here: the text is rewritten in one buffer, each pass
+    // replacing the leading name and its ":" by the value, with one table search per pass.
+    std::string text(input.AsCharPtr(), size_t(input.Length()));
+    text.reserve(text.size() + 128);
+    String name;
     int32_t passes = 0;
     for (;;) {
         // A name of fewer than two characters (a drive letter) is never looked up.
-        const int32_t colon = text.FindCharIndex(':');
-        if (colon < 2) {
+        const char* colonAt = std::strchr(text.c_str(), ':');
+        if (colonAt == nullptr || colonAt - text.c_str() < 2) {
             break;
         }
-        const String name = text.ExtractRange(0, colon);
-        if (!HasAssign(name)) {
+        const size_t colon = size_t(colonAt - text.c_str());
+        name.Set(text.data(), int32_t(colon));
+        const String* value = assigns_.Find(name);
+        if (value == nullptr) {
             break;
         }
         // Values may lead back to themselves; a chain this long can only be a cycle.
@@ -131,24 +140,25 @@ String AssignRegistry::ResolveAssignsInString(const String& input) const {
                     input.AsCharPtr());
             break;
         }
-        const String rest = text.ExtractToEnd(colon + 1);
-        String value = GetAssign(name);
-        if (!value.IsEmpty()) {
-            const int32_t length = value.Length();
-            const char* chars = value.AsCharPtr();
-            const bool endsInColon = chars[length - 1] == ':';
-            const bool endsInColonSlash =
-                length >= 2 && chars[length - 2] == ':' && chars[length - 1] == '/';
-            if (!endsInColon && !endsInColonSlash) {
-                value.Append("/");
-            }
-            value.Append(rest);
+        if (value->IsEmpty()) {
+            // An empty value leaves nothing, the rest included.
+            text.clear();
+            continue;
         }
-        text = value;
+        const int32_t length = value->Length();
+        const char* chars = value->AsCharPtr();
+        const bool endsInColon = chars[length - 1] == ':';
+        const bool endsInColonSlash = length >= 2 && chars[length - 2] == ':' && chars[length - 1] == '/';
+        text.replace(0, colon + 1, chars, size_t(length));
+        if (!endsInColon && !endsInColonSlash) {
+            text.insert(size_t(length), 1, '/');
+        }
     }
-    text.ConvertBackslashes();
-    text.TrimRight("/");
-    return text;
+    String result;
+    result.Set(text.data(), int32_t(text.size()));
+    result.ConvertBackslashes();
+    result.TrimRight("/");
+    return result;
 }
 
 URI AssignRegistry::ResolveAssigns(const URI& uri) const {

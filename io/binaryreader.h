@@ -71,13 +71,13 @@ class BinaryReader : public StreamReader {
     /// Copies `numBytes` bytes unconverted; returns the number that the stream held (the
     /// rest of the buffer is zeroed).
     int32_t ReadRawData(void* buffer, int32_t numBytes);
+    /// Bytes left between the read position and the end (of the mapping when mapped).
+    int64_t BytesLeft() const;
 
 private:
     /// Copies up to `numBytes` bytes; a short read zero-fills the rest, warns and returns
     /// the count that was there.
     int32_t ReadBytes(void* buffer, int32_t numBytes);
-    /// Bytes left between the read position and the end.
-    int64_t BytesLeft() const;
     /// Reads `count` values of `width` bytes each, reversing each when the orders differ.
     void ReadValues(void* buffer, int32_t width, int32_t count);
     /// One value of type T, converted like ReadValues.

@@ -23,14 +23,21 @@ Stream::Size FileStream::GetSize() const {
     return handle_ ? Win360FSWrapper::GetFileSize(handle_) : 0;
 }
 
+Stream::Size FileStream::GetSizeAtOpen() const {
+    return handle_ ? Win360FSWrapper::GetSizeAtOpen(handle_) : 0;
+}
+
 Stream::Position FileStream::GetPosition() const {
     return handle_ ? Win360FSWrapper::Tell(handle_) : 0;
 }
 
 bool FileStream::Open() {
     Stream::Open();
-    handle_ = Win360FSWrapper::OpenFile(GetURI().GetHostAndLocalPath(), GetAccessMode(),
-                                        GetAccessPattern());
+    const URI& uri = GetURI();
+    // Without a host the file-system path is the local path itself: nothing to build.
+    handle_ = uri.Host().IsEmpty()
+                  ? Win360FSWrapper::OpenFile(uri.LocalPath(), GetAccessMode(), GetAccessPattern())
+                  : Win360FSWrapper::OpenFile(uri.GetHostAndLocalPath(), GetAccessMode(), GetAccessPattern());
     if (!handle_) {
         Stream::Close();
         return false;

@@ -20,6 +20,9 @@ class FileStream : public Stream {
     bool CanSeek() const override;
     bool CanBeMapped() const override;
     Size GetSize() const override;
+    /// Opened for reading: the size the file had when it was opened, without asking the
+    /// system again; for a reader that reads the whole file at once. Else GetSize.
+    Size GetSizeAtOpen() const;
     Position GetPosition() const override;
     /// Opens the URI's host-and-local path with the access mode and pattern; false (stream
     /// left closed) when the file system refuses.

@@ -4,6 +4,7 @@
 #include "io/createdirectory.h"
 #include "io/deletedirectory.h"
 #include "io/deletefile.h"
+#include "io/filestream.h"
 #include "io/mountarchive.h"
 #include "io/readstream.h"
 #include "io/writestream.h"
@@ -72,7 +73,9 @@ bool IoInterfaceHandler::DoReadStream(ReadStream* msg) {
         return false;
     }
     bool result = false;
-    const Stream::Size size = file->GetSize();
+    // A file on disk is read at once after its open, which learnt its size already.
+    const Stream::Size size = file->IsA(FileStream::RTTI) ? static_cast<FileStream*>(file.Get())->GetSizeAtOpen()
+                                                         : file->GetSize();
     // A size that does not fit the 32-bit stream sizes cannot be read into one buffer.
     if (size >= 0) {
         memory->SetAccessMode(Stream::WriteAccess);

@@ -157,8 +157,13 @@ IoServer::~IoServer() {
 bool IoServer::GameArchivesMounted() { return gameArchivesMounted.load(); }
 
 RefPtr<Stream> IoServer::CreateStream(const URI& uri) const {
-    const URI redirected = archiveFileSystem_->RedirectFileToArchive(uri);
-    const Rtti* streamClass = schemeRegistry_->GetStreamClassByUriScheme(redirected.Scheme());
+    // Every file the game reads comes through here; with no archive mounted the URI is
+    // taken as it is rather than copied through the redirection.
+    URI redirected;
+    const bool mounted = archiveFileSystem_->HasMountedArchives();
+    if (mounted) redirected = archiveFileSystem_->RedirectFileToArchive(uri);
+    const URI& target = mounted ? redirected : uri;
+    const Rtti* streamClass = schemeRegistry_->GetStreamClassByUriScheme(target.Scheme());
     if (streamClass == nullptr || streamClass->GetCreator() == nullptr) {
         return nullptr;
     }
@@ -167,7 +172,7 @@ RefPtr<Stream> IoServer::CreateStream(const URI& uri) const {
         return nullptr;
     }
     RefPtr<Stream> stream = static_cast<Stream*>(object.Get());
-    stream->SetURI(redirected);
+    stream->SetURI(target);
     return stream;
 }
 

@@ -1,5 +1,7 @@
 #include "io/uri.h"
 
+#include <cstring>
+
 #include "foundation/util/array.h"
 #include "io/assignregistry.h"
 #include "io/win360fswrapper.h"
@@ -32,13 +34,11 @@ URI::URI(const char* text) : isEmpty_(true) {
 
 void URI::Clear() {
     isEmpty_ = true;
-    scheme_ = "";
-    userInfo_ = "";
-    host_ = "";
-    port_ = "";
-    localPath_ = "";
-    fragment_ = "";
-    query_ = "";
+    // Parts that are empty already (all of them when a new URI is parsed) stay untouched.
+    String* parts[] = {&scheme_, &userInfo_, &host_, &port_, &localPath_, &fragment_, &query_};
+    for (String* part : parts) {
+        if (!part->IsEmpty()) *part = "";
+    }
 }
 
 bool URI::Set(const String& input) {
@@ -47,67 +47,66 @@ bool URI::Set(const String& input) {
 
     // Assigns first, so that by the time the text is split it reads "file:///..." (this
     // also turns "\" into "/" and drops trailing "/").
-    String text = AssignRegistry::HasInstance()
-                      ? AssignRegistry::Instance()->ResolveAssignsInString(input)
-                      : input;
-
-    const int32_t colon = text.FindCharIndex(':');
-    if (colon == -1 || Win360FSWrapper::IsDeviceName(text.ExtractRange(0, colon))) {
+    const String text = AssignRegistry::HasInstance()
+                            ? AssignRegistry::Instance()->ResolveAssignsInString(input)
+                            : input;
+    // Every part is copied straight out of the text by position: no intermediate texts.
+    const char* chars = text.AsCharPtr();
+    const int32_t length = text.Length();
+    const char* colonAt = length == 0 ? nullptr : std::strchr(chars, ':');
+    const int32_t colon = colonAt == nullptr ? -1 : int32_t(colonAt - chars);
+    // Only a one-character name can be a device (drive letter).
+    if (colon == -1 || (colon == 1 && Win360FSWrapper::IsDeviceName(text.ExtractRange(0, colon)))) {
         // A path with a drive letter or a relative path: a local file.
         scheme_ = "file";
         localPath_ = text;
         return true;
     }
 
-    scheme_ = text.ExtractRange(0, colon);
-    const int32_t length = text.Length();
-    const char* chars = text.AsCharPtr();
+    scheme_.Set(chars, colon);
     if (colon + 2 >= length || chars[colon + 1] != '/' || chars[colon + 2] != '/') {
         return false;
     }
 
     // Authority up to the next "/", path part behind it.
     const int32_t authorityStart = colon + 3;
-    const int32_t slash = text.FindCharIndex('/', authorityStart);
-    String authority;
-    String path;
-    if (slash == -1) {
-        authority = text.ExtractToEnd(authorityStart);
-    } else {
-        authority = text.ExtractRange(authorityStart, slash - authorityStart);
-        path = text.ExtractToEnd(slash + 1);
-    }
+    const char* slashAt = std::strchr(chars + authorityStart, '/');
+    const int32_t authorityEnd = slashAt == nullptr ? length : int32_t(slashAt - chars);
 
     // user info "@" host ":" port; both positions are taken before anything is cut.
-    const int32_t portColon = authority.FindCharIndex(':');
-    const int32_t at = authority.FindCharIndex('@');
-    if (portColon != -1) {
-        port_ = authority.ExtractToEnd(portColon + 1);
-        authority = authority.ExtractRange(0, portColon);
+    const char* authority = chars + authorityStart;
+    int32_t authorityLength = authorityEnd - authorityStart;
+    const char* portColon = static_cast<const char*>(std::memchr(authority, ':', size_t(authorityLength)));
+    const char* at = static_cast<const char*>(std::memchr(authority, '@', size_t(authorityLength)));
+    if (portColon != nullptr) {
+        port_.Set(portColon + 1, int32_t(authority + authorityLength - (portColon + 1)));
+        authorityLength = int32_t(portColon - authority);
     }
     // An "@" behind the port's ":" is outside the supported form; the text before the
     // ":" is then the host.
-    if (at != -1 && at < authority.Length()) {
-        userInfo_ = authority.ExtractRange(0, at);
-        host_ = authority.ExtractToEnd(at + 1);
+    if (at != nullptr && at - authority < authorityLength) {
+        userInfo_.Set(authority, int32_t(at - authority));
+        host_.Set(at + 1, authorityLength - int32_t(at - authority) - 1);
     } else {
-        host_ = authority;
+        host_.Set(authority, authorityLength);
     }
 
     // path "#" fragment "?" query.
-    if (!path.IsEmpty()) {
-        const int32_t hash = path.FindCharIndex('#');
-        const int32_t question = path.FindCharIndex('?');
-        if (question != -1) {
-            query_ = path.ExtractToEnd(question + 1);
-            path = path.ExtractRange(0, question);
+    if (slashAt != nullptr && authorityEnd + 1 < length) {
+        const char* path = chars + authorityEnd + 1;
+        int32_t pathLength = length - authorityEnd - 1;
+        const char* hash = std::strchr(path, '#');
+        const char* question = std::strchr(path, '?');
+        if (question != nullptr) {
+            query_.Set(question + 1, int32_t(path + pathLength - (question + 1)));
+            pathLength = int32_t(question - path);
         }
         // A "#" inside the query (query before fragment) stays part of the query.
-        if (hash != -1 && hash < path.Length()) {
-            fragment_ = path.ExtractToEnd(hash + 1);
-            path = path.ExtractRange(0, hash);
+        if (hash != nullptr && hash - path < pathLength) {
+            fragment_.Set(hash + 1, pathLength - int32_t(hash - path) - 1);
+            pathLength = int32_t(hash - path);
         }
-        localPath_ = path;
+        localPath_.Set(path, pathLength);
     }
     return true;
 }

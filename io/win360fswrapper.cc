@@ -19,12 +19,18 @@
 struct Win360FSWrapper::FileRecord {
     int fd;
     String path;
+    // Files opened for reading: the size at the open; -1 for the other modes.
+    int64_t sizeAtOpen;
 };
 
 namespace {
 
 // Write permission for anyone: clearing all three bits makes a file read-only.
 constexpr mode_t AnyWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Files read for sequential access get the sequential hint only above this size, the
+// kernel's default read-ahead window.
+constexpr off_t SequentialHintMinSize = 128 * 1024;
 
 IO::FileTime FromTimespec(int64_t seconds, int64_t nanoseconds) {
     return IO::FileTime::FromUnixTime(seconds, nanoseconds);
@@ -160,10 +166,6 @@ Win360FSWrapper::Handle Win360FSWrapper::OpenFile(const String& path,
     int flags = O_CLOEXEC | extraFlags;
     switch (accessMode) {
         case IO::Stream::ReadAccess:
-            // A missing file is refused before the system is asked.
-            if (!FileExists(path)) {
-                return nullptr;
-            }
             flags |= O_RDONLY;
             break;
         case IO::Stream::WriteAccess:
@@ -183,12 +185,30 @@ Win360FSWrapper::Handle Win360FSWrapper::OpenFile(const String& path,
     if (fd < 0) {
         return nullptr;
     }
-    posix_fadvise(fd, 0, 0,
-                  accessPattern == IO::Stream::Random ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+    bool advise = true;
+    int64_t sizeAtOpen = -1;
+    if (accessMode == IO::Stream::ReadAccess) {
+        // A folder opens for reading too, but is no file: refused, as a missing file is.
+        // The status of the opened file is asked rather than the path's beforehand: one
+        // call less, and it is the file that was opened.
+        struct stat st;
+        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            close(fd);
+            return nullptr;
+        }
+        // The kernel's read-ahead window already covers a small file whole: a sequential
+        // hint would change nothing there and costs a call per file.
+        advise = accessPattern == IO::Stream::Random || st.st_size > SequentialHintMinSize;
+        sizeAtOpen = int64_t(st.st_size);
+    }
+    if (advise) {
+        posix_fadvise(fd, 0, 0,
+                      accessPattern == IO::Stream::Random ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+    }
     if (accessMode == IO::Stream::AppendAccess) {
         lseek(fd, 0, SEEK_END);
     }
-    return new FileRecord{fd, path};
+    return new FileRecord{fd, path, sizeAtOpen};
 }
 
 void Win360FSWrapper::CloseFile(Handle handle) {
@@ -274,6 +294,13 @@ void Win360FSWrapper::Flush(Handle handle) {
 bool Win360FSWrapper::Eof(Handle handle) {
     const uint32_t position = uint32_t(lseek(handle->fd, 0, SEEK_CUR));
     return position >= uint32_t(GetFileSize(handle));
+}
+
+IO::Stream::Size Win360FSWrapper::GetSizeAtOpen(Handle handle) {
+    if (handle->sizeAtOpen < 0) {
+        return GetFileSize(handle);
+    }
+    return IO::Stream::Size(uint32_t(uint64_t(handle->sizeAtOpen) & 0xffffffffu));
 }
 
 IO::Stream::Size Win360FSWrapper::GetFileSize(Handle handle) {

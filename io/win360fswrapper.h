@@ -36,6 +36,9 @@ public:
     static bool Eof(Handle handle);
     /// Low 32 bits of the file size.
     static IO::Stream::Size GetFileSize(Handle handle);
+    /// For a file opened for reading: the low 32 bits of the size it had when it was
+    /// opened (known from the open, no call to the system). Else the size now.
+    static IO::Stream::Size GetSizeAtOpen(Handle handle);
 
     static bool FileExists(const String& path);
     static bool DirectoryExists(const String& path);

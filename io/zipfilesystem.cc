@@ -45,6 +45,9 @@ RefPtr<Archive> ZipFileSystem::FindArchiveForDirectory(const URI& uri) const {
 }
 
 RefPtr<Archive> ZipFileSystem::FindArchive(const URI& uri, HoldsEntry holds) const {
+    // Existence tests and listings ask here first: with nothing mounted (a game run from
+    // loose files) that costs one look at the table, not a resolution of the path.
+    if (!HasMountedArchives()) return RefPtr<Archive>();
     const String path = KeyOf(uri);
     Threading::ScopedLock lock(lock_);
     for (int32_t i = 0; i < archives_.Size(); i++) {

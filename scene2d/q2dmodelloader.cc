@@ -74,52 +74,51 @@ void Q2DModelLoader::OnLoadCancelled() {
     Resources::ResourceLoader::OnLoadCancelled();
 }
 
-int64_t Q2DModelLoader::BytesLeft(const IO::BinaryReader* reader) {
-    const RefPtr<IO::Stream>& stream = reader->GetStream();
-    const int64_t left = int64_t(stream->GetSize()) - int64_t(stream->GetPosition());
-    return left > 0 ? left : 0;
-}
+int64_t Q2DModelLoader::BytesLeft(const IO::BinaryReader* reader) { return reader->BytesLeft(); }
 
 bool Q2DModelLoader::Parse(const RefPtr<IO::Stream>& stream) {
     Q2DModel* model = Model();
     if (model == nullptr || !stream.IsValid()) return false;
     RefPtr<IO::BinaryReader> reader = IO::BinaryReader::Create();
     reader->SetStream(stream);
-    reader->SetMemoryMappingEnabled(false);
-    const String uri = stream->GetURI().AsString();
+    // Mapped: a file is read whole at once and the records come out of memory, rather
+    // than one read (and a size and position query for each check) per field.
+    reader->SetMemoryMappingEnabled(true);
+    // The file's name is printed only in warnings: made when one is given.
+    const auto uri = [&stream]() { return stream->GetURI().AsString(); };
     if (!reader->Open()) {
         // A missing model is not an error: the entity shows nothing. Said once, so that
         // content errors are seen.
-        Warning("Q2DModelLoader: model file '%s' not found, the model stays empty!\n", uri.AsCharPtr());
+        Warning("Q2DModelLoader: model file '%s' not found, the model stays empty!\n", uri().AsCharPtr());
         return true;
     }
     if (Q2DModelLoader::BytesLeft(reader.Get()) < 8) {
-        Warning("Q2DModelLoader: '%s' is too short for a qmdl header!\n", uri.AsCharPtr());
+        Warning("Q2DModelLoader: '%s' is too short for a qmdl header!\n", uri().AsCharPtr());
         reader->Close();
         return false;
     }
     if (reader->ReadUInt() != Magic) {
-        Error("Q2DModelLoader: '%s' is not a qmdl binary file!", uri.AsCharPtr());
+        Error("Q2DModelLoader: '%s' is not a qmdl binary file!", uri().AsCharPtr());
     }
     if (reader->ReadUInt() != Version) {
-        Error("Q2DModelLoader: '%s' has wrong version!", uri.AsCharPtr());
+        Error("Q2DModelLoader: '%s' has wrong version!", uri().AsCharPtr());
     }
     bool ended = false;
     while (!ended && Q2DModelLoader::BytesLeft(reader.Get()) > 0) {
         if (Q2DModelLoader::BytesLeft(reader.Get()) < 4) {
-            Warning("Q2DModelLoader: '%s' ends inside a record tag!\n", uri.AsCharPtr());
+            Warning("Q2DModelLoader: '%s' ends inside a record tag!\n", uri().AsCharPtr());
             break;
         }
         const FourCC tag(reader->ReadUInt());
         if (tag == NodeBegin) {
             if (Q2DModelLoader::BytesLeft(reader.Get()) < 6) {
-                Warning("Q2DModelLoader: '%s' ends inside a '>QMD' record!\n", uri.AsCharPtr());
+                Warning("Q2DModelLoader: '%s' ends inside a '>QMD' record!\n", uri().AsCharPtr());
                 break;
             }
             reader->ReadUInt();
             const uint16_t length = reader->ReadUShort();
             if (Q2DModelLoader::BytesLeft(reader.Get()) < length) {
-                Warning("Q2DModelLoader: '%s' ends inside a '>QMD' record!\n", uri.AsCharPtr());
+                Warning("Q2DModelLoader: '%s' ends inside a '>QMD' record!\n", uri().AsCharPtr());
                 break;
             }
             std::string skipped(length, '\0');

@@ -34,8 +34,7 @@ class Q2DModelLoader : public Resources::ResourceLoader {
     /// Parses a whole stream into the model. A stream that cannot be opened is success
     /// (the model keeps its defaults) after a warning naming the file.
     bool Parse(const RefPtr<IO::Stream>& stream);
-    /// Bytes between the reader's position and the end of its stream (readers here never
-    /// map their stream, so the stream's position is the read position).
+    /// Bytes between the reader's position and the end of its data.
     static int64_t BytesLeft(const IO::BinaryReader* reader);
 
 private:

@@ -86,11 +86,11 @@ bool HandlerThreadBase::ProcessDeferredMessages() {
 
 void HandlerThreadBase::ClearDeferredMessages() { deferredMessages_.Clear(); }
 
-bool HandlerThreadBase::HandleMessages(const Array<RefPtr<Message>>& messages) {
+bool HandlerThreadBase::HandleMessages(Array<RefPtr<Message>>& messages) {
     bool handledAny = false;
     handlerLock_.Enter();
     for (int32_t i = 0; i < messages.Size(); i++) {
-        const RefPtr<Message>& msg = messages[i];
+        RefPtr<Message>& msg = messages[i];
         if (msg->CheckId(BatchMessage::Id)) {
             const Array<RefPtr<Message>>& inner = msg.Cast<BatchMessage>()->GetMessages();
             for (int32_t j = 0; j < inner.Size(); j++) HandleMessage(inner[j]);
@@ -99,6 +99,10 @@ bool HandlerThreadBase::HandleMessages(const Array<RefPtr<Message>>& messages) {
         } else {
             handledAny = HandleMessage(msg) || handledAny;
         }
+        // Let go of it at once: a sender that has seen it handled and dropped its own
+        // reference meanwhile would otherwise have it freed here, on this thread, only
+        // after the rest of the batch.
+        msg = nullptr;
     }
     handlerLock_.Leave();
     return handledAny;

@@ -49,8 +49,8 @@ protected:
     /// Drops the deferred messages without marking them handled.
     void ClearDeferredMessages();
     /// Offers each message (and each message a batch carries) to the handlers; true when
-    /// any message was handled.
-    bool HandleMessages(const Array<RefPtr<Message>>& messages);
+    /// any message was handled. Each entry is cleared once its message is done with.
+    bool HandleMessages(Array<RefPtr<Message>>& messages);
     /// Offers one message to the handlers until one takes it. Called with the handler lock held.
     bool HandleMessage(const RefPtr<Message>& msg);
     /// Wakes senders waiting for a message.

@@ -54,6 +54,9 @@ public:
     void Add(Pair&& pair);
     void Add(const K& key, const V& value) { Add(Pair(key, value)); }
     bool Contains(const K& key) const;
+    /// The value stored under the key, null when the key is absent: one search where
+    /// Contains and operator[] make two.
+    const V* Find(const K& key) const;
     /// The value stored under the key; the key must be present (an absent key is fatal).
     V& operator[](const K& key);
     const V& operator[](const K& key) const;
@@ -122,6 +125,16 @@ bool HashTable<K, V>::Contains(const K& key) const {
         return false;
     }
     return SearchBucket(buckets_[BucketIndex(key)], key) != -1;
+}
+
+template <class K, class V>
+const V* HashTable<K, V>::Find(const K& key) const {
+    if (count_ == 0) {
+        return nullptr;
+    }
+    const Array<Pair>& bucket = buckets_[BucketIndex(key)];
+    const int32_t index = FindInBucket(bucket, key);
+    return index == -1 ? nullptr : &bucket[index].Value();
 }
 
 template <class K, class V>

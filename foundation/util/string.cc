@@ -33,7 +33,14 @@ void String::Clear() {
 }
 
 String& String::operator=(const String& rhs) {
-    if (this != &rhs) Set(rhs.AsCharPtr(), rhs.strLen_);
+    if (this == &rhs) return *this;
+    if (!heapBuffer_ && !rhs.heapBuffer_) {
+        // Two local texts: a fixed-size copy of the whole buffer, as copy construction does.
+        std::memcpy(localBuffer_, rhs.localBuffer_, LocalStringSize);
+        strLen_ = rhs.strLen_;
+        return *this;
+    }
+    Set(rhs.AsCharPtr(), rhs.strLen_);
     return *this;
 }
 
@@ -333,7 +340,15 @@ void String::FirstCharToUpper() {
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
-void String::ConvertBackslashes() { ReplaceChars("\\", '/'); }
+void String::ConvertBackslashes() {
+    // Every URI and path goes through here, nearly always without a backslash: a memchr
+    // scan, not a set test per character.
+    char* text = heapBuffer_ ? heapBuffer_ : localBuffer_;
+    char* const end = text + strLen_;
+    for (char* at = text; (at = static_cast<char*>(std::memchr(at, '\\', size_t(end - at)))) != nullptr; ++at) {
+        *at = '/';
+    }
+}
 
 void String::StripFileExtension() {
     const char* dot = std::strrchr(AsCharPtr(), '.');

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/archivefilesystem.h"
+#include "io/assignregistry.h"
 #include "io/zipfilestream.h"
 #include "tests/io/zipfixture.h"
 
@@ -153,6 +154,48 @@ TEST_F(ArchiveFileSystemTest, ReleasingTheFileSystemUnmountsEverything) {
 #include "io/ioserver.h"
 
 namespace {
+
+// The table key of any URI is its local path after a round trip through the assigns;
+// URIs that such a trip cannot change skip it, the others must still take it.
+TEST_F(ArchiveFileSystemTest, KeyIsTheResolvedLocalPathForEveryFormOfUri) {
+    RefPtr<IO::AssignRegistry> assigns = IO::AssignRegistry::Create();
+    assigns->SetAssign(IO::Assign("data", ("file:///" + dir.File("export_win32")).c_str()));
+    const auto fileUri = [](const char* path) {
+        IO::URI uri;
+        uri.SetScheme("file");
+        uri.SetLocalPath(path);
+        return uri;
+    };
+    IO::URI withHost = fileUri("x/y");
+    withHost.SetHost("server");
+    IO::URI withFragment = fileUri("x/y");
+    withFragment.SetFragment("part");
+    const IO::URI uris[] = {
+        IO::URI("data:texts/en.xml"),
+        IO::URI(dir.File("export_win32/texts").c_str()),
+        fileUri("/tmp/a/b.qmdl"),
+        fileUri("/tmp/a/b/"),
+        fileUri("C:\\a\\b"),
+        fileUri("/tmp/a#b"),
+        fileUri("/tmp/a?b"),
+        fileUri("data:x"),
+        fileUri(""),
+        withHost,
+        withFragment,
+        IO::URI("zip:///C:/G/export_win32?file=a"),
+    };
+    for (const IO::URI& uri : uris) {
+        SCOPED_TRACE(uri.AsString().AsCharPtr());
+        EXPECT_EQ(std::string(IO::ArchiveFileSystemBase::KeyOf(uri).AsCharPtr()),
+                  assigns->ResolveAssigns(uri).LocalPath().AsCharPtr());
+    }
+    // An assign named like the scheme takes part in the trip.
+    assigns->SetAssign(IO::Assign("file", "zip:///elsewhere"));
+    const IO::URI shadowed = fileUri("/tmp/a");
+    EXPECT_EQ(std::string(IO::ArchiveFileSystemBase::KeyOf(shadowed).AsCharPtr()),
+              assigns->ResolveAssigns(shadowed).LocalPath().AsCharPtr());
+    EXPECT_NE(std::string(IO::ArchiveFileSystemBase::KeyOf(shadowed).AsCharPtr()), "/tmp/a");
+}
 
 TEST_F(ArchiveFileSystemTest, IoServerPrefersTheArchiveOverTheDisk) {
     // The IO server creates the shared archive file system itself, after the scheme

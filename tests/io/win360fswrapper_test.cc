@@ -51,6 +51,23 @@ TEST(Win360FSWrapperTest, OpenFileByAccessMode) {
     const String missing = dir.File("missing.bin").c_str();
     EXPECT_EQ(Win360FSWrapper::OpenFile(missing, Stream::ReadAccess, Stream::Sequential), nullptr);
     EXPECT_FALSE(std::filesystem::exists(missing.AsCharPtr()));
+    // A folder is no file to read, whatever the access pattern.
+    std::filesystem::create_directory(dir.File("folder"));
+    EXPECT_EQ(Win360FSWrapper::OpenFile(dir.File("folder").c_str(), Stream::ReadAccess, Stream::Sequential), nullptr);
+    EXPECT_EQ(Win360FSWrapper::OpenFile(dir.File("folder").c_str(), Stream::ReadAccess, Stream::Random), nullptr);
+    // Files below and above the read-ahead window open and read alike.
+    for (const size_t size : {size_t(100), size_t(300 * 1024)}) {
+        SCOPED_TRACE(size);
+        const std::string path = dir.File("sized");
+        WriteText(path, std::string(size, 'z'));
+        Win360FSWrapper::Handle handle = Win360FSWrapper::OpenFile(path.c_str(), Stream::ReadAccess, Stream::Sequential);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(Win360FSWrapper::GetFileSize(handle), Stream::Size(size));
+        std::string bytes(size, '\0');
+        EXPECT_EQ(Win360FSWrapper::Read(handle, bytes.data(), Stream::Size(size)), Stream::Size(size));
+        EXPECT_EQ(bytes, std::string(size, 'z'));
+        Win360FSWrapper::CloseFile(handle);
+    }
 
     struct Case {
         Stream::AccessMode mode;
@@ -80,6 +97,25 @@ TEST(Win360FSWrapperTest, OpenFileByAccessMode) {
         Win360FSWrapper::CloseFile(handle);
         EXPECT_EQ(ReadText(path), c.expectedContent);
     }
+}
+
+// A read handle knows the size the file had at its open; the size asked of the system
+// follows the file as another writer changes it.
+TEST(Win360FSWrapperTest, SizeAtOpenAndSizeNow) {
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("growing");
+    WriteText(path, "12345");
+    Win360FSWrapper::Handle reader = Win360FSWrapper::OpenFile(path.c_str(), Stream::ReadAccess, Stream::Sequential);
+    ASSERT_NE(reader, nullptr);
+    Win360FSWrapper::Handle writer = Win360FSWrapper::OpenFile(path.c_str(), Stream::AppendAccess, Stream::Sequential);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_TRUE(Win360FSWrapper::Write(writer, "678", 3));
+    EXPECT_EQ(Win360FSWrapper::GetSizeAtOpen(reader), 5);
+    EXPECT_EQ(Win360FSWrapper::GetFileSize(reader), 8);
+    // A handle opened for writing has no size of its open: it gives the size now.
+    EXPECT_EQ(Win360FSWrapper::GetSizeAtOpen(writer), 8);
+    Win360FSWrapper::CloseFile(writer);
+    Win360FSWrapper::CloseFile(reader);
 }
 
 TEST(Win360FSWrapperTest, WriteReadSeekTellEof) {

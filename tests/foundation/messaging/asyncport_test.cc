@@ -236,6 +236,27 @@ TEST_F(AsyncPortTest, CancelRemovesOnlyQueuedMessages) {
     port->Cancel(cancelled.Get());  // no longer queued: nothing happens
 }
 
+// The thread lets go of each message as soon as it is done with it, not at the end of
+// the pass: the sender's reference is then the last, and the message dies with it.
+TEST_F(AsyncPortTest, HandledMessageIsReleasedBeforeTheNextOneOfItsPass) {
+    port->Open();
+    RefPtr<Gate> gate = new Gate;
+    port->Send(gate.Get());
+    ASSERT_TRUE(first->entered.WaitTimeout(generous));
+    // Queued while the thread is busy: both are taken in its next pass.
+    RefPtr<Ping> ping = new Ping;
+    RefPtr<Gate> secondGate = new Gate;
+    port->Send(ping.Get());
+    port->Send(secondGate.Get());
+    first->gate.Signal();
+    ASSERT_TRUE(first->entered.WaitTimeout(generous));
+    // The thread now waits inside the second gate, in the pass that handled the ping.
+    EXPECT_TRUE(ping->Handled());
+    EXPECT_EQ(ping->GetRefCount(), 1);
+    first->gate.Signal();
+    port->Wait(secondGate.Get());
+}
+
 TEST_F(AsyncPortTest, BatchOffersInnerMessagesInOrderAndIsHandled) {
     port->Open();
     RefPtr<Messaging::BatchMessage> batch = new Messaging::BatchMessage;

@@ -54,6 +54,9 @@ TEST(HashTableTest, AddContainsLookupAndErase) {
     EXPECT_FALSE(t.Contains("1000"));
     t["7"] = 70;
     EXPECT_EQ(t["7"], 70);
+    ASSERT_NE(t.Find("7"), nullptr);
+    EXPECT_EQ(*t.Find("7"), 70);
+    EXPECT_EQ(t.Find("1000"), nullptr);
 
     // Each bucket holds the keys that hash to it, in ascending order.
     for (int b = 0; b < t.BucketCount(); b++) {
@@ -72,6 +75,7 @@ TEST(HashTableTest, AddContainsLookupAndErase) {
     EXPECT_EQ(t.Size(), 500);
     for (int i = 0; i < 1000; i++) {
         EXPECT_EQ(t.Contains(String::FromInt(i)), i % 2 == 1) << i;
+        EXPECT_EQ(t.Find(String::FromInt(i)) != nullptr, i % 2 == 1) << i;
     }
 }
 
@@ -108,6 +112,7 @@ TEST(HashTableTest, EmptyTableAnswersWithoutHashing) {
     HashTable<CountedKey, int> t;
     CountedKey::hashes = 0;
     EXPECT_FALSE(t.Contains(CountedKey{1}));
+    EXPECT_EQ(t.Find(CountedKey{1}), nullptr);
     EXPECT_EQ(CountedKey::hashes, 0);
     t.Add(CountedKey{1}, 1);
     EXPECT_TRUE(t.Contains(CountedKey{1}));

@@ -72,6 +72,21 @@ TEST(StringTest, CopiesAreIndependentValues) {
     EXPECT_EQ(b, Repeat('X', 40));
     a = a;  // self-assignment changes nothing
     EXPECT_EQ(a, Repeat('x', 40));
+    // Assignments between local and heap texts, each way.
+    String local("a longer local text");
+    const String shorter("abc");
+    local = shorter;
+    EXPECT_EQ(local, "abc");
+    EXPECT_EQ(local.Length(), 3);
+    EXPECT_TRUE(IsLocal(local));
+    String held(Repeat('y', 30));
+    held = shorter;  // the heap buffer is kept, holding the short text
+    EXPECT_EQ(held, "abc");
+    EXPECT_EQ(held.Length(), 3);
+    local = held;
+    EXPECT_EQ(local, "abc");
+    local = a;
+    EXPECT_EQ(local, Repeat('x', 40));
     String c;
     c = b;
     EXPECT_EQ(c.HeapBufferSize(), 41);
@@ -275,6 +290,10 @@ TEST(StringTest, EditingInPlace) {
     s = "a\\b\\c";
     s.ConvertBackslashes();
     EXPECT_EQ(s, "a/b/c");
+    const std::string name(30, 'x');
+    s = ("\\" + name + "\\\\y\\").c_str();  // a heap text, backslashes at both ends
+    s.ConvertBackslashes();
+    EXPECT_EQ(s, ("/" + name + "//y/").c_str());
 }
 
 TEST(StringTest, StripFileExtensionCutsAtTheLastDot) {

@@ -141,6 +141,7 @@ TEST_F(PlayerSwitchingTest, VolumesComeFromTheCurrentProfileAndMuteAtThreePercen
 }
 
 TEST_F(PlayerSwitchingTest, SwitchingPlayersRestartsTheWorldWithEachPlayersOwnGame) {
+    const std::string Ann = "Ann \"O'Neil\" <&>";
     // The first start: the fallback profile without a player, in its own world.
     ASSERT_TRUE(baseUnit->LoadProfileWorld());
     ASSERT_TRUE(gameServer->Start());
@@ -150,13 +151,14 @@ TEST_F(PlayerSwitchingTest, SwitchingPlayersRestartsTheWorldWithEachPlayersOwnGa
     // The first player takes that profile over without a restart.
     ASSERT_EQ(players->FindFreePlayerIndex(), 1);
     Log().clear();
-    players->CreatePlayer(1, "Ann");
+    // The nickname is typed by the player: stored as it is, markup and quotes included.
+    players->CreatePlayer(1, Ann.c_str());
     EXPECT_EQ(Log(), std::vector<std::string>{});
     EXPECT_EQ(Current(), "player_1");
     EXPECT_EQ(players->GetPlayerIndex(), 1);
-    EXPECT_EQ(players->GetPlayerName(), "Ann");
-    EXPECT_EQ(GlobalAttrsManager::Instance()->GetString(Attr::Name), "Ann");
-    EXPECT_EQ(Saved("player_1", "nickname"), "Ann");
+    EXPECT_EQ(players->GetPlayerName().AsCharPtr(), Ann);
+    EXPECT_EQ(GlobalAttrsManager::Instance()->GetString(Attr::Name).AsCharPtr(), Ann);
+    EXPECT_EQ(Saved("player_1", "nickname"), Ann);
     EXPECT_EQ(Saved("player_1", "default"), "true");
     SwitchTo("A");
 
@@ -180,7 +182,7 @@ TEST_F(PlayerSwitchingTest, SwitchingPlayersRestartsTheWorldWithEachPlayersOwnGa
     players->SelectPlayer(1);
     EXPECT_EQ(Log(), (std::vector<std::string>{"screen Load", "save B", "reset", "load menu_final", "screen Clean"}));
     EXPECT_EQ(Current(), "player_1");
-    EXPECT_EQ(players->GetPlayerName(), "Ann");
+    EXPECT_EQ(players->GetPlayerName().AsCharPtr(), Ann);
     EXPECT_EQ(Level(), "menu_final");
     EXPECT_EQ(baseUnit->GetPreviousLevel(), "A");
     EXPECT_EQ(Saved("player_1", "default"), "true");
@@ -208,6 +210,7 @@ TEST_F(PlayerSwitchingTest, SwitchingPlayersRestartsTheWorldWithEachPlayersOwnGa
     Db::DbServer::Instance()->CloseGameDatabase();  // the world is opened exclusively
     EXPECT_EQ(Globals("player_1"), "menu_final|A");
     EXPECT_EQ(Globals("player_2"), "menu_final|B");
+    EXPECT_EQ(Sqlite(Folder("player_1") + "/world.db4", "SELECT Name FROM _Globals;"), Ann);
 }
 
 TEST_F(PlayerSwitchingTest, DeletingAPlayerRemovesItsFilesAndReportsTheTwoThatMatter) {

@@ -162,7 +162,9 @@ void Q2DContainerProperty::ApplyVisibility(const Q2DGraphicsFeature::SetVisibili
         if (visibleStates.Contains(msg.guid)) visibleStates[msg.guid] = msg.visible;
         return;
     }
-    entity->SetBool(Attr::Q2DVisible, msg.visible);
+    // Members that ask whether their container is shown (texts) must see it shown while
+    // they are told to hide: the attribute changes before a show and after a hide.
+    if (msg.visible) entity->SetBool(Attr::Q2DVisible, true);
     for (int32_t i = 0; i < visibleStates.Size(); i++) {
         RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> toMember = Q2DGraphicsFeature::SetVisibilityMsg::Create();
         toMember->visible = msg.visible && visibleStates.ValueAtIndex(i);
@@ -170,6 +172,7 @@ void Q2DContainerProperty::ApplyVisibility(const Q2DGraphicsFeature::SetVisibili
         RefPtr<Game::Entity> member = FindEntity(visibleStates.KeyAtIndex(i));
         if (member.IsValid()) member->GetDispatcher()->HandleMessage(toMember.Cast<Messaging::Message>());
     }
+    if (!msg.visible) entity->SetBool(Attr::Q2DVisible, false);
 }
 
 void Q2DContainerProperty::ApplyEnabled(const Actions::SetEnable& msg) {

@@ -15,6 +15,7 @@
 #include "properties/equadproperty.h"
 #include "properties/pictoproperty.h"
 #include "properties/q2dcontainerproperty.h"
+#include "properties/textproperty.h"
 #include "script/actions/blend.h"
 #include "tests/script/scriptworld.h"
 
@@ -25,10 +26,10 @@ using ScriptTest::Log;
 using ScriptTest::E;
 using ScriptTest::Quote;
 
-// Containers 20 (level A) and 30 (level dress_room_1); members 21, 22, 23 of 20, 24 of a
-// container that does not exist, 31 of 30; quads 40 to 42, a shade 43, movers 50 and 51, a
-// picture 60.
-enum { Box = 20, M1 = 21, M2 = 22, M3 = 23, Orphan = 24, DressBox = 30, DressMember = 31 };
+// Containers 20 and 25 (level A) and 30 (level dress_room_1); members 21, 22, 23 of 20, 24 of
+// a container that does not exist, 26 (a text) of the hidden 25, 31 of 30; quads 40 to 42, a
+// shade 43, movers 50 and 51, a picture 60.
+enum { Box = 20, M1 = 21, M2 = 22, M3 = 23, Orphan = 24, Caption = 25, Label = 26, DressBox = 30, DressMember = 31 };
 enum { RedQuad = 41, HiddenQuad = 42, Shade = 43, Mover = 50, BareMover = 51, Picto = 60 };
 
 // Little-endian floats as a blob literal.
@@ -54,7 +55,7 @@ std::string Members(std::initializer_list<int> members) {
 }
 
 const char* const kStatic =
-    "INSERT INTO _Categories VALUES ('Thing', 0, 0, '', '_Instance_Thing'), ('Box', 0, 0, '', '_Instance_Box'),"
+    "INSERT INTO _Categories VALUES ('Label', 0, 0, '', '_Instance_Label'), ('Thing', 0, 0, '', '_Instance_Thing'), ('Box', 0, 0, '', '_Instance_Box'),"
     " ('Quad', 0, 0, '', '_Instance_Quad'), ('Shade', 0, 0, '', '_Instance_Shade'),"
     " ('Mover', 0, 0, '', '_Instance_Mover'), ('BareMover', 0, 0, '', '_Instance_BareMover'),"
     " ('Picto', 0, 0, '', '_Instance_Picto');\n";
@@ -65,11 +66,14 @@ std::string GameRows() {
                At(10, 20, 1) + ", " + std::to_string(visible) + ", 1, " + Blob(container) + ");\n";
     };
     auto box = [](int n, const char* level, const char* id, const std::string& members, const char* visible,
-                  const char* enabled) {
+                  const char* enabled, int shown = 1) {
         return "INSERT INTO _Instance_Box VALUES (" + Blob(E(n)) + ", " + Quote(level) + ", " + Quote(id) + ", " +
-               At(0, 0, 5) + ", 1, 1, " + Quote(members) + ", " + Quote(visible) + ", " + Quote(enabled) + ");\n";
+               At(0, 0, 5) + ", " + std::to_string(shown) + ", 1, " + Quote(members) + ", " + Quote(visible) + ", " +
+               Quote(enabled) + ");\n";
     };
     return "INSERT INTO _Instance_Levels VALUES ('dress_room_1', '');\n"
+           "CREATE TABLE _Instance_Label (Guid BLOB PRIMARY KEY, _Level TEXT, Id TEXT, Transform BLOB,"
+           " NormalSize BLOB, Colour TEXT, TextGuid BLOB, Q2DVisible INTEGER, Container BLOB);\n"
            "CREATE TABLE _Instance_Thing (Guid BLOB PRIMARY KEY, _Level TEXT, Id TEXT, Transform BLOB,"
            " Q2DVisible INTEGER, Q2DEnabled INTEGER, Container BLOB);\n"
            "CREATE TABLE _Instance_Box (Guid BLOB PRIMARY KEY, _Level TEXT, Id TEXT, Transform BLOB, Q2DVisible INTEGER,"
@@ -85,6 +89,9 @@ std::string GameRows() {
            thing(Orphan, "A", "orphan", 1, E(98)) + thing(DressMember, "dress_room_1", "dm", 1, E(DressBox)) +
            // m3's visible flag is no flag, its enabled flag is missing; 99 does not exist.
            box(Box, "A", "box", Members({M1, M2, M3, 99}), "1;0;x;1", "1;1") +
+           box(Caption, "A", "caption", Members({Label}), "1;", "1;", 0) +
+           "INSERT INTO _Instance_Label VALUES (" + Blob(E(Label)) + ", 'A', 'label', " + At(0, 0, 2) + ", " +
+           Floats({100, 20, 0, 0}) + ", '255.255.255.255', NULL, 1, " + Blob(E(Caption)) + ");\n" +
            box(DressBox, "dress_room_1", "dbox", Members({DressMember, 99}), "0;1", "1") +
            "INSERT INTO _Instance_Quad VALUES (" + Blob(E(RedQuad)) + ", 'A', 'red', " + At(100, 200, 150.7f) + ", " +
            Floats({300, 40, 0, 0}) + ", '255.0.0.128', 255, 1, 0);\n"
@@ -125,6 +132,7 @@ protected:
             "  <Entity type=\"Mover\" cppclass=\"Entity\"><Property type=\"Q2DGameFeature::AnimationProperty\"/></Entity>\n"
             "  <Entity type=\"BareMover\" cppclass=\"Entity\"><Property type=\"Q2DGameFeature::AnimationProperty\"/>"
             "</Entity>\n"
+            "  <Entity type=\"Label\" cppclass=\"Entity\"><Property type=\"Q2DGameFeature::TextProperty\"/></Entity>\n"
             "  <Entity type=\"Picto\" cppclass=\"Entity\"><Property type=\"Q2DGameFeature::PictoProperty\"/></Entity>\n";
     }
     void StartWorld(const std::string& level = "A", bool withPartners = false) {
@@ -280,6 +288,18 @@ TEST_F(SimplePropsTest, TheContainerAnswersTheStateItKeepsForAMember) {
     Send(Box, stranger);
     EXPECT_FALSE(stranger->Handled());
     EXPECT_TRUE(stranger->visible);
+}
+
+TEST_F(SimplePropsTest, ATextInAContainerIsShownAndHiddenWithIt) {
+    StartWorld();
+    const RefPtr<Q2D::Q2DText> text = Prop<Q2DGameFeature::TextProperty>(Label)->GetTextEntity();
+    EXPECT_FALSE(text->IsAttached());
+    Show(Caption, true);
+    EXPECT_TRUE(text->IsAttached());
+    // The text asks whether its container is shown: it must still be while the hide goes out.
+    Show(Caption, false);
+    EXPECT_FALSE(text->IsAttached());
+    EXPECT_FALSE(Entity(Caption)->GetBool(Attr::Q2DVisible));
 }
 
 TEST_F(SimplePropsTest, OnADressRoomLevelTheListsAreNeverRewritten) {

@@ -16,6 +16,8 @@ class SetEnable : public ActionEntFromArg {
     bool Execute() override;
     void Finish() override;
     void ParseArgs(const CmdLine& args) override;
+    /// The target entity's Guid, for senders that build the message in code.
+    void SetTarget(const Guid& target) { entityGuid = target; }
 
     bool state;
     /// Set by container properties that send it to their members; false for script lines.

@@ -16,7 +16,7 @@ class SetVisibilityMsg : public Messaging::Message {
     bool faded;  // show or hide with a short fade
     bool visible;  // show when true, hide when false
     ::Guid guid;  // the Guid attribute of the target entity
-    int extra;  // set to 0 by its senders, read by no receiver
+    int extra;  // 1 on the messages a container sends to its members, 0 from every other sender
 };
 
 }  // namespace Q2DGraphicsFeature

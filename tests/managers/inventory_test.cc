@@ -433,6 +433,16 @@ TEST_F(InventoryTest, TheScriptsItemActionsAndConditionsReachTheRealManager) {
     Actions::Action::CreateFromArgs(("ReleaseItemFromInventory guid=" + E(5)).c_str())->Execute();
     EXPECT_FALSE(held->Evaluate());
     EXPECT_EQ(listener->log, (std::vector<std::string>{"add b1 (held)", "remove Book (held)"}));
+
+    // The item-found condition listens on the manager's dispatcher.
+    RefPtr<Conditions::Condition> found = Conditions::Condition::CreateFromArgs(("ItemFound itemguid=" + E(5)).c_str());
+    found->OnActivate();
+    inv->PostItemFound(Id(E(1)));
+    EXPECT_FALSE(found->Evaluate());
+    inv->PostItemFound(Id(E(5)));
+    EXPECT_TRUE(found->Evaluate());
+    EXPECT_FALSE(found->Evaluate());
+    found->OnDeactivate();
 }
 
 }  // namespace

@@ -4,19 +4,15 @@
 // hotspot, the messages a port attached to the manager hears and their order, the list saved
 // to "_Inventory" at a level change and announced again after the next load, the parts that
 // a complete item absorbs, and the script's item actions reaching the real manager.
-//
-// The real managers' headers come before the script world's, so that their classes hold
-// the partner names ("InventoryManager", "TextsManager") rather than the stand-ins.
-#include "managers/inventorymanager.h"
-#include "managers/textsmanager.h"
-#include "managers/statisticsmanager.h"
-
 #include "game/messages/q2dgamefeature/giveitem.h"
 #include "game/messages/q2dgamefeature/hotspotfeeded.h"
 #include "game/messages/q2dgamefeature/itemfound.h"
 #include "game/messages/q2dgamefeature/removingitemfrominventory.h"
 #include "game/messages/q2dgamefeature/returnitem.h"
 #include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
+#include "managers/inventorymanager.h"
+#include "managers/statisticsmanager.h"
+#include "managers/textsmanager.h"
 #include "script/actions/action.h"
 #include "tests/script/scriptworld.h"
 

@@ -406,9 +406,12 @@ class FakeServices : public Core::RefCounted, public Script::WidgetPartner, publ
 
 // --- the fixture ------------------------------------------------------------------------------
 
+inline void RegisterPartnerNames();
+
 class ScriptWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterPartnerNames();
         home_ = temp_.File("home");
         data_ = temp_.File("data");
         std::filesystem::create_directories(data_);
@@ -637,14 +640,23 @@ inline const bool kStandInsRegistered = [] {
     FakeTexts::RegisterClass();
     FakeConfig::RegisterClass();
     FakeServices::RegisterClass();
-    RegisterAs(&FakeInventory::RTTI, "InventoryManager", "TIVM");
-    RegisterAs(&FakeInterface::RTTI, "InterfaceManager", "TIFM");
-    RegisterAs(&FakeMessages::RTTI, "MessageManager", "TMSM");
-    RegisterAs(&FakeMiniGames::RTTI, "MiniGamesManager", "TMGG");
-    RegisterAs(&FakeLevels::RTTI, "LevelsManager", "TLVM");
-    RegisterAs(&FakeTexts::RTTI, "TextsManager", "TTXM");
-    RegisterAs(&FakeConfig::RTTI, "ConfigManager", "TCFM");
     return true;
 }();
+
+// The partner names go to the stand-ins at the first test's set-up, once every class of the
+// program has registered: a real manager linked into the test program keeps its name.
+inline void RegisterPartnerNames() {
+    static const bool registered = [] {
+        RegisterAs(&FakeInventory::RTTI, "InventoryManager", "TIVM");
+        RegisterAs(&FakeInterface::RTTI, "InterfaceManager", "TIFM");
+        RegisterAs(&FakeMessages::RTTI, "MessageManager", "TMSM");
+        RegisterAs(&FakeMiniGames::RTTI, "MiniGamesManager", "TMGG");
+        RegisterAs(&FakeLevels::RTTI, "LevelsManager", "TLVM");
+        RegisterAs(&FakeTexts::RTTI, "TextsManager", "TTXM");
+        RegisterAs(&FakeConfig::RTTI, "ConfigManager", "TCFM");
+        return true;
+    }();
+    (void)registered;
+}
 
 }  // namespace ScriptTest

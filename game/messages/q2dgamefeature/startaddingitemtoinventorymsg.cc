@@ -15,6 +15,7 @@ StartAddingItemToInventoryMsg::StartAddingItemToInventoryMsg()
       glowOffset(float2(0.0f, 0.0f)),
       toCursor(false),
       isNew(false),
+      extraValue(0),
       found(false) {}
 
 }  // namespace Q2DGameFeature

@@ -32,10 +32,11 @@ class StartAddingItemToInventoryMsg : public Messaging::Message {
     float2 bigSize;
     float2 glowOffset;  // GlowOffset x and y
     bool toCursor;  // put the item on the mouse cursor
-    bool isNew;  // just given, as opposed to restored
+    bool isNew;  // given by a script or message, not picked up or restored
     ::String clickMask;  // Q2DInputClickMask
     ::String kind;  // "Item" or "HOItem"
-    bool found;  // the record's found flag
+    int32_t extraValue;  // carried from the record for the views
+    bool found;  // the record was restored from the saved inventory
     ::String hintText;  // HintMsg
 };
 

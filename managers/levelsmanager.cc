@@ -177,19 +177,16 @@ void LevelsManager::LoadLevels() {
         reader->SetCurrentRow(row);
         String name = reader->GetString(Attr::Name);
         if (name.IsEmpty()) name = reader->GetString(Attr::Id);
-        // One record per level: a later row of the same name replaces the count.
-        const int32_t countIndex = enterCounts.FindIndex(name);
-        if (countIndex == -1) {
-            enterCounts.Add(name, reader->GetInt(Attr::EnterCount));
-        } else {
-            enterCounts.ValueAtIndex(countIndex) = reader->GetInt(Attr::EnterCount);
-        }
+        // The first row of a name gives the level's count and textures; later rows of the
+        // same name can only raise its flag.
+        const bool firstRow = !enterCounts.Contains(name);
+        if (firstRow) enterCounts.Add(name, reader->GetInt(Attr::EnterCount));
         int32_t enabledIndex = levelQ2DEnabled.FindIndex(name);
         if (enabledIndex == -1) {
             levelQ2DEnabled.Add(name, false);
             enabledIndex = levelQ2DEnabled.FindIndex(name);
         }
-        if (hasTextures) {
+        if (hasTextures && firstRow) {
             const int32_t texturesIndex = levelTextures.FindIndex(name);
             if (texturesIndex == -1) {
                 levelTextures.Add(name, reader->GetString(Attr::Textures));

@@ -156,7 +156,9 @@ void LevelsManager::LoadLevelTextures() {
 void LevelsManager::UnloadPreviousLevelTextures() {
     if (!CoreUI::UIRenderer::HasInstance() || !BaseGameFeatureUnit::HasInstance()) return;
     const String previous = BaseGameFeatureUnit::Instance()->GetPreviousLevel();
-    if (previous.IsEmpty()) return;
+    // The menu and the credits are not recorded as the previous level: after a visit to
+    // the menu it names the level being entered, whose textures were just asked for.
+    if (previous.IsEmpty() || previous == CurrentLevel()) return;
     const Array<String> names = Actions::LevelTextureNames(*this, previous);
     // Released without being discarded at once: the next level may use them again.
     for (int32_t i = 0; i < names.Size(); i++) CoreUI::UIRenderer::Instance()->ReleaseTexture(names[i]);

@@ -15,7 +15,9 @@
 // item it carries is dropped through Q2D::ScenePartners).
 //
 // A level row without a Name is keyed by its Id (the key the level loader uses, and the one
-// the save writes). A level that has no row is announced as a first visit.
+// the save writes); of several rows with one name the first gives count and textures. A
+// level that has no row is announced as a first visit. Entering the level that is still
+// recorded as the previous one (back from the menu) releases none of its textures.
 #pragma once
 
 #include "foundation/core/singleton.h"

@@ -282,6 +282,12 @@ TEST_F(LevelsManagerTest, TexturesOfTheEnteredLevelAreLoadedAndThePreviousLevels
     EXPECT_EQ(LogOf("renderer:"), (std::vector<std::string>{"renderer: load levels/A/wall held",
                                                             "renderer: load levels/A/door held",
                                                             "renderer: release levels/B/no textures"}));
+    // Back from the menu, which is never the previous level: A's textures are kept.
+    SwitchTo("menu_final");
+    Log().clear();
+    SwitchTo("A");
+    EXPECT_EQ(LogOf("renderer:"), (std::vector<std::string>{"renderer: load levels/A/wall held",
+                                                            "renderer: load levels/A/door held"}));
 }
 
 TEST_F(LevelsManagerTest, SixMissedClicksWithinTwoSecondsMuteTheInputForThreeAndAHalfSeconds) {

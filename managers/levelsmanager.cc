@@ -256,6 +256,8 @@ void LevelsManager::SendLevelStarted() {
 void LevelsManager::CountLevelEnter() {
     if (enterCounted || LoadScreenShown()) return;
     const String level = CurrentLevel();
+    // No level is up (no world yet): nothing to count.
+    if (level.IsEmpty()) return;
     const int32_t index = enterCounts.FindIndex(level);
     if (index == -1) {
         enterCounts.Add(level, 1);

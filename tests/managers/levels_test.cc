@@ -3,8 +3,9 @@
 // manager): the announcements of a level's start and their order, visits counted after the
 // loading screen and saved in the world, the level texture list, the activity flags, the
 // punishment of rapid missed clicks and the queries passed on to the level's spots.
-// The managers' headers come first: their classes take the names "LevelsManager" and
-// "TextsManager" before the stand-ins register.
+// The real managers' headers come first: their classes take the names "ConfigManager",
+// "LevelsManager" and "TextsManager" before the stand-ins would register under them.
+#include "managers/configmanager.h"
 #include "managers/levelsmanager.h"
 #include "managers/textsmanager.h"
 

@@ -19,6 +19,8 @@ public:
     /// True for -1 and for every window that has been closed or replaced.
     virtual bool IsMessageClosed(int32_t windowNumber) const = 0;
     virtual void CloseCurrentMessage() = 0;
+    /// The text shown in the open message window; nil while none is open.
+    virtual Guid GetCurrentTextId() const = 0;
 };
 
 }  // namespace Script

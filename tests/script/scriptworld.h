@@ -312,14 +312,18 @@ class FakeMessages : public RecordingManager, public Script::MessageWindowPartne
         Log().push_back(line);
         if (refuse) return -1;
         current = ++lastNumber;
+        currentText = text;
         return current;
     }
     bool IsMessageClosed(int32_t number) const override { return current == -1 || current > number; }
     void CloseCurrentMessage() override {
         Log().push_back("FakeMessages: CloseCurrentMessage");
         if (current != -1) current = -1;
+        currentText = Guid();
     }
+    Guid GetCurrentTextId() const override { return currentText; }
     int32_t current = -1;
+    Guid currentText;
     int32_t lastNumber = 0;
     bool refuse = false;
 };

@@ -1,5 +1,6 @@
 -- The demo's sound triggers (their scripts are in the static database): the menu's music
--- and the hall's ambience, each repeating (see static.d/50-sound.sql).
+-- and the hall's ambience, each repeating on every start of its level (see
+-- static.d/50-sound.sql).
 
 BEGIN TRANSACTION;
 

@@ -1,45 +1,28 @@
 -- The demo's sound scripts: the menu's music on "menu_final", the hall's ambience on
 -- "demo_hall". Script Guids read "000000NN-5d00-4000-8000-000000000000" (NN in hexadecimal),
 -- stored as blobs in Windows layout.
--- Each trigger repeats: it fires on entering its level (its condition always holds), asks
--- for its sound once and then waits; a save ends the wait and stores the trigger armed
--- again, so the sound is asked for at every entry of the level and in every run. Music
--- plays on across level changes; the hall keeps the menu's music.
+-- Each trigger repeats: it fires when the levels manager announces the start of its level,
+-- asks for its sound and is armed again for the next entry. Music plays on across level
+-- changes; the hall keeps the menu's music.
 
 BEGIN TRANSACTION;
 
--- menu_music: always (easy mode or not)
-INSERT INTO _Scripts_Conditions VALUES (X'10000000005D00408000000000000000', X'11000000005D00408000000000000000', 'Or',
-  '00000012-5d00-4000-8000-000000000000;00000013-5d00-4000-8000-000000000000');
-INSERT INTO _Scripts_Conditions VALUES (X'10000000005D00408000000000000000', X'12000000005D00408000000000000000', 'Atom',
-  'EasyMode');
-INSERT INTO _Scripts_Conditions VALUES (X'10000000005D00408000000000000000', X'13000000005D00408000000000000000', 'Not',
-  '00000014-5d00-4000-8000-000000000000');
-INSERT INTO _Scripts_Conditions VALUES (X'10000000005D00408000000000000000', X'14000000005D00408000000000000000', 'Atom',
-  'EasyMode');
--- hall_ambience: always
-INSERT INTO _Scripts_Conditions VALUES (X'20000000005D00408000000000000000', X'21000000005D00408000000000000000', 'Or',
-  '00000022-5d00-4000-8000-000000000000;00000023-5d00-4000-8000-000000000000');
-INSERT INTO _Scripts_Conditions VALUES (X'20000000005D00408000000000000000', X'22000000005D00408000000000000000', 'Atom',
-  'EasyMode');
-INSERT INTO _Scripts_Conditions VALUES (X'20000000005D00408000000000000000', X'23000000005D00408000000000000000', 'Not',
-  '00000024-5d00-4000-8000-000000000000');
-INSERT INTO _Scripts_Conditions VALUES (X'20000000005D00408000000000000000', X'24000000005D00408000000000000000', 'Atom',
-  'EasyMode');
+-- menu_music: the menu is entered
+INSERT INTO _Scripts_Conditions VALUES (X'10000000005D00408000000000000000', X'11000000005D00408000000000000000', 'Atom',
+  'LevelStarted levelname=menu_final');
+-- hall_ambience: the hall is entered
+INSERT INTO _Scripts_Conditions VALUES (X'20000000005D00408000000000000000', X'21000000005D00408000000000000000', 'Atom',
+  'LevelStarted levelname=demo_hall');
 
--- menu_music: the menu's track, then wait
+-- menu_music: the menu's track
 INSERT INTO _Scripts_Statements VALUES (X'80000000005D00408000000000000000', X'81000000005D00408000000000000000', 'List',
-  '00000082-5d00-4000-8000-000000000000;00000083-5d00-4000-8000-000000000000');
+  '00000082-5d00-4000-8000-000000000000');
 INSERT INTO _Scripts_Statements VALUES (X'80000000005D00408000000000000000', X'82000000005D00408000000000000000', 'Action',
   'StartMusic sound=mainmenu');
-INSERT INTO _Scripts_Statements VALUES (X'80000000005D00408000000000000000', X'83000000005D00408000000000000000', 'Action',
-  'Wait time=100000000');
--- hall_ambience: the hall's ambient loop, then wait
+-- hall_ambience: the hall's ambient loop
 INSERT INTO _Scripts_Statements VALUES (X'90000000005D00408000000000000000', X'91000000005D00408000000000000000', 'List',
-  '00000092-5d00-4000-8000-000000000000;00000093-5d00-4000-8000-000000000000');
+  '00000092-5d00-4000-8000-000000000000');
 INSERT INTO _Scripts_Statements VALUES (X'90000000005D00408000000000000000', X'92000000005D00408000000000000000', 'Action',
   'StartAmbient sound=amb_s01');
-INSERT INTO _Scripts_Statements VALUES (X'90000000005D00408000000000000000', X'93000000005D00408000000000000000', 'Action',
-  'Wait time=100000000');
 
 COMMIT;

@@ -1,7 +1,7 @@
 // The 2D scene's way to the screen: scene entities hand their render records to
 // Q2D::SceneRenderer; this implementation passes them to the interface layer's collector
-// (CoreUI::UIRenderer), measures texts with the font server and hands finish queries to
-// the graphics interface. The program registers one for its main thread. Header only:
+// (CoreUI::UIRenderer), measures texts with the game's font manager (the font server when
+// there is none) and hands finish queries to the graphics interface. The program registers one for its main thread. Header only:
 // the scene library comes after this one, so only the program, which links both, builds it.
 #pragma once
 
@@ -10,6 +10,7 @@
 #define VANTRIS_HAS_SCENE_RENDERER 1
 
 #include "coreui/uirenderer.h"
+#include "managers/fontmanager.h"
 #include "render/display/graphicsinterface.h"
 #include "uirender/fontserver.h"
 
@@ -52,6 +53,9 @@ public:
     void LoadTexture(const String& name, int32_t flag) override { Collector()->LoadTexture(name, flag != 0); }
     float4 MeasureText(const float2& position, const float2& size, int32_t format, const String& font,
                        const String& text) override {
+        if (FontManager::HasInstance())
+            return FontManager::Instance()->MeasureText(position.x(), position.y(), size.x(), size.y(), format, text,
+                                                        font);
         if (!QuarvelText::FontServer::HasInstance()) return float4(position.x(), position.y(), 0, 0);
         return QuarvelText::FontServer::Instance()->GetFont(font)->GetTextExtent(position.x(), position.y(), size.x(),
                                                                                  size.y(), format, text);

@@ -68,6 +68,13 @@ TEST(SceneForwarderTest, TextsAreMeasuredWithTheirFont) {
     EXPECT_FLOAT_EQ(extent.x(), 5.0f);
     EXPECT_FLOAT_EQ(extent.z(), 36.0f);  // three steps of 12
     EXPECT_FLOAT_EQ(extent.w(), 20.0f);
+
+    // With the game's font manager, it measures: its single font file serves any name.
+    RefPtr<FontManager> manager = FontManager::Create();
+    manager->SetSingleFontName("f");
+    EXPECT_FLOAT_EQ(forwarder.MeasureText(float2(5, 6), float2(500, 100), 0, "g", "aaa").z(), 36.0f);
+    EXPECT_NE(manager->FindFont("g"), nullptr);
+    EXPECT_FALSE(fonts->HasFont("g"));
     fonts->Close();
 }
 

@@ -24,6 +24,8 @@
 #include "io/ioserver.h"
 #include "io/uri.h"
 #include "io/xmlreader.h"
+#include "managers/configmanager.h"
+#include "managers/fontmanager.h"
 #include "managers/textsmanager.h"
 #include "tests/support/consoleenvironment.h"
 
@@ -267,6 +269,44 @@ TEST_F(ContentTest, TextsTableHoldsTheDemoTextsUnderValidIds) {
               "Find the key to open the door.");
     EXPECT_EQ(texts->GetLocalisation(), "English");
     texts->OnDeactivate();
+}
+
+TEST_F(ContentTest, ConfigurationNamesRealFontsAndTheStartLevel) {
+    OpenContent();
+    RefPtr<ConfigManager> config = ConfigManager::Create();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(config->Load(String()));
+    testing::internal::GetCapturedStdout();
+    RefPtr<FontManager> fonts = FontManager::Create();
+    const char* const fontKeys[][2] = {
+        {"default", "fontname"},   {"default", "fontname_Cinematic"},   {"default", "buttonfont"},
+        {"default", "welcome_font"}, {"default", "change_player_font"}, {"switchspot", "text_font"},
+        {"inventory", "tooltip_font"},
+    };
+    // Each configured font, and "default" (the font of texts that name none), has glyphs.
+    std::vector<String> names = {"default"};
+    for (const auto& key : fontKeys) {
+        ASSERT_TRUE(config->HasAttr(key[0], key[1])) << key[1];
+        names.push_back(config->GetString(key[0], key[1]));
+    }
+    for (const String& name : names) {
+        SCOPED_TRACE(name.AsCharPtr());
+        EXPECT_GT(fonts->MeasureText(0, 0, 1024, 768, 0, "The Hall", name).z(), 0.0f);
+    }
+    // The start level is a level of the game database.
+    ASSERT_TRUE(config->HasAttr("default", "start_level"));
+    const String start = config->GetString("default", "start_level");
+    RefPtr<Db::Reader> levels = Read(server_->GetGameDatabase(), "_Instance_Levels");
+    RefPtr<Db::Table> table = server_->GetGameDatabase()->GetTableByName("_Instance_Levels");
+    bool found = false;
+    for (int32_t row = 0; row < levels->GetNumRows(); row++) {
+        levels->SetCurrentRow(row);
+        // A level row is keyed by its Id; a Name column, where there is one, names it too.
+        found = found || levels->GetString(Attr::Id) == start ||
+                (table->HasColumn(Attr::Name) && levels->GetString(Attr::Name) == start);
+    }
+    levels->Close();
+    EXPECT_TRUE(found) << start.AsCharPtr();
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+#include "managers/changeplayermanager.h"
+
+#include "db/attr/attributes.h"
+#include "db/dbserver.h"
+#include "foundation/core/debug.h"
+#include "game/basegamefeatureunit.h"
+#include "game/globalattrsmanager.h"
+#include "game/loaderserver.h"
+#include "game/messages/q2dgamefeature/showloadscreen.h"
+#include "game/userprofile.h"
+#include "io/ioserver.h"
+#include "io/uri.h"
+#include "render/coreaudio/messages/setvolumebycategory.h"
+#include "render/coreaudio/soundmanager.h"
+#include "scene2d/q2dgamefeatureunit.h"
+#include "script/partners.h"
+
+VANTRIS_IMPLEMENT_CLASS(ChangePlayerManager, "CHAN", Game::Manager)
+VANTRIS_IMPLEMENT_SINGLETON(ChangePlayerManager)
+
+namespace {
+
+// Audio categories of the volume message.
+constexpr int32_t MusicCategory = 0;
+constexpr int32_t EffectCategory = 1;
+constexpr int32_t AmbientCategory = 2;
+
+const RefPtr<UserProfile>* CurrentProfile() {
+    if (!LoaderServer::HasInstance()) return nullptr;
+    const RefPtr<UserProfile>& profile = LoaderServer::Instance()->GetCurrentProfile();
+    return profile ? &profile : nullptr;
+}
+
+// A new profile object: the loader server's when there is one.
+RefPtr<UserProfile> NewProfile() {
+    return LoaderServer::HasInstance() ? LoaderServer::Instance()->CreateUserProfile() : UserProfile::Create();
+}
+
+// The profile's int setting, or `fallback` when it holds none of that type.
+int32_t IntSetting(const UserProfile& profile, const char* name, int32_t fallback) {
+    const Variant& value = profile.GetAttr(name);
+    return value.GetType() == Variant::Int ? value.GetInt() : fallback;
+}
+
+// A slider level: stored as a float; a whole number stands for itself.
+float LevelSetting(const UserProfile& profile, const char* name, float fallback) {
+    const Variant& value = profile.GetAttr(name);
+    if (value.GetType() == Variant::Float) return value.GetFloat();
+    if (value.GetType() == Variant::Int) return static_cast<float>(value.GetInt());
+    return fallback;
+}
+
+String StringSetting(const UserProfile& profile, const char* name) {
+    const Variant& value = profile.GetAttr(name);
+    return value.GetType() == Variant::String ? value.GetString() : String();
+}
+
+void ShowLoadScreen(const char* mode) {
+    RefPtr<Q2DGameFeature::ShowLoadScreen> msg = Q2DGameFeature::ShowLoadScreen::Create();
+    msg->mode = mode;
+    Script::Partners::Send("InterfaceManager", msg.Get());
+}
+
+}  // namespace
+
+ChangePlayerManager::ChangePlayerManager() { VANTRIS_CONSTRUCT_SINGLETON }
+
+ChangePlayerManager::~ChangePlayerManager() { VANTRIS_DESTRUCT_SINGLETON }
+
+void ChangePlayerManager::OnActivate() {
+    Game::Manager::OnActivate();
+    const String characters = " ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
+    String lower = characters;
+    lower.ToLower();
+    allowedCharacters.Add("en", characters + lower);
+    ApplyVolumes();
+}
+
+void ChangePlayerManager::OnDeactivate() {
+    allowedCharacters.Clear();
+    Game::Manager::OnDeactivate();
+}
+
+String ChangePlayerManager::ProfileName(int32_t number) {
+    String name = ProfilePrefix;
+    name.AppendInt(number);
+    return name;
+}
+
+int32_t ChangePlayerManager::GetPlayerIndex() const {
+    const RefPtr<UserProfile>* profile = CurrentProfile();
+    return profile ? IntSetting(**profile, "nickname_index", -1) : -1;
+}
+
+String ChangePlayerManager::GetPlayerName() const {
+    const RefPtr<UserProfile>* profile = CurrentProfile();
+    return profile ? StringSetting(**profile, "nickname") : String();
+}
+
+SortedMap<int32_t, String> ChangePlayerManager::ReadProfiles() const {
+    SortedMap<int32_t, String> players;
+    const Array<String> folders = ListUserFolders();
+    for (int32_t i = 0; i < folders.Size(); i++) {
+        RefPtr<UserProfile> profile = NewProfile();
+        // A folder whose name cannot name a profile holds none.
+        if (!profile->SetName(folders[i]) || !profile->Load(String())) continue;
+        if (profile->GetAttr("nickname_index").GetType() != Variant::Int) continue;
+        players.Add(profile->GetAttr("nickname_index").GetInt(), StringSetting(*profile, "nickname"));
+    }
+    return players;
+}
+
+SortedMap<int32_t, String> ChangePlayerManager::ListPlayerNames() const { return ReadProfiles(); }
+
+Array<String> ChangePlayerManager::ListPlayerNumbers() const {
+    const int32_t prefixLength = static_cast<int32_t>(sizeof("player_") - 1);
+    const Array<String> folders = ListUserFolders();
+    Array<String> numbers;
+    for (int32_t i = 0; i < folders.Size(); i++) {
+        numbers.Append(folders[i].Length() > prefixLength ? folders[i].ExtractToEnd(prefixLength) : String());
+    }
+    return numbers;
+}
+
+bool ChangePlayerManager::IsNicknameAllowed(const String& nickname) const {
+    for (int32_t i = 0; i < allowedCharacters.Size(); i++) {
+        if (nickname.ContainsCharFromSet(allowedCharacters.ValueAtIndex(i).AsCharPtr())) return true;
+    }
+    return false;
+}
+
+int32_t ChangePlayerManager::FindFreePlayerIndex() const {
+    const SortedMap<int32_t, String> used = ReadProfiles();
+    for (int32_t number = 1; number <= MaxPlayers; number++) {
+        if (!used.Contains(number)) return number;
+    }
+    return -1;
+}
+
+void ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
+    const String name = ProfileName(number);
+    // Another player's profile under that name would be written over, and the new game
+    // would replace that player's saved world. A profile without a number (the one the
+    // game starts with before any player exists) is no player and is taken over.
+    RefPtr<UserProfile> existing = NewProfile();
+    if (existing->SetName(name) && existing->Load(String()) &&
+        existing->GetAttr("nickname_index").GetType() == Variant::Int) {
+        Warning("ChangePlayerManager::CreatePlayer(%d): the player '%s' exists already; nothing is changed!\n", number,
+                name.AsCharPtr());
+        return;
+    }
+
+    bool realPlayerWasCurrent = false;
+    if (const RefPtr<UserProfile>* current = CurrentProfile()) {
+        (*current)->SetBool("default", false);
+        (*current)->Save();
+        realPlayerWasCurrent = (*current)->HasAttr("nickname");
+    }
+
+    RefPtr<UserProfile> profile = NewProfile();
+    if (!profile->SetName(name)) return;
+    profile->SetInt("nickname_index", number);
+    profile->SetString("nickname", nickname);
+    profile->SetBool("default", true);
+    if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
+
+    if (realPlayerWasCurrent) RestartWorld(true);
+
+    if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetString(Attr::Name, nickname);
+    // Without a restart nothing has made the new player's folder yet.
+    IO::IoServer* ioServer = IO::IoServer::Instance();
+    const String folder = UserProfile::GetProfileFolder(name);
+    if (ioServer && !folder.IsEmpty()) ioServer->CreateDirectory(IO::URI(folder));
+    if (!profile->Save()) {
+        Warning("ChangePlayerManager::CreatePlayer(%d): the profile '%s' could not be saved!\n", number,
+                name.AsCharPtr());
+    }
+    ApplyVolumes();
+}
+
+void ChangePlayerManager::SelectPlayer(int32_t number) {
+    RefPtr<UserProfile> profile = NewProfile();
+    const String name = ProfileName(number);
+    const RefPtr<UserProfile>* current = CurrentProfile();
+    if (current && (*current)->GetName() == name) return;
+
+    if (!profile->SetName(name)) return;
+    const bool loaded = profile->Load(String());
+    profile->SetBool("default", true);
+    if (!loaded) return;
+
+    profile->Save();
+    if (current) {
+        (*current)->SetBool("default", false);
+        (*current)->Save();
+    }
+    if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
+
+    RestartWorld(false);
+    ApplyVolumes();
+}
+
+void ChangePlayerManager::RestartWorld(bool newGame) {
+    ShowLoadScreen("Load");
+    if (BaseGameFeatureUnit::HasInstance()) BaseGameFeatureUnit::Instance()->CleanupWorld();
+    // The old player's world is saved now. Closed, it cannot be saved again once the
+    // managers have dropped their per-game data (opening the next world would save the
+    // open one first, and write that emptied state into the old player's game).
+    if (Db::DbServer::HasInstance() && Db::DbServer::Instance()->HasGameDatabase()) {
+        Db::DbServer::Instance()->CloseGameDatabase();
+    }
+    if (Q2DGameFeatureUnit::HasInstance()) Q2DGameFeatureUnit::Instance()->ResetManagers();
+    if (BaseGameFeatureUnit::HasInstance()) {
+        BaseGameFeatureUnit* game = BaseGameFeatureUnit::Instance();
+        // The continued game is the starting profile's: the one whose "default" is now set.
+        const bool started = newGame ? game->NewGame(NewGameLevel) : game->ContinueGame();
+        if (!started) Warning("ChangePlayerManager: the game of the new player could not be started!\n");
+    }
+    ShowLoadScreen("Clean");
+}
+
+bool ChangePlayerManager::DeletePlayerFiles(int32_t number) {
+    if (number == -1) return true;
+    RefPtr<UserProfile> profile = NewProfile();
+    const String name = ProfileName(number);
+    if (!profile->SetName(name)) return false;
+    const String folder = UserProfile::GetProfileFolder(profile->GetName());
+    IO::IoServer* ioServer = IO::IoServer::Instance();
+    if (folder.IsEmpty() || !ioServer) return false;
+
+    const bool worldDeleted = ioServer->DeleteFile(IO::URI(folder + BaseGameFeatureUnit::WorldFileName));
+    const bool profileDeleted = ioServer->DeleteFile(IO::URI(folder + "/" + name + ".xml"));
+    ioServer->DeleteFile(IO::URI(folder + "/md"));
+    ioServer->DeleteFile(IO::URI(folder + "/statistic"));
+    ioServer->DeleteDirectory(IO::URI(folder));
+    return worldDeleted && profileDeleted;
+}
+
+void ChangePlayerManager::ApplyVolumes() {
+    float ambient = DefaultVolume;
+    float effect = DefaultVolume;
+    float music = DefaultVolume;
+    if (const RefPtr<UserProfile>* profile = CurrentProfile()) {
+        ambient = LevelSetting(**profile, "ambient_slide", ambient);
+        effect = LevelSetting(**profile, "sound_slide", effect);
+        music = LevelSetting(**profile, "music_slide", music);
+    }
+    const struct {
+        int32_t category;
+        float level;
+    } volumes[] = {{EffectCategory, effect}, {AmbientCategory, ambient}, {MusicCategory, music}};
+    for (const auto& volume : volumes) {
+        RefPtr<Audio::SetVolumeByCategory> msg = Audio::SetVolumeByCategory::Create();
+        msg->category = volume.category;
+        msg->level = volume.level;
+        msg->mute = volume.level <= MuteLevel;
+        SendToAudio(msg);
+    }
+}
+
+void ChangePlayerManager::SendToAudio(const RefPtr<Audio::SetVolumeByCategory>& msg) {
+    if (!SoundManager::HasInstance()) return;
+    const RefPtr<Audio::Win32AudioInterface>& audio = SoundManager::Instance()->GetAudioInterface();
+    if (audio) audio->Send(msg.Get());
+}

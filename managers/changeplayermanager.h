@@ -1,0 +1,94 @@
+// ChangePlayerManager: the players who share this installation. Each player is a user
+// profile "player_<n>" holding a nickname, the number n, the "default" flag of the profile
+// the game starts with and three volume slider levels. The player-choice screen lists,
+// creates, selects and deletes players through it; creating a second player or selecting
+// another one restarts the world behind the loading screen, and the current player's
+// volume levels go to the audio thread.
+//
+// Seam: the loading screen is the interface manager's ("InterfaceManager", built with the
+// screens); while none is attached the restart runs without it.
+#pragma once
+
+#include "foundation/core/ptr.h"
+#include "foundation/core/singleton.h"
+#include "foundation/util/array.h"
+#include "foundation/util/sortedmap.h"
+#include "foundation/util/string.h"
+#include "game/manager.h"
+
+namespace Audio {
+class SetVolumeByCategory;
+}
+class UserProfile;
+
+class ChangePlayerManager : public Game::Manager {
+    VANTRIS_DECLARE_CLASS(ChangePlayerManager)
+    VANTRIS_DECLARE_SINGLETON(ChangePlayerManager)
+
+public:
+    /// Profile names are this prefix followed by the player's number.
+    static constexpr const char* ProfilePrefix = "player_";
+    /// Numbers given to new players: 1 to MaxPlayers.
+    static constexpr int32_t MaxPlayers = 6;
+    /// The level a new player's game starts on.
+    static constexpr const char* NewGameLevel = "menu_final";
+    /// A slider level at or below this mutes its category.
+    static constexpr float MuteLevel = 0.03f;
+    /// Level of a slider the profile does not hold.
+    static constexpr float DefaultVolume = 0.5f;
+
+    ChangePlayerManager();
+    ~ChangePlayerManager() override;
+
+    /// Fills the allowed nickname characters, then applies the current player's volumes.
+    void OnActivate() override;
+    /// Empties the allowed nickname characters.
+    void OnDeactivate() override;
+
+    /// The current profile's "nickname_index"; -1 when it has none.
+    int32_t GetPlayerIndex() const;
+    /// The current profile's "nickname"; empty when it has none.
+    String GetPlayerName() const;
+    /// Number to nickname of every profile that loads and has a "nickname_index".
+    SortedMap<int32_t, String> ListPlayerNames() const;
+    /// The user folder's folder names without their first seven characters ("player_12"
+    /// gives "12").
+    Array<String> ListPlayerNumbers() const;
+    /// True when the nickname holds at least one character of an allowed set.
+    bool IsNicknameAllowed(const String& nickname) const;
+    /// The smallest number from 1 to 6 that no loadable profile uses; -1 when all are used.
+    int32_t FindFreePlayerIndex() const;
+
+    /// Makes a new profile "player_<n>" with the nickname the current one. When a player
+    /// with a nickname was current, the world restarts with a new game on "menu_final".
+    /// A number whose profile already loads is refused (that player's files stay as they are).
+    void CreatePlayer(int32_t number, const String& nickname);
+    /// Makes the profile "player_<n>" current and continues its game; nothing when it is
+    /// current already or its file does not load.
+    void SelectPlayer(int32_t number);
+    /// Deletes the player's world and profile file (the result: both went), then its "md"
+    /// and "statistic" files and its folder (results ignored). True for -1, doing nothing.
+    bool DeletePlayerFiles(int32_t number);
+    /// Sends the current profile's three slider levels to the audio thread.
+    void ApplyVolumes();
+
+    const SortedMap<String, String>& GetAllowedCharacters() const { return allowedCharacters; }
+
+protected:
+    /// Hands one volume message to the audio interface that the sound manager opened;
+    /// nothing while there is none.
+    virtual void SendToAudio(const RefPtr<Audio::SetVolumeByCategory>& msg);
+
+private:
+    /// "player_" followed by the number.
+    static String ProfileName(int32_t number);
+    /// Number of every loadable profile of the user folder, with its nickname.
+    SortedMap<int32_t, String> ReadProfiles() const;
+    /// Loading screen, clean-up, reset of the game managers, then a new game on
+    /// "menu_final" (newGame) or the current profile's saved game, then the screen goes.
+    void RestartWorld(bool newGame);
+
+    SortedMap<String, String> allowedCharacters;
+};
+
+VANTRIS_REGISTER_CLASS(ChangePlayerManager);

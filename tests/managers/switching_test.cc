@@ -1,0 +1,234 @@
+// Player switching: the players of the user folder (listings, free numbers, nicknames), their
+// volume levels, and creating, selecting and deleting players in a running game whose world
+// databases are real files: the world restarts behind the loading screen with a new game
+// for a second new player and with the chosen player's own saved game on a selection.
+#include "managers/changeplayermanager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/attr/attributes.h"
+#include "db/dbserver.h"
+#include "game/globalattrsmanager.h"
+#include "render/coreaudio/messages/setvolumebycategory.h"
+#include "tests/db/dbfixture.h"
+#include "tests/managers/managersworld.h"
+#include "tests/support/files.h"
+
+// The manager with its audio messages recorded instead of sent.
+class RecordingPlayers : public ChangePlayerManager {
+    VANTRIS_DECLARE_CLASS(RecordingPlayers)
+public:
+    std::vector<std::string> volumes;
+
+protected:
+    void SendToAudio(const RefPtr<Audio::SetVolumeByCategory>& msg) override {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%d:%.3f%s", msg->category, msg->level, msg->mute ? " mute" : "");
+        volumes.push_back(text);
+    }
+};
+
+VANTRIS_IMPLEMENT_CLASS(RecordingPlayers, "TCPM", ChangePlayerManager)
+VANTRIS_REGISTER_CLASS(RecordingPlayers);
+
+namespace {
+
+using DbTest::Sqlite;
+using ManagersTest::Log;
+
+class PlayerSwitchingTest : public ManagersTest::ManagersWorld {
+protected:
+    void SetUp() override {
+        ManagersWorld::SetUp();
+        players = RecordingPlayers::Create();
+        gameUnit->AttachManager(players.Get());
+    }
+    void TearDown() override {
+        players = nullptr;
+        ManagersWorld::TearDown();
+    }
+
+    /// Writes the profile file of a player (only the settings given).
+    void WriteProfile(const std::string& name, int number, const std::string& nickname, bool isDefault = false) {
+        std::filesystem::create_directories(Folder(name));
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        ASSERT_TRUE(profile->SetName(name.c_str()));
+        if (number) profile->SetInt("nickname_index", number);
+        if (!nickname.empty()) profile->SetString("nickname", nickname.c_str());
+        profile->SetBool("default", isDefault);
+        ASSERT_TRUE(profile->Save());
+    }
+    /// A setting of the profile as saved in its file, as text ("" when absent).
+    std::string Saved(const std::string& name, const char* setting) const {
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        profile->SetName(name.c_str());
+        if (!profile->Load(String())) return "no file";
+        const Variant& value = profile->GetAttr(setting);
+        switch (value.GetType()) {
+            case Variant::Bool: return value.GetBool() ? "true" : "false";
+            case Variant::Int: return std::to_string(value.GetInt());
+            case Variant::String: return value.GetString().AsCharPtr();
+            default: return "";
+        }
+    }
+    std::string Current() const { return LoaderServer::Instance()->GetCurrentProfile()->GetName().AsCharPtr(); }
+    std::string Globals(const std::string& profile) const {
+        return Sqlite(Folder(profile) + "/world.db4", "SELECT CurrentLevel, PreviousLevel FROM _Globals;");
+    }
+
+    RefPtr<RecordingPlayers> players;
+};
+
+TEST_F(PlayerSwitchingTest, ListsThePlayersOfTheUserFolder) {
+    WriteProfile("player_1", 1, "Ann");
+    WriteProfile("player_2", 2, "Bob");
+    WriteProfile("player_4", 4, "Dora");
+    WriteProfile("player_5", 0, "Nobody");                   // no number: not a player
+    std::filesystem::create_directories(Folder("player_12"));  // no profile file
+    TestSupport::WriteBytes(Folder("player_6") + "/player_6.xml", "<broken");
+
+    const SortedMap<int32_t, String> names = players->ListPlayerNames();
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < names.Size(); i++) {
+        listed.push_back(std::to_string(names.KeyAtIndex(i)) + " " + names.ValueAtIndex(i).AsCharPtr());
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"1 Ann", "2 Bob", "4 Dora"}));
+    EXPECT_EQ(players->FindFreePlayerIndex(), 3);
+
+    std::vector<std::string> numbers;
+    const Array<String> folders = players->ListPlayerNumbers();
+    for (int32_t i = 0; i < folders.Size(); i++) numbers.push_back(folders[i].AsCharPtr());
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::string>{"1", "12", "2", "4", "5", "6"}));
+
+    for (int n : {3, 5, 6}) WriteProfile("player_" + std::to_string(n), n, "P" + std::to_string(n));
+    EXPECT_EQ(players->FindFreePlayerIndex(), -1);
+}
+
+TEST_F(PlayerSwitchingTest, NicknamesNeedOneLetterDigitOrSpace) {
+    const struct {
+        const char* nickname;
+        bool allowed;
+    } cases[] = {{"#!A?*", true}, {"#!?*.-", false}, {"", false}, {"7", true}, {"z", true}, {" ", true}, {"\xc3\xa9", false}};
+    for (const auto& c : cases) EXPECT_EQ(players->IsNicknameAllowed(c.nickname), c.allowed) << c.nickname;
+    gameUnit->RemoveManager(players.Get());
+    EXPECT_EQ(players->GetAllowedCharacters().Size(), 0);
+    EXPECT_FALSE(players->IsNicknameAllowed("A"));
+}
+
+TEST_F(PlayerSwitchingTest, VolumesComeFromTheCurrentProfileAndMuteAtThreePercent) {
+    // Activation applied the starting profile's levels: it holds none.
+    EXPECT_EQ(players->volumes, (std::vector<std::string>{"1:0.500", "2:0.500", "0:0.500"}));
+
+    const RefPtr<UserProfile>& profile = LoaderServer::Instance()->GetCurrentProfile();
+    profile->SetFloat("sound_slide", 0.03f);
+    profile->SetFloat("ambient_slide", 0.031f);
+    profile->SetFloat("music_slide", 0.0f);
+    players->volumes.clear();
+    players->ApplyVolumes();
+    EXPECT_EQ(players->volumes, (std::vector<std::string>{"1:0.030 mute", "2:0.031", "0:0.000 mute"}));
+
+    LoaderServer::Instance()->SetCurrentProfile(RefPtr<UserProfile>());
+    players->volumes.clear();
+    players->ApplyVolumes();
+    EXPECT_EQ(players->volumes, (std::vector<std::string>{"1:0.500", "2:0.500", "0:0.500"}));
+}
+
+TEST_F(PlayerSwitchingTest, SwitchingPlayersRestartsTheWorldWithEachPlayersOwnGame) {
+    const std::string Ann = "Ann \"O'Neil\" <&>";
+    // The first start: the fallback profile without a player, in its own world.
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    EXPECT_EQ(players->GetPlayerIndex(), -1);
+    EXPECT_EQ(players->GetPlayerName(), "");
+
+    // The first player takes that profile over without a restart.
+    ASSERT_EQ(players->FindFreePlayerIndex(), 1);
+    Log().clear();
+    // The nickname is typed by the player: stored as it is, markup and quotes included.
+    players->CreatePlayer(1, Ann.c_str());
+    EXPECT_EQ(Log(), std::vector<std::string>{});
+    EXPECT_EQ(Current(), "player_1");
+    EXPECT_EQ(players->GetPlayerIndex(), 1);
+    EXPECT_EQ(players->GetPlayerName().AsCharPtr(), Ann);
+    EXPECT_EQ(GlobalAttrsManager::Instance()->GetString(Attr::Name).AsCharPtr(), Ann);
+    EXPECT_EQ(Saved("player_1", "nickname"), Ann);
+    EXPECT_EQ(Saved("player_1", "default"), "true");
+    SwitchTo("A");
+
+    // A second player: Ann's world is saved in level A, Bob gets a new game on the menu.
+    players->volumes.clear();
+    Log().clear();
+    players->CreatePlayer(players->FindFreePlayerIndex(), "Bob");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"screen Load", "save A", "reset", "load menu_final", "screen Clean"}));
+    EXPECT_EQ(Current(), "player_2");
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(GlobalAttrsManager::Instance()->GetString(Attr::Name), "Bob");
+    EXPECT_EQ(players->volumes.size(), 3u);
+    EXPECT_EQ(Saved("player_1", "default"), "false");
+    EXPECT_EQ(Saved("player_2", "default"), "true");
+    EXPECT_EQ(Saved("player_2", "nickname_index"), "2");
+    EXPECT_TRUE(std::filesystem::exists(Folder("player_2") + "/world.db4"));
+    SwitchTo("B");
+
+    // Selecting Ann continues her own game: her world, at the menu, with A to go back to.
+    Log().clear();
+    players->SelectPlayer(1);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"screen Load", "save B", "reset", "load menu_final", "screen Clean"}));
+    EXPECT_EQ(Current(), "player_1");
+    EXPECT_EQ(players->GetPlayerName().AsCharPtr(), Ann);
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(baseUnit->GetPreviousLevel(), "A");
+    EXPECT_EQ(Saved("player_1", "default"), "true");
+    EXPECT_EQ(Saved("player_2", "default"), "false");
+
+    // Selecting the current player, or one without a loadable profile, changes nothing.
+    Log().clear();
+    players->SelectPlayer(1);
+    players->SelectPlayer(5);
+    EXPECT_EQ(Log(), std::vector<std::string>{});
+    EXPECT_EQ(Current(), "player_1");
+    EXPECT_FALSE(std::filesystem::exists(Folder("player_5")));
+
+    // Creating a player under a number in use would overwrite that player: refused.
+    players->CreatePlayer(2, "Eve");
+    EXPECT_EQ(Log(), std::vector<std::string>{});
+    EXPECT_EQ(Current(), "player_1");
+    EXPECT_EQ(Saved("player_2", "nickname"), "Bob");
+
+    // Back to Bob: his world was saved in B and continues from there.
+    players->SelectPlayer(2);
+    EXPECT_EQ(Current(), "player_2");
+    EXPECT_EQ(baseUnit->GetPreviousLevel(), "B");
+    baseUnit->CleanupWorld();
+    Db::DbServer::Instance()->CloseGameDatabase();  // the world is opened exclusively
+    EXPECT_EQ(Globals("player_1"), "menu_final|A");
+    EXPECT_EQ(Globals("player_2"), "menu_final|B");
+    EXPECT_EQ(Sqlite(Folder("player_1") + "/world.db4", "SELECT Name FROM _Globals;"), Ann);
+}
+
+TEST_F(PlayerSwitchingTest, DeletingAPlayerRemovesItsFilesAndReportsTheTwoThatMatter) {
+    WriteProfile("player_3", 3, "Cid");
+    TestSupport::WriteBytes(Folder("player_3") + "/world.db4", "world");
+    TestSupport::WriteBytes(Folder("player_3") + "/md", "md");
+    TestSupport::WriteBytes(Folder("player_3") + "/statistic", "statistic");
+    EXPECT_TRUE(players->DeletePlayerFiles(3));
+    EXPECT_FALSE(std::filesystem::exists(Folder("player_3")));
+
+    // Without a world only the profile file goes: reported as a failure.
+    WriteProfile("player_4", 4, "Dora");
+    EXPECT_FALSE(players->DeletePlayerFiles(4));
+    EXPECT_FALSE(std::filesystem::exists(Folder("player_4") + "/player_4.xml"));
+    EXPECT_FALSE(std::filesystem::exists(Folder("player_4")));
+
+    EXPECT_FALSE(players->DeletePlayerFiles(4));
+    EXPECT_TRUE(players->DeletePlayerFiles(-1));
+}
+
+}  // namespace

@@ -98,14 +98,17 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_EQ(categories.size(), 7u);
+    ASSERT_EQ(categories.size(), 9u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
     EXPECT_EQ(categories[2].name, "Particle");
     EXPECT_EQ(categories[3].name, "Video");
     EXPECT_EQ(categories[4].name, "Text");
     EXPECT_EQ(categories[5].name, "Quad");
-    EXPECT_EQ(categories[6].name, "Container");
+    EXPECT_EQ(categories[6].name, "Character");
+    EXPECT_EQ(categories[7].name, "Closeup");
+    // A container reaches only the members loaded before it.
+    EXPECT_EQ(categories[8].name, "Container");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,

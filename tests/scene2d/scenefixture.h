@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,9 @@ public:
         return float4(0, 0, float(text.Length()), size.y());
     }
     void AddVideoRecord(int32_t id, int32_t layer, const float4 corners[4], const String&, const String&, bool,
-                        const float4&, bool, bool) override {
+                        const float4& colour, bool, bool) override {
         videos.push_back(id);
+        videoColours[id] = colour;
         videoLayer = layer;
         for (int i = 0; i < 4; i++) videoCorners[i] = corners[i];
     }
@@ -74,6 +76,7 @@ public:
     std::vector<RefPtr<Messaging::Message>> queries;
     int32_t quadLayer = 0, particleLayer = 0, videoLayer = 0, measured = 0;
     float4 quadCorners[4], videoCorners[4], particlePosition;
+    std::map<int32_t, float4> videoColours;  // the last colour sent for each video record
     std::string particleEffect, lastText;
 };
 

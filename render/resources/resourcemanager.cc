@@ -62,4 +62,10 @@ void ResourceManager::DiscardManagedResource(const RefPtr<ManagedResource>& mana
     if (it != managed_.end() && it->second == handle) managed_.erase(it);
 }
 
+int32_t ResourceManager::GetNumPendingResources() const {
+    int32_t pending = 0;
+    for (const auto& entry : mappers_) pending += entry.second->GetNumPendingResources();
+    return pending;
+}
+
 }  // namespace Resources

@@ -35,6 +35,8 @@ public:
     void DiscardManagedResource(const RefPtr<ManagedResource>& managedResource);
     bool HasManagedResource(const String& id) const { return managed_.count(id) != 0; }
     int32_t GetNumManagedResources() const { return int32_t(managed_.size()); }
+    /// Loads requested and not yet completed, over every mapper.
+    int32_t GetNumPendingResources() const;
 
 private:
     bool isOpen_;

@@ -63,6 +63,17 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
+    /// Completes what the first frames asked for (font pages, particle textures) through the
+    /// IO thread, however long a loaded machine takes.
+    void WaitForPendingResources() {
+        Resources::ResourceManager* resources = Resources::ResourceManager::Instance();
+        for (int i = 0; i < 3000; i++) {
+            resources->Prepare();
+            if (resources->GetNumPendingResources() == 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        FAIL() << "resources still loading after 30 s";
+    }
     /// One frame at `time`: cleared, updated, drawn.
     void Frame(double time) {
         Resources::ResourceManager::Instance()->Prepare();
@@ -168,10 +179,7 @@ TEST_F(RecordScreenshotTest, Text) {
     Show(records);
     WaitForLoads();
     EndSplash();
-    for (int i = 0; i < 5; i++) {
-        Resources::ResourceManager::Instance()->Prepare();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForPendingResources();
     Frame(301.0);
     Compare("text");
 }
@@ -186,10 +194,7 @@ TEST_F(RecordScreenshotTest, Particles) {
     Show(records);
     WaitForLoads();
     EndSplash();
-    for (int i = 0; i < 5; i++) {
-        Resources::ResourceManager::Instance()->Prepare();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitForPendingResources();
     // Fixed steps of 50 ms for two seconds.
     for (int i = 1; i <= 40; i++) Frame(300.0 + 0.05 * i);
     Compare("particles");

@@ -1,0 +1,28 @@
+-- The demo's switch and zoom spots. Their pictures (content/spots) stay hidden until the
+-- mouse is over them. A switch spot's tooltip shows the target level's title: the text id
+-- in the NormalName column of the level's "_Instance_Levels" row.
+BEGIN TRANSACTION;
+
+ALTER TABLE _Instance_Levels ADD COLUMN "NormalName" TEXT;
+-- demo_hall's title: "The Hall".
+UPDATE _Instance_Levels SET NormalName = '7e570000-0000-4000-8000-000000000002' WHERE Id = 'demo_hall';
+
+CREATE TABLE '_Instance_SwitchSpot' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"Q2DGraphics" TEXT,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Q2DInputSize" BLOB,"NormalSize" BLOB,"Q2DTargetScreen" TEXT);
+CREATE INDEX _Instance_SwitchSpot__Level ON _Instance_SwitchSpot ( _Level );
+-- 69000000-0000-4000-8000-000000000002, the study's way back to the hall: an arch at
+-- (40, 250) of 120 by 240, depth 20, left of the book.
+INSERT INTO _Instance_SwitchSpot VALUES (X'00000069000000408000000000000002', 'switchspot', 'study_to_hall', 'demo_study', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000204200007A430000A0410000803F',
+  'spots/study_to_hall', 0, 1, X'0000F042000070430000000000000000', X'0000F042000070430000000000000000', 'demo_hall');
+
+CREATE TABLE '_Instance_ZoomSpot' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"Q2DGraphics" TEXT,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Q2DInputSize" BLOB,"NormalSize" BLOB,"Q2DTargetScreen" TEXT,"ToContainer" BLOB);
+CREATE INDEX _Instance_ZoomSpot__Level ON _Instance_ZoomSpot ( _Level );
+-- 69000000-0000-4000-8000-000000000001, the hall's desk: a frame at (362, 284) of 300 by
+-- 200, depth 20, where the desk close-up starts; it leads to the close-up's group
+-- (63000000-0000-4000-8000-000000000003). Nothing else of the hall lies there.
+INSERT INTO _Instance_ZoomSpot VALUES (X'00000069000000408000000000000001', 'zoomspot', 'hall_desk_zoom', 'demo_hall', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000B54300008E430000A0410000803F',
+  'spots/hall_desk_zoom', 0, 1, X'00009643000048430000000000000000', X'00009643000048430000000000000000', '',
+  X'00000063000000408000000000000003');
+
+COMMIT;

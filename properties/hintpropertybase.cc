@@ -44,7 +44,9 @@ void HintPropertyBase::OnDeactivate() {
 
 void HintPropertyBase::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     if (msg->CheckId(Actions::SetEnable::Id)) {
-        GetEntity()->SetBool(Attr::Q2DEnabled, static_cast<const Actions::SetEnable*>(msg.Get())->state);
+        if (GetEntity()->HasAttr(Attr::Q2DEnabled)) {
+            GetEntity()->SetBool(Attr::Q2DEnabled, static_cast<const Actions::SetEnable*>(msg.Get())->state);
+        }
     } else if (msg->CheckId(Q2DGameFeature::Hint::Id)) {
         StartHintEffect(msg);
     } else {

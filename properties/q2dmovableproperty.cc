@@ -259,7 +259,9 @@ void Q2DMovableProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
         ShowHoverParticle(false);
         if (IsEnabled()) Toggle();
     } else if (msg->CheckId(Actions::SetEnable::Id)) {
-        entity->SetBool(Attr::Q2DEnabled, static_cast<const Actions::SetEnable*>(msg.Get())->state);
+        if (entity->HasAttr(Attr::Q2DEnabled)) {
+            entity->SetBool(Attr::Q2DEnabled, static_cast<const Actions::SetEnable*>(msg.Get())->state);
+        }
     } else if (msg->CheckId(Q2DGraphicsFeature::AnimationFinished::Id)) {
         if (static_cast<const Q2DGraphicsFeature::AnimationFinished*>(msg.Get())->animationId == moveAnimation) {
             isMoving = false;

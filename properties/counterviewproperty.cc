@@ -112,7 +112,7 @@ void CounterViewProperty::RemoveFromStage(const RefPtr<Q2D::Q2DText>& text) {
 }
 
 void CounterViewProperty::OnRender() {
-    if (!counter.IsValid() && CounterManager::HasInstance()) {
+    if (!counter.IsValid() && CounterManager::HasInstance() && GetEntity()->HasAttr(Attr::Counter)) {
         counter = CounterManager::Instance()->GetCounter(GetEntity()->GetGuid(Attr::Counter));
     }
     if (!isVisible || !counter.IsValid() || !labelText.IsValid() || !valueText.IsValid()) return;

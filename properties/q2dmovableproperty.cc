@@ -125,7 +125,8 @@ void Q2DMovableProperty::OnActivate() {
     Game::Property::OnActivate();
     CreateHoverParticle();
     Game::Entity* entity = GetEntity().Get();
-    atStart = entity->GetBool(Attr::PositionStart);
+    // Without the column the movable starts closed.
+    atStart = !entity->HasAttr(Attr::PositionStart) || entity->GetBool(Attr::PositionStart);
     if (!IsTwoPicture()) return;
 
     endPicture = Q2D::Q2DEntity::Create();

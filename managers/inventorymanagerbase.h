@@ -58,7 +58,7 @@ public:
     /// entity is deleted at the entity manager's next delayed-job run in every case.
     virtual void AddItemFromEntity(const RefPtr<Game::Entity>& entity, bool setToMouse, bool given);
     /// The pick-up by click: AddItemFromEntity, neither to the mouse nor given.
-    virtual void TakeItem(const RefPtr<Game::Entity>& entity);
+    void TakeItem(const RefPtr<Game::Entity>& entity) override;
     /// Appends a record holding only the Guid, unannounced.
     virtual void StoreItem(const Guid& itemGuid);
     /// Passes ItemFound with the Guid through the manager's dispatcher.

@@ -8,6 +8,7 @@ class InterfacePartner {
 public:
     virtual ~InterfacePartner() = default;
     virtual bool IsLoadScreenShown() const = 0;
+    virtual bool IsPauseScreenShown() const = 0;
     /// The "cheats" command-line option.
     virtual bool IsCheatsEnabled() const = 0;
 };

@@ -31,6 +31,7 @@
 #include "game/gameserver.h"
 #include "game/gametimesource.h"
 #include "game/messages/q2dgamefeature/setmovablestate.h"
+#include "game/messages/q2dgamefeature/useiteminminigame.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
 #include "game/messages/q2dgraphicsfeature/pausevideo.h"
 #include "game/messages/q2dgraphicsfeature/setvideo.h"
@@ -292,6 +293,10 @@ class FakeInventory : public RecordingManager, public Script::InventoryPartner {
         Log().push_back(std::string("FakeInventory: RemoveItem ") + item.AsString().AsCharPtr());
         items.erase(item.AsString().AsCharPtr());
     }
+    void TakeItem(const RefPtr<Game::Entity>& entity) override {
+        Log().push_back(std::string("FakeInventory: TakeItem ") + entity->GetString(Attr::Id).AsCharPtr());
+        items.insert(entity->GetGuid(Attr::Guid).AsString().AsCharPtr());
+    }
     std::set<std::string> items;
 };
 
@@ -299,7 +304,9 @@ class FakeInterface : public RecordingManager, public Script::InterfacePartner {
     VANTRIS_DECLARE_CLASS(FakeInterface)
     bool IsLoadScreenShown() const override { return loadScreen; }
     bool IsCheatsEnabled() const override { return cheats; }
+    bool IsPauseScreenShown() const override { return pauseScreen; }
     bool loadScreen = false;
+    bool pauseScreen = false;
     bool cheats = false;
 };
 
@@ -345,12 +352,30 @@ class FakeMiniGames : public RecordingManager, public Script::MiniGamesPartner {
         auto it = states.find(name.AsCharPtr());
         return it == states.end() ? -1 : it->second;
     }
+    int32_t CountGamesOfLevel(const String& level) const override {
+        auto it = gamesOfLevel.find(level.AsCharPtr());
+        return it == gamesOfLevel.end() ? 0 : it->second;
+    }
+    /// Records the message; a UseItemInMinigame for a refused item Guid is answered "no".
+    bool SendToFirstGameOfLevel(const String& level, const RefPtr<Messaging::Message>& msg) override {
+        if (CountGamesOfLevel(level) == 0) return false;
+        Record("FakeMiniGames: first game", msg);
+        if (msg->CheckId(Q2DGameFeature::UseItemInMinigame::Id)) {
+            auto* use = static_cast<Q2DGameFeature::UseItemInMinigame*>(msg.Get());
+            if (refusedItems.count(use->itemGuid.AsString().AsCharPtr()) > 0) use->canUse = false;
+        }
+        return true;
+    }
+    bool IsDropKeptByGame() const override { return dropKept; }
     /// Hands a button click to the listeners, as the mini-games manager does.
     void Tell(const RefPtr<Messaging::Message>& msg) {
         for (size_t i = 0; i < listeners.size(); i++) listeners[i]->HandleMessage(msg);
     }
     std::vector<RefPtr<Conditions::Condition>> listeners;
     std::map<std::string, int32_t> states;
+    std::map<std::string, int32_t> gamesOfLevel;
+    std::set<std::string> refusedItems;
+    bool dropKept = false;
 };
 
 class FakeLevels : public RecordingManager, public Script::LevelsPartner {

@@ -11,9 +11,10 @@
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
 #include "game/manager.h"
+#include "script/partners/fontpartner.h"
 #include "uirender/font.h"
 
-class FontManager : public Game::Manager {
+class FontManager : public Game::Manager, public Script::FontPartner {
     VANTRIS_DECLARE_CLASS(FontManager)
     VANTRIS_DECLARE_SINGLETON(FontManager)
 public:
@@ -29,7 +30,7 @@ public:
     /// Left, top, width and height of the text laid out in the named font inside the box
     /// at (x, y) of size (width, height) with the alignment.
     float4 MeasureText(float x, float y, float width, float height, int32_t alignment, const String& text,
-                       const String& fontName);
+                       const String& fontName) override;
     void SetSingleFontName(const String& name) { singleFontName = name; }
     const String& GetSingleFontName() const { return singleFontName; }
 

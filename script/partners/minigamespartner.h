@@ -22,6 +22,13 @@ public:
     virtual void RemoveListener(Conditions::Condition* condition) = 0;
     /// 0 not started, 1 running, 2 completed; -1 when no game has that name.
     virtual int32_t GetGameState(const String& gameName) const = 0;
+    /// Whether any registered mini-game belongs to the level (none in this base).
+    virtual bool HasGamesOfLevel(const String& levelName) const {
+        (void)levelName;
+        return false;
+    }
+    /// Whether the current level's only mini-game takes drops itself (false in this base).
+    virtual bool IsDropHandledByGame() const { return false; }
 };
 
 }  // namespace Script

@@ -315,6 +315,13 @@ class FakeMessages : public RecordingManager, public Script::MessageWindowPartne
         currentText = text;
         return current;
     }
+    int32_t ShowMessage(const Guid& text, float) override {
+        Log().push_back(std::string("FakeMessages: ShowMessage ") + text.AsString().AsCharPtr());
+        if (refuse) return -1;
+        current = ++lastNumber;
+        currentText = text;
+        return current;
+    }
     bool IsMessageClosed(int32_t number) const override { return current == -1 || current > number; }
     void CloseCurrentMessage() override {
         Log().push_back("FakeMessages: CloseCurrentMessage");
@@ -345,12 +352,16 @@ class FakeMiniGames : public RecordingManager, public Script::MiniGamesPartner {
         auto it = states.find(name.AsCharPtr());
         return it == states.end() ? -1 : it->second;
     }
+    bool HasGamesOfLevel(const String& level) const override { return gameLevels.count(level.AsCharPtr()) > 0; }
+    bool IsDropHandledByGame() const override { return dropHandled; }
     /// Hands a button click to the listeners, as the mini-games manager does.
     void Tell(const RefPtr<Messaging::Message>& msg) {
         for (size_t i = 0; i < listeners.size(); i++) listeners[i]->HandleMessage(msg);
     }
     std::vector<RefPtr<Conditions::Condition>> listeners;
     std::map<std::string, int32_t> states;
+    std::set<std::string> gameLevels;
+    bool dropHandled = false;
 };
 
 class FakeLevels : public RecordingManager, public Script::LevelsPartner {

@@ -274,6 +274,11 @@ void HotSpotPropertyBase::ShowHintParticle(bool show) {
 // --- messages -----------------------------------------------------------------------------------
 
 void HotSpotPropertyBase::HandleMessage(const RefPtr<Messaging::Message>& msg) {
+    // A linked entity keeps this property attached after the hotspot has gone.
+    if (!IsActive() || !GetEntity().IsValid()) {
+        Game::Property::HandleMessage(msg);
+        return;
+    }
     if (msg->CheckId(Q2DInputFeature::MouseIn::Id)) {
         if (static_cast<const Q2DInputFeature::MouseIn*>(msg.Get())->guid == ownGuid && !isDraggingInInterface) OnMouseIn();
     } else if (msg->CheckId(Actions::SetVisible::Id)) {

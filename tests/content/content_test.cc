@@ -98,7 +98,7 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_EQ(categories.size(), 9u);
+    ASSERT_EQ(categories.size(), 10u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
     EXPECT_EQ(categories[2].name, "Particle");
@@ -107,8 +107,9 @@ TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     EXPECT_EQ(categories[5].name, "Quad");
     EXPECT_EQ(categories[6].name, "Character");
     EXPECT_EQ(categories[7].name, "Closeup");
+    EXPECT_EQ(categories[8].name, "HotSpot");
     // A container reaches only the members loaded before it.
-    EXPECT_EQ(categories[8].name, "Container");
+    EXPECT_EQ(categories[9].name, "Container");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,

@@ -266,6 +266,14 @@ TEST_F(HotSpotTest, DropsOnTheLinkedEntityOrTakenByAMiniGameChangeNothing) {
     ClearLog();
     Click(3);
     EXPECT_TRUE(LogOf("h13: Actions::SetEnable").empty());
+
+    // Once the hotspot has gone, what reaches the linked entity passes it by.
+    EntityManager::Instance()->RemoveEntity(Entity(13));
+    ClearLog();
+    Click(3);
+    Drop(1, 3, 3);
+    EXPECT_TRUE(Sounds().empty());
+    EXPECT_TRUE(LogOf("FakeInventory").empty());
 }
 
 TEST_F(HotSpotTest, ClickAndRefusalMessages) {

@@ -101,8 +101,7 @@ void AreaSwitchSpotProperty::SetTooltipVisible(bool visible) {
 void AreaSwitchSpotProperty::OnActivate() {
     auto* screen = Script::Partners::FindAs<Script::PlayScreenPartner>("QuarvelWorldPlayScreenView");
     if (screen != nullptr) tooltipElement = screen->FindViewElement("buttons", "switchlevel_tooltip");
-    tooltip = dynamic_cast<Script::ElementPartner*>(tooltipElement.Get());
-    if (tooltip == nullptr) tooltipElement = nullptr;
+    tooltip = tooltipElement.Get();
     tooltipDefaultSize = tooltip != nullptr ? tooltip->GetSize() : DefaultTooltipSize;
     tooltipSize = tooltipDefaultSize;
 

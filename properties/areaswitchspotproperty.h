@@ -69,11 +69,11 @@ private:
     bool isHighlighted;
     double highlightStartTime;
     bool isHintHighlighted;
-    RefPtr<Core::RefCounted> tooltipElement;
+    RefPtr<Script::ScreenElement> tooltipElement;
     float2 tooltipDefaultSize;
-    // The element seen through its interface (null without an element), and the tooltip's
-    // own size and place, kept also when there is no element.
-    Script::ElementPartner* tooltip;
+    // The element (null without one), and the tooltip's own size and place, kept also when
+    // there is no element.
+    Script::ScreenElement* tooltip;
     float2 tooltipSize;
     float2 tooltipPosition;
 };

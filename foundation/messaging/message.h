@@ -48,6 +48,8 @@ class Message : public Core::RefCounted {
     bool Handled() const { return handled_.load(std::memory_order_acquire) != 0; }
     /// Atomic exchange with 1; results written before it are visible to whoever sees it set.
     void SetHandled() { handled_.exchange(1, std::memory_order_acq_rel); }
+    /// Atomic exchange with 0: the message counts as not answered again.
+    void ClearHandled() { handled_.exchange(0, std::memory_order_acq_rel); }
 
     /// Set by a handler that finishes the message after its HandleMessage returned.
     bool IsDeferred() const { return deferred_.load(std::memory_order_acquire); }

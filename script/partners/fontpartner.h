@@ -1,6 +1,8 @@
-// Script::FontPartner: the font manager ("FontManager") as scene properties see it: the
-// rectangle a text covers in one of its fonts.
+// Script::FontPartner: text measuring by the font manager ("FontManager") for scene
+// properties that lay out interface pieces around a text.
 #pragma once
+
+#include <cstdint>
 
 #include "foundation/math/float4.h"
 #include "foundation/util/string.h"

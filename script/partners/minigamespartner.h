@@ -30,6 +30,8 @@ public:
     virtual bool SendToFirstGameOfLevel(const String& levelName, const RefPtr<Messaging::Message>& msg) = 0;
     /// Exactly one mini-game on the current level, and it keeps dropped objects where they fall.
     virtual bool IsDropKeptByGame() const = 0;
+    /// Exactly one mini-game on the current level, and it takes drops itself.
+    virtual bool IsDropHandledByGame() const = 0;
 };
 
 }  // namespace Script

@@ -1,27 +1,31 @@
 // Script::PlayScreenPartner: the play screen view ("QuarvelWorldPlayScreenView") of the
 // screens subsystem, which holds the interface elements the scene properties place: the
-// elements of its child views' layouts (the "buttons" view's "switchlevel_tooltip", for
-// example), each seen through Script::ElementPartner.
+// elements of its child views' layouts (the "buttons" view's "switchlevel_tooltip" or the
+// hotspot popup's frame pieces), each seen through Script::ScreenElement, which the widget
+// library's element implements.
 #pragma once
+
+#include <cstdint>
 
 #include "foundation/core/ptr.h"
 #include "foundation/core/refcounted.h"
 #include "foundation/math/float2.h"
+#include "foundation/math/float4.h"
 #include "foundation/util/string.h"
 
 namespace Script {
 
-/// An interface element as a scene property drives it.
-class ElementPartner {
+/// An interface element as a scene property drives it; positions and sizes are pixels of
+/// the virtual screen.
+class ScreenElement : public Core::RefCounted {
 public:
-    virtual ~ElementPartner() = default;
     virtual void SetVisible(bool visible) = 0;
-    /// Pixels of the virtual screen.
     virtual void SetPosition(const float2& position) = 0;
     virtual float2 GetPosition() const = 0;
     virtual void SetSize(const float2& size) = 0;
     virtual float2 GetSize() const = 0;
-    /// The draw order; the element produces its render records again.
+    virtual void SetColor(const float4& colour) = 0;
+    /// Sets the draw order and flags the element as changed.
     virtual void SetDrawOrder(int32_t order) = 0;
     /// Produces the element's render records for this frame.
     virtual void Render() = 0;
@@ -31,8 +35,8 @@ class PlayScreenPartner {
 public:
     virtual ~PlayScreenPartner() = default;
     /// The direct child `id` of the canvas of the named child view's window, or null when
-    /// the view or the element is absent. The object implements ElementPartner.
-    virtual RefPtr<Core::RefCounted> FindViewElement(const String& viewName, const String& id) = 0;
+    /// the view or the element is absent.
+    virtual RefPtr<ScreenElement> FindViewElement(const String& viewName, const String& id) = 0;
 };
 
 }  // namespace Script

@@ -98,7 +98,7 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_EQ(categories.size(), 14u);
+    ASSERT_EQ(categories.size(), 15u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
     EXPECT_EQ(categories[2].name, "Particle");
@@ -110,10 +110,11 @@ TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     EXPECT_EQ(categories[8].name, "HiddenObject");
     EXPECT_EQ(categories[9].name, "Movable");
     EXPECT_EQ(categories[10].name, "CounterView");
-    EXPECT_EQ(categories[11].name, "SwitchSpot");
-    EXPECT_EQ(categories[12].name, "ZoomSpot");
+    EXPECT_EQ(categories[11].name, "HotSpot");
+    EXPECT_EQ(categories[12].name, "SwitchSpot");
+    EXPECT_EQ(categories[13].name, "ZoomSpot");
     // A container reaches only the members loaded before it.
-    EXPECT_EQ(categories[13].name, "Container");
+    EXPECT_EQ(categories[14].name, "Container");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,

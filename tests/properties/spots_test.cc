@@ -57,13 +57,14 @@ public:
     float width = 100.0f;
 };
 
-class FakeTooltip : public Core::RefCounted, public Script::ElementPartner {
+class FakeTooltip : public Script::ScreenElement {
 public:
     void SetVisible(bool v) override { visible = v; }
     void SetPosition(const float2& p) override { position = p; }
     float2 GetPosition() const override { return position; }
     void SetSize(const float2& s) override { size = s; }
     float2 GetSize() const override { return size; }
+    void SetColor(const float4&) override {}
     void SetDrawOrder(int32_t order) override { drawOrder = order; }
     void Render() override { renders++; }
     bool visible = false;
@@ -75,8 +76,8 @@ public:
 
 class FakePlayScreen : public Core::RefCounted, public Script::PlayScreenPartner {
 public:
-    RefPtr<Core::RefCounted> FindViewElement(const String& view, const String& id) override {
-        if (view == "buttons" && id == "switchlevel_tooltip") return tooltip.Cast<Core::RefCounted>();
+    RefPtr<Script::ScreenElement> FindViewElement(const String& view, const String& id) override {
+        if (view == "buttons" && id == "switchlevel_tooltip") return tooltip.Cast<Script::ScreenElement>();
         return nullptr;
     }
     RefPtr<FakeTooltip> tooltip = RefPtr<FakeTooltip>(new FakeTooltip);

@@ -322,6 +322,13 @@ class FakeMessages : public RecordingManager, public Script::MessageWindowPartne
         currentText = text;
         return current;
     }
+    int32_t ShowMessage(const Guid& text, float) override {
+        Log().push_back(std::string("FakeMessages: ShowMessage ") + text.AsString().AsCharPtr());
+        if (refuse) return -1;
+        current = ++lastNumber;
+        currentText = text;
+        return current;
+    }
     bool IsMessageClosed(int32_t number) const override { return current == -1 || current > number; }
     void CloseCurrentMessage() override {
         Log().push_back("FakeMessages: CloseCurrentMessage");
@@ -367,6 +374,7 @@ class FakeMiniGames : public RecordingManager, public Script::MiniGamesPartner {
         return true;
     }
     bool IsDropKeptByGame() const override { return dropKept; }
+    bool IsDropHandledByGame() const override { return dropHandled; }
     /// Hands a button click to the listeners, as the mini-games manager does.
     void Tell(const RefPtr<Messaging::Message>& msg) {
         for (size_t i = 0; i < listeners.size(); i++) listeners[i]->HandleMessage(msg);
@@ -376,6 +384,7 @@ class FakeMiniGames : public RecordingManager, public Script::MiniGamesPartner {
     std::map<std::string, int32_t> gamesOfLevel;
     std::set<std::string> refusedItems;
     bool dropKept = false;
+    bool dropHandled = false;
 };
 
 class FakeLevels : public RecordingManager, public Script::LevelsPartner {

@@ -5,6 +5,6 @@ VANTRIS_IMPLEMENT_MSGID(Q2DGameFeature::WrongItemPlaced)
 
 namespace Q2DGameFeature {
 
-WrongItemPlaced::WrongItemPlaced() {}
+WrongItemPlaced::WrongItemPlaced() : suppressMessage(false) {}
 
 }  // namespace Q2DGameFeature

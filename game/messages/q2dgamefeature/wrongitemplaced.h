@@ -14,6 +14,7 @@ class WrongItemPlaced : public Messaging::Message {
     WrongItemPlaced();
 
     ::Guid itemGuid;  // the item dropped
+    bool suppressMessage;  // the hotspot shows no refusal message
     ::Guid hotspotGuid;  // the entity it was dropped on
 };
 

@@ -56,13 +56,13 @@ int PlayHall() {
     if (!book || !book->FindProperty(Q2DGameFeature::Q2DHOItemProperty::RTTI).IsValid()) return 20;
     auto y = [&] { return book->GetMatrix44(Attr::Transform).get_position().y(); };
     if (y() != 600.0f) return 21;
-    // The cursor just below the book's centre (868, 632): the book runs upwards.
-    MouseAt(868, 650);
+    // The cursor just below the book's centre (228, 632): the book runs upwards.
+    MouseAt(228, 650);
     if (!FramesUntil([&] { return y() < 590.0f; })) return 30;
     // The cursor far away: back home, exactly.
     MouseAt(100, 100);
     if (!FramesUntil([&] { return y() == 600.0f; })) return 31;
-    if (book->GetMatrix44(Attr::Transform).get_position().x() != 820.0f) return 32;
+    if (book->GetMatrix44(Attr::Transform).get_position().x() != 180.0f) return 32;
     app.Close();
     return 0;
 }

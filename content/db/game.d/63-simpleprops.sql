@@ -1,6 +1,6 @@
--- Coloured quads and containers of the demo's levels: a dim panel behind the menu's button
--- area, and in the hall the desk close-up's group (the close-up picture and the shade that
--- dims the hall behind it), hidden until the close-up opens.
+-- Coloured quads and containers of the demo's levels: in the hall the desk close-up's
+-- group (the close-up picture and the shade that dims the hall behind it), hidden until the
+-- close-up opens.
 BEGIN TRANSACTION;
 
 ALTER TABLE _Instance_Decoration ADD COLUMN "Container" BLOB;
@@ -8,12 +8,6 @@ ALTER TABLE _Instance_Decoration ADD COLUMN "Container" BLOB;
 CREATE TABLE '_Instance_Quad' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"NormalSize" BLOB,"Colour" TEXT,"BaseOpacity" INTEGER,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Container" BLOB);
 CREATE INDEX _Instance_Quad__Level ON _Instance_Quad ( _Level );
 
--- 63000000-0000-4000-8000-000000000001, a 360 by 240 panel at (332, 380) around the
--- button column, depth 1 (over the background, under the title and the buttons), deep
--- blue at alpha 96.
-INSERT INTO _Instance_Quad VALUES (X'00000063000000408000000000000001', 'shade', 'menu_buttons_panel', 'menu_final', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000A6430000BE430000803F0000803F',
-  X'0000B443000070430000000000000000', '10.8.30.96', 255, 1, 0, X'00000000000000000000000000000000');
 -- 63000000-0000-4000-8000-000000000002, the whole screen at depth 99, just under the desk
 -- close-up (depth 100), black at alpha 160; a member of the close-up group.
 INSERT INTO _Instance_Quad VALUES (X'00000063000000408000000000000002', 'shade', 'hall_closeup_shade', 'demo_hall', '',

@@ -18,4 +18,7 @@ INSERT INTO _Template_CounterView VALUES ('counter_view', 'Counter view',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F',
   1, 'demo_sans_16');
 
+-- The counter view's label: the Guid text of a line in the texts table.
+ALTER TABLE _Template_CounterView ADD COLUMN "CounterText" TEXT;
+
 COMMIT;

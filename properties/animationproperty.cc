@@ -5,9 +5,9 @@
 
 #include "db/attr/attributes.h"
 #include "game/entity.h"
-#include "game/gametimesource.h"
 #include "game/messages/q2dgraphicsfeature/animationfinished.h"
 #include "game/messages/q2dgraphicsfeature/setposition.h"
+#include "properties/gameframetime.h"
 
 VANTRIS_IMPLEMENT_CLASS(Q2DGameFeature::AnimationProperty, "ANIP", Game::Property)
 
@@ -15,16 +15,8 @@ namespace Q2DGameFeature {
 
 namespace {
 
-// A frame longer than this advances the animations by the short step only.
-constexpr float LongFrame = 0.1f;
-constexpr float LongFrameStep = 0.01f;
 // The default curve lifts the first control point this many pixels above the start.
 constexpr float DefaultCurveLift = 80.0f;
-
-float FrameTime() {
-    float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
-    return dt > LongFrame ? LongFrameStep : dt;
-}
 
 }  // namespace
 
@@ -92,7 +84,7 @@ void AnimationProperty::OnBeginFrame() {
 }
 
 bool AnimationProperty::StepAnimation(Q2DGraphicsFeature::SetPosition& move) {
-    const float dt = FrameTime();
+    const float dt = CappedGameFrameTime();
     if (!(move.time > move.elapsed)) return false;
     const float e = std::min(move.elapsed + dt, move.time);
     move.elapsed = e;

@@ -15,6 +15,7 @@
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "game/messages/q2dinputfeature/mousein.h"
 #include "game/messages/q2dinputfeature/mouseout.h"
+#include "properties/gameframetime.h"
 #include "properties/spotpulse.h"
 #include "properties/worldstage.h"
 #include "render/input/inputserver.h"
@@ -45,7 +46,6 @@ float2 MousePosition() {
     return Input::InputServer::Instance()->GetDefaultMouse()->GetPixelPosition();
 }
 
-float FrameTime() { return GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f; }
 
 double GameTime() { return GameTimeSource::HasInstance() ? GameTimeSource::Instance()->GetTime() : 0.0; }
 
@@ -253,7 +253,7 @@ void AreaSwitchSpotProperty::OnBeginFrame() {
         titleText->dirty = true;
     }
     if (isHighlighted) {
-        pulseFactor = SpotPulse::Step(pulseTime, pulsePeriod, FrameTime());
+        pulseFactor = SpotPulse::Step(pulseTime, pulsePeriod, GameFrameTime());
         RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
         colour->colour = float4(1.0f, 1.0f, 1.0f, pulseFactor);
         GetEntity()->GetDispatcher()->HandleMessage(colour.Cast<Messaging::Message>());

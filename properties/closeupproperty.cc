@@ -3,9 +3,9 @@
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
 #include "game/entitymanager.h"
-#include "game/gametimesource.h"
 #include "game/messages/basegamefeature/updatetransform.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
+#include "properties/gameframetime.h"
 #include "properties/worldstage.h"
 
 VANTRIS_IMPLEMENT_CLASS(Q2DGameFeature::CloseupProperty, "CLPR", Game::Property)
@@ -167,7 +167,7 @@ void CloseupProperty::OnRender() {
 }
 
 void CloseupProperty::AnimateQuad() {
-    const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    const float dt = GameFrameTime();
     animTime_ += dt;
     if (animTime_ >= animDuration_) animTime_ = animDuration_;
     const float f = animTime_ / animDuration_;

@@ -1,12 +1,11 @@
 #include "properties/equadproperty.h"
 
-#include <algorithm>
 
 #include "db/attr/attributes.h"
 #include "game/entity.h"
-#include "game/gametimesource.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
 #include "game/messages/q2dinputfeature/clicked.h"
+#include "properties/opacityfade.h"
 #include "properties/textproperty.h"
 #include "properties/worldstage.h"
 #include "script/actions/setenable.h"
@@ -15,16 +14,6 @@
 VANTRIS_IMPLEMENT_CLASS(Q2DGameFeature::EQuadProperty, "EQPR", Game::Property)
 
 namespace Q2DGameFeature {
-
-namespace {
-
-// A frame longer than this advances the fade by the short step only.
-constexpr float LongFrame = 0.1f;
-constexpr float LongFrameStep = 0.01f;
-
-int32_t OpacityByte(float percent) { return std::clamp(int32_t(percent * 255.0f / 100.0f), 0, 255); }
-
-}  // namespace
 
 EQuadProperty::EQuadProperty() : isVisible(false), isBlending(false) {}
 
@@ -142,20 +131,9 @@ void EQuadProperty::OnBeginFrame() {
 }
 
 bool EQuadProperty::StepBlend() {
-    Q2DGraphicsFeature::Blend* blend = pendingBlend.Get();
-    if (blend == nullptr) return false;
-    if (blend->time == 0.0f) blend->time = 0.01f;
-    if (blend->time < blend->elapsed) return false;
-    float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
-    if (dt > LongFrame) dt = LongFrameStep;
-    blend->elapsed += dt;
-    if (blend->fromValue < 0.0f) blend->fromValue = (quad.IsValid() ? quad->colour.w() : 1.0f) * 100.0f;
-    // Not clamped: the frame that passes the end draws a little beyond the target.
-    const float value = (blend->toValue - blend->fromValue) * blend->elapsed / blend->time + blend->fromValue;
-    Game::Entity* entity = GetEntity().Get();
-    if (entity->HasAttr(Attr::BaseOpacity)) {
-        const int32_t opacity = OpacityByte(value);
-        if (opacity != entity->GetInt(Attr::BaseOpacity)) entity->SetInt(Attr::BaseOpacity, opacity);
+    float value = 0.0f;
+    if (!StepOpacityFade(pendingBlend.Get(), quad.IsValid() ? quad->colour.w() : 1.0f, *GetEntity(), value)) {
+        return false;
     }
     if (quad.IsValid()) {
         // A fading rectangle is drawn black at the fade's opacity.

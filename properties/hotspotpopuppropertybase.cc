@@ -1,7 +1,7 @@
 #include "properties/hotspotpopuppropertybase.h"
 
 #include "db/attr/attributes.h"
-#include "game/gametimesource.h"
+#include "properties/gameframetime.h"
 #include "properties/worldstage.h"
 #include "render/input/inputserver.h"
 #include "script/partners.h"
@@ -124,7 +124,7 @@ void HotSpotPopupPropertyBase::UpdatePopup() {
     label->dirty = true;
 
     if (label->IsVisible() && popupFadeTime != -1.0f) {
-        const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+        const float dt = Q2DGameFeature::GameFrameTime();
         popupFadeTime += dt;
         float alpha = popupFadeTime / FadeSeconds;
         if (alpha > 1.0f) {

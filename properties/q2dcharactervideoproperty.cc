@@ -7,7 +7,6 @@
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
 #include "game/entity.h"
-#include "game/gametimesource.h"
 #include "game/messages/q2dgraphicsfeature/pausevideo.h"
 #include "game/messages/q2dgraphicsfeature/pridemovexy.h"
 #include "game/messages/q2dgraphicsfeature/resumevideo.h"
@@ -15,6 +14,7 @@
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
 #include "game/messages/q2dgraphicsfeature/startvideo.h"
 #include "game/messages/q2dgraphicsfeature/stopvideo.h"
+#include "properties/gameframetime.h"
 #include "properties/worldstage.h"
 
 VANTRIS_IMPLEMENT_CLASS(Q2DGameFeature::Q2DCharacterVideoProperty, "WVCP", Game::Property)
@@ -26,14 +26,8 @@ namespace {
 constexpr float DefaultSize = 50.0f;
 constexpr float ChangeFadeTime = 0.2f;
 constexpr float ShowFadeTime = 0.35f;
-// Turns, movements and the fall-back timer count a longer frame as this step.
-constexpr float LongFrame = 0.1f;
-constexpr float LongFrameStep = 0.01f;
 constexpr double DegreesToRadians = 3.141592653589793 / 180.0;
 
-float GameFrameTime() {
-    return GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
-}
 
 matrix44 Translation(float x, float y, float z) {
     matrix44 m;
@@ -314,7 +308,7 @@ void Q2DCharacterVideoProperty::StepMove(float dt) {
 
 void Q2DCharacterVideoProperty::OnBeginFrame() {
     const float frameTime = GameFrameTime();
-    const float dt = frameTime > LongFrame ? LongFrameStep : frameTime;
+    const float dt = CappedGameFrameTime();
 
     timeInVideo_ += dt;
     if (videoDuration_ < timeInVideo_) {

@@ -6,7 +6,6 @@
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
-#include "game/gametimesource.h"
 #include "game/messages/basegamefeature/updatetransform.h"
 #include "game/messages/q2dgamefeature/debugshow.h"
 #include "game/messages/q2dgamefeature/setgohometime.h"
@@ -18,6 +17,7 @@
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "game/messages/q2dinputfeature/startdrag.h"
 #include "game/messages/q2dinputfeature/stopdrag.h"
+#include "properties/gameframetime.h"
 #include "render/input/inputserver.h"
 #include "render/input/mouse.h"
 #include "script/actions/setenable.h"
@@ -130,7 +130,7 @@ void Q2DHOItemProperty::MoveCoward() {
     const float4 size = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
     const float w = size.x(), h = size.y();
     const float hx = homePosition.x(), hy = homePosition.y();
-    const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    const float dt = GameFrameTime();
 
     const float m = std::max(w, h);
     const float fleeRadius = 1.5f * (m / 2.0f + std::sqrt(m / 2.0f));

@@ -6,12 +6,12 @@
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
 #include "game/entitymanager.h"
-#include "game/gametimesource.h"
 #include "game/messages/basegamefeature/updatetransform.h"
 #include "game/messages/q2dgamefeature/setemitterpositionmode.h"
 #include "game/messages/q2dgraphicsfeature/pridemovexy.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
 #include "properties/characterturn.h"
+#include "properties/gameframetime.h"
 #include "properties/worldstage.h"
 #include "scene2d/q2dgraphicsproperty.h"
 #include "script/partners.h"
@@ -166,7 +166,7 @@ void Q2DParticleProperty::FollowLink() {
 
 void Q2DParticleProperty::StepMove() {
     Actions::SetPosition* move = pendingMove_.Get();
-    const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    const float dt = GameFrameTime();
     move->elapsed = std::min(move->elapsed + dt, move->time);
     // A movement of no time (or a negative one) goes to its end in one step.
     const bool instant = !(move->time > 0.0f);

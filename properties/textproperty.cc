@@ -7,8 +7,8 @@
 #include "foundation/core/debug.h"
 #include "game/entity.h"
 #include "game/entitymanager.h"
-#include "game/gametimesource.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
+#include "properties/opacityfade.h"
 #include "scene2d/q2dgraphicsfeatureunit.h"
 #include "scene2d/q2dstage.h"
 #include "script/partners.h"
@@ -22,9 +22,6 @@ namespace {
 
 // Horizontally and vertically centred in the box.
 constexpr int32_t CentredBothWays = 10;
-// A frame longer than this advances the fade by the short step only.
-constexpr float LongFrame = 0.1f;
-constexpr float LongFrameStep = 0.01f;
 // The texts manager's text for an id it does not know, drawn too when there is none.
 const char* const NotFoundText = "!TEXT ID NOT FOUND!";
 
@@ -32,8 +29,6 @@ Q2D::Q2DStage* WorldStage() {
     if (!Q2DGraphicsFeatureUnit::HasInstance()) return nullptr;
     return Q2DGraphicsFeatureUnit::Instance()->GetWorldStage().Get();
 }
-
-int32_t OpacityByte(float percent) { return std::clamp(int32_t(percent * 255.0f / 100.0f), 0, 255); }
 
 String LookUpText(const Guid& id) {
     Script::TextsPartner* texts = Script::Partners::FindAs<Script::TextsPartner>("TextsManager");
@@ -162,20 +157,10 @@ void TextProperty::SetShown(bool state) {
 }
 
 bool TextProperty::StepBlend() {
-    Q2DGraphicsFeature::Blend* blend = pendingBlend.Get();
-    if (blend == nullptr) return false;
-    if (blend->time == 0.0f) blend->time = 0.01f;
-    if (blend->time < blend->elapsed) return false;
-    float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
-    if (dt > LongFrame) dt = LongFrameStep;
-    blend->elapsed += dt;
-    if (blend->fromValue < 0.0f) blend->fromValue = (textEntity.IsValid() ? textEntity->colour.w() : 1.0f) * 100.0f;
-    // Not clamped: the frame that passes the end draws a little beyond the target.
-    const float value = (blend->toValue - blend->fromValue) * blend->elapsed / blend->time + blend->fromValue;
-    Game::Entity* entity = GetEntity().Get();
-    if (entity->HasAttr(Attr::BaseOpacity)) {
-        const int32_t opacity = OpacityByte(value);
-        if (opacity != entity->GetInt(Attr::BaseOpacity)) entity->SetInt(Attr::BaseOpacity, opacity);
+    float value = 0.0f;
+    if (!StepOpacityFade(pendingBlend.Get(), textEntity.IsValid() ? textEntity->colour.w() : 1.0f, *GetEntity(),
+                         value)) {
+        return false;
     }
     if (textEntity.IsValid()) {
         // A fading text is drawn black at the fade's opacity.

@@ -15,6 +15,7 @@
 #include "game/messages/q2dinputfeature/drop.h"
 #include "game/messages/q2dinputfeature/mousein.h"
 #include "game/messages/q2dinputfeature/mouseout.h"
+#include "properties/gameframetime.h"
 #include "properties/spotpulse.h"
 #include "render/input/inputserver.h"
 #include "script/partners.h"
@@ -138,7 +139,7 @@ void ZoomSpotProperty::CheckHighlightKey() {
 void ZoomSpotProperty::OnBeginFrame() {
     CheckHighlightKey();
     if (isHighlighted) {
-        const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+        const float dt = GameFrameTime();
         pulseFactor = SpotPulse::Step(pulseTime, pulsePeriod, dt);
         RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
         colour->colour = float4(1.0f, 1.0f, 1.0f, pulseFactor);

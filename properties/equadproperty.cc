@@ -1,6 +1,5 @@
 #include "properties/equadproperty.h"
 
-
 #include "db/attr/attributes.h"
 #include "game/entity.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"

@@ -315,7 +315,9 @@ void InventoryManagerBase::SaveInventory() {
     if (!writer->Close()) Warning("InventoryManager: the inventory could not be saved!\n");
 }
 
-void InventoryManagerBase::LoadInventory() {
+void InventoryManagerBase::LoadInventory() { LoadInventoryRows(false); }
+
+void InventoryManagerBase::LoadInventoryRows(bool withNormalName) {
     Db::Database* database = WorldDatabase();
     if (!database || !database->HasTable(InventoryTable)) return;
     RefPtr<Db::Reader> reader = Db::Reader::Create();
@@ -327,7 +329,12 @@ void InventoryManagerBase::LoadInventory() {
             InventoryItemRecord record;
             record.guid = reader->GetGuid(Attr::Guid);
             record.pictoGraphics = reader->GetString(Attr::Q2DItemPictoGraphics);
-            record.displayName = reader->GetString(Attr::Name);
+            if (withNormalName) {
+                record.name = reader->GetString(Attr::Name);
+                record.displayName = reader->GetString(Attr::NormalName);
+            } else {
+                record.displayName = reader->GetString(Attr::Name);
+            }
             if (HasItem(record.guid)) continue;
             record.pictoSize = GetModelSize(record.pictoGraphics);
             record.restored = true;

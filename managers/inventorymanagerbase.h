@@ -106,6 +106,10 @@ protected:
     int32_t FindItem(const Guid& itemGuid) const;
     /// Passes a message the manager made through its own HandleMessage.
     void Announce(const RefPtr<Messaging::Message>& msg);
+    /// Appends the rows of "_Inventory" whose items are not held, flagged restored; the
+    /// class reads the name columns its own save wrote (`withNormalName`: "Name" is the
+    /// item's name and "NormalName" its display text, else "Name" is the display text).
+    void LoadInventoryRows(bool withNormalName);
 
     Array<InventoryItemRecord> items;
     Array<Guid> returnedItems;

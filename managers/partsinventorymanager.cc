@@ -81,25 +81,4 @@ void PartsInventoryManager::SaveInventory() {
     consumedParts.Clear();
 }
 
-void PartsInventoryManager::LoadInventory() {
-    Db::Database* database = WorldDatabase();
-    if (!database || !database->HasTable(InventoryTable)) return;
-    RefPtr<Db::Reader> reader = Db::Reader::Create();
-    reader->SetDatabase(database);
-    reader->SetTableName(InventoryTable);
-    if (reader->Open()) {
-        for (int32_t row = 0; row < reader->GetNumRows(); row++) {
-            reader->SetCurrentRow(row);
-            InventoryItemRecord record;
-            record.guid = reader->GetGuid(Attr::Guid);
-            record.pictoGraphics = reader->GetString(Attr::Q2DItemPictoGraphics);
-            record.name = reader->GetString(Attr::Name);
-            record.displayName = reader->GetString(Attr::NormalName);
-            if (HasItem(record.guid)) continue;
-            record.pictoSize = GetModelSize(record.pictoGraphics);
-            record.restored = true;
-            items.Append(record);
-        }
-    }
-    reader->Close();
-}
+void PartsInventoryManager::LoadInventory() { LoadInventoryRows(true); }

@@ -26,24 +26,8 @@ namespace {
 
 using InProcessGame::ByName;
 using InProcessGame::Frames;
-
-template <class P>
-P* PropertyOf(const RefPtr<Game::Entity>& entity) {
-    if (!entity) return nullptr;
-    return entity->FindProperty(P::RTTI).template Cast<P>().Get();
-}
-
-// Runs frames until the condition holds; false after 20 s without it.
-template <class Condition>
-bool FramesUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using InProcessGame::PropertyOf;
+using InProcessGame::FramesUntil;
 
 bool Shown(Q2DGameFeature::Q2DCharacterVideoProperty* character, const char* name) {
     const auto& videos = character->GetVideos();

@@ -22,17 +22,7 @@ namespace {
 
 using InProcessGame::ByName;
 using InProcessGame::Frames;
-
-template <class Condition>
-bool FramesUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using InProcessGame::FramesUntil;
 
 void MouseAt(float x, float y) {
     Input::InputEvent move(Input::InputEvent::MouseMove);

@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "db/attr/attributes.h"
 #include "game/entitymanager.h"
@@ -33,6 +35,26 @@ inline void Frames(int count) {
 
 inline RefPtr<Game::Entity> ByName(const char* name) {
     return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
+}
+
+/// The entity's property of class P, or null.
+template <class P>
+P* PropertyOf(const RefPtr<Game::Entity>& entity) {
+    if (!entity) return nullptr;
+    return entity->FindProperty(P::RTTI).template Cast<P>().Get();
+}
+
+/// Runs frames until the condition holds; false after 20 s of real time without it (what
+/// the frames wait for loads on other threads).
+template <class Condition>
+bool FramesUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 struct ChildRun {

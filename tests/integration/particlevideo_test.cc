@@ -23,12 +23,7 @@ namespace {
 
 using InProcessGame::ByName;
 using InProcessGame::Frames;
-
-template <class P>
-P* PropertyOf(const RefPtr<Game::Entity>& entity) {
-    if (!entity) return nullptr;
-    return entity->FindProperty(P::RTTI).template Cast<P>().Get();
-}
+using InProcessGame::PropertyOf;
 
 // Whether the UI renderer holds a record of the particle effect or of the video path.
 bool RendererHasParticle(const char* effect) {

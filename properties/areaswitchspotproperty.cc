@@ -10,12 +10,10 @@
 #include "game/entity.h"
 #include "game/gametimesource.h"
 #include "game/messages/q2dgamefeature/highlight.h"
-#include "game/messages/q2dgraphicsfeature/setcolour.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "game/messages/q2dinputfeature/mousein.h"
 #include "game/messages/q2dinputfeature/mouseout.h"
-#include "properties/gameframetime.h"
 #include "properties/spotpulse.h"
 #include "properties/worldstage.h"
 #include "render/input/inputserver.h"
@@ -253,10 +251,7 @@ void AreaSwitchSpotProperty::OnBeginFrame() {
         titleText->dirty = true;
     }
     if (isHighlighted) {
-        pulseFactor = SpotPulse::Step(pulseTime, pulsePeriod, GameFrameTime());
-        RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
-        colour->colour = float4(1.0f, 1.0f, 1.0f, pulseFactor);
-        GetEntity()->GetDispatcher()->HandleMessage(colour.Cast<Messaging::Message>());
+        pulseFactor = SpotPulse::StepAndTint(pulseTime, pulsePeriod, *GetEntity());
     }
     if (isHintHighlighted && GameTime() - highlightStartTime >= HintSeconds) {
         SetHighlighted(false);

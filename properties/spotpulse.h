@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "game/entity.h"
+#include "game/messages/q2dgraphicsfeature/setcolour.h"
+#include "properties/gameframetime.h"
+
 namespace Q2DGameFeature {
 
 struct SpotPulse {
@@ -15,6 +19,16 @@ struct SpotPulse {
         if (pulseTime > period) pulseTime = period;
         const float factor = 1.0f - std::sin(Pi * pulseTime / period) * 0.5f;
         if (pulseTime == period) pulseTime = 0.0f;
+        return factor;
+    }
+
+    /// One frame of the pulse on the spot's picture: advances it by the game frame time and
+    /// hands the entity the new alpha; returns the factor.
+    static float StepAndTint(float& pulseTime, float period, Game::Entity& entity) {
+        const float factor = Step(pulseTime, period, GameFrameTime());
+        RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
+        colour->colour = float4(1.0f, 1.0f, 1.0f, factor);
+        entity.GetDispatcher()->HandleMessage(colour.Cast<Messaging::Message>());
         return factor;
     }
 };

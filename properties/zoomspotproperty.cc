@@ -9,13 +9,11 @@
 #include "game/messages/q2dgamefeature/highlight.h"
 #include "game/messages/q2dgamefeature/starteffect.h"
 #include "game/messages/q2dgamefeature/wrongitemplaced.h"
-#include "game/messages/q2dgraphicsfeature/setcolour.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "game/messages/q2dinputfeature/drop.h"
 #include "game/messages/q2dinputfeature/mousein.h"
 #include "game/messages/q2dinputfeature/mouseout.h"
-#include "properties/gameframetime.h"
 #include "properties/spotpulse.h"
 #include "render/input/inputserver.h"
 #include "script/partners.h"
@@ -139,11 +137,7 @@ void ZoomSpotProperty::CheckHighlightKey() {
 void ZoomSpotProperty::OnBeginFrame() {
     CheckHighlightKey();
     if (isHighlighted) {
-        const float dt = GameFrameTime();
-        pulseFactor = SpotPulse::Step(pulseTime, pulsePeriod, dt);
-        RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
-        colour->colour = float4(1.0f, 1.0f, 1.0f, pulseFactor);
-        GetEntity()->GetDispatcher()->HandleMessage(colour.Cast<Messaging::Message>());
+        pulseFactor = SpotPulse::StepAndTint(pulseTime, pulsePeriod, *GetEntity());
     }
     if (isHintHighlighted && GameTime() - highlightStartTime >= HintSeconds) {
         SetHighlighted(false);

@@ -19,6 +19,8 @@
 #include "db/attr/attributes.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
+#include "platform/display/nullwindowsystem.h"
+#include "platform/display/windowsystem.h"
 #include "tests/support/tempdir.h"
 
 namespace InProcessGame {
@@ -35,6 +37,26 @@ inline void Frames(int count) {
 
 inline RefPtr<Game::Entity> ByName(const char* name) {
     return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
+}
+
+/// Moves the mouse to the window pixel (x, y), presses and releases the left button there,
+/// two frames after each event, through the null window back end.
+inline void ClickAt(int x, int y) {
+    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
+    Platform::WindowEvent move;
+    move.kind = Platform::WindowEvent::MouseMove;
+    move.x = x;
+    move.y = y;
+    window->PushEvent(move);
+    Frames(2);
+    Platform::WindowEvent down = move;
+    down.kind = Platform::WindowEvent::MouseButtonDown;
+    window->PushEvent(down);
+    Frames(2);
+    Platform::WindowEvent up = move;
+    up.kind = Platform::WindowEvent::MouseButtonUp;
+    window->PushEvent(up);
+    Frames(2);
 }
 
 /// The entity's property of class P, or null.

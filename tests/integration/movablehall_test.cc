@@ -11,8 +11,6 @@
 #include "app/gameapp.h"
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
-#include "platform/display/nullwindowsystem.h"
-#include "platform/display/windowsystem.h"
 #include "properties/counterviewproperty.h"
 #include "properties/q2dmovableproperty.h"
 #include "tests/integration/inprocessgame.h"
@@ -26,7 +24,6 @@ using Q2DGameFeature::Q2DMovableProperty;
 
 // Exit codes of the child name the step that failed.
 void OpenTheDrawer() {
-    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
     GameApp app;
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) _exit(10);
@@ -44,22 +41,6 @@ void OpenTheDrawer() {
     Frames(2);
     if (!view->GetValueText() || view->GetValueText()->text != "0/2" || !view->GetValueText()->IsAttached()) _exit(20);
 
-    auto click = [&](int x, int y) {
-        Platform::WindowEvent move;
-        move.kind = Platform::WindowEvent::MouseMove;
-        move.x = x;
-        move.y = y;
-        window->PushEvent(move);
-        Frames(2);
-        Platform::WindowEvent down = move;
-        down.kind = Platform::WindowEvent::MouseButtonDown;
-        window->PushEvent(down);
-        Frames(2);
-        Platform::WindowEvent up = move;
-        up.kind = Platform::WindowEvent::MouseButtonUp;
-        window->PushEvent(up);
-        Frames(2);
-    };
     auto slideEnds = [&] {
         for (int i = 0; i < 5000 && movable->IsMoving(); i++) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -68,11 +49,11 @@ void OpenTheDrawer() {
         return !movable->IsMoving();
     };
     // The drawer: 160 by 60 at (380, 560), open at (380, 600).
-    click(380 + 80, 560 + 30);
+    InProcessGame::ClickAt(380 + 80, 560 + 30);
     if (drawer->GetBool(Attr::PositionStart)) _exit(30);
     if (!slideEnds()) _exit(31);
     if (drawer->GetMatrix44(Attr::Transform).get_position() != float4(380, 600, 6, 1)) _exit(32);
-    click(380 + 80, 600 + 30);
+    InProcessGame::ClickAt(380 + 80, 600 + 30);
     if (!drawer->GetBool(Attr::PositionStart)) _exit(40);
     if (!slideEnds()) _exit(41);
     if (drawer->GetMatrix44(Attr::Transform).get_position() != float4(380, 560, 6, 1)) _exit(42);

@@ -18,8 +18,6 @@
 #include "game/gameserver.h"
 #include "game/messages/q2dgraphicsfeature/setposition.h"
 #include "game/messages/q2dinputfeature/clicked.h"
-#include "platform/display/nullwindowsystem.h"
-#include "platform/display/windowsystem.h"
 #include "scene2d/maskmanager.h"
 #include "scene2d/q2dgraphicsproperty.h"
 #include "scene2d/q2dinputmanager.h"
@@ -44,7 +42,6 @@ using InProcessGame::Frames;
 
 // Exit codes of the child name the step that failed.
 void PlayTheHall() {
-    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
     GameApp app;
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) _exit(10);
@@ -60,27 +57,11 @@ void PlayTheHall() {
     counter->RegisterAcceptedMessages();
     key->GetDispatcher()->AttachPort(counter.Cast<Messaging::Port>());
 
-    auto click = [&](int x, int y) {
-        Platform::WindowEvent move;
-        move.kind = Platform::WindowEvent::MouseMove;
-        move.x = x;
-        move.y = y;
-        window->PushEvent(move);
-        Frames(2);
-        Platform::WindowEvent down = move;
-        down.kind = Platform::WindowEvent::MouseButtonDown;
-        window->PushEvent(down);
-        Frames(2);
-        Platform::WindowEvent up = move;
-        up.kind = Platform::WindowEvent::MouseButtonUp;
-        window->PushEvent(up);
-        Frames(2);
-    };
     // The key lies at (612, 540), 64 by 32: its ring is opaque at (12, 16), the space above
     // its bar transparent at (40, 5).
-    click(612 + 40, 540 + 5);
+    InProcessGame::ClickAt(612 + 40, 540 + 5);
     if (counter->clicks != 0) _exit(20);
-    click(612 + 12, 540 + 16);
+    InProcessGame::ClickAt(612 + 12, 540 + 16);
     if (counter->clicks != 1) _exit(21);
 
     // A move started by a message ends exactly at its end, whatever the frame times.

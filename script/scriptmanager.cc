@@ -31,7 +31,41 @@ void WarnDangling(const char* table, const Guid& block, const Guid& row, const G
             Script::ScriptContext::Describe().AsCharPtr());
 }
 
+void WarnLoop(const char* table, const Guid& block, const Guid& row, const Guid& reference) {
+    Warning("ScriptManager: row %s of block %s in %s refers to %s, which leads back to the row; "
+            "the reference is skipped%s\n",
+            row.AsString().AsCharPtr(), block.AsString().AsCharPtr(), table, reference.AsString().AsCharPtr(),
+            Script::ScriptContext::Describe().AsCharPtr());
+}
+
 }  // namespace
+
+// Rows may share a child, but a row must never reach itself through its children: every
+// walk of the built objects (evaluating, running, activating, saving) follows the links
+// and would recurse without end. Linking goes in row order, so of the rows that name each
+// other the first keeps its reference and the one that would close the loop loses it.
+ScriptManager::LinkGraph::LinkGraph(int32_t rows) : children_(size_t(rows)) {}
+
+bool ScriptManager::LinkGraph::Link(int32_t parent, int32_t child) {
+    if (Reaches(child, parent)) return false;
+    children_[size_t(parent)].push_back(child);
+    return true;
+}
+
+bool ScriptManager::LinkGraph::Reaches(int32_t from, int32_t to) const {
+    // Depth-first without recursion: a long chain of rows must not exhaust the stack here.
+    std::vector<bool> seen(children_.size(), false);
+    std::vector<int32_t> pending{from};
+    while (!pending.empty()) {
+        const int32_t row = pending.back();
+        pending.pop_back();
+        if (row == to) return true;
+        if (seen[size_t(row)]) continue;
+        seen[size_t(row)] = true;
+        for (int32_t child : children_[size_t(row)]) pending.push_back(child);
+    }
+    return false;
+}
 
 ScriptManager::ScriptManager() { VANTRIS_CONSTRUCT_SINGLETON }
 
@@ -97,6 +131,7 @@ RefPtr<Conditions::Condition> ScriptManager::BuildConditionTree(const Guid& bloc
         }
     }
     // Links, in row order; a node may be the child of several combining nodes.
+    LinkGraph links(rows.Size());
     for (int32_t i = 0; i < rows.Size(); i++) {
         ConditionRow& row = rows[i];
         if (row.type == "Atom") continue;
@@ -105,6 +140,10 @@ RefPtr<Conditions::Condition> ScriptManager::BuildConditionTree(const Guid& bloc
             const int32_t child = find(references[r]);
             if (child == -1) {
                 WarnDangling(ConditionsTable, block, row.guid, references[r]);
+                continue;
+            }
+            if (!links.Link(i, child)) {
+                WarnLoop(ConditionsTable, block, row.guid, references[r]);
                 continue;
             }
             Conditions::Condition* node = rows[child].node.Get();
@@ -186,6 +225,18 @@ int32_t ScriptManager::FindRow(const Array<StatementRow>& rows, const Guid& guid
 }
 
 void ScriptManager::LinkStatements(const Guid& block, Array<StatementRow>& rows) {
+    LinkGraph links(rows.Size());
+    // Links row `i` to the action of the named row: false (with a warning) when the name
+    // leads nowhere or the link would close a loop.
+    auto linkAction = [&](int32_t i, const Guid& reference) {
+        const int32_t child = FindRow(rows, reference, block, rows[i].guid);
+        if (child == -1 || !rows[child].action) return int32_t(-1);
+        if (!links.Link(i, child)) {
+            WarnLoop(StatementsTable, block, rows[i].guid, reference);
+            return int32_t(-1);
+        }
+        return child;
+    };
     for (int32_t i = 0; i < rows.Size(); i++) {
         StatementRow& row = rows[i];
         if (row.type == "Action") continue;
@@ -208,18 +259,18 @@ void ScriptManager::LinkStatements(const Guid& block, Array<StatementRow>& rows)
                 }
             }
             if (references.Size() >= 2) {
-                const int32_t then = FindRow(rows, references[1], block, row.guid);
-                if (then != -1 && rows[then].action) ifThenElse->SetThen(rows[then].action.Get());
+                const int32_t then = linkAction(i, references[1]);
+                if (then != -1) ifThenElse->SetThen(rows[then].action.Get());
             }
             if (references.Size() == 3) {
-                const int32_t otherwise = FindRow(rows, references[2], block, row.guid);
-                if (otherwise != -1 && rows[otherwise].action) ifThenElse->SetElse(rows[otherwise].action.Get());
+                const int32_t otherwise = linkAction(i, references[2]);
+                if (otherwise != -1) ifThenElse->SetElse(rows[otherwise].action.Get());
             }
         } else {
             auto* list = static_cast<Actions::ActionList*>(row.action.Get());
             for (int32_t r = 0; r < references.Size(); r++) {
-                const int32_t child = FindRow(rows, references[r], block, row.guid);
-                if (child != -1 && rows[child].action) list->AppendAction(rows[child].action.Get());
+                const int32_t child = linkAction(i, references[r]);
+                if (child != -1) list->AppendAction(rows[child].action.Get());
             }
         }
     }

@@ -4,6 +4,8 @@
 // builds new objects. Attached by the script feature unit after the template manager.
 #pragma once
 
+#include <vector>
+
 #include "foundation/core/singleton.h"
 #include "game/manager.h"
 #include "script/actions/action.h"
@@ -28,6 +30,18 @@ public:
     RefPtr<Actions::Action> BuildStatementBlock(const Guid& block, const Guid& reference, const String& table);
 
 private:
+    /// The links made so far between the rows of one block; refuses a link that would
+    /// let a row reach itself.
+    class LinkGraph {
+    public:
+        explicit LinkGraph(int32_t rows);
+        /// Records parent -> child; false when the child is the parent or reaches it.
+        bool Link(int32_t parent, int32_t child);
+
+    private:
+        bool Reaches(int32_t from, int32_t to) const;
+        std::vector<std::vector<int32_t>> children_;
+    };
     struct StatementRow {
         Guid guid;
         String content;

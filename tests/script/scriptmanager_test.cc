@@ -1,7 +1,7 @@
 // The script tables and what the script manager builds from them: blocks found by key in
 // table order, condition trees (atoms, Or, Not, any other type as And, shared nodes),
 // statement blocks (action lists, lists, if-then-else with its condition row before or
-// after it), and references that lead nowhere.
+// after it), and references that lead nowhere or back to their own row.
 #include <gtest/gtest.h>
 
 #include "foundation/console/console.h"
@@ -130,14 +130,80 @@ TEST_F(ScriptManagerTest, ReferencesThatLeadNowhereAreReportedAndSkipped) {
     RefPtr<WarningLog> warnings(new WarningLog);
     IO::Console::Instance()->AttachHandler(warnings.Get());
     RefPtr<Conditions::Condition> root = Tree(100, 1);
-    EXPECT_EQ(Children(Children(root)[0]).Size(), 1);  // only its reference to itself
+    EXPECT_EQ(Children(Children(root)[0]).Size(), 0);  // neither itself nor the missing row
     EXPECT_FALSE(Tree(100, 2)->Evaluate());          // an empty atom never holds
     EXPECT_EQ(static_cast<Actions::ActionList*>(Block(400, 10).Get())->GetChildren().Size(), 1);
     EXPECT_FALSE(Block(400, 77));
     IO::Console::Instance()->RemoveHandler(warnings.Get());
+    EXPECT_NE(warnings->text_.find("refers to " + G(1) + ", which leads back"), std::string::npos) << warnings->text_;
     EXPECT_NE(warnings->text_.find("refers to " + G(99)), std::string::npos) << warnings->text_;
     EXPECT_NE(warnings->text_.find("atom " + G(2)), std::string::npos) << warnings->text_;
     EXPECT_NE(warnings->text_.find("refers to " + G(98)), std::string::npos) << warnings->text_;
+}
+
+// A row that reaches itself through its children would make every walk of the tree recurse
+// without end: the link that closes the loop (in row order) is refused and reported.
+TEST_F(ScriptManagerTest, ReferencesThatLeadBackToTheirRowAreReportedAndSkipped) {
+    TriggerSpec loop;
+    loop.guid = 1;
+    loop.name = "loop";
+    loop.alwaysRunning = true;
+    loop.statementBlock = 400;
+    loop.statementRef = 20;
+    RefPtr<WarningLog> warnings(new WarningLog);
+    IO::Console::Instance()->AttachHandler(warnings.Get());
+    Start(Cond(100, 1, "Or", Refs({1, 2})) + Cond(100, 2, "Atom", "ExpertMode") + Cond(100, 3, "Not", Refs({3, 2})) +
+              Cond(100, 4, "And", Refs({5})) + Cond(100, 5, "Or", Refs({4, 2})) +
+              Stmt(400, 10, "List", Refs({10, 11})) + Stmt(400, 11, "Action", "Wait time=1") +
+              Stmt(400, 13, "Condition", Refs({2, 100})) + Stmt(400, 12, "If", Refs({13, 12, 11})) +
+              Stmt(400, 15, "List", Refs({16})) + Stmt(400, 16, "If", Refs({13, 15})) +
+              Stmt(400, 17, "List", Refs({18})) + Stmt(400, 18, "List", Refs({19})) +
+              Stmt(400, 19, "List", Refs({11, 17})) + Stmt(400, 20, "List", Refs({15})),
+          TriggerRow(loop));
+
+    struct ConditionCase {
+        int row;
+        int children;  // of the row's node, after the refused links
+        bool holds;
+    };
+    // 3: a Not takes the next reference once the first is refused. 4 and 5 name each other:
+    // 4 (first in the table) keeps 5, and 5 loses 4.
+    const ConditionCase conditions[] = {{1, 1, true}, {4, 1, true}, {5, 1, true}};
+    for (const ConditionCase& c : conditions) {
+        RefPtr<Conditions::Condition> node = Children(Tree(100, c.row))[0];
+        EXPECT_EQ(Children(node).Size(), c.children) << "row " << c.row;
+        EXPECT_EQ(Tree(100, c.row)->Evaluate(), c.holds) << "row " << c.row;
+    }
+    RefPtr<Conditions::Condition> negation = Children(Tree(100, 3))[0];
+    EXPECT_TRUE(static_cast<Conditions::Not*>(negation.Get())->GetCondition()->IsA(Conditions::ExpertMode::RTTI));
+    EXPECT_FALSE(Tree(100, 3)->Evaluate());
+
+    auto listChildren = [this](int row) {
+        return static_cast<Actions::ActionList*>(Block(400, row).Get())->GetChildren().Size();
+    };
+    EXPECT_EQ(listChildren(10), 1);  // itself refused, the action kept
+    EXPECT_EQ(listChildren(19), 1);  // 17 -> 18 -> 19 -> 17 closes at 19
+    RefPtr<Actions::Action> branchToItself = Block(400, 12);
+    auto* ifThenElse = static_cast<Actions::IfThenElseAction*>(branchToItself.Get());
+    EXPECT_FALSE(ifThenElse->GetThen());
+    EXPECT_TRUE(ifThenElse->HasElse());
+    EXPECT_FALSE(ifThenElse->Execute());  // the condition holds and there is no then part left
+    RefPtr<Actions::Action> partner = Block(400, 16);
+    EXPECT_FALSE(static_cast<Actions::IfThenElseAction*>(partner.Get())->GetThen());
+
+    // The trigger, activated with the level, ran its loop-free rest on every frame.
+    Frames(3);
+    IO::Console::Instance()->RemoveHandler(warnings.Get());
+    for (int row : {1, 3, 5}) {
+        EXPECT_NE(warnings->text_.find("row " + G(row) + " of block " + G(100)), std::string::npos) << row;
+    }
+    for (int row : {10, 12, 16, 19}) {
+        EXPECT_NE(warnings->text_.find("row " + G(row) + " of block " + G(400)), std::string::npos) << row;
+    }
+    EXPECT_NE(warnings->text_.find("row " + G(16) + " of block " + G(400) + " in _Scripts_Statements refers to " + G(15) +
+                                   ", which leads back to the row; the reference is skipped\n(trigger 'loop')"),
+              std::string::npos)
+        << warnings->text_;
 }
 
 TEST_F(ScriptManagerTest, AScriptLineErrorNamesTheBlockAndRow) {

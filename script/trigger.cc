@@ -1,5 +1,6 @@
 #include "script/trigger.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "db/attr/attributes.h"
@@ -58,7 +59,9 @@ void Trigger::LoadFromDb(const RefPtr<Db::Reader>& reader) {
         state_ = StringToState(stateText);
     }
     const String& actionText = reader->GetString(Attr::CurrentAction);
-    if (!actionText.IsEmpty()) currentAction_ = std::atoi(actionText.AsCharPtr());
+    // A damaged world may hold any number: every negative index means that no statement
+    // runs (an index past the end is harmless: the block ends at its next run).
+    if (!actionText.IsEmpty()) currentAction_ = std::max(std::atoi(actionText.AsCharPtr()), -1);
     if (alwaysRunning_ && state_ != Completed) state_ = AlwaysRunningState;
     isLoaded_ = true;
 }

@@ -38,7 +38,7 @@ void SequenceAction::Stop() {
 }
 
 void SequenceAction::Finish() {
-    if (index != -1) {
+    if (index >= 0) {
         for (int32_t i = index; i < children.Size(); i++) children[i]->Finish();
     }
     index = -1;
@@ -77,7 +77,7 @@ bool SequenceAction::Advance() {
 }
 
 void SequenceAction::SkipCurrent() {
-    if (index == -1) return;
+    if (index < 0) return;
     if (index < children.Size()) children[index]->Finish();
     index++;
     if (index >= children.Size()) {

@@ -129,6 +129,27 @@ TEST_F(TriggerTest, LoadedStatesAndWhatASaveWritesBack) {
     }
 }
 
+// A damaged world may hold a running trigger at any negative statement: it reads as -1,
+// whether the world is saved again before the trigger's first frame or the trigger runs.
+TEST_F(TriggerTest, ANegativeSavedStatementReadsAsNoStatement) {
+    for (const std::string currentAction : {"-1", "-2", "-5", "-2147483648"}) {
+        SCOPED_TRACE("CurrentAction " + currentAction);
+        TriggerSpec t = Watch();
+        t.state = "running";
+        t.currentAction = currentAction;
+        Start(kScript, kCounters + TriggerRow(t));
+        EXPECT_EQ(FindTrigger(1)->GetCurrentAction(), -1);
+        Stop();
+        EXPECT_EQ(Sql("SELECT State, CurrentAction FROM _Instance_Trigger;"), "completed|-1");
+
+        Start(kScript, kCounters + TriggerRow(t));
+        Frame(0.5);  // the block starts at its first statement
+        EXPECT_EQ(Hits(), 1);
+        EXPECT_EQ(State(1), Trigger::Running);
+        Stop();
+    }
+}
+
 TEST_F(TriggerTest, AnUnknownStateTextOrAMissingTableIsFatal) {
     TriggerSpec t = Watch();
     t.state = "bogus";

@@ -1,6 +1,7 @@
 #include "properties/equadproperty.h"
 
 #include "db/attr/attributes.h"
+#include "foundation/math/scalar.h"
 #include "game/entity.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
 #include "game/messages/q2dinputfeature/clicked.h"
@@ -48,7 +49,7 @@ void EQuadProperty::OnActivate() {
     quad->colour = colour;
     quad->position = float4(origin.x(), origin.y(), origin.z(), 1.0f);
     // The depth, truncated towards zero, is the rectangle's draw order.
-    quad->layer = int32_t(origin.z());
+    quad->layer = ClampToInt(origin.z());
     quad->size = float4(size.x(), size.y(), size.z(), 1.0f);
     quad->dirty = true;
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "db/attr/attributes.h"
+#include "foundation/math/scalar.h"
 #include "properties/gameframetime.h"
 
 namespace Q2DGameFeature {
 
-int32_t OpacityByte(float percent) { return std::clamp(int32_t(percent * 255.0f / 100.0f), 0, 255); }
+int32_t OpacityByte(float percent) { return std::clamp(ClampToInt(percent * 255.0f / 100.0f), 0, 255); }
 
 bool StepOpacityFade(Q2DGraphicsFeature::Blend* blend, float currentAlpha, Game::Entity& entity, float& value) {
     if (blend == nullptr) return false;

@@ -5,6 +5,7 @@
 
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
+#include "foundation/math/scalar.h"
 #include "game/entity.h"
 #include "game/entitymanager.h"
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
@@ -75,7 +76,7 @@ void TextProperty::OnActivate() {
     textEntity->colour = colour;
     textEntity->position = float4(origin.x(), origin.y(), origin.z(), 1.0f);
     // The depth, truncated towards zero, is the text's draw order.
-    textEntity->layer = int32_t(origin.z());
+    textEntity->layer = ClampToInt(origin.z());
     textEntity->size = float4(boxSize.x(), boxSize.y(), boxSize.z(), 1.0f);
     textEntity->text = text;
     textEntity->format = CentredBothWays;

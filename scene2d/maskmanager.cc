@@ -10,6 +10,7 @@
 
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
+#include "foundation/math/scalar.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entity.h"
 #include "game/entitymanager.h"
@@ -192,17 +193,17 @@ void MaskManager::LoadEntityMask(const String& maskName) {
     const float left = model->GetTextureCoord(0).x(), top = model->GetTextureCoord(0).y();
     const float right = model->GetTextureCoord(2).x(), bottom = model->GetTextureCoord(2).y();
     const int32_t W = source.width, H = source.height;
-    int32_t w = int32_t((right - left) * float(W));
-    int32_t h = int32_t((bottom - top) * float(H));
-    const int32_t x0 = int32_t(float(W) * left);
-    const int32_t y0 = int32_t(float(H) * top);
+    int32_t w = ClampToInt((right - left) * float(W));
+    int32_t h = ClampToInt((bottom - top) * float(H));
+    const int32_t x0 = ClampToInt(float(W) * left);
+    const int32_t y0 = ClampToInt(float(H) * top);
     // The cut stays inside the texture mask; what lies outside it is left out.
     if (x0 < 0 || y0 < 0 || x0 >= W || y0 >= H || w <= 0 || h <= 0) {
         Warning("MaskManager: click mask '%s' cuts outside its texture '%s'!\n", maskName.AsCharPtr(),
                 texture.AsCharPtr());
         return;
     }
-    if (x0 + w > W || y0 + h > H) {
+    if (w > W - x0 || h > H - y0) {
         Warning("MaskManager: click mask '%s' reaches past its texture '%s'; cut to the texture!\n",
                 maskName.AsCharPtr(), texture.AsCharPtr());
         w = std::min(w, W - x0);
@@ -258,8 +259,8 @@ bool MaskManager::HitTest(float x, float y, const String& maskName) const {
     if (index == -1) return true;
     const ClickMask& mask = entityMasks_.ValueAtIndex(index);
     if (mask.size <= 0) return true;
-    const float ix = float(int32_t(x));
-    const float iy = float(int32_t(y));
+    const float ix = float(ClampToInt(x));
+    const float iy = float(ClampToInt(y));
     // A column past the width reads into the next row; the index stays inside the bytes.
     double at = double(mask.width) * iy + ix;
     if (at < 0.0) at = 0.0;

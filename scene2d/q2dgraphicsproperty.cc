@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/attr/attributes.h"
+#include "foundation/math/scalar.h"
 #include "game/categorymanager.h"
 #include "game/entity.h"
 #include "game/entitymanager.h"
@@ -50,7 +51,7 @@ Q2D::Q2DStage* WorldStage() {
 }
 
 int32_t OpacityByte(float percent) {
-    const int32_t v = int32_t(percent * 255.0f / 100.0f);
+    const int32_t v = ClampToInt(percent * 255.0f / 100.0f);
     return std::clamp(v, 0, 255);
 }
 

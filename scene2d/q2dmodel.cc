@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/core/debug.h"
+#include "foundation/math/scalar.h"
 #include "io/binaryreader.h"
 #include "io/stream.h"
 #include "scene2d/q2dmodelloader.h"
@@ -158,7 +159,7 @@ float Q2DModel::ClipX(float x) { return 2.0f * x / ScreenWidth - 1.0f - HalfPixe
 
 float Q2DModel::ClipY(float y) { return -(2.0f * y / ScreenHeight - 1.0f) + HalfPixelY; }
 
-int32_t Q2DModel::GetLayer() const { return int32_t(clipVertices_[0].z()); }
+int32_t Q2DModel::GetLayer() const { return ClampToInt(clipVertices_[0].z()); }
 
 void Q2DModel::UpdateRenderRecord(const matrix44& transform, const matrix44& textureTransform,
                                   bool transformChanged, bool textureChanged) {

@@ -1,5 +1,7 @@
 #include "scene2d/q2dparticleentity.h"
 
+#include "foundation/math/scalar.h"
+
 VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DParticleEntity, "WDPE", Q2D::Q2DEntity)
 
 namespace Q2D {
@@ -30,7 +32,7 @@ void Q2DParticleEntity::Render() {
     if (finished_ || !dirty) return;
     const float4 p = transform_.get_position();
     const float4 position(p.x() / 1024.0f, p.y() / 768.0f, 0.0f, 1.0f);
-    SceneRenderer::Get()->AddParticleRecord(recordId_, int32_t(p.z()), position, float4(1, 1, 1, 1), effectName_,
+    SceneRenderer::Get()->AddParticleRecord(recordId_, ClampToInt(p.z()), position, float4(1, 1, 1, 1), effectName_,
                                             repeat, positionMode, values);
     started_ = true;
     dirty = false;

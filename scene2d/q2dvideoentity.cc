@@ -1,5 +1,6 @@
 #include "scene2d/q2dvideoentity.h"
 
+#include "foundation/math/scalar.h"
 #include "scene2d/q2dserver.h"
 
 VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DVideoEntity, "WDVE", Q2D::Q2DEntity)
@@ -55,7 +56,7 @@ void Q2DVideoEntity::Render() {
                                float4(width, 0, z, 1)};
         float4 corners[4];
         for (int32_t i = 0; i < 4; i++) corners[i] = matrix44::Transform(box[i], transform_);
-        renderer->AddVideoRecord(recordId_, int32_t(z), corners, modelName_, videoName, visible_, colour_, paused,
+        renderer->AddVideoRecord(recordId_, ClampToInt(z), corners, modelName_, videoName, visible_, colour_, paused,
                                  looping);
         dirty = false;
     }

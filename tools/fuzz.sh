@@ -5,7 +5,7 @@
 #   sh tools/fuzz.sh SECONDS [TARGET...]
 #
 # Installs clang and its libFuzzer runtime when missing (apt-get), builds the targets of
-# tests/fuzz/ with -fsanitize=fuzzer,address,undefined in build-fuzz/, makes a seed
+# tests/fuzz/ with -fsanitize=fuzzer,address,undefined,float-cast-overflow in build-fuzz/, makes a seed
 # corpus from real files (zip, sqlite3, the test fixtures), and runs each target for
 # SECONDS seconds. Inputs that crash a target are kept in build-fuzz/fuzz-crashes/<target>/;
 # once fixed, copy them to tests/fuzz/regressions/<target>/, where the normal test build

@@ -9,6 +9,7 @@
 #endif
 
 #include "foundation/core/debug.h"
+#include "foundation/math/scalar.h"
 #include "io/ioserver.h"
 #include "render/device/texture.h"
 #include "render/resources/resourcemanager.h"
@@ -115,7 +116,7 @@ void Font::ParseLine(const String& line, int32_t lineNumber) {
         const int32_t code = DecodeUtf8Char(g, g + glyphText.Length());
         const float x = tokens[0].AsFloat(), y = tokens[1].AsFloat();
         const float w = tokens[2].AsFloat(), h = tokens[3].AsFloat();
-        Glyph glyph{x, y, x + w, y + h, int32_t(tokens[4].AsFloat()), int32_t(tokens[5].AsFloat())};
+        Glyph glyph{x, y, x + w, y + h, ClampToInt(tokens[4].AsFloat()), ClampToInt(tokens[5].AsFloat())};
         // A code defined twice keeps its first definition.
         if (!glyphs_.Contains(code)) glyphs_.Add(code, glyph);
         denseDirty_ = true;
@@ -409,7 +410,7 @@ Array<GlyphQuad> Font::LayoutText(float4& position, const float2& boxSize, const
         if (align == 1) {
             penX -= MeasureLines(lineStart, end, false, angle);
         } else if (align == 2) {
-            penX -= float(int32_t(widest) / 2);
+            penX -= float(ClampToInt(widest) / 2);
             const int32_t blanks = CountWords(lineStart, end, false) - 1;
             const float lineWidth = MeasureLines(lineStart, end, false, angle);
             if (blanks > 0) {

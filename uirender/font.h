@@ -10,6 +10,7 @@
 #include "foundation/math/float2.h"
 #include "foundation/math/float4.h"
 #include "foundation/math/matrix44.h"
+#include "foundation/math/scalar.h"
 #include "foundation/util/array.h"
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
@@ -72,7 +73,7 @@ public:
     /// The glyph of the character at `text` ('?' when it has none); null when neither.
     const Glyph* FindGlyph(const char* text, const char* end) const;
     float GetLineHeight() const { return lineHeight_; }
-    int32_t GetLineStep() const { return int32_t(lineHeight_ * scale_ * lineSpacing_); }
+    int32_t GetLineStep() const { return ClampToInt(lineHeight_ * scale_ * lineSpacing_); }
     const String& GetPageTextureName() const { return pageTextureName_; }
     const RefPtr<Resources::ManagedTexture>& GetPageTexture() const { return pageTexture_; }
     int32_t GetNumGlyphs() const { return glyphs_.Size(); }

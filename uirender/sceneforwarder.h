@@ -10,6 +10,7 @@
 #define VANTRIS_HAS_SCENE_RENDERER 1
 
 #include "coreui/uirenderer.h"
+#include "foundation/math/scalar.h"
 #include "managers/fontmanager.h"
 #include "render/display/graphicsinterface.h"
 #include "uirender/fontserver.h"
@@ -32,9 +33,9 @@ public:
     }
     void AddParticleRecord(int32_t id, int32_t layer, const float4& position, const float4& colour,
                            const String& effect, bool repeat, bool positionMode, const float values[6]) override {
-        Collector()->AddParticle(id, layer, Point(position), colour, effect, repeat, positionMode, int32_t(values[0]),
-                                 int32_t(values[1]), int32_t(values[2]), int32_t(values[3]), int32_t(values[4]),
-                                 int32_t(values[5]));
+        Collector()->AddParticle(id, layer, Point(position), colour, effect, repeat, positionMode, ClampToInt(values[0]),
+                                 ClampToInt(values[1]), ClampToInt(values[2]), ClampToInt(values[3]),
+                                 ClampToInt(values[4]), ClampToInt(values[5]));
     }
     void AddTextRecord(int32_t id, int32_t layer, const float4& position, const float4& size, const String& text,
                        const float4& colour, const String& font, int32_t format, float rotation) override {

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/core/debug.h"
+#include "foundation/math/scalar.h"
 #include "foundation/memory/memory.h"
 
 VANTRIS_IMPLEMENT_CLASS(Attr::AttributeTable, "ATTT", Core::RefCounted);
@@ -49,14 +50,6 @@ constexpr size_t kLargestObjectBlock = 64 * 1024;
 constexpr size_t kObjectBlockHeader = 16;
 
 std::atomic<uint64_t> nextSerial{1};
-
-// Saturating float to int; not-a-number gives 0.
-int32_t FloatToInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -520,7 +513,7 @@ void AttributeTable::SetVariant(int32_t colIndex, int32_t rowIndex, const Varian
             if (!scalarValue) break;
             SetInt(colIndex, rowIndex,
                    valueType == Variant::Int     ? value.GetInt()
-                   : valueType == Variant::Float ? FloatToInt(value.GetFloat())
+                   : valueType == Variant::Float ? ClampToInt(value.GetFloat())
                                                  : (value.GetBool() ? 1 : 0));
             return;
         case FloatType:

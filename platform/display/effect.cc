@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "foundation/math/scalar.h"
+
 namespace Platform {
 
 namespace {
@@ -381,7 +383,7 @@ void Effect::SetInt(int32_t parameter, int32_t value) {
 void Effect::SetFloat(int32_t parameter, float value) {
     if (parameter < 0 || parameter >= GetParameterCount()) return;
     values_[size_t(parameter)]->floats[0] = value;
-    values_[size_t(parameter)]->integer = int32_t(value);
+    values_[size_t(parameter)]->integer = ClampToInt(value);
     dirty_ = true;
 }
 

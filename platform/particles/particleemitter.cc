@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/math/scalar.h"
+
 namespace Platform::Particles {
 
 namespace {
@@ -87,7 +89,7 @@ bool ParticleEmitter::Update(double milliseconds) {
     if (milliseconds > 0) {
         int steps = 1;
         // A frame of exactly one step (1/60 s, given in double) is one step, not two.
-        if (smooth_) steps = std::clamp(int(std::ceil(milliseconds / kSmoothStep - 1e-4)), 1, kMaxSteps);
+        if (smooth_) steps = std::clamp(ClampToInt(std::ceil(milliseconds / kSmoothStep - 1e-4)), 1, kMaxSteps);
         float step = float(milliseconds / steps);
         for (int i = 0; i < steps; i++) Step(step);
     }
@@ -149,7 +151,7 @@ void ParticleEmitter::Age(TypeState& type, float milliseconds) {
     if (t.frameRate > 0) {
         const float* age = type.age.data();
         uint32_t* frame = type.frame.data();
-        for (size_t i = 0; i < count; i++) frame[i] = uint32_t(age[i] / 1000.0f * t.frameRate) % t.frames;
+        for (size_t i = 0; i < count; i++) frame[i] = uint32_t(ClampToInt(age[i] / 1000.0f * t.frameRate)) % t.frames;
     }
     if (dead > 0) DropDead(type);
 }

@@ -1,5 +1,6 @@
 #include "script/actions/setcountervalue.h"
 
+#include "foundation/math/scalar.h"
 #include "script/countermanager.h"
 #include "script/partners.h"
 #include "script/scriptargs.h"
@@ -19,7 +20,7 @@ void SetCounterValue::ParseArgs(const CmdLine& args) {
 }
 
 bool SetCounterValue::Execute() {
-    if (CounterManager::HasInstance()) CounterManager::Instance()->SetCounterValue(counter, int32_t(value));
+    if (CounterManager::HasInstance()) CounterManager::Instance()->SetCounterValue(counter, ClampToInt(value));
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "platform/particles/magiceffectimage.h"
 #include "platform/particles/particleemitter.h"
@@ -192,6 +193,26 @@ TEST(MagicParticlesTest, ParticlesMoveFadeGrowAndAnimateOverTheirLife) {
     Magic_Update(emitter, 0.001);
     EXPECT_EQ(Live(emitter, 0)[0].color & 0x00FF00FF, 0u);
     Magic_UnloadEmitter(emitter);
+}
+
+// A frame rate from a damaged or crafted file: the frame count clamps to the int range
+// before it wraps, where the plain conversion was undefined.
+TEST(MagicParticlesTest, AFrameRateBeyondTheIntRangeKeepsTheFrameInRange) {
+    ParticleTypeDesc t = StillType();
+    t.rate = 1000;
+    t.maxParticles = 1;
+    t.frames = 3;
+    for (const float frameRate : {1e30f, std::numeric_limits<float>::max()}) {
+        SCOPED_TRACE(frameRate);
+        t.frameRate = frameRate;
+        HM_EMITTER emitter = Load({Effect("fast", 100000, {t})}, "fast");
+        Magic_Update(emitter, 1);
+        Magic_Update(emitter, 500);
+        std::vector<MAGIC_PARTICLE> live = Live(emitter, 0);
+        ASSERT_EQ(live.size(), 1u);
+        EXPECT_EQ(live[0].frame, uint32_t(INT32_MAX % 3));
+        Magic_UnloadEmitter(emitter);
+    }
 }
 
 TEST(MagicParticlesTest, RectangleCornersAndPositionModes) {

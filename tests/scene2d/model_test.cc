@@ -191,11 +191,13 @@ TEST_F(ModelRecordTest, CornersMapToClipSpaceHalfAPixelUpAndLeft) {
     EXPECT_NE(e.id, 0);
 }
 
-TEST_F(ModelRecordTest, LayerIsTheDepthTruncatedTowardZero) {
+TEST_F(ModelRecordTest, LayerIsTheDepthTruncatedTowardZeroAndClamped) {
     const struct {
         float z;
         int32_t layer;
-    } cases[] = {{15.9f, 15}, {-0.5f, 0}, {-2.7f, -2}, {1510000.0f, 1510000}};
+    } cases[] = {{15.9f, 15}, {-0.5f, 0}, {-2.7f, -2}, {1510000.0f, 1510000},
+                 // depths beyond the int range clamp to its ends
+                 {3e9f, INT32_MAX}, {-1e20f, INT32_MIN}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.z);
         model->UpdateRenderRecord(At(5, 5, c.z), matrix44(), true, false);

@@ -126,7 +126,7 @@ TEST_F(TasksCountersTest, CountersStayWithinTheirBoundsAndAnnounceEveryOperation
     EXPECT_FALSE(Counters()->GetCounter(Id(2)));
 }
 
-TEST_F(TasksCountersTest, CounterActionsTruncateAndIgnoreUnknownCounters) {
+TEST_F(TasksCountersTest, CounterActionsTruncateClampAndIgnoreUnknownCounters) {
     Start("", CounterRow(1, "c", 0, 10));
     struct Case {
         std::string line;
@@ -138,6 +138,8 @@ TEST_F(TasksCountersTest, CounterActionsTruncateAndIgnoreUnknownCounters) {
         {"DecreaseCounter counter=" + G(1), 2},
         {"SetCounterValue counter=" + G(1) + " value=-1", 0},
         {"SetCounterValue counter=" + G(1) + " value=25", 10},
+        {"SetCounterValue counter=" + G(1) + " value=-1e10", 0},  // beyond the int range: clamped
+        {"SetCounterValue counter=" + G(1) + " value=1e10", 10},
         {"SetCounterValue counter=" + G(1), 0},
         {"IncreaseCounter counter=" + G(5), 0},
     };

@@ -121,6 +121,24 @@ TEST_F(FontTest, ReadsTheFileAndSkipsDamagedLinesWithAWarning) {
     EXPECT_EQ(told.find(warning, first + 1), std::string::npos) << told;
 }
 
+// Numbers beyond the int range in a glyph line clamp to its ends, and a glyph that tall
+// clamps the line step; texts still lay out (centred, wrapped) and measure.
+TEST_F(FontTest, GlyphNumbersBeyondTheIntRangeClamp) {
+    Write("huge", "Bitmap=h.dds\nChar=\"a\";0,0,10,20,1e10,-1e10\nChar=\"b\";0,0,1e30,3e9,0,0\n");
+    RefPtr<Font> font = Load("huge");
+    const Font::Glyph* a = font->FindGlyph("a", "a" + 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->offset, INT32_MAX);
+    EXPECT_EQ(a->advance, INT32_MIN);
+    EXPECT_EQ(font->GetLineStep(), INT32_MAX);
+    for (int32_t alignment : {0, 1, 2, 8}) {
+        float4 position(0, 0, 0, 1);
+        EXPECT_EQ(font->LayoutText(position, float2(400, 100), float4(1, 1, 1, 1), "ab b\na", alignment, 0).Size(), 4)
+            << alignment;
+        font->GetTextExtent(0, 0, 400, 100, alignment, "ab b\na");
+    }
+}
+
 TEST_F(FontTest, WrapsAndAlignsInsideTheBox) {
     RefPtr<Font> font = Load();
     struct Case { const char* text; float width; const char* wrapped; };

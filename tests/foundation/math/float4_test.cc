@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "foundation/math/float2.h"
 #include "foundation/math/floatrect.h"
@@ -103,6 +104,30 @@ TEST(ScalarTest, Helpers) {
     EXPECT_EQ(DegToRad(0.0f), 0.0f);
     EXPECT_EQ(FloatAbs(-2.5f), 2.5f);
     EXPECT_FLOAT_EQ(FloatAcos(0.0f), 1.5707964f);
+}
+
+// Numbers from content become ints like a cast inside the int range and clamp outside it
+// (where a cast is undefined: the sanitizer build checks float-to-int overflow).
+TEST(ScalarTest, ClampToIntCutsTheFractionAndClampsToTheIntRange) {
+    const struct {
+        double value;
+        int32_t expected;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.0, INT32_MAX},
+        {2147483647.9, INT32_MAX},
+        {-2147483648.0, INT32_MIN},
+        {-2147483648.9, INT32_MIN},
+        {1e10, INT32_MAX},
+        {-1e10, INT32_MIN},
+        {double(3.4e38f), INT32_MAX},
+        {std::numeric_limits<double>::infinity(), INT32_MAX},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ClampToInt(c.value), c.expected) << c.value;
+    EXPECT_EQ(ClampToInt(1e10f), INT32_MAX);  // floats take the same way
 }
 
 }  // namespace

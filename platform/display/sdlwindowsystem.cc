@@ -142,8 +142,23 @@ bool ReparentToForeignWindow(SDL_Window* window, void* parent, int x, int y) {
         std::fprintf(stderr, "SDL window: a parent window needs the X11 video driver; the window opens on its own\n");
         return false;
     }
-    XReparentWindow(info.info.x11.display, info.info.x11.window, Window(uintptr_t(parent)), x, y);
-    XFlush(info.info.x11.display);
+    ::Display* display = info.info.x11.display;
+    const Window child = info.info.x11.window;
+    const Window foreign = Window(uintptr_t(parent));
+    XReparentWindow(display, child, foreign, x, y);
+    // Synchronised, not just flushed: the server has made the change before OpenWindow
+    // returns, so whoever asks for the window tree next, on any connection, finds the
+    // window inside its parent.
+    XSync(display, False);
+    Window root = 0, found = 0, *children = nullptr;
+    unsigned count = 0;
+    const bool queried = XQueryTree(display, child, &root, &found, &children, &count) != 0;
+    if (children) XFree(children);
+    if (!queried || found != foreign) {
+        std::fprintf(stderr, "SDL window: the window did not go into the parent window 0x%lx; it opens on its own\n",
+                     static_cast<unsigned long>(foreign));
+        return false;
+    }
     return true;
 }
 

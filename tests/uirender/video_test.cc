@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "coreui/messages/videofinished.h"
 #include "coreui/uirenderdata.h"
 #include "io/assignregistry.h"
 #include "io/iointerface.h"
@@ -419,24 +420,40 @@ public:
 TEST_F(AsyncVideoTest, TexturesLoadedThroughTheIoThreadShowOrEndTheVideo) {
     WriteVideo("nosize", talker, nullptr);
     WriteVideo("huge", talker, "5000\n5000\n");
+    RefPtr<CoreUI::CoreUIRenderer> renderer = CoreUI::CoreUIRenderer::Create();
+    renderer->Open();
+    renderer->Update(0, 0.5);
+    double time = 1.0;
     struct Case { const char* type; bool ends; } cases[] = {{"talker", false}, {"nosize", true}, {"huge", true}};
+    int32_t id = 1;
     for (const Case& c : cases) {
+        const std::string type = c.type;
+        const point corners[4] = {point(0, 0, 0), point(0, 256, 0), point(256, 256, 0), point(256, 0, 0)};
+        Array<CoreUI::UIRenderData> records;
+        id++;
+        records.Append(CoreUI::UIRenderData::VideoQuad(id, id, corners, 1, ("video:" + type + "/" + type + ".ogv").c_str(),
+                                                       c.type, true, float4(1, 1, 1, 1), false, false));
         StartCapture();
-        RefPtr<Video> video = Load(c.type);
+        renderer->SetRenderElements(records);
+        RefPtr<Video> video = renderer->GetVideos()[id];
+        RefPtr<CoreUI::VideoFinished> query = CoreUI::VideoFinished::Create();
+        query->id = id;
+        renderer->OnVideoFinished(query);
         // The graphics handler completes pending loads before each frame.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!video->IsFinished() && !video->IsFrameUploaded() && std::chrono::steady_clock::now() < deadline) {
+        while (!query->Handled() && !video->IsFrameUploaded() && std::chrono::steady_clock::now() < deadline) {
             manager->Prepare();
-            Step(video.Get(), 0.02);
+            renderer->Update(0, time += 0.02);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         const std::string said = EndCapture();
-        EXPECT_EQ(video->IsFinished(), c.ends) << c.type;
+        EXPECT_EQ(query->Handled(), c.ends) << c.type;
         EXPECT_EQ(video->IsFrameUploaded(), !c.ends) << c.type;
         if (c.ends) {
-            EXPECT_NE(said.find("'video:" + std::string(c.type) + "/" + c.type + "'"), std::string::npos) << said;
+            EXPECT_NE(said.find("'video:" + type + "/" + type + "'"), std::string::npos) << said;
         }
     }
+    renderer->Close();
 }
 
 TEST_F(VideoTest, ASteadyFrameAllocatesNothing) {

@@ -1,14 +1,13 @@
 #include "uirender/video.h"
 
-#include <png.h>
-
-#include <csetjmp>
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/core/debug.h"
 #include "io/ioserver.h"
 #include "render/display/displaydevice.h"
 #include "render/resources/resourcemanager.h"
+#include "render/resources/sharedresourceserver.h"
 #include "uirender/coreuirenderer.h"
 #include "uirender/video/yuv420.h"
 #include "uirender/videotexture.h"
@@ -26,24 +25,6 @@ bool IsTag(const ogg_packet& p) { return p.bytes >= 4 && std::memcmp(p.packet, "
 /// Theora header packets have the high bit of their first byte set, frame packets not.
 bool IsTheoraHeader(const ogg_packet& p) { return p.bytes > 0 && (p.packet[0] & 0x80) != 0; }
 
-struct PngSource {
-    const uint8_t* data;
-    size_t size;
-    size_t offset;
-};
-
-void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
-    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-    if (count > source->size - source->offset) png_error(png, "mask ends inside the packet");
-    std::memcpy(out, source->data + source->offset, count);
-    source->offset += count;
-}
-
-void IgnorePngWarning(png_structp, png_const_charp) {}
-
-/// A damaged mask only drops this frame's mask; nothing is printed.
-[[noreturn]] void QuietPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
 }  // namespace
 
 Video::Video()
@@ -51,7 +32,8 @@ Video::Video()
       firstFramePending_(false), width_(0), height_(0), loop_(true), alphaHeader_{}, alphaPresent_(0),
       theoraHeaders_(0), headersDone_(false), expectTag_(true), videoReady_(false), alphaReady_(false),
       decoderReady_(false), decoderInitialised_(false), playing_(false), decodedFrames_(0), uploadCount_(0),
-      finished_(false), textureFailureReported_(false) {
+      finished_(false), textureFailureReported_(false), maskSizeReported_(false), textureSizeReported_(false),
+      barren_(false), framesAtPassStart_(0), reported_(false), reportedVisible_(false), reportedAdvancing_(false) {
     std::memset(&sync_, 0, sizeof(sync_));
     std::memset(&page_, 0, sizeof(page_));
     std::memset(&theoraStream_, 0, sizeof(theoraStream_));
@@ -132,6 +114,8 @@ void Video::Restart() {
     if (stream_ && stream_->IsOpen()) stream_->Seek(0, IO::Stream::Begin);
     playTime_ = 0.0;
     decodedFrames_ = 0;
+    framesAtPassStart_ = 0;
+    barren_ = false;
     alphaPresent_ = 0;
     theoraHeaders_ = 0;
     headersDone_ = false;
@@ -215,6 +199,20 @@ void Video::Restart() {
     restartPending_ = false;
 }
 
+void Video::StepReported(double step) {
+    if (!reported_) return;
+    if (reportedVisible_)
+        Play();
+    else
+        Pause();
+    if (reportedAdvancing_ && !finished_) {
+        AddPlayTime(step);
+        Update(step);
+        Restart();
+    }
+    reported_ = reportedVisible_ = reportedAdvancing_ = false;
+}
+
 void Video::Update(double) {
     if (restartPending_) return;
     if (playing_) DecodeFrame();
@@ -222,12 +220,7 @@ void Video::Update(double) {
 
 void Video::DecodeFrame() {
     frameDecoded_ = false;
-    // A texture that failed (its size file is missing or refused) is a failed resource or
-    // has the placeholder standing in for it; one still loading has no resource yet.
-    const Resources::Resource* textureResource = videoTexture_ ? videoTexture_->GetResource().Get() : nullptr;
-    const bool textureFailed =
-        textureResource && (textureResource->GetState() == Resources::Resource::Failed ||
-                            textureResource->GetResourceId() != videoTexture_->GetResourceId());
+    const bool textureFailed = TextureFailed();
     if (textureFailed) {
         // Without its texture the video can never show: it ends instead of stalling.
         if (!textureFailureReported_)
@@ -245,6 +238,9 @@ void Video::DecodeFrame() {
         }
         return;
     }
+    // A pass through the file that completed no frame never will: reading it again every
+    // update would only cost time.
+    if (barren_) return;
     if (theoraHeaders_ == 0 || info_.fps_denominator == 0) {
         // No picture stream: run to the end of the data (or loop there).
         DecodeNextFrame();
@@ -252,12 +248,26 @@ void Video::DecodeFrame() {
     }
     const int64_t due = int64_t(playTime_ * double(info_.fps_numerator) / double(info_.fps_denominator));
     const int64_t n = due > decodedFrames_ ? due - decodedFrames_ : 0;
-    bool any = false;
-    for (int64_t i = 0; i < n && playing_; i++) {
-        DecodeNextFrame();
-        any = true;
-    }
-    if (any && frameDecoded_) UploadFrame();
+    // A rewind at the end of the data ends this update's decoding: the frames still due
+    // follow next update, so no update reads the file more than once.
+    for (int64_t i = 0; i < n && playing_; i++)
+        if (!DecodeNextFrame()) break;
+    if (frameDecoded_) UploadFrame();
+}
+
+bool Video::TextureFailed() const {
+    if (!videoTexture_) return false;
+    // A texture that failed (its size file is missing or refused) is a failed resource or
+    // has the placeholder standing in for it.
+    if (const Resources::Resource* resource = videoTexture_->GetResource().Get())
+        return resource->GetState() == Resources::Resource::Failed ||
+               resource->GetResourceId() != videoTexture_->GetResourceId();
+    // No resource yet: still loading, unless an asynchronous load has ended without one
+    // (it failed and no placeholder stands in).
+    if (!Resources::SharedResourceServer::HasInstance()) return false;
+    const RefPtr<Resources::Resource> shared =
+        Resources::SharedResourceServer::Instance()->LookupSharedResource(videoTexture_->GetResourceId());
+    return !shared || shared->GetState() == Resources::Resource::Failed;
 }
 
 void Video::RewindForLoop() {
@@ -268,6 +278,7 @@ void Video::RewindForLoop() {
     ReadChunk();
     QueueAllPages();
     expectTag_ = true;
+    framesAtPassStart_ = decodedFrames_;
 }
 
 bool Video::DecodeNextFrame() {
@@ -290,13 +301,20 @@ bool Video::DecodeNextFrame() {
                 continue;
             }
             expectTag_ = true;
-            if (!alphaBuffer_.empty() &&
-                DecodeAlphaPng(packet_.packet, size_t(packet_.bytes), width_, height_, alphaBuffer_.data()))
-                alphaReady_ = true;
+            // The image after the tag is this frame's mask whatever it holds: a bad one
+            // must not take the next frame's mask and shift every later one.
+            TakeMask();
+            alphaReady_ = true;
         }
         if (videoReady_ && (!alphaPresent_ || alphaReady_)) break;
         if (!stream_ || !stream_->IsOpen() || stream_->Eof()) {
+            // The last frame shows even when the data ends before its mask.
+            if (videoReady_) break;
             if (loop_ || !decoderInitialised_) {
+                if (decodedFrames_ == framesAtPassStart_ && decoderInitialised_ && !barren_) {
+                    Warning("Video '%s' completes no frame\n", filePath_.AsCharPtr());
+                    barren_ = true;
+                }
                 if (stream_ && stream_->IsOpen()) RewindForLoop();
                 return false;
             }
@@ -312,47 +330,24 @@ bool Video::DecodeNextFrame() {
     return true;
 }
 
-bool Video::DecodeAlphaPng(const uint8_t* data, size_t size, int32_t width, int32_t height, uint8_t* target) {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietPngError, IgnorePngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+void Video::TakeMask() {
+    if (alphaBuffer_.empty()) return;
+    // A damaged mask is dropped (the previous one stays); one of another size is scaled.
+    const QuarvelVideo::AlphaMaskDecoder::Result result =
+        maskDecoder_.Decode(packet_.packet, size_t(packet_.bytes), width_, height_, alphaBuffer_.data());
+    if (result == QuarvelVideo::AlphaMaskDecoder::Result::Scaled && !maskSizeReported_) {
+        Warning("Video '%s': an alpha mask is not of the %d x %d frame size; masks are scaled to it\n",
+                filePath_.AsCharPtr(), width_, height_);
+        maskSizeReported_ = true;
     }
-    // Rows go to a scratch buffer first, so a mask that fails halfway leaves the previous one.
-    std::vector<uint8_t> rows;
-    std::vector<png_bytep> rowPointers;
-    PngSource source{data, size, 0};
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &source, ReadPngBytes);
-    png_read_info(png, info);
-    if (int32_t(png_get_image_width(png, info)) != width || int32_t(png_get_image_height(png, info)) != height ||
-        png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_GRAY ||
-        png_get_rowbytes(png, info) > size_t(width)) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    const size_t rowSize = png_get_rowbytes(png, info);
-    rows.resize(size_t(width) * size_t(height));
-    rowPointers.resize(size_t(height));
-    for (int32_t i = 0; i < height; i++) rowPointers[size_t(i)] = rows.data() + size_t(i) * rowSize;
-    png_read_image(png, rowPointers.data());
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::memcpy(target, rows.data(), rows.size());
-    return true;
 }
 
 void Video::ConvertFrame(const yuv_buffer& yuv) {
     // Never more rows or columns than the decoder's planes hold.
     const int32_t rows = std::min(height_, int32_t(yuv.y_height));
-    const int32_t blocks = std::min(width_, int32_t(yuv.y_width)) / 16;
+    const int32_t columns = std::min(width_, int32_t(yuv.y_width));
     QuarvelVideo::ConvertYuv420(frameBuffer_.data(), ptrdiff_t(width_) * 4, yuv.y, yuv.y_stride, yuv.v, yuv.u,
-                                yuv.uv_stride, blocks, rows);
+                                yuv.uv_stride, columns, rows);
 }
 
 void Video::UploadFrame() {
@@ -362,7 +357,20 @@ void Video::UploadFrame() {
     ConvertFrame(yuv);
     if (!videoTexture_) return;
     RefPtr<CoreGraphics::Texture> texture = videoTexture_->GetTexture();
-    if (!texture || texture->GetWidth() < width_ || texture->GetHeight() < height_) return;
+    if (!texture) return;
+    if (texture->GetWidth() < width_ || texture->GetHeight() < height_) {
+        // The placeholder may stand in while loading; the video's own texture that is too
+        // small is the size file's fault.
+        if (!textureSizeReported_ && texture.Get() == videoTexture_->GetResource().Get() &&
+            texture->GetResourceId() == videoTexture_->GetResourceId()) {
+            Warning("Video '%s': its size file '%s' gives a %d x %d texture, smaller than the %d x %d frame; "
+                    "the video is not shown\n",
+                    filePath_.AsCharPtr(), textureName_.AsCharPtr(), texture->GetWidth(), texture->GetHeight(),
+                    width_, height_);
+            textureSizeReported_ = true;
+        }
+        return;
+    }
     int32_t pitch = 0;
     uint8_t* target = texture->Lock(pitch);
     if (!target) {

@@ -17,6 +17,7 @@
 #include "render/resources/managedtexture.h"
 #include "render/resources/resource.h"
 #include "uirender/uivertexstream.h"
+#include "uirender/video/alphamaskdecoder.h"
 
 class Video : public Resources::Resource {
     VANTRIS_DECLARE_CLASS(Video)
@@ -40,6 +41,16 @@ public:
                  bool loop);
     void Unload() override;
 
+    /// Records that show this video report in during the renderer's frame; StepReported
+    /// then plays (any visible) or pauses it and advances it once (any visible, unfrozen),
+    /// however many records show it.
+    void ReportRecord(bool visible, bool advancing) {
+        reported_ = true;
+        reportedVisible_ = reportedVisible_ || visible;
+        reportedAdvancing_ = reportedAdvancing_ || advancing;
+    }
+    void StepReported(double step);
+
     void AddPlayTime(double step) { playTime_ += step; }
     double GetPlayTime() const { return playTime_; }
     bool IsFrameUploaded() const { return frameUploaded_; }
@@ -54,10 +65,6 @@ public:
     const std::vector<uint8_t>& GetFrameBuffer() const { return frameBuffer_; }
     const std::vector<uint8_t>& GetAlphaBuffer() const { return alphaBuffer_; }
 
-    /// Decodes a greyscale PNG mask of exactly width x height from `size` bytes into
-    /// `target` (width x height bytes); false for anything else, never reading past the end.
-    static bool DecodeAlphaPng(const uint8_t* data, size_t size, int32_t width, int32_t height, uint8_t* target);
-
 private:
     int32_t ReadChunk();
     void QueuePage();
@@ -67,6 +74,8 @@ private:
     bool DecodeNextFrame();
     void UploadFrame();
     void ConvertFrame(const yuv_buffer& yuv);
+    void TakeMask();
+    bool TextureFailed() const;
     void ReleaseStream();
     void RewindForLoop();
 
@@ -107,6 +116,14 @@ private:
     String textureName_;
     bool finished_;
     bool textureFailureReported_;
+    bool maskSizeReported_;
+    bool textureSizeReported_;
+    bool barren_;                // a whole pass through the file completed no frame
+    int32_t framesAtPassStart_;  // decoded frames when the current pass began
+    bool reported_;
+    bool reportedVisible_;
+    bool reportedAdvancing_;
+    QuarvelVideo::AlphaMaskDecoder maskDecoder_;
 };
 
 VANTRIS_REGISTER_CLASS(Video);

@@ -20,7 +20,7 @@ VideoServer::~VideoServer() {
 }
 
 void VideoServer::Close() {
-    for (int32_t i = 0; i < videos_.Size(); i++) videos_.ValueAtIndex(i)->Unload();
+    for (int32_t i = 0; i < videos_.Size(); i++) videos_.ValueAtIndex(i).video->Unload();
     videos_.Clear();
     isOpen_ = false;
 }
@@ -36,15 +36,19 @@ RefPtr<Video> VideoServer::LoadVideo(const String& name, const String& type) {
         if (video->GetState() != Resources::Resource::Loaded)
             Error("Q2DEntity: failed to load video '%s'!\n", name.AsCharPtr());
         video->SetLoader(nullptr);
-        videos_.Add(name, video);
+        videos_.Add(name, Entry{video, 0});
     }
-    return videos_[name];
+    Entry& entry = videos_[name];
+    entry.users++;
+    return entry.video;
 }
 
 void VideoServer::UnloadVideo(const String& name) {
     const int32_t index = videos_.FindIndex(name);
     if (index == -1) return;
-    Video* video = videos_.ValueAtIndex(index).Get();
+    Entry& entry = videos_.ValueAtIndex(index);
+    if (--entry.users > 0) return;
+    Video* video = entry.video.Get();
     video->Pause();
     video->Unload();
     videos_.EraseAtIndex(index);

@@ -1,6 +1,6 @@
 // The video server: keeps the videos of the interface and the scene by name, loading each
-// once (synchronously) and unloading it when its record goes. Per-thread singleton of the
-// main thread, opened and closed with the graphics handler.
+// once (synchronously) and unloading it when the last record showing it goes. Per-thread
+// singleton of the main thread, opened and closed with the graphics handler.
 #pragma once
 
 #include "foundation/core/ptr.h"
@@ -29,13 +29,19 @@ public:
     void Open() { isOpen_ = true; }
     void Close();
     bool IsOpen() const { return isOpen_; }
-    /// The video of the name, loaded on first use (a failure is fatal).
+    /// The video of the name, loaded on first use (a failure is fatal); each call adds a
+    /// user that UnloadVideo takes away.
     RefPtr<Video> LoadVideo(const String& name, const String& type);
+    /// One user less; the last one unloads the video.
     void UnloadVideo(const String& name);
     bool HasVideo(const String& name) const { return videos_.Contains(name); }
 
 private:
-    SortedMap<String, RefPtr<Video>> videos_;
+    struct Entry {
+        RefPtr<Video> video;
+        int32_t users = 0;
+    };
+    SortedMap<String, Entry> videos_;
     bool isOpen_;
 };
 

@@ -133,23 +133,18 @@ void Win360CoreUIRenderer::Update(int32_t frameNumber, double time) {
             if (q != -1) Answer(effectQueries_.ValueAtIndex(q).Get());
         }
     }
+    // Records showing one video report in first; each video then steps once.
     for (int32_t i = 0; i < records_.Size(); i++) {
         const UIRenderData& record = records_.ValueAtIndex(i).record;
         if (record.kind != UIRenderData::Video) continue;
         const int32_t v = videos_.FindIndex(record.id);
-        if (v == -1) continue;
+        if (v != -1) videos_.ValueAtIndex(v)->ReportRecord(record.visible, record.visible && !record.frozen);
+    }
+    for (int32_t v = 0; v < videos_.Size(); v++) {
         Video* video = videos_.ValueAtIndex(v).Get();
-        if (record.visible)
-            video->Play();
-        else
-            video->Pause();
-        if (!record.frozen && record.visible && !video->IsFinished()) {
-            video->AddPlayTime(step);
-            video->Update(step);
-            video->Restart();
-        }
+        video->StepReported(step);
         if (video->IsFinished()) {
-            const int32_t q = videoQueries_.FindIndex(record.id);
+            const int32_t q = videoQueries_.FindIndex(videos_.KeyAtIndex(v));
             if (q != -1) Answer(videoQueries_.ValueAtIndex(q).Get());
         }
     }

@@ -165,6 +165,26 @@ void JpegWarning(j_common_ptr cinfo, int level) {
     if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegError*>(cinfo->err)->truncated = true;
 }
 
+// Converts a row of CMYK pixels to BGRA in place. Files with Adobe's marker (Photoshop
+// and the tools that follow it) store the inks inverted: 255 is no ink.
+void CmykRowToBgra(uint8_t* row, int32_t width, bool inverted) {
+    for (int32_t x = 0; x < width; x++) {
+        uint8_t* p = row + 4 * x;
+        int c = p[0], m = p[1], y = p[2], k = p[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        // Here each value is the light left by its ink: red = (1 - C)(1 - K), likewise.
+        p[0] = uint8_t((y * k + 127) / 255);
+        p[1] = uint8_t((m * k + 127) / 255);
+        p[2] = uint8_t((c * k + 127) / 255);
+        p[3] = 255;
+    }
+}
+
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* image, ImageInfo* info, std::string& error,
                 bool pad = false) {
     jpeg_decompress_struct cinfo;
@@ -193,12 +213,16 @@ bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage* image, ImageInfo
         jpeg_destroy_decompress(&cinfo);
         return true;
     }
-    cinfo.out_color_space = JCS_EXT_BGRA;
+    // Print tools save CMYK (or YCCK, which the library turns into CMYK): four bytes a
+    // pixel too, so the row is decoded in place and converted to BGRA there.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
     PrepareBuffer(*image, int32_t(cinfo.output_width), int32_t(cinfo.output_height), pad);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = RowOf(*image, int32_t(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (cmyk) CmykRowToBgra(row, int32_t(cinfo.output_width), cinfo.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

@@ -51,6 +51,24 @@ TEST_F(TextureTest, JpegSidesRoundUpWithTheImageTopLeft) {
     for (int i = 0; i < 4; i++) EXPECT_EQ(Texel(t, 10, 200)[i], 0) << i;
 }
 
+TEST_F(TextureTest, CmykJpegsOfPrintToolsDecodeToTheirColours) {
+    // ImageMagick saves CMYK as print tools do: Adobe's marker, YCCK, inverted inks.
+    struct Case { const char* colour; uint8_t b, g, r; } cases[] = {
+        {"#ff0000", 0, 0, 255}, {"#00ff00", 0, 255, 0}, {"#2040c0", 192, 64, 32}, {"#000000", 0, 0, 0},
+        {"#ffffff", 255, 255, 255}};
+    for (const Case& c : cases) {
+        const std::string name = std::string("cmyk") + (c.colour + 1) + ".jpg";
+        Picture(name, std::string("-size 16x16 xc:") + c.colour + " -colorspace CMYK -quality 100");
+        RefPtr<CoreGraphics::Texture> t = Load(name);
+        ASSERT_EQ(t->GetState(), Resource::Loaded) << c.colour;
+        const uint8_t* texel = Texel(t, 8, 8);
+        EXPECT_NEAR(texel[0], c.b, 6) << c.colour;
+        EXPECT_NEAR(texel[1], c.g, 6) << c.colour;
+        EXPECT_NEAR(texel[2], c.r, 6) << c.colour;
+        EXPECT_EQ(texel[3], 255) << c.colour;
+    }
+}
+
 TEST_F(TextureTest, MaskBesideTheFileGivesTheAlpha) {
     // A grey gradient mask of the same size.
     Picture("m/full.jpg", "-size 64x64 xc:#ff8000");

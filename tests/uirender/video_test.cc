@@ -1,12 +1,22 @@
 // Video playback on the demo's talking character (256 x 256, 25 fps, 50 frames, alpha
-// stream): frame timing at 60 updates a second, a stall, loop and end, the alpha masks,
-// hide and show, the shared texture of a video type, size files, damaged files.
+// stream) and on small videos made by ffmpeg and ogvalpha: frame timing at 60 updates a
+// second, a stall, loop and end, the alpha masks, hide and show, videos shared by records,
+// the shared texture of a video type, size files loaded either way, damaged files, and a
+// steady frame that allocates nothing.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <thread>
 
+#include "coreui/messages/videofinished.h"
+#include "coreui/uirenderdata.h"
 #include "io/assignregistry.h"
+#include "io/iointerface.h"
 #include "io/ioserver.h"
 #include "render/resources/managedtexture.h"
 #include "render/resources/resourcemanager.h"
@@ -15,16 +25,44 @@
 #include "tests/support/consoleenvironment.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
+#include "uirender/coreuirenderer.h"
 #include "uirender/streamvideoloader.h"
+#include "uirender/video/alphamaskdecoder.h"
 #include "uirender/videoserver.h"
 #include "uirender/videotexture.h"
 
+#if !defined(__SANITIZE_ADDRESS__)
+// Counts the process's heap allocations while `countAllocations` is set (the sanitizer
+// build keeps its own allocator).
+namespace {
+std::atomic<bool> countAllocations{false};
+std::atomic<long> allocations{0};
+}  // namespace
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* malloc(size_t size) {
+    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* block, size_t size) {
+    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
+    return __libc_realloc(block, size);
+}
+#endif
+
 namespace {
 
+std::filesystem::path BuildDir() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
 std::string TalkerFile() {
-    return TestSupport::ReadBytes((std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                                   "home/export_win32/video/talker/talker.ogv")
-                                      .string());
+    return TestSupport::ReadBytes((BuildDir() / "home/export_win32/video/talker/talker.ogv").string());
 }
 
 class VideoTest : public ::testing::Test {
@@ -34,6 +72,10 @@ protected:
         ASSERT_FALSE(talker.empty()) << "build the content first";
         ioServer = IO::IoServer::Create();
         IO::AssignRegistry::Instance()->SetAssign(IO::Assign("root", ("file:///" + temp.Path().string()).c_str()));
+        if (asyncTextures) {
+            io = IO::IoInterface::Create();
+            io->Open();
+        }
         WriteVideo("talker", talker, "256\n256\n");
         shared = Resources::SharedResourceServer::Create();
         shared->Open();
@@ -43,7 +85,9 @@ protected:
         mapper->SetResourceClass(CoreGraphics::VideoTexture::RTTI);
         mapper->SetResourceLoaderClass(CoreGraphics::StreamVideoLoader::RTTI);
         mapper->SetManagedResourceClass(Resources::ManagedTexture::RTTI);
-        mapper->SetAsyncEnabled(false);
+        // The game's mapper loads through the IO thread and names a placeholder it never loads.
+        mapper->SetAsyncEnabled(asyncTextures);
+        if (asyncTextures) mapper->SetPlaceholderResourceId("tex:system/placeholder.dds");
         manager->AttachMapper(mapper.Get());
         videos = QuarvelVideo::VideoServer::Create();
         videos->Open();
@@ -55,7 +99,64 @@ protected:
         manager = nullptr;
         shared->Close();
         shared = nullptr;
+        if (io) io->Close();
+        io = nullptr;
         ioServer = nullptr;
+    }
+    /// Encodes `frames` frames of a black width x height video (25 fps) with ffmpeg, the
+    /// first four columns growing brighter from frame to frame (Theora leaves repeated
+    /// frames out), and gives frame i (from 1) the alpha mask `maskSize(i)` ("WxH") of
+    /// grey `MaskGrey(i)` with ogvalpha. Returns the file's bytes.
+    std::string MakeVideo(int width, int height, int frames, const std::function<std::string(int)>& maskSize) {
+        const std::string folder = temp.File("make/");
+        std::filesystem::create_directories(folder);
+        std::string command = "ffmpeg -nostdin -loglevel error -y -f lavfi -i \"color=c=black:s=" +
+                              std::to_string(width) + "x" + std::to_string(height) +
+                              ":r=25,format=yuv420p,geq=lum='if(lt(X,4),16+8*N,16)':cb=128:cr=128\" -frames:v " +
+                              std::to_string(frames) +
+                              " -c:v libtheora -q:v 8 -pix_fmt yuv420p " + folder + "plain.ogv";
+        for (int i = 1; i <= frames; i++) {
+            const int grey = MaskGrey(i);
+            command += " && convert -size " + maskSize(i) + " xc:'rgb(" + std::to_string(grey) + "," +
+                       std::to_string(grey) + "," + std::to_string(grey) +
+                       ")' -define png:color-type=0 -define png:bit-depth=8 " + folder + "alpha_" +
+                       std::to_string(i) + ".png";
+        }
+        command += " && " + (BuildDir() / "tools/ogvalpha/ogvalpha").string() + " --any-mask-size " + folder +
+                   "plain.ogv " + folder + "alpha_%d.png " + folder + "out.ogv";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return TestSupport::ReadBytes(folder + "out.ogv");
+    }
+    static int MaskGrey(int frame) { return 10 * frame; }
+    /// Sets whether the video loops, as drawing its record does.
+    static void SetLoop(Video* video, bool loop) {
+        const float4 corners[4] = {float4(0, 0, 0, 1), float4(0, 8, 0, 1), float4(8, 8, 0, 1), float4(8, 0, 0, 1)};
+        std::vector<UIVertex> vertices(UIVertexCapacity);
+        Array<UIRenderBatch> batches;
+        UIVertexStream stream;
+        stream.Begin(vertices.data(), UIVertexCapacity, &batches, nullptr, nullptr);
+        video->Draw(stream, corners, float4(1, 1, 1, 1), matrix44(), loop);
+    }
+    /// The uploaded texel (blue, green, red, alpha) at x, y.
+    static std::array<uint8_t, 4> Texel(Video* video, int32_t x, int32_t y) {
+        RefPtr<CoreGraphics::Texture> texture = video->GetVideoTexture()->GetTexture();
+        int32_t pitch = 0;
+        const uint8_t* pixels = texture->Lock(pitch);
+        texture->Unlock();
+        const uint8_t* p = pixels + size_t(y) * size_t(pitch) + size_t(x) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void StartCapture() {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+    }
+    static std::string EndCapture() {
+        return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    }
+    static int Occurrences(const std::string& said, const std::string& text) {
+        int count = 0;
+        for (size_t at = said.find(text); at != std::string::npos; at = said.find(text, at + 1)) count++;
+        return count;
     }
     /// "video:<type>/<name>.ogv" with its size file (none when `size` is null).
     void WriteVideo(const std::string& type, const std::string& bytes, const char* size,
@@ -77,9 +178,11 @@ protected:
         video->Restart();
     }
 
+    bool asyncTextures = false;
     std::string talker;
     TestSupport::TempDir temp;
     RefPtr<IO::IoServer> ioServer;
+    RefPtr<IO::IoInterface> io;
     RefPtr<Resources::SharedResourceServer> shared;
     RefPtr<Resources::ResourceManager> manager;
     RefPtr<QuarvelVideo::VideoServer> videos;
@@ -162,6 +265,7 @@ TEST_F(VideoTest, VideosOfATypeShareTheirTextureWhileAnyLives) {
     EXPECT_EQ(Load("talker").Get(), a.Get());  // loaded once per name
     EXPECT_EQ(a->GetVideoTexture().Get(), b->GetVideoTexture().Get());
     RefPtr<Resources::ManagedTexture> texture = b->GetVideoTexture();
+    videos->UnloadVideo("video:talker/talker.ogv");  // loaded twice: one user stays
     videos->UnloadVideo("video:talker/talker.ogv");
     videos->UnloadVideo("video:never/loaded.ogv");
     EXPECT_TRUE(manager->HasManagedResource("video:talker/talker"));
@@ -188,22 +292,185 @@ TEST_F(VideoTest, SizeFilesGiveTextureSidesAndABadOneEndsTheVideo) {
     }
 }
 
-TEST_F(VideoTest, AlphaMasksMustMatchTheFrame) {
+TEST_F(VideoTest, AlphaMasksDecodeExactOrScaledAndDamagedOnesLeaveTheLast) {
     const std::string mask = temp.File("mask.png"), wide = temp.File("wide.png");
     ASSERT_EQ(std::system(("convert -size 4x2 xc:gray50 -define png:color-type=0 -define png:bit-depth=8 " + mask).c_str()), 0);
-    ASSERT_EQ(std::system(("convert -size 5x2 xc:gray50 -define png:color-type=0 -define png:bit-depth=8 " + wide).c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 2x1 xc:black -fill white -draw \"point 1,0\" -define png:color-type=0 "
+                           "-define png:bit-depth=8 " + wide).c_str()), 0);
     const std::string good = TestSupport::ReadBytes(mask), other = TestSupport::ReadBytes(wide);
+    QuarvelVideo::AlphaMaskDecoder decoder;
+    using Result = QuarvelVideo::AlphaMaskDecoder::Result;
     uint8_t target[8] = {};
     auto decode = [&](const std::string& png) {
-        return Video::DecodeAlphaPng(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 4, 2, target);
+        return decoder.Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), 4, 2, target);
     };
-    EXPECT_TRUE(decode(good));
+    EXPECT_EQ(decode(good), Result::Exact);
     EXPECT_NEAR(target[7], 128, 2);
-    std::fill(std::begin(target), std::end(target), 0);
-    EXPECT_FALSE(decode(other));                              // another size
-    EXPECT_FALSE(decode(good.substr(0, good.size() / 2)));    // ends inside the packet
-    EXPECT_FALSE(decode("not a png at all"));
-    EXPECT_EQ(target[7], 0);  // a failed mask leaves the previous one
+    EXPECT_EQ(decode(other), Result::Scaled);  // 2 x 1 to 4 x 2: each pixel covers 2 x 2
+    const uint8_t scaled[8] = {0, 0, 255, 255, 0, 0, 255, 255};
+    EXPECT_TRUE(std::equal(std::begin(target), std::end(target), scaled));
+    EXPECT_EQ(decode(good.substr(0, good.size() / 2)), Result::Failed);  // ends inside the packet
+    EXPECT_EQ(decode("not a png at all"), Result::Failed);
+    EXPECT_TRUE(std::equal(std::begin(target), std::end(target), scaled));  // a failed mask leaves the last one
+}
+
+TEST_F(VideoTest, MasksOfAnotherSizeAreScaledNamedOnceAndKeepInStep) {
+    // One mask of another size among masks of the frame's size; the video ends.
+    WriteVideo("one", MakeVideo(32, 32, 12, [](int i) { return i == 4 ? "16x8" : "32x32"; }), "32\n32\n");
+    // Every mask of another size; the video loops.
+    WriteVideo("all", MakeVideo(32, 32, 12, [](int) { return "8x8"; }), "32\n32\n");
+    StartCapture();
+    RefPtr<Video> one = Load("one");
+    SetLoop(one.Get(), false);
+    for (int i = 0; i < 100 && !one->IsFinished(); i++) {
+        const int before = one->GetDecodedFrames();
+        Step(one.Get(), 0.04);
+        const int decoded = one->GetDecodedFrames();
+        if (decoded == before) continue;
+        // Each frame carries its own mask, the scaled one too.
+        EXPECT_EQ(one->GetAlphaBuffer().front(), MaskGrey(decoded)) << "frame " << decoded;
+        EXPECT_EQ(one->GetAlphaBuffer().back(), MaskGrey(decoded)) << "frame " << decoded;
+    }
+    EXPECT_TRUE(one->IsFinished());
+    EXPECT_EQ(one->GetDecodedFrames(), 12);
+    EXPECT_EQ(Texel(one.Get(), 31, 31)[3], MaskGrey(12));  // the last frame is shown
+
+    // Five seconds at 60 updates: the frames come at their rate, each update decoding at
+    // most one of them; the mask warning comes once.
+    RefPtr<Video> all = Load("all");
+    int uploads = 0;
+    for (int i = 0; i < 300; i++) {
+        const int before = all->GetDecodedFrames();
+        Step(all.Get(), 1.0 / 60.0);
+        EXPECT_LE(all->GetDecodedFrames() - before, 1);
+        uploads = all->GetUploadCount();
+    }
+    EXPECT_NEAR(all->GetDecodedFrames(), 125, 2);
+    EXPECT_GT(uploads, 120);
+    EXPECT_EQ(Texel(all.Get(), 0, 0)[3], MaskGrey((all->GetDecodedFrames() - 1) % 12 + 1));
+    const std::string said = EndCapture();
+    EXPECT_EQ(Occurrences(said, "/one/one.ogv"), 1) << said;
+    EXPECT_EQ(Occurrences(said, "/all/all.ogv"), 1) << said;
+}
+
+TEST_F(VideoTest, EveryColumnShowsAndATooSmallSizeFileIsNamed) {
+    // 40 pixels wide: two blocks of 16 and 8 columns more.
+    const std::string bytes = MakeVideo(40, 32, 4, [](int) { return "40x32"; });
+    WriteVideo("narrow", bytes, "40\n32\n");
+    WriteVideo("small", bytes, "32\n16\n");
+    StartCapture();
+    RefPtr<Video> narrow = Load("narrow"), small = Load("small");
+    for (int i = 0; i < 10; i++) {
+        Step(narrow.Get(), 0.04);
+        Step(small.Get(), 0.04);
+    }
+    const std::string said = EndCapture();
+    ASSERT_TRUE(narrow->IsFrameUploaded());
+    for (int32_t x : {4, 31, 32, 39}) {
+        const std::array<uint8_t, 4> texel = Texel(narrow.Get(), x, 16);
+        for (int c = 0; c < 3; c++) EXPECT_LT(texel[size_t(c)], 40) << "column " << x << " is black";
+    }
+    EXPECT_EQ(said.find("video:narrow"), std::string::npos) << said;
+    EXPECT_FALSE(small->IsFrameUploaded());
+    EXPECT_EQ(Occurrences(said, "'video:small/small'"), 1) << said;
+}
+
+TEST_F(VideoTest, RecordsShowingOneVideoStepItOnceAndKeepItWhileAnyShowsIt) {
+    RefPtr<CoreUI::CoreUIRenderer> renderer = CoreUI::CoreUIRenderer::Create();
+    renderer->Open();
+    renderer->Update(0, 0.5);
+    const point corners[4] = {point(0, 0, 0), point(0, 256, 0), point(256, 256, 0), point(256, 0, 0)};
+    auto record = [&](int32_t id, bool visible) {
+        return CoreUI::UIRenderData::VideoQuad(id, id, corners, 1, "video:talker/talker.ogv", "talker", visible,
+                                               float4(1, 1, 1, 1), false, true);
+    };
+    Array<CoreUI::UIRenderData> both;
+    both.Append(record(2, true));
+    both.Append(record(3, false));  // a hidden record neither pauses nor doubles the video
+    renderer->SetRenderElements(both);
+    RefPtr<Video> video = renderer->GetVideos()[2];
+    EXPECT_EQ(renderer->GetVideos()[3].Get(), video.Get());
+    double time = 1.0;
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; i++) renderer->Update(0, time += 0.02);
+    };
+    run(100);  // two seconds
+    EXPECT_NEAR(video->GetDecodedFrames(), 50, 2);
+    renderer->UpdateElement(record(3, true));
+    run(50);
+    EXPECT_NEAR(video->GetDecodedFrames(), 75, 2);
+
+    // Either record may go first: the other keeps the video playing.
+    renderer->FlushElement(record(2, true), false);
+    const int uploads = video->GetUploadCount();
+    run(50);
+    EXPECT_TRUE(videos->HasVideo("video:talker/talker.ogv"));
+    ASSERT_TRUE(video->GetVideoTexture().IsValid());
+    EXPECT_NEAR(video->GetUploadCount() - uploads, 25, 2);
+    renderer->FlushElement(record(3, true), false);
+    EXPECT_FALSE(videos->HasVideo("video:talker/talker.ogv"));
+    renderer->Close();
+}
+
+class AsyncVideoTest : public VideoTest {
+public:
+    AsyncVideoTest() { asyncTextures = true; }
+};
+
+TEST_F(AsyncVideoTest, TexturesLoadedThroughTheIoThreadShowOrEndTheVideo) {
+    WriteVideo("nosize", talker, nullptr);
+    WriteVideo("huge", talker, "5000\n5000\n");
+    RefPtr<CoreUI::CoreUIRenderer> renderer = CoreUI::CoreUIRenderer::Create();
+    renderer->Open();
+    renderer->Update(0, 0.5);
+    double time = 1.0;
+    struct Case { const char* type; bool ends; } cases[] = {{"talker", false}, {"nosize", true}, {"huge", true}};
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        const std::string type = c.type;
+        const point corners[4] = {point(0, 0, 0), point(0, 256, 0), point(256, 256, 0), point(256, 0, 0)};
+        Array<CoreUI::UIRenderData> records;
+        id++;
+        records.Append(CoreUI::UIRenderData::VideoQuad(id, id, corners, 1, ("video:" + type + "/" + type + ".ogv").c_str(),
+                                                       c.type, true, float4(1, 1, 1, 1), false, false));
+        StartCapture();
+        renderer->SetRenderElements(records);
+        RefPtr<Video> video = renderer->GetVideos()[id];
+        RefPtr<CoreUI::VideoFinished> query = CoreUI::VideoFinished::Create();
+        query->id = id;
+        renderer->OnVideoFinished(query);
+        // The graphics handler completes pending loads before each frame.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!query->Handled() && !video->IsFrameUploaded() && std::chrono::steady_clock::now() < deadline) {
+            manager->Prepare();
+            renderer->Update(0, time += 0.02);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const std::string said = EndCapture();
+        EXPECT_EQ(query->Handled(), c.ends) << c.type;
+        EXPECT_EQ(video->IsFrameUploaded(), !c.ends) << c.type;
+        if (c.ends) {
+            EXPECT_NE(said.find("'video:" + type + "/" + type + "'"), std::string::npos) << said;
+        }
+    }
+    renderer->Close();
+}
+
+TEST_F(VideoTest, ASteadyFrameAllocatesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator is not counted";
+#else
+    RefPtr<Video> video = Load("talker");
+    // One pass and a loop: every buffer reaches its size.
+    for (int i = 0; i < 150; i++) Step(video.Get(), 1.0 / 25.0);
+    const int uploads = video->GetUploadCount();
+    allocations = 0;
+    countAllocations = true;
+    for (int i = 0; i < 100; i++) Step(video.Get(), 1.0 / 25.0);
+    countAllocations = false;
+    EXPECT_GT(video->GetUploadCount() - uploads, 90);
+    EXPECT_EQ(allocations.load(), 0);
+#endif
 }
 
 TEST_F(VideoTest, DamagedFilesNeverCompleteABadFrame) {

@@ -38,19 +38,24 @@ TEST(Yuv420Test, ConvertsBt601ValuesAndSaturates) {
     }
 }
 
-TEST(Yuv420Test, PairsRowsConvertsAnOddLastRowAloneAndLeavesTheRemainder) {
-    // 18 x 3 picture: one block of 16 pixels a row, two pixels beyond it.
-    const int width = 18, height = 3;
-    std::vector<uint8_t> y(width * height), u(9 * 2, 128), v(9 * 2, 128);
+TEST(Yuv420Test, ConvertsEveryColumnAndAnOddLastRowAlone) {
+    // 19 x 3 picture: more than one block of 16 and an odd width; the last column's chroma
+    // sample is its own (blue), every other sample is grey.
+    const int width = 19, height = 3, chromaWidth = 10;
+    std::vector<uint8_t> y(width * height), u(chromaWidth * 2, 128), v(chromaWidth * 2, 128);
     for (int row = 0; row < height; row++)
         for (int x = 0; x < width; x++) y[row * width + x] = uint8_t(16 + 40 * row + x);
-    std::vector<uint8_t> out(width * 4 * height, 0xAA);
-    QuarvelVideo::ConvertYuv420(out.data(), width * 4, y.data(), width, v.data(), u.data(), 9, 1, height);
+    u[chromaWidth - 1] = u[2 * chromaWidth - 1] = 240;
+    std::vector<uint8_t> out(width * 4 * height + 4, 0xAA);
+    QuarvelVideo::ConvertYuv420(out.data(), width * 4, y.data(), width, v.data(), u.data(), chromaWidth, width,
+                                height);
     for (int row = 0; row < height; row++) {
-        for (int x = 0; x < 16; x++) {
+        for (int x = 0; x < width - 1; x++) {
             int luma = (40 * row + x) * 74 >> 6;
             EXPECT_EQ(out[(row * width + x) * 4], std::min(luma, 255)) << row << "," << x;
         }
-        EXPECT_EQ(out[(row * width + 16) * 4], 0xAA) << "pixels beyond the blocks stay";
+        const uint8_t* last = &out[(row * width + width - 1) * 4];
+        EXPECT_GT(last[0], last[2] + 100) << "the last column is converted with its own chroma, row " << row;
     }
+    EXPECT_EQ(out[width * 4 * height], 0xAA) << "nothing is written past the picture";
 }

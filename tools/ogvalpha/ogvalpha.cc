@@ -1,6 +1,6 @@
 // ogvalpha: adds an alpha stream to a Theora video, as the game's video player reads it.
 //
-//   ogvalpha <in.ogv> <alpha pattern> <out.ogv>
+//   ogvalpha [--any-mask-size] <in.ogv> <alpha pattern> <out.ogv>
 //
 // The alpha pattern is a printf pattern of the masks' paths with one %d for the frame
 // number from 1 (e.g. frames/alpha_%04d.png); each mask is an 8-bit greyscale PNG of the
@@ -8,6 +8,7 @@
 // a 24-byte header packet (bytes 0 and 1 are 0 and 1, then "VCAA", version 1, width and
 // height), then per frame a "VCAA" tag packet and the mask's PNG bytes. Each frame's video
 // packet and its two alpha packets share a page, so a player reads them together.
+// --any-mask-size stores masks of another size as they are (files that test a player).
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
@@ -40,13 +41,13 @@ uint32_t BigEndian32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-// Checks that `png` is an 8-bit greyscale PNG of the given size.
+// Checks that `png` is an 8-bit greyscale PNG of the given size (any size when `width` is 0).
 void CheckMask(const Bytes& png, const std::string& path, uint32_t width, uint32_t height) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (png.size() < 33 || std::memcmp(png.data(), kSignature, 8) != 0 ||
         std::memcmp(png.data() + 12, "IHDR", 4) != 0)
         Fail(path + " is not a PNG file");
-    if (BigEndian32(&png[16]) != width || BigEndian32(&png[20]) != height)
+    if (width != 0 && (BigEndian32(&png[16]) != width || BigEndian32(&png[20]) != height))
         Fail(path + " is not of the video's frame size");
     if (png[24] != 8 || png[25] != 0) Fail(path + " is not an 8-bit greyscale PNG");
 }
@@ -74,8 +75,13 @@ void PutPacket(ogg_stream_state& stream, const Bytes& data, ogg_int64_t granule,
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool anyMaskSize = argc > 1 && std::strcmp(argv[1], "--any-mask-size") == 0;
+    if (anyMaskSize) {
+        argv++;
+        argc--;
+    }
     if (argc != 4) {
-        std::cerr << "usage: ogvalpha <in.ogv> <alpha pattern> <out.ogv>\n";
+        std::cerr << "usage: ogvalpha [--any-mask-size] <in.ogv> <alpha pattern> <out.ogv>\n";
         return 2;
     }
     Bytes input = ReadFile(argv[1]);
@@ -171,7 +177,7 @@ int main(int argc, char** argv) {
         char path[4096];
         std::snprintf(path, sizeof path, argv[2], int(i + 1));
         Bytes png = ReadFile(path);
-        CheckMask(png, path, width, height);
+        CheckMask(png, path, anyMaskSize ? 0 : width, height);
         PutPacket(alpha, tag, ogg_int64_t(i), false, false, 2 * ogg_int64_t(i) + 1);
         PutPacket(alpha, png, ogg_int64_t(i), false, last, 2 * ogg_int64_t(i) + 2);
         WritePages(alpha, out, true);

@@ -39,14 +39,21 @@ void ConvertYuv420RowPair(uint8_t* firstTarget, uint8_t* secondTarget, const uin
 
 void ConvertYuv420(uint8_t* target, ptrdiff_t targetRowSize, const uint8_t* luma,
                    ptrdiff_t lumaStride, const uint8_t* redDifference,
-                   const uint8_t* blueDifference, ptrdiff_t chromaStride, int blocks, int rows) {
-    int samples = blocks * 8;
+                   const uint8_t* blueDifference, ptrdiff_t chromaStride, int columns, int rows) {
+    int samples = columns / 2;
     for (int row = 0; row < rows; row += 2) {
         bool single = row + 1 == rows;
         uint8_t* second = single ? target : target + targetRowSize;
         const uint8_t* secondLuma = single ? luma : luma + lumaStride;
         ConvertYuv420RowPair(target, second, luma, secondLuma, blueDifference, redDifference,
                              samples);
+        if (columns % 2 != 0) {
+            int u = blueDifference[samples] - 128;
+            int v = redDifference[samples] - 128;
+            int greenTerm = -25 * u - 52 * v;
+            Pixel(target + 8 * samples, luma[2 * samples], 129 * u, greenTerm, 102 * v);
+            Pixel(second + 8 * samples, secondLuma[2 * samples], 129 * u, greenTerm, 102 * v);
+        }
         target += 2 * targetRowSize;
         luma += 2 * lumaStride;
         blueDifference += chromaStride;

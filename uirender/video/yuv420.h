@@ -9,12 +9,12 @@
 
 namespace QuarvelVideo {
 
-/// Converts `rows` rows of `blocks` * 16 pixels. Rows are taken in pairs sharing one
-/// chroma row; an odd last row is converted as a pair with itself. Pixels right of
-/// `blocks` * 16 are left as they were. Strides may be negative (bottom-up planes).
+/// Converts `rows` rows of `columns` pixels, any width. Rows are taken in pairs sharing
+/// one chroma row; an odd last row is converted as a pair with itself. An odd last column
+/// takes the chroma sample of its own pair. Strides may be negative (bottom-up planes).
 void ConvertYuv420(uint8_t* target, ptrdiff_t targetRowSize, const uint8_t* luma,
                    ptrdiff_t lumaStride, const uint8_t* redDifference,
-                   const uint8_t* blueDifference, ptrdiff_t chromaStride, int blocks, int rows);
+                   const uint8_t* blueDifference, ptrdiff_t chromaStride, int columns, int rows);
 
 /// Converts two rows that share one chroma row: `chromaSamples` U and V samples, each
 /// giving two pixels of both rows.

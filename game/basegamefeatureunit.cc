@@ -5,6 +5,7 @@
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "game/categorymanager.h"
+#include "game/entityattrsnapshot.h"
 #include "game/entityloader.h"
 #include "game/entitymanager.h"
 #include "game/factorymanager.h"
@@ -300,9 +301,18 @@ bool BaseGameFeatureUnit::SaveGame() {
         Warning("BaseGameFeatureUnit::SaveGame(): no world is open!\n");
         return false;
     }
-    CallServer(&Game::GameServer::Save);
+    // The level stays loaded: the managers and properties write their state without the
+    // clean-up of a level that is left (an emptied inventory, silenced ambience, stopped
+    // scripts would otherwise last until the next level load, and the emptied list would
+    // be written by the next switch). The properties still write the state a saved level
+    // starts from into their attributes; the running values come back after the write.
+    Game::EntityAttrsSnapshot running;
+    if (entityManager_) running.Take(entityManager_->GetEntities());
+    CallServer(&Game::GameServer::SaveKeepingLevel);
     globalAttrsManager_->SaveAttributes();
-    return categoryManager_->SaveInstances();
+    const bool saved = categoryManager_->SaveInstances();
+    running.Restore();
+    return saved;
 }
 
 void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {

@@ -56,7 +56,7 @@ public:
     /// Opens the starting profile's world (checked as LoadProfileWorld does; a new game for
     /// that profile when it has none) and shows the main menu level.
     bool ContinueGame() override;
-    /// Saves the world without unloading it.
+    /// Saves the world without unloading it; the running level keeps what it holds and plays.
     virtual bool SaveGame();
     /// Opens the current profile's world and shows the main menu level. A damaged or other
     /// build's world is set aside and a new game starts; a world in use by another process,

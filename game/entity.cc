@@ -173,6 +173,8 @@ void Entity::OnStart() { RunPropertyHook(&Property::OnStart); }
 
 void Entity::OnSave() { RunPropertyHook(&Property::OnSave); }
 
+void Entity::OnSaveKeepingLevel() { RunPropertyHook(&Property::OnSaveKeepingLevel); }
+
 // The per-frame path: plain pointers, no reference count changes, no allocation. Safety
 // comes from the sweep: a property removed or an entity deactivated by a callback is kept
 // until the loop ends.

@@ -98,6 +98,7 @@ class Entity : public Core::RefCounted {
     void OnLoad();
     void OnStart();
     void OnSave();
+    void OnSaveKeepingLevel();
 
     // Callback lists, each in registration order; the list's length is read once. A call
     // allocates nothing and changes no reference count unless a callback removes a

@@ -427,6 +427,12 @@ void EntityManager::OnSave() {
     Game::Manager::OnSave();
 }
 
+void EntityManager::OnSaveKeepingLevel() {
+    ForEachEntity(&Game::Entity::OnSaveKeepingLevel);
+    // The base's own save, not its OnSaveKeepingLevel: that one would run OnSave here.
+    Game::Manager::OnSave();
+}
+
 void EntityManager::OnStart() {
     HandleDelayedJobs();
     ForEachEntity(&Game::Entity::OnStart);

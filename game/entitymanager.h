@@ -54,6 +54,8 @@ public:
     void OnEndFrame() override;
     void OnLoad() override;
     void OnSave() override;
+    /// Every entity's OnSaveKeepingLevel, then the base.
+    void OnSaveKeepingLevel() override;
     /// Jobs, every entity's OnStart, jobs again.
     void OnStart() override;
     void OnRenderDebug() override;

@@ -35,6 +35,8 @@ void FeatureUnit::OnStart() { ForEachManager(&Game::Manager::OnStart); }
 
 void FeatureUnit::OnSave() { ForEachManager(&Game::Manager::OnSave); }
 
+void FeatureUnit::OnSaveKeepingLevel() { ForEachManager(&Game::Manager::OnSaveKeepingLevel); }
+
 void FeatureUnit::OnBeginFrame() { ForEachManager(&Game::Manager::OnBeginFrame); }
 
 void FeatureUnit::OnFrame() { ForEachManager(&Game::Manager::OnFrame); }

@@ -23,6 +23,8 @@ class FeatureUnit : public Core::RefCounted {
     virtual void OnLoad();
     virtual void OnStart();
     virtual void OnSave();
+    /// Every manager's OnSaveKeepingLevel.
+    virtual void OnSaveKeepingLevel();
     virtual void OnBeginFrame();
     virtual void OnFrame();
     virtual void OnEndFrame();

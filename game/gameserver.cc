@@ -57,6 +57,8 @@ void GameServer::Load() { ForEachUnit(&FeatureUnit::OnLoad, featureUnits_.Size()
 
 void GameServer::Save() { ForEachUnit(&FeatureUnit::OnSave, featureUnits_.Size()); }
 
+void GameServer::SaveKeepingLevel() { ForEachUnit(&FeatureUnit::OnSaveKeepingLevel, featureUnits_.Size()); }
+
 void GameServer::AttachFeatureUnit(const RefPtr<FeatureUnit>& unit) {
     unit->OnActivate();
     featureUnits_.Append(unit);

@@ -32,8 +32,10 @@ public:
     virtual void OnFrame();
     /// Every unit's OnLoad (a level's entities exist).
     virtual void Load();
-    /// Every unit's OnSave (the world is about to be written).
+    /// Every unit's OnSave (the world is about to be written and the level left).
     virtual void Save();
+    /// Every unit's OnSaveKeepingLevel (the world is about to be written; the level stays).
+    virtual void SaveKeepingLevel();
 
     /// Activates the unit, then appends it.
     void AttachFeatureUnit(const RefPtr<FeatureUnit>& unit);

@@ -24,6 +24,8 @@ void Manager::OnLoad() {}
 
 void Manager::OnSave() {}
 
+void Manager::OnSaveKeepingLevel() { OnSave(); }
+
 void Manager::OnStart() {}
 
 void Manager::OnRenderDebug() {}

@@ -23,8 +23,14 @@ class Manager : public Messaging::Dispatcher {
     virtual void OnEndFrame();
     /// After a level's entities have been created and attached.
     virtual void OnLoad();
-    /// Before the world is written.
+    /// Before the world is written when the level is left (a level switch, the game state
+    /// left): the manager writes its state and may drop what belongs to the level.
     virtual void OnSave();
+    /// Before the world is written while the level stays loaded (the game's save from the
+    /// pause and save screens): the manager writes what OnSave writes and changes nothing
+    /// that the running game holds or plays. The base calls OnSave, which suits a manager
+    /// whose save only writes.
+    virtual void OnSaveKeepingLevel();
     /// When the game server starts.
     virtual void OnStart();
     virtual void OnRenderDebug();

@@ -25,6 +25,8 @@ void Property::OnStart() {}
 
 void Property::OnSave() {}
 
+void Property::OnSaveKeepingLevel() { OnSave(); }
+
 void Property::OnBeginFrame() { Error("Property::OnBeginFrame() called (callback setup error?)"); }
 
 void Property::OnMoveBefore() { Error("Property::OnMoveBefore() called (callback setup error?)"); }

@@ -30,6 +30,9 @@ class Property : public Messaging::Port {
     virtual void OnLoad();
     virtual void OnStart();
     virtual void OnSave();
+    /// The world is saved while the level stays loaded: write what OnSave writes without
+    /// changing what the entity shows or does. The base calls OnSave.
+    virtual void OnSaveKeepingLevel();
 
     // Per-frame operations, called only through the entity's callback lists. A property
     // that registers for a list must override the matching one: the base versions are a

@@ -8,6 +8,7 @@
 #include "db/valuetable.h"
 #include "db/writer.h"
 #include "foundation/core/debug.h"
+#include "game/categorymanager.h"
 #include "game/entitymanager.h"
 #include "game/messages/q2dgamefeature/giveitem.h"
 #include "game/messages/q2dgamefeature/hotspotfeeded.h"
@@ -51,10 +52,15 @@ void InventoryManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
         if (EntityManager::HasInstance()) {
             entity = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, give->itemGuid));
         }
-        if (entity) {
+        // Giving an item that is held changes nothing (no second record, no announcement).
+        if (HasItem(give->itemGuid)) {
+        } else if (entity) {
             AddItemFromEntity(entity, give->toCursor, true);
         } else {
             AddItemByGuid(give->itemGuid, give->toCursor);
+            // The item's entity may lie on a level that is not loaded: it leaves that level
+            // as if picked up there.
+            if (HasItem(give->itemGuid)) TakeOffOtherLevels(give->itemGuid);
         }
     } else if (msg->CheckId(Q2DGameFeature::PartsCollected::Id)) {
         const String guids = static_cast<const Q2DGameFeature::PartsCollected*>(msg.Get())->guids;
@@ -94,11 +100,19 @@ void InventoryManagerBase::OnSave() {
     SaveInventory();
 }
 
+void InventoryManagerBase::OnSaveKeepingLevel() {
+    BeforeSave();
+    SaveInventory();
+}
+
 void InventoryManagerBase::OnResetGame() { items.Clear(); }
 
 // --- adding -----------------------------------------------------------------------------------
 
 void InventoryManagerBase::AddItemByGuid(const Guid& itemGuid, bool setToMouse) {
+    // A held item is not added again, on purpose, although giving used to append every
+    // time: two records of one item were shown and saved twice.
+    if (HasItem(itemGuid)) return;
     const InventoryItemRecord record = LoadItemRecord(itemGuid);
     if (!record.guid.IsValid()) return;
     items.Append(record);
@@ -113,6 +127,25 @@ void InventoryManagerBase::AddItemFromEntity(const RefPtr<Game::Entity>& entity,
 }
 
 void InventoryManagerBase::TakeItem(const RefPtr<Game::Entity>& entity) { AddItemFromEntity(entity, false, false); }
+
+void InventoryManagerBase::TakeOffOtherLevels(const Guid& itemGuid) {
+    if (!CategoryManager::HasInstance()) return;
+    CategoryManager* categories = CategoryManager::Instance();
+    // The world's rows are searched too; the rows found are deleted from the world at the
+    // next save, as a picked-up entity's row is, so the level loads without the item.
+    const Array<CategoryManager::InstanceRow> rows =
+        categories->FindInstancesByAttr(Attr::Attribute(Attr::Guid, itemGuid), false, false);
+    for (int32_t i = 0; i < rows.Size(); i++) {
+        const CategoryManager::InstanceRow& row = rows[i];
+        const RefPtr<Db::ValueTable>& values = row.GetValueTable();
+        // Only scene entities: a row of no level stays, for the item's data.
+        if (!values->HasColumn(Attr::Level_) || !categories->LevelExists(values->GetString(Attr::Level_, row.GetRow()))) {
+            continue;
+        }
+        if (categories->GetEntity(row).IsValid() || values->IsRowDeleted(row.GetRow())) continue;
+        categories->DeleteInstance(row);
+    }
+}
 
 void InventoryManagerBase::StoreItem(const Guid& itemGuid) {
     InventoryItemRecord record;

@@ -48,11 +48,13 @@ public:
     void OnLoad() override;
     /// BeforeSave, then SaveInventory.
     void OnSave() override;
+    /// The same writing as the base OnSave; the held items stay held.
+    void OnSaveKeepingLevel() override;
     /// Empties the item list.
     void OnResetGame() override;
 
     /// The item's "_Instance_Item" row becomes a record that is appended and announced as
-    /// given; a Guid without a row adds nothing. The Guid may be held already.
+    /// given; a Guid without a row, or of an item that is held, adds nothing.
     virtual void AddItemByGuid(const Guid& itemGuid, bool setToMouse);
     /// A record of the entity (unless its item is held) is appended and announced; the
     /// entity is deleted at the entity manager's next delayed-job run in every case.
@@ -102,6 +104,9 @@ protected:
     /// The display text from NormalName, replaced by NameInMiniGame's when that is set.
     static void FillDisplayName(InventoryItemRecord& record, bool hasNormalName, const String& normalName,
                                 bool hasNameInMiniGame, const String& nameInMiniGame);
+    /// Deletes the item's scene entity rows of levels that are not loaded (the world loses
+    /// them at the next save), so no level offers a given item again.
+    void TakeOffOtherLevels(const Guid& itemGuid);
     /// Index of the first record with the Guid, or -1.
     int32_t FindItem(const Guid& itemGuid) const;
     /// Passes a message the manager made through its own HandleMessage.

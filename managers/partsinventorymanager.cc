@@ -33,6 +33,15 @@ void PartsInventoryManager::OnSave() {
     items.Clear();
 }
 
+// Only the save of a level that is left empties the list. A save that keeps the level
+// once emptied it too, and the next level change then wrote the empty list: the items were
+// lost for good.
+void PartsInventoryManager::OnSaveKeepingLevel() {
+    const Array<String> consumed = consumedParts;
+    InventoryManagerBase::OnSaveKeepingLevel();
+    consumedParts = consumed;
+}
+
 void PartsInventoryManager::StoreItem(const Guid& itemGuid) {
     if (HasItem(itemGuid)) return;
     const InventoryItemRecord record = LoadItemRecord(itemGuid);

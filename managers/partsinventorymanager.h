@@ -14,8 +14,11 @@ public:
     PartsInventoryManager();
     ~PartsInventoryManager() override;
 
-    /// The base save, then the item list is emptied.
+    /// The base save, then the item list is emptied (the next level reads it back).
     void OnSave() override;
+    /// Writes the list like OnSave but keeps the items and the consumed parts: the level
+    /// goes on with them, and the next save must leave the same parts out again.
+    void OnSaveKeepingLevel() override;
     /// The item's "_Instance_Item" row is appended unless the item is held, then the parts
     /// the newest item absorbs are noted; nothing is announced.
     void StoreItem(const Guid& itemGuid) override;

@@ -119,6 +119,16 @@ void CloseupProperty::OnSave() {
     SetShown(false);
 }
 
+void CloseupProperty::OnSaveKeepingLevel() {
+    // The saved level starts closed; the game puts the running attributes back after the
+    // write.
+    if (backgroundEntity_.IsValid() && backgroundEntity_->HasAttr(Attr::Transform)) {
+        backgroundEntity_->SetMatrix44(Attr::Transform, backgroundStart_);
+    }
+    Game::Entity* entity = GetEntity().Get();
+    if (entity->HasAttr(Attr::Q2DVisible)) entity->SetBool(Attr::Q2DVisible, false);
+}
+
 void CloseupProperty::SetShown(bool shown) {
     isVisible_ = shown;
     Game::Entity* entity = GetEntity().Get();

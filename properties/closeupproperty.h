@@ -36,6 +36,8 @@ class CloseupProperty : public Game::Property {
     void OnLoad() override;
     /// Puts the background back and closes the picture.
     void OnSave() override;
+    /// Writes the closed state into the attributes only; the picture stays open.
+    void OnSaveKeepingLevel() override;
     void OnBeginFrame() override;
     /// One step of a running opening or closing.
     void OnRender() override;

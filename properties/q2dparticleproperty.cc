@@ -230,11 +230,17 @@ void Q2DParticleProperty::OnBeginFrame() {
 void Q2DParticleProperty::OnRender() {}
 
 void Q2DParticleProperty::OnSave() {
+    WriteSavedState();
+    if (particle_.IsValid() && !particle_->IsFinished()) ReleaseParticle();
+}
+
+void Q2DParticleProperty::OnSaveKeepingLevel() { WriteSavedState(); }
+
+void Q2DParticleProperty::WriteSavedState() {
     Game::Entity* entity = GetEntity().Get();
     if (particle_.IsValid() && entity->HasAttr(Attr::Transform)) {
         entity->SetMatrix44(Attr::Transform, particle_->GetTransform());
     }
-    if (particle_.IsValid() && !particle_->IsFinished()) ReleaseParticle();
     // A one-shot effect that a script started is not started again at the next activation.
     if (shownByMessage_ && !createdAtActivation_ && !repeat_ && entity->HasAttr(Attr::Q2DVisible)) {
         entity->SetBool(Attr::Q2DVisible, false);

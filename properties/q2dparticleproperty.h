@@ -39,6 +39,8 @@ class Q2DParticleProperty : public Game::Property {
     void OnDeactivate() override;
     /// Stores the effect's place in Transform and takes the effect off the stage.
     void OnSave() override;
+    /// Stores the same attributes; the effect plays on.
+    void OnSaveKeepingLevel() override;
     /// Resolves the link once, follows it or steps a path movement, and hides the entity
     /// when a one-shot effect has ended.
     void OnBeginFrame() override;
@@ -63,6 +65,9 @@ class Q2DParticleProperty : public Game::Property {
     const RefPtr<Game::Entity>& GetLinkedEntity() const { return linkedEntity_; }
 
 private:
+    /// The effect's place and, for a one-shot a script started, its hidden state, into the
+    /// attributes.
+    void WriteSavedState();
     /// The entity's Transform, or the identity when its category has none.
     matrix44 OwnTransform() const;
 

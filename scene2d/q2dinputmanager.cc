@@ -77,6 +77,8 @@ void Q2DInputManager::OnSave() {
     excludedEntities.Clear();
 }
 
+void Q2DInputManager::OnSaveKeepingLevel() {}
+
 void Q2DInputManager::ExcludeEntity(const RefPtr<Game::Entity>& entity) {
     if (excludedEntities.FindIndex(entity) == -1) excludedEntities.Append(entity);
 }

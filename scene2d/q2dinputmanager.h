@@ -31,6 +31,8 @@ public:
     /// The per-frame work (see the source for the steps).
     void OnBeginFrame() override;
     void OnSave() override;
+    /// A save that keeps the level: the drag and the excluded entities stay as they are.
+    void OnSaveKeepingLevel() override;
 
     /// Mutes (false) or unmutes input; muting sends MouseOut to the entity under the mouse.
     void SetInputEnabled(bool enabled);

@@ -45,6 +45,11 @@ void CounterManager::OnSave() {
     Game::Manager::OnSave();
 }
 
+void CounterManager::OnSaveKeepingLevel() {
+    SaveCounters();
+    Game::Manager::OnSave();
+}
+
 void CounterManager::LoadCounters() {
     Db::DbServer* dbServer = Db::DbServer::Instance();
     if (!dbServer || !dbServer->HasGameDatabase() || !dbServer->GetGameDatabase()->HasTable(CountersTable)) return;

@@ -23,6 +23,8 @@ public:
     void OnFrame() override;
     void OnLoad() override;
     void OnSave() override;
+    /// Saves the counters; the announcement is not repeated, the level goes on.
+    void OnSaveKeepingLevel() override;
     void OnResetGame() override;
 
     // Operations on a counter by its Guid; an unknown Guid is ignored.

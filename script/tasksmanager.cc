@@ -88,6 +88,18 @@ void TasksManager::CompleteTask(const Guid& guid) {
 }
 
 void TasksManager::OnSave() {
+    WriteTasks();
+    Clear();
+    isLoaded_ = false;
+    Game::Manager::OnSave();
+}
+
+void TasksManager::OnSaveKeepingLevel() {
+    WriteTasks();
+    Game::Manager::OnSave();
+}
+
+void TasksManager::WriteTasks() {
     Db::DbServer* dbServer = Db::DbServer::Instance();
     if (isLoaded_ && dbServer && dbServer->HasGameDatabase()) {
         RefPtr<Db::Writer> writer = Db::Writer::Create();
@@ -100,7 +112,4 @@ void TasksManager::OnSave() {
             writer->Close();
         }
     }
-    Clear();
-    isLoaded_ = false;
-    Game::Manager::OnSave();
 }

@@ -21,6 +21,8 @@ public:
     void OnLoad() override;
     /// Writes the states and unloads the tasks.
     void OnSave() override;
+    /// Writes the states; the tasks stay loaded.
+    void OnSaveKeepingLevel() override;
     void OnResetGame() override;
 
     /// Starts a task that is neither active nor completed.
@@ -34,6 +36,8 @@ public:
     bool IsLoaded() const { return isLoaded_; }
 
 private:
+    /// Writes every task's state to the world (tasks loaded and a world open).
+    void WriteTasks();
     void LoadTasks();
     void Clear();
 

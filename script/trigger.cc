@@ -68,15 +68,27 @@ void Trigger::LoadFromDb(const RefPtr<Db::Reader>& reader) {
 
 void Trigger::SaveToDb(const RefPtr<Db::Writer>& writer) {
     if (state_ == AlwaysRunningState) return;
+    // A repeating trigger whose block has ended is stored armed again.
+    if (repeat_ && currentAction_ == -1) state_ = NotStarted;
+    WriteRow(writer, state_, currentAction_);
+}
+
+void Trigger::SaveRunningToDb(const RefPtr<Db::Writer>& writer) const {
+    if (state_ == AlwaysRunningState) return;
+    // The kept index is only brought up to date at deactivation.
+    const int32_t action =
+        isActivated_ ? (statements_ && statements_->IsRunning() ? statements_->GetIndex() : -1) : currentAction_;
+    WriteRow(writer, repeat_ && action == -1 ? NotStarted : state_, action);
+}
+
+void Trigger::WriteRow(const RefPtr<Db::Writer>& writer, int32_t state, int32_t action) const {
     writer->BeginRow();
     const RefPtr<Db::ValueTable>& table = writer->GetValueTable();
     const int32_t row = writer->GetCurrentRow();
     table->SetGuid(Attr::TaskGUID, row, taskGuid_);
-    // A repeating trigger whose block has ended is stored armed again.
-    if (repeat_ && currentAction_ == -1) state_ = NotStarted;
     Script::ScriptContext::TriggerScope scope(name_);
-    table->SetString(Attr::State, row, StateToString(state_));
-    table->SetString(Attr::CurrentAction, row, String::FromInt(currentAction_));
+    table->SetString(Attr::State, row, StateToString(state));
+    table->SetString(Attr::CurrentAction, row, String::FromInt(action));
     writer->EndRow();
 }
 

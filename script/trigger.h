@@ -39,6 +39,9 @@ class Trigger : public Core::RefCounted {
     /// Appends the trigger's row (TaskGUID, State, CurrentAction); always-running ones write
     /// nothing.
     void SaveToDb(const RefPtr<Db::Writer>& writer);
+    /// The same row for a save that keeps the level running: the position is read from the
+    /// live statements, and the trigger itself is left as it is.
+    void SaveRunningToDb(const RefPtr<Db::Writer>& writer) const;
 
     /// Builds the condition tree and the statement sequence.
     void Activate();
@@ -69,6 +72,7 @@ class Trigger : public Core::RefCounted {
     const RefPtr<Conditions::Condition>& GetCondition() const { return condition_; }
 
 private:
+    void WriteRow(const RefPtr<Db::Writer>& writer, int32_t state, int32_t action) const;
     void LoadConditions();
     void LoadStatements();
 

@@ -137,7 +137,7 @@ void TriggersManager::OnLoad() {
     Game::Manager::OnLoad();
 }
 
-void TriggersManager::SaveTriggers() {
+void TriggersManager::SaveTriggers(bool keepRunning) {
     Db::DbServer* dbServer = Db::DbServer::Instance();
     if (!dbServer || !dbServer->HasGameDatabase()) return;
     RefPtr<Db::Writer> writer = Db::Writer::Create();
@@ -148,7 +148,12 @@ void TriggersManager::SaveTriggers() {
     writer->AddColumn(Db::Column(Attr::CurrentAction));
     if (!writer->Open()) return;
     for (int32_t i = 0; i < triggers_.Size(); i++) {
-        if (triggers_[i]->IsActivated()) triggers_[i]->SaveToDb(writer);
+        if (!triggers_[i]->IsActivated()) continue;
+        if (keepRunning) {
+            triggers_[i]->SaveRunningToDb(writer);
+        } else {
+            triggers_[i]->SaveToDb(writer);
+        }
     }
     writer->Close();
 }
@@ -164,6 +169,13 @@ void TriggersManager::OnSave() {
         Trigger* trigger = triggers_[i].Get();
         if (trigger->GetLevel() == level && trigger->IsActivated()) trigger->Deactivate();
     }
+    Game::Manager::OnSave();
+}
+
+void TriggersManager::OnSaveKeepingLevel() {
+    // Running statements are not finished early and nothing is deactivated: the level's
+    // scripts go on after the save.
+    SaveTriggers(true);
     Game::Manager::OnSave();
 }
 

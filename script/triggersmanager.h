@@ -32,6 +32,8 @@ public:
     void OnLoad() override;
     /// Finishes running statements, saves the activated triggers and deactivates them.
     void OnSave() override;
+    /// Saves the activated triggers as they stand; they go on running.
+    void OnSaveKeepingLevel() override;
     void OnResetGame() override;
     /// Reads "_Instance_Trigger" of the world; a world without it is fatal.
     virtual void LoadTriggers();
@@ -56,7 +58,8 @@ public:
     int32_t GetNumPending() const { return pending_.Size(); }
 
     /// Writes the activated triggers (used by the save; exposed for tests and benchmarks).
-    void SaveTriggers();
+    /// `keepRunning`: the level goes on after the save, so no trigger is changed.
+    void SaveTriggers(bool keepRunning = false);
 
 private:
     struct PendingEntry {

@@ -101,6 +101,8 @@ void SoundManager::OnLoad() {
 
 void SoundManager::OnSave() { Queue(Audio::StopAllSounds::Create()); }
 
+void SoundManager::OnSaveKeepingLevel() {}
+
 void SoundManager::OnResetGame() {
     if (audioInterface_) audioInterface_->FlushBatch();
 }

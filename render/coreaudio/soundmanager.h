@@ -34,8 +34,10 @@ public:
     void OnFrame() override;
     /// After a level load: stop the ambience, then the effects (the music plays on).
     void OnLoad() override;
-    /// Before the world is saved: stop every sound but the music.
+    /// Before the level is left: stop every sound but the music.
     void OnSave() override;
+    /// A save that keeps the level: everything plays on.
+    void OnSaveKeepingLevel() override;
     /// Posts the pending batch at once.
     void OnResetGame() override;
 

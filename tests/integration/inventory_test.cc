@@ -2,7 +2,8 @@
 // the built demo content): the script lines a content author writes give it to the
 // inventory manager that the blueprints create, the key's entity leaves the hall, the item
 // goes with the player to "demo_study" through the saved "_Inventory" and is released
-// there again.
+// there again. A save from the pause screen leaves the hall's items, scripts and sound as
+// they were; the key given from the study is held once and is gone from the hall.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +15,12 @@
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "managers/inventorymanager.h"
+#include "render/coreaudio/messages/stopallsounds.h"
+#include "render/coreaudio/messages/stopambient.h"
+#include "render/coreaudio/soundmanager.h"
 #include "script/actions/action.h"
 #include "script/conditions/condition.h"
+#include "script/triggersmanager.h"
 #include "tests/integration/inprocessgame.h"
 
 namespace {
@@ -72,6 +77,85 @@ int PlayTheKey() {
     held = nullptr;
     app.Close();
     return 0;
+}
+
+int ActiveTriggers() {
+    int count = 0;
+    const Array<RefPtr<Trigger>>& triggers = TriggersManager::Instance()->GetTriggers();
+    for (int32_t i = 0; i < triggers.Size(); i++) count += triggers[i]->IsActivated() ? 1 : 0;
+    return count;
+}
+
+bool SoundStopQueued() {
+    const RefPtr<Messaging::BatchMessage>& batch = SoundManager::Instance()->GetAudioInterface()->GetPendingBatch();
+    if (!batch) return false;
+    const Array<RefPtr<Messaging::Message>>& queued = batch->GetMessages();
+    for (int32_t i = 0; i < queued.Size(); i++) {
+        if (queued[i]->CheckId(Audio::StopAllSounds::Id) || queued[i]->CheckId(Audio::StopAmbient::Id)) return true;
+    }
+    return false;
+}
+
+// The game's save from the pause screen, in the hall with the key held: 0 when the hall
+// goes on as before and the key still reaches the study.
+int PlayASaveInTheHall() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return 10;
+    Frames(2);
+    if (!SwitchTo("demo_hall")) return 11;
+    const Guid key = Guid::FromString(kKey);
+    if (!RunLine(std::string("GiveItem entity=") + kKey)) return 12;
+    Frames(2);
+    const int triggers = ActiveTriggers();
+    if (triggers == 0) return 13;
+
+    if (!BaseGameFeatureUnit::Instance()->SaveGame()) return 20;
+    if (!InventoryManager::Instance()->HasItem(key)) return 21;
+    if (SoundStopQueued()) return 22;
+    if (ActiveTriggers() != triggers) return 23;
+    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") return 24;
+    Frames(2);
+
+    if (!SwitchTo("demo_study")) return 30;
+    if (!InventoryManager::Instance()->HasItem(key)) return 31;
+    app.Close();
+    return 0;
+}
+
+// The key given twice while the player is in the study: held once, and the hall no
+// longer offers it.
+int PlayTheKeyGivenFromTheStudy() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return 10;
+    Frames(2);
+    if (!SwitchTo("demo_study")) return 11;
+    const Guid key = Guid::FromString(kKey);
+    if (!RunLine(std::string("GiveItem entity=") + kKey)) return 12;
+    if (!RunLine(std::string("GiveItem settomouse=true entity=") + kKey)) return 13;
+    if (InventoryManager::Instance()->GetItems().Size() != 1) return 14;
+    if (!SwitchTo("demo_hall")) return 20;
+    if (EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, key))) return 21;
+    if (InventoryManager::Instance()->GetItems().Size() != 1 || !InventoryManager::Instance()->HasItem(key)) return 22;
+    app.Close();
+    return 0;
+}
+
+TEST(InventoryGameTest, ASaveKeepsTheHallsItemsScriptsAndSound) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, PlayASaveInTheHall);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST(InventoryGameTest, AKeyGivenInTheStudyIsHeldOnceAndLeavesTheHall) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, PlayTheKeyGivenFromTheStudy);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
 }
 
 TEST(InventoryGameTest, TheHallKeyIsGivenCarriedToTheStudyAndReleased) {

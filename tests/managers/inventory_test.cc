@@ -254,11 +254,13 @@ TEST_F(InventoryTest, GivingAnItemInTheSceneTakesItsEntityAndOtherwiseItsRow) {
     EXPECT_STREQ(listener->adds.back()->displayName.AsCharPtr(), "Lamp");
     EXPECT_FALSE(listener->adds.back()->toCursor);
 
-    // b1 is not in the scene: its row, twice (a give by Guid does not ask whether it is held).
-    Give(5);
+    // b1 is not in the scene: its row. Given again, and a1 given again after its entity
+    // went: both are held, nothing changes.
     Give(5, true);
-    ASSERT_EQ(listener->adds.size(), 4u);
-    for (size_t i = 2; i < 4; i++) {
+    Give(5);
+    Give(1);
+    ASSERT_EQ(listener->adds.size(), 3u);
+    for (size_t i = 2; i < 3; i++) {
         const Q2DGameFeature::StartAddingItemToInventoryMsg& b1 = *listener->adds[i];
         EXPECT_STREQ(b1.name.AsCharPtr(), "b1");
         EXPECT_STREQ(b1.displayName.AsCharPtr(), "Book");
@@ -270,14 +272,44 @@ TEST_F(InventoryTest, GivingAnItemInTheSceneTakesItsEntityAndOtherwiseItsRow) {
         ExpectSize(b1.glowOffset, 5, 6, "glow offset");
         EXPECT_EQ(b1.position, float4(0, 0, 5, 1));
         EXPECT_TRUE(b1.isNew);
-        EXPECT_EQ(b1.toCursor, i == 3);
+        EXPECT_TRUE(b1.toCursor);
     }
-    EXPECT_EQ(HeldNames(), (std::vector<std::string>{"a1", "a2", "b1", "b1"}));
+    EXPECT_EQ(HeldNames(), (std::vector<std::string>{"a1", "a2", "b1"}));
 
     // A Guid without a row adds nothing.
     Give(99);
-    EXPECT_EQ(listener->adds.size(), 4u);
-    EXPECT_EQ(inv->GetItems().Size(), 4);
+    EXPECT_EQ(listener->adds.size(), 3u);
+    EXPECT_EQ(inv->GetItems().Size(), 3);
+}
+
+TEST_F(InventoryTest, AnItemGivenFromAnotherLevelIsGoneFromThatLevel) {
+    StartGame();
+    Give(5);   // b1 lies in level B, which is not loaded
+    Give(21);  // lamp_part1 lies in Z, which is no level
+    ASSERT_EQ(HeldNames(), (std::vector<std::string>{"b1", "lamp_part1"}));
+    SwitchTo("B");
+    EXPECT_FALSE(Entity(5)) << "the given item still offers itself in its level";
+    EXPECT_EQ(HeldNames(), (std::vector<std::string>{"b1", "lamp_part1"}));
+    // The rows of no level stay in the world: they are only item data.
+    Stop();
+    EXPECT_EQ(Sql("SELECT count(*) FROM _Instance_Item WHERE Guid = " + ScriptTest::Blob(E(5)) + ";"), "0");
+    EXPECT_EQ(Sql("SELECT count(*) FROM _Instance_Item WHERE _Level = 'Z';"), "7");
+}
+
+TEST_F(InventoryTest, ASaveThatKeepsTheLevelKeepsTheItemsAndTheirParts) {
+    StartGame();
+    Give(1);
+    inv->StoreItem(Id(E(21)));
+    inv->StoreItem(Id(E(23)));
+    EntityManager::Instance()->HandleDelayedJobs();
+    listener->log.clear();
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_EQ(HeldNames(), (std::vector<std::string>{"a1", "lamp_part1", "lamp_complete"}));
+    EXPECT_EQ(Consumed(), (std::vector<std::string>{"lamp_part1"}));
+    EXPECT_TRUE(listener->log.empty());
+    // The next level change writes what is held, without the part, as before the save.
+    SwitchTo("B");
+    EXPECT_EQ(HeldNames(), (std::vector<std::string>{"a1", "lamp_complete"}));
 }
 
 TEST_F(InventoryTest, PickingUpAnItemAlreadyHeldOnlyDeletesItsEntity) {

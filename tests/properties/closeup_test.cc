@@ -1,9 +1,10 @@
 // The close-up property: the quad's growth from the start to the end rectangle and back over
 // one second, the background's zoom in step, show and hide requests that arrive during an
-// animation, a paused game time, saving, activation in the open state and a level without
+// animation, a paused game time, saving (also while the level stays), activation in the open state and a level without
 // a background.
 #include <gtest/gtest.h>
 
+#include "game/entityattrsnapshot.h"
 #include "game/messages/basegamefeature/updatetransform.h"
 #include "properties/closeupproperty.h"
 #include "scene2d/q2dmodel.h"
@@ -206,6 +207,28 @@ TEST_F(CloseupTest, SavingRestoresTheBackgroundAndClosesThePicture) {
     entityManager->RemoveEntity(entity);
     EXPECT_EQ(StageEntities().Size(), 0);
     EXPECT_FALSE(property->GetCloseupEntity().IsValid());
+}
+
+TEST_F(CloseupTest, ASaveThatKeepsTheLevelWritesItClosedAndLeavesItOpen) {
+    RefPtr<Game::Entity> background = Background();
+    RefPtr<Game::Entity> entity = Closeup();
+    Show(entity, true);
+    RenderFrames(4, 0.25);
+    Game::EntityAttrsSnapshot running;
+    running.Take(entityManager->GetEntities());
+    entity->OnSaveKeepingLevel();
+    // What the world gets: the level starts with the picture closed.
+    EXPECT_EQ(background->GetMatrix44(Attr::Transform), At(0, 0, 1));
+    EXPECT_FALSE(entity->GetBool(Attr::Q2DVisible));
+    // What the game keeps: the picture open, and after the write its attributes too.
+    EXPECT_TRUE(property->GetCloseupEntity()->IsAttached());
+    running.Restore();
+    EXPECT_FLOAT_EQ(background->GetMatrix44(Attr::Transform).get_position().x(), -3200.0f);
+    EXPECT_TRUE(entity->GetBool(Attr::Q2DVisible));
+    Show(entity, false);
+    RenderFrames(4, 0.25);
+    EXPECT_FALSE(property->GetCloseupEntity()->IsAttached());
+    EXPECT_EQ(background->GetMatrix44(Attr::Transform), At(0, 0, 1));
 }
 
 TEST_F(CloseupTest, VisibleAtActivationIsOpenAtTheStartRectangleWithoutABackground) {

@@ -190,6 +190,11 @@ TEST_F(ParticlePropertyTest, SavingKeepsOnlyWhatActivationWillStartAgain) {
         RefPtr<Actions::SetPosition> move = Path(0, 0, 100, 50, 1.0f);
         Send(entity, move);
         Frame(0.5);
+        // A save that keeps the level writes the same attributes; the effect plays on.
+        entity->OnSaveKeepingLevel();
+        EXPECT_TRUE(property->GetParticle().IsValid());
+        EXPECT_EQ(entity->GetBool(Attr::Q2DVisible), c.visibleAfterSave) << c.repeat << c.visibleAtActivation;
+        EXPECT_EQ(entity->GetMatrix44(Attr::Transform).get_position(), float4(350, 225, 105, 1));
         entity->OnSave();
         EXPECT_FALSE(property->GetParticle().IsValid());
         EXPECT_EQ(entity->GetBool(Attr::Q2DVisible), c.visibleAfterSave) << c.repeat << c.visibleAtActivation;

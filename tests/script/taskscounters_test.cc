@@ -170,6 +170,21 @@ TEST_F(TasksCountersTest, CountersAnnounceTheirLoadedStateOnceTheTriggersAreLoad
     EXPECT_EQ(Sql("SELECT Name, Value, Maximum FROM _Instance_Counters ORDER BY Name;"), "full|4|4\npart|2|4");
 }
 
+TEST_F(TasksCountersTest, ASaveThatKeepsTheLevelKeepsTheTasksAndAnnouncesNoCounterAgain) {
+    Start("", TaskRow(1, "a", "running") + TaskRow(2, "b", "") + CounterRow(3, "part", 1, 4));
+    Listen(3);
+    Frame();
+    Tasks()->AddTask(Id(2));
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_EQ(Tasks()->GetNumTasks(), 2);
+    EXPECT_EQ(Tasks()->GetActiveTasks().Size(), 2);
+    Log().clear();
+    Frame();
+    EXPECT_TRUE(LogOf("listener").empty());
+    Stop();
+    EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Task ORDER BY Name;"), "a|running\nb|running");
+}
+
 TEST_F(TasksCountersTest, AWorldWithoutCountersHasNoneAndWritesNone) {
     Start("", "DROP TABLE _Instance_Counters;");
     EXPECT_EQ(Counters()->GetNumCounters(), 0);

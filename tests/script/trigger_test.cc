@@ -98,6 +98,22 @@ TEST_F(TriggerTest, SavingInTheMiddleOfABlockResumesAtTheNextStatement) {
     EXPECT_EQ(Sql("SELECT State, CurrentAction FROM _Instance_Trigger;"), "completed|-1");
 }
 
+TEST_F(TriggerTest, ASaveThatKeepsTheLevelLeavesTheRunningBlockRunning) {
+    Start(kScript, kCounters + TriggerRow(Watch()));
+    Fire();
+    Frame(0.5);  // the wait (statement index 1) starts
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_TRUE(FindTrigger(1)->IsActivated());
+    EXPECT_EQ(State(1), Trigger::Running);
+    EXPECT_TRUE(LogOf("d1").empty()) << "the wait was cut short by the save";
+    Frame(0.5);
+    EXPECT_TRUE(LogOf("d1").empty());
+    Frame(0.5);  // the wait ends after its full second
+    EXPECT_EQ(LogOf("d1"), (std::vector<std::string>{"d1: SetVisibilityMsg show"}));
+    EXPECT_EQ(Hits(), 2);
+    EXPECT_EQ(State(1), Trigger::Completed);
+}
+
 TEST_F(TriggerTest, LoadedStatesAndWhatASaveWritesBack) {
     struct Case {
         std::string state;

@@ -135,6 +135,12 @@ TEST_F(SoundManagerTest, LeavingALevelAndLoadingTheNextKeepTheMusic) {
     At<Audio::StopEffect>(2);
 }
 
+TEST_F(SoundManagerTest, ASaveThatKeepsTheLevelStopsNothing) {
+    manager_->OnActivate();
+    manager_->OnSaveKeepingLevel();
+    EXPECT_EQ(Pending().Size(), 0);
+}
+
 TEST_F(SoundManagerTest, RequestsBeforeActivationAndAfterDeactivationDoNothing) {
     RefPtr<Q2DGameFeature::StartMusic> music = Q2DGameFeature::StartMusic::Create();
     music->name = "mainmenu";

@@ -109,7 +109,12 @@ TEST_F(SoundBuffersTest, ExtensionsAreComparedAsWritten) {
     EXPECT_DEATH(device_->Create(&sound, "x/a.wav", 0, Guid(), 1), "Bad format!");
     EXPECT_EQ(device_->Create(&sound, "", 0, Guid(), 1), Audio::E_INVALIDARG);
     EXPECT_EQ(device_->Create(&sound, SoundPath("music/a.ogg").c_str(), 0, Guid(), 0), Audio::E_INVALIDARG);
-    EXPECT_EQ(device_->Create(&sound, SoundPath("music/none.ogg").c_str(), 0, Guid(), 1), Audio::E_INVALIDARG);
+    {
+        // The failure is a line of its own: the next message starts on a new line.
+        SoundTest::ScopedOutputLog log;
+        EXPECT_EQ(device_->Create(&sound, SoundPath("music/none.ogg").c_str(), 0, Guid(), 1), Audio::E_INVALIDARG);
+        EXPECT_NE(log.Text().find("Failed to open wav file\n"), std::string::npos) << log.Text();
+    }
     // A streaming sound lower-cases the extension first.
     const std::string upper = SoundPath("effects/BELL.OGG");
     std::filesystem::copy_file(SoundPath("effects/bell.ogg"), upper, std::filesystem::copy_options::overwrite_existing);

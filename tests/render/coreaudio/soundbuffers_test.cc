@@ -201,7 +201,7 @@ TEST_F(SoundListTest, MissingListIsReportedAndTheServerOpens) {
     SoundTest::ScopedOutputLog log;
     ASSERT_TRUE(server_->Open());
     EXPECT_NE(log.Text().find("Can't open: "), std::string::npos);
-    EXPECT_NE(log.Text().find("export/soundlist_out"), std::string::npos);
+    EXPECT_NE(log.Text().find("export/soundlist_out\n"), std::string::npos) << "a line of its own";
 }
 
 TEST_F(SoundListTest, WriterMeasuresWholeTracksInNameOrder) {
@@ -214,7 +214,7 @@ TEST_F(SoundListTest, WriterMeasuresWholeTracksInNameOrder) {
     ASSERT_TRUE(SoundList::Write(IO::URI(("file:///" + out).c_str()), tracks));
     // Whole tracks, also where they decode to more than 15 times their file size.
     EXPECT_EQ(SoundTest::ReadFile(out), "a 88200\nwind 88200\n");
-    EXPECT_NE(log.Text().find("Can't open: music:missing.ogg"), std::string::npos);
+    EXPECT_NE(log.Text().find("Can't open: music:missing.ogg\n"), std::string::npos);
 }
 
 }  // namespace

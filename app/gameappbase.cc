@@ -261,7 +261,6 @@ void GameAppBase::Run() {
         if (coreServer_) coreServer_->Trigger();
         if (gameServer_) gameServer_->OnFrame();
         frames++;
-        if (frameLimit > 0) Print("GameApp: frame %d\n", frames);
         if (currentState_ == kExitState) break;
         if (!currentState_.IsEmpty()) {
             RefPtr<App::StateHandler> handler = FindStateHandler(currentState_);

@@ -5,6 +5,7 @@
 // track is synthesised once with sox and oggenc into a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <samplerate.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -94,12 +95,17 @@ BENCHMARK(BM_VorbisFileDecode)->Unit(benchmark::kMillisecond);
 // 22,050 and 44,100 Hz in turn (range(0) = 0) or all at the 22,050 Hz output rate
 // (range(0) = 1), and produce one second of 16-bit stereo output (22,050 frames).
 // - Mixer: the voices loop in the platform mixer, each with its own volume and pan (so
-//   two gains), resampled to the output rate by linear interpolation; Render makes the
-//   second in one call.
+//   two gains), resampled to the output rate band-limited (libsamplerate's fastest sinc
+//   converter); Render makes the second in one call.
 // - Bare loop: for every voice, 22,050 frames of its samples in a row (from its start,
 //   wrapping at its end) are added into a 32-bit accumulator, which is clamped once to
 //   16 bits: no gains, no interpolation, no cursors. Plain C++ as the project's flags
 //   compile it.
+// - Bare converter (resampled voices only): the same voices through libsamplerate's
+//   src_process directly, one converter per voice at the same quality, a second of output
+//   each in one call, the voices at the output rate added as they are; summed into floats
+//   and clamped once. It is what the resampling itself costs, without the mixer's cursors,
+//   loops and gains.
 // "core" is the time per second of output: the share of one core the mix takes in real
 // time (1 ms is 0.1 %).
 constexpr int kVoices = 32;
@@ -176,5 +182,48 @@ void BM_BareSumThirtyTwoVoices(benchmark::State& state) {
     SetCoreCounter(state);
 }
 BENCHMARK(BM_BareSumThirtyTwoVoices)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareConverterThirtyTwoVoices(benchmark::State& state) {
+    const std::vector<std::vector<int16_t>> data = VoiceData(false);
+    const size_t samples = kOutputRate * 2;
+    // Each voice as floats, twice over, so that a second of output never runs out of input.
+    std::vector<std::vector<float>> input;
+    std::vector<SRC_STATE*> converters;
+    for (const std::vector<int16_t>& voice : data) {
+        std::vector<float> floats(voice.begin(), voice.end());
+        floats.insert(floats.end(), floats.begin(), floats.end());
+        input.push_back(std::move(floats));
+        int error = 0;
+        converters.push_back(src_new(SRC_SINC_FASTEST, 2, &error));
+    }
+    std::vector<float> converted(samples);
+    std::vector<float> acc(samples);
+    std::vector<int16_t> out(samples);
+    for (auto _ : state) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int v = 0; v < kVoices; v++) {
+            const uint32_t rate = RateOf(v, false);
+            if (rate == kOutputRate) {
+                for (size_t i = 0; i < samples; i++) acc[i] += input[v][i];
+                continue;
+            }
+            src_reset(converters[v]);
+            SRC_DATA block{};
+            block.data_in = input[v].data();
+            block.input_frames = long(input[v].size() / 2);
+            block.data_out = converted.data();
+            block.output_frames = long(kOutputRate);
+            block.src_ratio = double(kOutputRate) / rate;
+            src_process(converters[v], &block);
+            for (size_t i = 0; i < size_t(block.output_frames_gen) * 2; i++) acc[i] += converted[i];
+        }
+        for (size_t i = 0; i < samples; i++) out[i] = int16_t(std::clamp(acc[i], -32768.0f, 32767.0f));
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    for (SRC_STATE* converter : converters) src_delete(converter);
+    SetCoreCounter(state);
+}
+BENCHMARK(BM_BareConverterThirtyTwoVoices)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,4 +23,6 @@ struct Blueprint {
     /// Class of the object the blueprint stands for; entities accept only "Entity".
     String cppclass;
     Array<BlueprintPart> parts;
+    /// A "FeatureUnit" element: its parts are managers, and it names no category.
+    bool featureUnit = false;
 };

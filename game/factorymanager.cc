@@ -68,6 +68,7 @@ bool FactoryManager::ParseBluePrints() {
             Blueprint blueprint;
             blueprint.type = reader->GetString("type");
             blueprint.cppclass = reader->GetString("cppclass");
+            blueprint.featureUnit = !isEntity;
             ReadParts(reader.Get(), isEntity ? "Property" : "Manager", blueprint);
             blueprints_.Append(blueprint);
         } while (reader->SetToNextChild());
@@ -212,7 +213,10 @@ void FactoryManager::SetupCategoryAttributes() {
     for (int32_t i = 0; i < blueprints_.Size(); i++) {
         const Blueprint& blueprint = blueprints_[i];
         if (!categoryManager->HasCategory(blueprint.type)) {
-            Print("Obsolete Category '%s' in blueprints.xml\n", blueprint.type.AsCharPtr());
+            // A feature unit's blueprint names no category: reporting it as obsolete put a
+            // false alarm into every start of a correct game.
+            if (!blueprint.featureUnit)
+                Print("Obsolete Category '%s' in blueprints.xml\n", blueprint.type.AsCharPtr());
             continue;
         }
         categoryManager->BeginAddCategoryAttrs(blueprint.type);

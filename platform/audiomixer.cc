@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include <samplerate.h>
+
 namespace Platform {
 
 bool AudioFormat::IsValid() const {
@@ -31,6 +33,10 @@ constexpr float kFracScale = 1.0f / 65536.0f;
 inline float FracOf(uint64_t position) { return float(int32_t(uint32_t(position) >> 16)) * kFracScale; }
 // Frames mixed per pass into the accumulator on the stack.
 constexpr uint32_t kChunkFrames = 512;
+// Source frames handed to a voice's resampler at a time. Small, so that the resampler
+// reads little beyond the play cursor: with its filter's reach it stays well inside the
+// write lead below, where a streaming buffer's data is already written.
+constexpr uint32_t kFeedFrames = 32;
 // How far the write cursor runs ahead of the play cursor while playing, in seconds of the
 // buffer's own rate: the data the device may already have taken.
 constexpr double kWriteLead = 0.01;
@@ -55,6 +61,7 @@ struct AudioMixer::Core {
         if (pump) pump();
     }
     void MixVoice(Voice& voice, float* acc, uint32_t frames);
+    bool MixResampled(Voice& voice, float* acc, uint32_t frames, uint64_t step);
     void AdvanceVoice(Voice& voice, uint64_t frames);
     uint64_t StepOf(const Voice& voice) const;
 };
@@ -72,12 +79,14 @@ struct Voice final : AudioBuffer {
         std::lock_guard<std::mutex> guard(core->lock);
         auto it = std::find(core->voices.begin(), core->voices.end(), this);
         if (it != core->voices.end()) core->voices.erase(it);
+        if (resampler) src_delete(resampler);
     }
 
     void Play(bool loop) override {
         core->Pump();
         std::lock_guard<std::mutex> guard(core->lock);
         if (core->shutdown || frames == 0) return;
+        if (!playing) resync = true;
         playing = true;
         looping = loop;
     }
@@ -98,6 +107,7 @@ struct Voice final : AudioBuffer {
         core->Pump();
         std::lock_guard<std::mutex> guard(core->lock);
         position = frames ? (uint64_t(byteOffset / format.BlockAlign()) % frames) << kFracBits : 0;
+        resync = true;
     }
     void GetCurrentPosition(uint32_t* play, uint32_t* write) const override {
         core->Pump();
@@ -179,6 +189,15 @@ struct Voice final : AudioBuffer {
     uint32_t frequency = 0;
     float gainLeft = 1.0f;
     float gainRight = 1.0f;
+
+    // Band-limited resampling (libsamplerate), made when the voice first plays at another
+    // rate than the output's. It reads the data from `feed` on, a little ahead of the
+    // cursor; `resync` starts it afresh at the cursor (after a jump, a stop or a pass
+    // through the other paths).
+    SRC_STATE* resampler = nullptr;
+    uint64_t feed = 0;
+    bool resync = true;
+    float feedFrames[kFeedFrames * 2] = {};
 };
 
 uint64_t AudioMixer::Core::StepOf(const Voice& voice) const {
@@ -397,6 +416,27 @@ void SaturateBlock(const float* acc, int16_t* out, uint32_t samples) {
     for (; s < samples; s++) out[s] = SaturateSample(acc[s]);
 }
 
+// The resampler's source: the next frames from `feed` as floats in the 16-bit range. A
+// loop goes on from its start; after a one-shot's end comes silence (the filter's tail).
+long FeedResampler(void* context, float** data) {
+    Voice& voice = *static_cast<Voice*>(context);
+    const uint8_t* bytes = voice.data->bytes.data();
+    const bool eightBit = voice.format.bitsPerSample == 8;
+    const uint32_t channels = voice.format.channels;
+    for (uint32_t f = 0; f < kFeedFrames; f++) {
+        uint64_t frame = voice.feed++;
+        if (frame >= voice.frames && voice.looping) {
+            frame %= voice.frames;
+            voice.feed = frame + 1;
+        }
+        for (uint32_t c = 0; c < channels; c++)
+            voice.feedFrames[f * channels + c] =
+                frame < voice.frames ? SampleAt(bytes, uint32_t(frame) * channels + c, eightBit) : 0.0f;
+    }
+    *data = voice.feedFrames;
+    return kFeedFrames;
+}
+
 // A cursor at or past the end (`end`, fixed point): a loop wraps around, a one-shot stops
 // with its cursor at 0 (then false).
 bool WrapAtEnd(Voice& voice, uint64_t end) {
@@ -412,6 +452,62 @@ bool WrapAtEnd(Voice& voice, uint64_t end) {
 
 }  // namespace
 
+// A voice at another rate than the output's goes through its band-limited resampler:
+// linear interpolation alone would fold everything above the output's half rate back into
+// the audible band (a 15 kHz tone played at 22,050 Hz came out as 7.05 kHz). The cursor
+// moves by the same arithmetic as on the other paths; the resampler follows it from `feed`.
+// False when the resampler cannot take the voice (a rate ratio beyond 256, no memory).
+bool AudioMixer::Core::MixResampled(Voice& voice, float* acc, uint32_t frames, uint64_t step) {
+    const uint32_t rate = voice.frequency ? voice.frequency : voice.format.samplesPerSecond;
+    const double ratio = double(output.samplesPerSecond) / double(rate);
+    if (!src_is_valid_ratio(ratio)) return false;
+    if (!voice.resampler) {
+        int error = 0;
+        voice.resampler = src_callback_new(FeedResampler, SRC_SINC_FASTEST, voice.format.channels, &error, &voice);
+        if (!voice.resampler) return false;
+        voice.resync = true;
+    }
+    if (voice.resync) {
+        src_reset(voice.resampler);
+        voice.feed = voice.position >> kFracBits;
+        voice.resync = false;
+    }
+    const uint64_t end = uint64_t(voice.frames) << kFracBits;
+    const int channels = voice.format.channels;
+    const int outChannels = output.channels;
+    const float gl = voice.gainLeft;
+    const float gr = voice.gainRight;
+    float converted[kChunkFrames * 2];
+    uint32_t done = 0;
+    while (done < frames) {
+        // Up to the frame where the cursor reaches the end.
+        const uint64_t toEnd = (end - voice.position + step - 1) / step;
+        const uint32_t count = uint32_t(std::min<uint64_t>({frames - done, kChunkFrames, toEnd}));
+        long got = src_callback_read(voice.resampler, ratio, count, converted);
+        if (got < 0) got = 0;
+        std::fill(converted + got * channels, converted + count * channels, 0.0f);
+        float* out = acc + size_t(done) * outChannels;
+        const int last = channels - 1;
+        for (uint32_t f = 0; f < count; f++) {
+            const float left = converted[f * channels];
+            const float right = converted[f * channels + last];
+            if (outChannels == 2) {
+                out[2 * f] += left * gl;
+                out[2 * f + 1] += right * gr;
+            } else {
+                out[f] += 0.5f * (left * gl + right * gr);
+            }
+        }
+        done += count;
+        voice.position += step * count;
+        if (!WrapAtEnd(voice, end)) {
+            voice.resync = true;
+            break;
+        }
+    }
+    return true;
+}
+
 void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
     // A silent voice adds nothing: only its cursor moves, by the same arithmetic.
     if (voice.gainLeft == 0.0f && voice.gainRight == 0.0f) {
@@ -419,6 +515,9 @@ void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
         return;
     }
     const uint64_t step = StepOf(voice);
+    if (step != kFracOne && MixResampled(voice, acc, frames, step)) return;
+    // At the output's rate nothing needs filtering.
+    voice.resync = true;
     const uint64_t end = uint64_t(voice.frames) << kFracBits;
     const uint8_t* bytes = voice.data->bytes.data();
     const int channels = voice.format.channels;
@@ -475,6 +574,7 @@ void AudioMixer::Core::MixVoice(Voice& voice, float* acc, uint32_t frames) {
 }
 
 void AudioMixer::Core::AdvanceVoice(Voice& voice, uint64_t frames) {
+    voice.resync = true;
     const unsigned __int128 moved = (unsigned __int128)StepOf(voice) * frames + voice.position;
     const uint64_t end = uint64_t(voice.frames) << kFracBits;
     if (moved < end) {

@@ -1,7 +1,7 @@
 // AudioMixer: the software mixer under both audio back ends. It keeps the buffers
 // (voices) of one device and mixes the playing ones into the device's output format:
-// linear resampling from each buffer's rate, volume and pan as gains, sums that saturate
-// at the 16-bit limits instead of wrapping.
+// band-limited resampling (libsamplerate) from each buffer's rate, volume and pan as gains,
+// sums that saturate at the 16-bit limits instead of wrapping.
 //
 // Threads: the audio thread creates and drives buffers; the device's own thread (SDL's
 // callback) calls Render. One mutex guards the voice list and the voice states; the audio

@@ -8,7 +8,7 @@ packages="build-essential cmake ccache pkg-config
   sqlite3 zip unzip xvfb xauth
   libsdl2-dev libx11-dev libgl-dev libepoxy-dev libgl1-mesa-dri libegl1
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
-  libogg-dev libvorbis-dev libtheora-dev
+  libogg-dev libvorbis-dev libtheora-dev libsamplerate0-dev
   imagemagick sox vorbis-tools ffmpeg"
 missing=""
 for p in $packages; do

@@ -446,6 +446,12 @@ void CoreUIRendererBase::SetLinkedEmitterPosition(MagicParticle* emitter, int32_
                                  (mouse.y() - ly - link->GetOffset().y()) / h);
 }
 
-void CoreUIRendererBase::ChangeEmitterImage(int32_t id, const int32_t[4]) {
-    if (!particles_.Contains(id)) Print("\nEmitter change FAILED! Can't find particle or it's not created yet!\n");
+void CoreUIRendererBase::ChangeEmitterImage(int32_t id, const int32_t values[4]) {
+    const int32_t index = particles_.FindIndex(id);
+    if (index == -1) {
+        Print("\nEmitter change FAILED! Can't find particle or it's not created yet!\n");
+        return;
+    }
+    // The element's own emitter is the one drawn.
+    particles_.ValueAtIndex(index)->ChangeImage(values[0], values[1], values[2], values[3]);
 }

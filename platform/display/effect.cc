@@ -29,8 +29,26 @@ public:
         if (c == '{' && p_ + 1 < end_ && p_[1] == '{') {
             p_ += 2;
             const char* start = p_;
-            while (p_ + 1 < end_ && !(p_[0] == '}' && p_[1] == '}')) {
-                if (*p_ == '\n') line_++;
+            // The block ends at the first "}}" outside the GLSL's own braces and comments,
+            // so nested blocks may close together ("} }" or "}}").
+            int depth = 0;
+            while (p_ + 1 < end_ && !(depth == 0 && p_[0] == '}' && p_[1] == '}')) {
+                if (p_[0] == '/' && p_[1] == '/') {
+                    while (p_ + 1 < end_ && *p_ != '\n') p_++;
+                    continue;
+                }
+                if (p_[0] == '/' && p_[1] == '*') {
+                    p_ += 2;
+                    while (p_ + 1 < end_ && !(p_[0] == '*' && p_[1] == '/')) {
+                        if (*p_ == '\n') line_++;
+                        p_++;
+                    }
+                    p_ = p_ + 1 < end_ ? p_ + 2 : end_;
+                    continue;
+                }
+                if (*p_ == '{') depth++;
+                else if (*p_ == '}' && depth > 0) depth--;
+                else if (*p_ == '\n') line_++;
                 p_++;
             }
             if (p_ + 1 >= end_) {

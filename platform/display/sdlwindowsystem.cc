@@ -437,6 +437,9 @@ private:
             event.y = e.button.y;
             break;
         case SDL_MOUSEWHEEL:
+            // A horizontal scroll (tilt wheel, touchpad swipe) has no vertical part: it is
+            // no wheel turn either way.
+            if (e.wheel.y == 0) return;
             event.kind = WindowEvent::MouseWheel;
             // One notch is 120, as Windows counts it.
             event.wheelDelta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;

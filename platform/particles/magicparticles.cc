@@ -224,6 +224,8 @@ bool Magic_DuplicateEmitter(HM_EMITTER emitter, HM_EMITTER* duplicate) {
     HM_EMITTER handle = lib.NewHandle();
     const EffectEntryDesc& effect = source->Effect();
     lib.emitters[handle] = std::make_unique<ParticleEmitter>(effect, lib.NextSeed(effect.name));
+    // The copy is what gets drawn: it keeps the image change made on the original.
+    lib.emitters[handle]->SetTint(source->Tint());
     *duplicate = handle;
     return true;
 }

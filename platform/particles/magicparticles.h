@@ -86,7 +86,8 @@ void Magic_SetEmitterPositionMode(HM_EMITTER emitter, uint8_t mode);
 void Magic_SetLoopMode(HM_EMITTER emitter, uint8_t mode);
 void Magic_SetEmitterPosition(HM_EMITTER emitter, float x, float y);
 /// The emitter's tint (ARGB, multiplied into every particle's colour) from the three
-/// values of an image change: the first is the tint, the others are kept for the caller.
+/// values of an image change: the first is the tint (0: none), the others are kept for the
+/// caller. A duplicate of the emitter starts with its tint.
 void Magic_ChangeImage(HM_EMITTER emitter, int type, uint32_t a, uint32_t b, uint32_t c, int flag);
 
 int Magic_GetParticlesTypeCount(HM_EMITTER emitter);

@@ -23,7 +23,10 @@ public:
     void SetPositionMode(uint8_t mode) { moveWithEmitter_ = mode != 0; }
     void SetLoopMode(uint8_t mode) { loop_ = mode == 1; }
     void SetInterpolation(bool smooth) { smooth_ = smooth; }
-    void SetTint(uint32_t argb) { tint_ = argb; }
+    /// 0 is no tint (as white): an image change that leaves the colour unset must not make
+    /// every particle transparent.
+    void SetTint(uint32_t argb) { tint_ = argb == 0 ? 0xFFFFFFFF : argb; }
+    uint32_t Tint() const { return tint_; }
 
     int TypeCount() const { return int(types_.size()); }
     const ParticleTypeDesc& Type(int type) const { return types_[type].desc; }

@@ -17,7 +17,7 @@ void SoundList::Read(const IO::URI& uri, SortedMap<String, int32_t>& list) {
     RefPtr<IO::Stream> stream = IO::IoServer::Instance()->CreateStream(uri);
     if (stream) reader->SetStream(stream);
     if (!stream || !reader->Open()) {
-        Print("Can't open: %s", uri.AsString().AsCharPtr());
+        Print("Can't open: %s\n", uri.AsString().AsCharPtr());
         return;
     }
     while (!reader->Eof()) {
@@ -65,7 +65,7 @@ bool SoundList::Write(const IO::URI& uri, const Array<Track>& tracks) {
     for (int32_t i = 0; i < tracks.Size(); i++) {
         const int32_t size = Measure(tracks[i].path);
         if (size < 0) {
-            Print("Can't open: %s", tracks[i].path.AsCharPtr());
+            Print("Can't open: %s\n", tracks[i].path.AsCharPtr());
             continue;
         }
         sizes.Add(tracks[i].name, size);

@@ -78,7 +78,7 @@ void D3D9RenderDevice::SetupPresentParams() {
 }
 
 void D3D9RenderDevice::SetupRenderStates() {
-    Print("Present params width: %d, height: %d", int(backBufferWidth_), int(backBufferHeight_));
+    Print("Present params width: %d, height: %d\n", int(backBufferWidth_), int(backBufferHeight_));
     gpu_->SetViewport(0, 0, backBufferWidth_, backBufferHeight_);
     gpu_->SetBlendState(Platform::BlendState());
 }

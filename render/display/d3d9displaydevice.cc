@@ -73,7 +73,7 @@ DisplayMode D3D9DisplayDevice::ComputeWindowRect() {
     }
     const Platform::WindowRect monitor = system->GetMonitorRect(adapter_);
     const DisplayMode desktop = GetCurrentAdapterDisplayMode(0);
-    Print("Current format: %d", int(desktop.GetPixelFormat()));
+    Print("Current format: %d\n", int(desktop.GetPixelFormat()));
     if (monitor.x + monitor.width < monitor.y + monitor.height) portrait_ = true;
 
     const bool small = desktop.GetWidth() <= 1100 || desktop.GetHeight() <= 800;
@@ -85,25 +85,25 @@ DisplayMode D3D9DisplayDevice::ComputeWindowRect() {
     if (SupportsDisplayMode(0, displayMode_)) {
         if (!small) {
             windowedAllowed_ = true;
-            Print("Mode choose: 5");
+            Print("Mode choose: 5\n");
         } else {
             useDesktop();
-            Print("Mode choose: 4");
+            Print("Mode choose: 4\n");
         }
     } else if (SupportsDisplayMode(0, DisplayMode())) {
         if (!small) {
             displayMode_ = DisplayMode();
-            Print("Mode choose: 3");
+            Print("Mode choose: 3\n");
         } else {
             useDesktop();
-            Print("Mode choose: 2");
+            Print("Mode choose: 2\n");
         }
     } else {
         useDesktop();
-        Print("Mode choose: 1");
+        Print("Mode choose: 1\n");
     }
     if (portrait_) {
-        Print("portrait mode!");
+        Print("portrait mode!\n");
         fullScreen_ = true;
     }
 
@@ -136,7 +136,7 @@ DisplayMode D3D9DisplayDevice::ComputeWindowRect() {
         answer.SetLetterboxOffsetX(offX);
         answer.SetLetterboxOffsetY(offY);
     } else {
-        Print("Mode windowed!");
+        Print("Mode windowed!\n");
         const Platform::DesktopMode primary = system->GetDesktopMode(0);
         const int32_t w = 1024 + 2 * system->GetFrameWidth();
         const int32_t h = 768 + system->GetCaptionHeight() + 2 * system->GetFrameWidth();

@@ -390,11 +390,13 @@ TEST(GameApp, RunGameRunsTheFramesAndEndsWithZero) {
     ChildResult run = RunInChild([] { RunGame("-frames 3"); });
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* stage : {"GameApp: opening", "GameApp: feature unit BaseGameFeatureUnit attached",
-                              "GameApp: state '' -> 'GameState'", "Switch to level: menu_final", "GameApp: frame 3",
+                              "GameApp: state '' -> 'GameState'", "Switch to level: menu_final",
+                              "GameApp: main loop ended after 3 frames",
                               "GameApp: state 'GameState' -> 'Exit'", "GameApp: closed"}) {
         EXPECT_NE(run.output.find(stage), std::string::npos) << stage << "\n" << run.output;
     }
-    EXPECT_EQ(run.output.find("GameApp: frame 4"), std::string::npos);
+    // The frame count is told once, at the end: no line per frame.
+    EXPECT_EQ(run.output.find("GameApp: frame"), std::string::npos) << run.output;
 }
 
 // No room for the IO thread's stack: the start stops in order with the cannot-start code
@@ -480,8 +482,8 @@ TEST(GameApp, QuitSignalsCloseTheGameInOrder) {
         ssize_t n;
         while ((n = read(out[0], buffer, sizeof(buffer))) > 0) {
             output.append(buffer, static_cast<size_t>(n));
-            // Sent once the main loop runs.
-            if (!signalled && output.find("GameApp: frame 3\n") != std::string::npos) {
+            // Sent once the first level has loaded.
+            if (!signalled && output.find("Level loaded!\n") != std::string::npos) {
                 kill(pid, signal);
                 signalled = true;
             }

@@ -247,9 +247,9 @@ TEST_F(FactoryCategoryTest, CategoryAttributesComeFromTheFirstBlueprintsProperti
     // through TestPropA and skips the class this build lacks.
     EXPECT_TRUE(rows->HasColumn(Attr::TestIntAttr));
     EXPECT_TRUE(rows->HasColumn(Attr::TestStringAttr));
-    EXPECT_NE(printed.find("Obsolete Category 'Q2DGameFeatureUnit' in blueprints.xml"), std::string::npos)
-        << printed;
-    EXPECT_NE(printed.find("Obsolete Category 'Odd' in blueprints.xml"), std::string::npos);
+    // An entity blueprint without a category is reported; a feature unit names none.
+    EXPECT_NE(printed.find("Obsolete Category 'Odd' in blueprints.xml"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Obsolete Category 'Q2DGameFeatureUnit'"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("Obsolete Category 'Plain'"), std::string::npos);
 }
 

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,38 @@ TEST_F(GameRunTest, LevelsSwitchAndTheSavedWorldCarriesIntoTheNextRuns) {
     EXPECT_EQ(third.output.find("a new game starts"), std::string::npos) << third.output;
     EXPECT_EQ(Sql("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|demo_hall");
     EXPECT_EQ(Sql("SELECT Name FROM _Instance_Item WHERE Id='key';"), "golden key");
+}
+
+// The shipped demo starts and walks its levels without a single warning: a warning at every
+// start is one the player learns to ignore, and hides the one that matters. The start-up
+// lines stand on lines of their own.
+TEST_F(GameRunTest, TheDemoRunsWithoutAWarningAndEndsItsLines) {
+    const RunResult run = RunProgram({"-frames", "60", "-level", "demo_hall,demo_study"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (size_t at : FindInOrder(run.output, {"Switch to level: menu_final", "Switch to level: demo_hall",
+                                              "Switch to level: demo_study", "GameApp: closed"})) {
+        ASSERT_NE(at, std::string::npos) << run.output;
+    }
+    // Words that mark a warning or an error in the console's lines (standard output and
+    // standard error both come here).
+    const char* const marks[] = {"warn", "Warn", "WARN", "fail", "Fail", "FAIL", "error", "Error", "ERROR",
+                                 "Obsolete", "obsolete", "can't", "Can't", "cannot", "missing", "Missing",
+                                 "not found", "not exist"};
+    const std::regex startLines[] = {std::regex("Current format: \\d+"), std::regex("Mode (choose: \\d|windowed!)"),
+                                     std::regex("Present params width: \\d+, height: \\d+"),
+                                     std::regex("--------textures:[^:]+\\.jpg")};
+    const char* const startTexts[] = {"Current format", "Mode choose", "Present params", "--------"};
+    std::istringstream lines(run.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        for (const char* mark : marks) EXPECT_EQ(line.find(mark), std::string::npos) << "a warning: " << line;
+        const auto isStartLine = [&](const std::regex& pattern) { return std::regex_match(line, pattern); };
+        for (const char* text : startTexts) {
+            if (line.find(text) == std::string::npos) continue;
+            EXPECT_TRUE(std::any_of(std::begin(startLines), std::end(startLines), isStartLine)) << "not a line of its own: " << line;
+        }
+    }
+    EXPECT_NE(run.output.find("\nMode choose: "), std::string::npos) << run.output;
 }
 
 TEST_F(GameRunTest, WorldOfAnotherBuildIsKeptAsideAndTheGameStillStarts) {

@@ -1,6 +1,6 @@
 // The real program with sound: it runs on the demo content for a few seconds with SDL's
 // "disk" audio driver, which records everything the game plays; the recording must hold the
-// music (not silence, not clipped) and the log the menu's music and the hall's ambience.
+// music (not silence, not clipped) and the hall's ambience, and the log the requests of both.
 //
 // Environment as for the other whole-program runs: VANTRIS_GAME_EXE and
 // VANTRIS_CONTENT_HOME, with defaults in this test's build folder.
@@ -60,7 +60,24 @@ std::pair<int, std::string> RunProgram(const std::string& exe, const std::vector
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-TEST(SoundRunTest, TheRecordedOutputHoldsTheMusic) {
+// Energy of the left channel at `hz` over `count` stereo frames from `start` (Hann-windowed
+// Goertzel filter), as the amplitude of a sine at that frequency would give.
+double ToneAmplitude(const std::vector<int16_t>& samples, size_t start, size_t count, double hz, double rate) {
+    const double pi = 3.14159265358979323846;
+    const double coefficient = 2.0 * std::cos(2.0 * pi * hz / rate);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (size_t i = 0; i < count; i++) {
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * pi * double(i) / double(count - 1));
+        const double s0 = hann * samples[2 * (start + i)] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 4.0 * std::sqrt(power) / double(count);  // the window's gain is a half
+}
+
+TEST(SoundRunTest, TheRecordedOutputHoldsTheMusicAndTheAmbience) {
     const std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
     const std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
     ASSERT_TRUE(std::filesystem::exists(exe)) << "no game program at " << exe;
@@ -75,10 +92,7 @@ TEST(SoundRunTest, TheRecordedOutputHoldsTheMusic) {
                                      {"SDL_AUDIODRIVER", "disk"},
                                      {"SDL_DISKAUDIOFILE", recording}});
     ASSERT_EQ(code, 0) << output;
-    // The sound manager comes with the 2D game unit's managers, and the music with the
-    // levels' scripts: until the program has both, there is nothing to hear.
-    if (!std::filesystem::exists(recording)) GTEST_SKIP() << "the program opened no sound device";
-    if (output.find("ResourceId 'music:") == std::string::npos) GTEST_SKIP() << "the content requested no music";
+    ASSERT_TRUE(std::filesystem::exists(recording)) << "the program opened no sound device\n" << output;
     EXPECT_NE(output.find("ResourceId 'music:mainmenu'"), std::string::npos) << output;
     EXPECT_NE(output.find("ResourceId 'ambient:amb_s01'"), std::string::npos) << output;
 
@@ -102,6 +116,22 @@ TEST(SoundRunTest, TheRecordedOutputHoldsTheMusic) {
     }
     EXPECT_GT(loudest, 300.0) << "not silence";
     EXPECT_LT(peak, 32767) << "not clipped";
+
+    // The music is two pure tones (261.63 and 329.63 Hz); the hall's ambience is brown
+    // noise below 600 Hz. Between and below the tones only the ambience sounds: some
+    // 100 ms of the recording must carry it there.
+    const size_t frames = 2205;
+    double music = 0.0;
+    double ambience = 0.0;
+    for (size_t start = 0; (start + frames) * 2 <= samples.size(); start += frames) {
+        music = std::max(music, ToneAmplitude(samples, start, frames, 261.63, 22050.0));
+        double band = 0.0;
+        for (double hz : {80.0, 110.0, 140.0, 170.0, 200.0, 295.0}) band += ToneAmplitude(samples, start, frames, hz, 22050.0);
+        ambience = std::max(ambience, band);
+    }
+    EXPECT_GT(music, 1000.0) << "the menu's music";
+    // The music alone leaves some 130 there, the ambience some 1,600.
+    EXPECT_GT(ambience, 500.0) << "the hall's ambience";
 }
 
 }  // namespace

@@ -267,22 +267,21 @@ TEST_F(LevelsManagerTest, LevelStartFiresTheLevelsTriggersOnEveryEntryAndTheFirs
 
 TEST_F(LevelsManagerTest, TexturesOfTheEnteredLevelAreLoadedAndThePreviousLevelsReleased) {
     StartLevels("", kLevelColumns);
-    // The list is taken before the table is read: the first level asks for "no textures".
-    EXPECT_EQ(LogOf("renderer:"), (std::vector<std::string>{"renderer: load levels/A/no textures held"}));
+    // The list is taken before the table is read: the first level asks for nothing (its
+    // list is "no textures", which names no picture).
+    EXPECT_EQ(LogOf("renderer:"), std::vector<std::string>{});
     EXPECT_EQ(levels->GetLevelTextures("A"), "wall;;door");
     EXPECT_EQ(levels->GetLevelTextures("B"), "no textures");
     EXPECT_EQ(levels->GetLevelTextures("nowhere"), "no textures");
 
     Log().clear();
     SwitchTo("B");
-    EXPECT_EQ(LogOf("renderer:"), (std::vector<std::string>{"renderer: load levels/B/no textures held",
-                                                            "renderer: release levels/A/wall",
+    EXPECT_EQ(LogOf("renderer:"), (std::vector<std::string>{"renderer: release levels/A/wall",
                                                             "renderer: release levels/A/door"}));
     Log().clear();
     SwitchTo("A");
     EXPECT_EQ(LogOf("renderer:"), (std::vector<std::string>{"renderer: load levels/A/wall held",
-                                                            "renderer: load levels/A/door held",
-                                                            "renderer: release levels/B/no textures"}));
+                                                            "renderer: load levels/A/door held"}));
     // Back from the menu, which is never the previous level: A's textures are kept.
     SwitchTo("menu_final");
     Log().clear();

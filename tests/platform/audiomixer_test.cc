@@ -103,15 +103,6 @@ TEST(AudioMixerTest, ResamplesToTheOutputRateAndHonoursFrequency) {
     }
 }
 
-TEST(AudioMixerTest, InterpolatesBetweenSourceFramesWhenResampling) {
-    AudioMixer mixer;
-    mixer.SetOutputFormat(Format(1, 22050));
-    auto buffer = mixer.CreateBuffer(Format(1, 11025), 8);
-    Fill(*buffer, {0, 1000, 2000, 3000});
-    buffer->Play(false);
-    EXPECT_EQ(Render(mixer, 6), (std::vector<int16_t>{0, 500, 1000, 1500, 2000, 2500}));
-}
-
 TEST(AudioMixerTest, OneShotStopsAtItsEndAndLoopWrapsAround) {
     AudioMixer mixer;
     mixer.SetOutputFormat(Format(1, 22050));
@@ -190,8 +181,66 @@ std::vector<uint8_t> SoxRaw(const TestSupport::TempDir& temp, const std::string&
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Resampling filters out what the output rate cannot carry: a tone above half the output
+// rate comes out at least 40 dB down instead of folding back into the audible band, a
+// tone below it keeps its level and pitch. Tones made by sox, played once from the start.
+TEST(AudioMixerTest, ResamplingIsBandLimited) {
+    TestSupport::TempDir temp;
+    struct Case {
+        int sourceRate;
+        uint32_t frequency;  // the buffer's play rate, 0 for its own
+        double tone;         // Hz in the file
+        uint32_t outputRate;
+        bool heard;
+    };
+    const Case cases[] = {
+        {44100, 0, 15000, 22050, false},  // would alias to 7.05 kHz
+        {48000, 0, 20000, 22050, false},  {44100, 0, 1000, 22050, true},    {11025, 0, 1000, 22050, true},
+        {22050, 44100, 7000, 22050, false},  // played twice as fast: 14 kHz
+        {22050, 11025, 4000, 22050, true},   // played half as fast: 2 kHz
+        {22050, 0, 3000, 44100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sourceRate) + " Hz file, " + std::to_string(int(c.tone)) + " Hz tone, at " +
+                     std::to_string(c.frequency) + " on " + std::to_string(c.outputRate));
+        const std::vector<uint8_t> bytes =
+            SoxRaw(temp, "tone", 1.0, 1, c.sourceRate, 16, "sine " + std::to_string(c.tone) + " vol 0.5");
+        ASSERT_FALSE(bytes.empty()) << "sox failed";
+        AudioMixer mixer;
+        mixer.SetOutputFormat(Format(2, c.outputRate));
+        auto buffer = mixer.CreateBuffer(Format(1, uint32_t(c.sourceRate)), uint32_t(bytes.size()));
+        void* part = nullptr;
+        uint32_t size = 0;
+        ASSERT_TRUE(buffer->Lock(0, buffer->GetSize(), &part, &size, nullptr, nullptr));
+        std::memcpy(part, bytes.data(), size);
+        buffer->Unlock();
+        buffer->SetFrequency(c.frequency);
+        buffer->Play(false);
+        // A third of a second, past the filter's start.
+        const uint32_t skip = c.outputRate / 50;
+        const uint32_t frames = c.outputRate / 3;
+        const std::vector<int16_t> out = Render(mixer, skip + frames);
+        double energy = 0.0;
+        int crossings = 0;
+        for (uint32_t f = skip; f < skip + frames; f++) {
+            energy += double(out[2 * f]) * out[2 * f];
+            if (f > skip && (out[2 * f] >= 0) != (out[2 * (f - 1)] >= 0)) crossings++;
+        }
+        const double level = 20.0 * std::log10(std::sqrt(energy / frames) / (0.5 * 32767.0 / std::sqrt(2.0)));
+        if (c.heard) {
+            EXPECT_NEAR(level, 0.0, 0.5) << "dB";
+            const double rate = c.frequency ? c.frequency : c.sourceRate;
+            const double heardTone = c.tone * rate / c.sourceRate;
+            EXPECT_NEAR(crossings, 2.0 * heardTone * frames / c.outputRate, 4.0) << "the pitch";
+        } else {
+            EXPECT_LT(level, -40.0) << "dB";
+        }
+    }
+}
+
 // A plain model of the mix, one output frame at a time in double precision: every playing
-// voice's channels interpolated linearly between the source frames around its cursor (the
+// voice's channels taken at its cursor (interpolated linearly between the source frames
+// around it, which at the output's rate on a whole frame is the frame itself; the
 // frame after the last is the first again for a loop, the last itself for a one-shot),
 // times the channel gains of its volume and pan, summed, held at the 16-bit limits and
 // rounded to nearest. Cursors step in 32.32 fixed point by rate / output rate.
@@ -300,13 +349,20 @@ TEST(AudioMixerTest, MixMatchesAPlainReferenceMixOnSoxSounds) {
     const Output outputs[] = {{2, 22050}, {2, 48000}, {2, 11025}, {1, 44100}, {1, 22050}};
     // Render calls of uneven sizes, so that blocks and runs end anywhere.
     const uint32_t pieces[] = {1, 511, 700, 3000, 4410, 513, 2};
+    // The samples are compared with the voices at the output's rate alone (the others go
+    // through the band-limited resampler, tested on its own above); the cursors and the
+    // states with every voice playing.
+    for (const bool outputRateOnly : {true, false})
     for (const Output& output : outputs) {
+        SCOPED_TRACE(outputRateOnly ? "voices at the output's rate" : "all voices");
         AudioMixer mixer;
         mixer.SetOutputFormat(Format(output.channels, output.rate));
         std::vector<std::shared_ptr<AudioBuffer>> buffers;
         std::vector<ReferenceVoice> reference;
         for (const Play& play : plays) {
             const Source& source = sources[play.source];
+            const uint32_t playRate = play.frequency ? play.frequency : source.format.samplesPerSecond;
+            if (outputRateOnly && playRate != output.rate) continue;
             auto buffer = mixer.CreateBuffer(source.format, uint32_t(source.bytes.size()));
             void* part = nullptr;
             uint32_t bytes = 0;
@@ -332,8 +388,10 @@ TEST(AudioMixerTest, MixMatchesAPlainReferenceMixOnSoxSounds) {
                 worst = std::max(worst, std::abs(int(mixed[s]) - int(expected[s])));
                 clipped = clipped || mixed[s] == 32767 || mixed[s] == -32768;
             }
-            // One step of rounding: the mixer weighs with 16 bits of the cursor's fraction.
-            EXPECT_LE(worst, 1) << output.channels << " channels at " << output.rate << ", piece of " << frames;
+            // One step of rounding.
+            if (outputRateOnly) {
+                EXPECT_LE(worst, 1) << output.channels << " channels at " << output.rate << ", piece of " << frames;
+            }
             for (size_t v = 0; v < buffers.size(); v++) {
                 uint32_t play = 0;
                 buffers[v]->GetCurrentPosition(&play, nullptr);
@@ -341,7 +399,9 @@ TEST(AudioMixerTest, MixMatchesAPlainReferenceMixOnSoxSounds) {
                 EXPECT_EQ((buffers[v]->GetStatus() & Platform::kAudioBufferPlaying) != 0, reference[v].playing) << v;
             }
         }
-        EXPECT_TRUE(clipped) << "the loud voices saturate the sum";
+        if (output.rate == 22050) {
+            EXPECT_TRUE(clipped) << "the loud voices saturate the sum";
+        }
     }
 }
 

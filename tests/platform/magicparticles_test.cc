@@ -192,6 +192,18 @@ TEST(MagicParticlesTest, ParticlesMoveFadeGrowAndAnimateOverTheirLife) {
     Magic_ChangeImage(emitter, -1, 0xFF00FF00, 0, 0, 1);
     Magic_Update(emitter, 0.001);
     EXPECT_EQ(Live(emitter, 0)[0].color & 0x00FF00FF, 0u);
+    // A duplicate (the copy an element draws) keeps the tint.
+    HM_EMITTER copy = 0;
+    ASSERT_TRUE(Magic_DuplicateEmitter(emitter, &copy));
+    Magic_Update(copy, 1);
+    Magic_Update(copy, 500);
+    ASSERT_FALSE(Live(copy, 0).empty());
+    EXPECT_EQ(Live(copy, 0)[0].color & 0x00FF00FF, 0u);
+    Magic_UnloadEmitter(copy);
+    // A zero tint is none, not transparent black.
+    Magic_ChangeImage(emitter, -1, 0, 0, 0, 1);
+    Magic_Update(emitter, 0.001);
+    EXPECT_NE(Live(emitter, 0)[0].color & 0x00FF00FF, 0u);
     Magic_UnloadEmitter(emitter);
 }
 

@@ -118,6 +118,12 @@ TEST_F(SdlWindowSystemTest, MouseWheelAndDoubleClick) {
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = -1;
     SDL_PushEvent(&e);
+    // A horizontal scroll (tilt wheel, touchpad swipe) is no wheel turn: no event.
+    e.wheel.y = 0;
+    e.wheel.x = 1;
+    SDL_PushEvent(&e);
+    e.wheel.x = -1;
+    SDL_PushEvent(&e);
     std::vector<WindowEvent> events = Pump();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, WindowEvent::MouseButtonDoubleClick);

@@ -66,6 +66,19 @@ TEST(EffectFormatTest, ParsesParametersTechniquesAndPasses) {
     EXPECT_EQ(effect->GetValue(3).integer, 1);
 }
 
+// Closing braces of nested GLSL blocks may stand together; braces in comments do not count.
+TEST(EffectFormatTest, ProgramBlocksMayHoldDoubleClosingBraces) {
+    const std::string text =
+        "vertex V {{\nvoid main() { if (true) { gl_Position = vec4(0.0); }}\n}}\n"
+        "fragment F {{\nout vec4 c; // a { in a comment\n/* and } here */ void main() { { c = vec4(1.0); }}\n}}\n"
+        "technique T { pass P { VertexProgram = V; FragmentProgram = F; } }";
+    std::string error;
+    EXPECT_TRUE(Parse(text, error)) << error;
+    // Braces that never balance leave the block open; the error names the line it opened on.
+    EXPECT_FALSE(Parse("float A;\nvertex V {{\nvoid main() { {\n}}\n", error));
+    EXPECT_NE(error.find("line 2: unterminated {{"), std::string::npos) << error;
+}
+
 TEST(EffectFormatTest, RefusesBrokenTextWithTheLine) {
     const struct {
         std::string text;

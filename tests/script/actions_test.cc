@@ -179,7 +179,7 @@ TEST_F(ActionsTest, PartnerActionsSendWhatTheirPartnersExpect) {
         {"PreLoadScreen target=B",
          {"FakeServices: preload levels/B/a", "FakeServices: preload levels/B/b", "FakeServices: preload levels/B/picto_c"}},
         {"UnLoadScreen target=B", {"FakeServices: unload levels/B/a", "FakeServices: unload levels/B/b"}},
-        {"PreLoadScreen target=Z", {"FakeServices: preload levels/Z/no textures"}},
+        {"PreLoadScreen target=Z", {}},  // "no textures" names no picture
         {"StartMusic sound=theme", {"sound: StartMusic"}},
         {"StartEffect sound=click", {"sound: StartEffect"}},
         {"StartAmbient sound=rain", {"sound: StartAmbient"}},

@@ -4,6 +4,8 @@
 // VANTRIS_UPDATE_REFERENCE=1 writes the references instead of comparing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -96,14 +98,18 @@ protected:
         Frame(300.0);
         ASSERT_FALSE(renderer->GetStartup()->IsActive());
     }
-    void Compare(const char* name) {
+    /// The last frame as PNG bytes, saved by the game's screenshot message.
+    std::string Screenshot(const char* name) {
         RefPtr<Graphics::SaveScreenshot> shot = Graphics::SaveScreenshot::Create();
         shot->SetImageFormat("png");
         const std::string path = temp.File(std::string(name) + ".png");
         shot->SetLocation(IO::URI(("file:///" + path).c_str()));
         graphics->Send(shot.Get());
-        const std::string bytes = TestSupport::ReadBytes(path);
-        TestSupport::ExpectMatchesReference(bytes, TestSupport::DataDir() / "uirender" / (std::string(name) + ".png"));
+        return TestSupport::ReadBytes(path);
+    }
+    void Compare(const char* name) {
+        TestSupport::ExpectMatchesReference(Screenshot(name),
+                                            TestSupport::DataDir() / "uirender" / (std::string(name) + ".png"));
     }
 
     static UIRenderData Picture(int32_t id, int32_t order, float left, float top, float width, float height,
@@ -198,6 +204,44 @@ TEST_F(RecordScreenshotTest, Particles) {
     // Fixed steps of 50 ms for two seconds.
     for (int i = 1; i <= 40; i++) Frame(300.0 + 0.05 * i);
     Compare("particles");
+}
+
+// The highest value of each channel (blue, green, red) over a screenshot.
+std::array<int, 3> BrightestChannels(const std::string& png) {
+    Platform::DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(Platform::DecodeImage(png.data(), png.size(), image, error)) << error;
+    std::array<int, 3> brightest = {0, 0, 0};
+    for (size_t i = 0; i + 3 < image.bgra.size(); i += 4)
+        for (int c = 0; c < 3; c++) brightest[c] = std::max(brightest[c], int(image.bgra[i + c]));
+    return brightest;
+}
+
+// The image change tints what is drawn: set with the record, and changed later on the
+// element's own emitter. Over the clear colour (25, 25, 30) only the tint's channel rises.
+TEST_F(RecordScreenshotTest, ParticleTintReachesTheDrawnEmitter) {
+    int32_t params[6] = {};
+    params[2] = int32_t(0xFFFF0000u);  // red
+    Array<UIRenderData> records;
+    records.Append(UIRenderData::ParticleEffect(2, float4(1, 1, 1, 1), 2, point(0.5f, 0.5f, 0), 1, "sparkle", true,
+                                                false, params));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    WaitForPendingResources();
+    for (int i = 1; i <= 10; i++) Frame(300.0 + 0.05 * i);
+    std::array<int, 3> bgr = BrightestChannels(Screenshot("tint_red"));
+    EXPECT_GT(bgr[2], 80);
+    EXPECT_LE(bgr[1], 27);
+    EXPECT_LE(bgr[0], 32);
+
+    const int32_t blue[4] = {int32_t(0xFF0000FFu), 0, 0, 0};
+    renderer->ChangeEmitterImage(2, blue);
+    for (int i = 11; i <= 20; i++) Frame(300.0 + 0.05 * i);
+    bgr = BrightestChannels(Screenshot("tint_blue"));
+    EXPECT_GT(bgr[0], 80);
+    EXPECT_LE(bgr[1], 27);
+    EXPECT_LE(bgr[2], 27);
 }
 
 TEST_F(RecordScreenshotTest, VideoFrame) {

@@ -117,7 +117,7 @@ DsResult CSoundManager::Create(RefPtr<CSound>* out, const String& fileName, uint
         if (!first) {
             result = E_INVALIDARG;
             Print("CSoundManager::Create(): CreateSoundBuffer for '%s' failed! Error code = %x. Make sure you do not try "
-                  "to play a stereo sound as 3D sound!",
+                  "to play a stereo sound as 3D sound!\n",
                   fileName.AsCharPtr(), uint32_t(result));
         } else {
             buffers.Append(first);
@@ -138,7 +138,7 @@ DsResult CSoundManager::Create(RefPtr<CSound>* out, const String& fileName, uint
         }
     }
     if (Failed(result)) {
-        Print("VantrisAudio::CSoundManager::CreateFromFile(): Failed to open wav file");
+        Print("VantrisAudio::CSoundManager::CreateFromFile(): Failed to open wav file\n");
         if (file) file->Close();
         return result;
     }

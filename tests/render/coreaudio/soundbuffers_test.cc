@@ -109,7 +109,12 @@ TEST_F(SoundBuffersTest, ExtensionsAreComparedAsWritten) {
     EXPECT_DEATH(device_->Create(&sound, "x/a.wav", 0, Guid(), 1), "Bad format!");
     EXPECT_EQ(device_->Create(&sound, "", 0, Guid(), 1), Audio::E_INVALIDARG);
     EXPECT_EQ(device_->Create(&sound, SoundPath("music/a.ogg").c_str(), 0, Guid(), 0), Audio::E_INVALIDARG);
-    EXPECT_EQ(device_->Create(&sound, SoundPath("music/none.ogg").c_str(), 0, Guid(), 1), Audio::E_INVALIDARG);
+    {
+        // The failure is a line of its own: the next message starts on a new line.
+        SoundTest::ScopedOutputLog log;
+        EXPECT_EQ(device_->Create(&sound, SoundPath("music/none.ogg").c_str(), 0, Guid(), 1), Audio::E_INVALIDARG);
+        EXPECT_NE(log.Text().find("Failed to open wav file\n"), std::string::npos) << log.Text();
+    }
     // A streaming sound lower-cases the extension first.
     const std::string upper = SoundPath("effects/BELL.OGG");
     std::filesystem::copy_file(SoundPath("effects/bell.ogg"), upper, std::filesystem::copy_options::overwrite_existing);
@@ -196,7 +201,7 @@ TEST_F(SoundListTest, MissingListIsReportedAndTheServerOpens) {
     SoundTest::ScopedOutputLog log;
     ASSERT_TRUE(server_->Open());
     EXPECT_NE(log.Text().find("Can't open: "), std::string::npos);
-    EXPECT_NE(log.Text().find("export/soundlist_out"), std::string::npos);
+    EXPECT_NE(log.Text().find("export/soundlist_out\n"), std::string::npos) << "a line of its own";
 }
 
 TEST_F(SoundListTest, WriterMeasuresWholeTracksInNameOrder) {
@@ -209,7 +214,7 @@ TEST_F(SoundListTest, WriterMeasuresWholeTracksInNameOrder) {
     ASSERT_TRUE(SoundList::Write(IO::URI(("file:///" + out).c_str()), tracks));
     // Whole tracks, also where they decode to more than 15 times their file size.
     EXPECT_EQ(SoundTest::ReadFile(out), "a 88200\nwind 88200\n");
-    EXPECT_NE(log.Text().find("Can't open: music:missing.ogg"), std::string::npos);
+    EXPECT_NE(log.Text().find("Can't open: music:missing.ogg\n"), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "coreui/render/messages/itemtaken.h"
 #include "coreui/uifeatureunit.h"
+#include "render/coreaudio/soundmanager.h"
 #include "scene2d/scenepartners.h"
 #include "scene2d/widgetpartner.h"
 #include "tests/coreui/uifixture.h"
@@ -39,6 +40,15 @@ public:
     }
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
         names.push_back(msg->GetTypeRecord()->GetName().AsCharPtr());
+    }
+};
+
+// Notes the messages the sound manager receives.
+class ListeningSound : public SoundManager {
+public:
+    std::vector<std::string> heard;
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        heard.push_back(msg->GetTypeRecord()->GetName().AsCharPtr());
     }
 };
 
@@ -181,6 +191,7 @@ TEST_F(UIManagerTest, CarriedItemsFitInto55PixelsAndReturnToTheirSize) {
 }
 
 TEST_F(UIManagerTest, LeftPressPicksDraggableElementsUpAndReleasesTheCarriedOne) {
+    RefPtr<ListeningSound> sound(new ListeningSound);
     RefPtr<NameLog> names(new NameLog);
     names->RegisterAcceptedMessages();
     manager->GetDispatcher()->AttachPort(names.Cast<Messaging::Port>());
@@ -201,6 +212,8 @@ TEST_F(UIManagerTest, LeftPressPicksDraggableElementsUpAndReleasesTheCarriedOne)
     EXPECT_EQ(manager->GetCursorItem(), item.Cast<Element>());
     ASSERT_EQ(names->names.size(), 1u);
     EXPECT_EQ(names->names[0], "CoreUI::ItemTaken");
+    // The sound manager hears it (it plays the pick-up sound).
+    EXPECT_EQ(sound->heard, std::vector<std::string>{"CoreUI::ItemTaken"});
     EXPECT_EQ(item->drawOrder, UIManager::CursorDrawOrder + 10);
 
     // A press on the carried item itself does not pick it up again: it is let go.

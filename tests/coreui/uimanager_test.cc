@@ -64,9 +64,11 @@ protected:
         w->Attach();
         return w;
     }
-    static std::string Types(const UITest::EventLog& log) {
+    /// "sender:type[/button] " per event, leave events left out when asked.
+    static std::string Types(const UITest::EventLog& log, bool withLeaves = true) {
         std::string out;
         for (const auto& e : log.events) {
+            if (!withLeaves && e.type == UIEvent::MouseLeave) continue;
             out += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type);
             if (e.button != UIEvent::NoButton) out += "/" + std::to_string(e.button);
             out += " ";
@@ -146,15 +148,8 @@ TEST_F(UIManagerTest, TheLastAttachedWindowTakesTheMouseUnlessBlocked) {
         RefPtr<Window> top = manager->TopWindowAt();
         EXPECT_STREQ(top.IsValid() ? top->GetTitle().AsCharPtr() : "", c.window);
         // Leave events of the previous frame's element are not what this table checks.
-        std::string low, high_;
-        for (const auto& e : lowLog->events) {
-            if (e.type != UIEvent::MouseLeave) low += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type) + (e.button != 4 ? "/" + std::to_string(e.button) : "") + " ";
-        }
-        for (const auto& e : highLog->events) {
-            if (e.type != UIEvent::MouseLeave) high_ += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type) + (e.button != 4 ? "/" + std::to_string(e.button) : "") + " ";
-        }
-        EXPECT_EQ(low, c.lowEvents);
-        EXPECT_EQ(high_, c.highEvents);
+        EXPECT_EQ(Types(*lowLog, false), c.lowEvents);
+        EXPECT_EQ(Types(*highLog, false), c.highEvents);
     }
     // Disabled input routes nothing.
     high->SetInputBlocked(false);

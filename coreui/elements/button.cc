@@ -76,15 +76,15 @@ void Button::Update() {
 }
 
 void Button::Render() {
-    if (!IsEnabledSelf()) {
+    if (!enabled_) {
         SetVisualState(Disabled);
-    } else if (IsHoveredFlag()) {
+    } else if (hovered_) {
         SetFocus();
-        SetVisualState(IsPressed() ? Pressed : MouseOver);
+        SetVisualState(pressed_ ? Pressed : MouseOver);
     } else {
         // The mouse left while the button was held: coming back shows the mouse-over look
         // until the next press.
-        SetPressed(false);
+        pressed_ = false;
     }
     if (forcedState_ != NoForcedState) SetVisualState(forcedState_);
     Element::Render();
@@ -125,7 +125,5 @@ void Button::ShowParticleChildren(bool show) {
         if (child->IsA(ParticleElement::RTTI)) child->SetVisible(show);
     }
 }
-
-bool Button::IsHovered() const { return IsHoveredFlag(); }
 
 }  // namespace CoreUI

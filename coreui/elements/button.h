@@ -54,7 +54,6 @@ public:
     void ClearForcedState() { forcedState_ = NoForcedState; }
     /// Shows or hides every direct child that is a particle element.
     void ShowParticleChildren(bool show);
-    bool IsHovered() const;
     const Array<RefPtr<Actions::Action>>& GetActions() const { return actions_; }
 
 private:

@@ -12,13 +12,11 @@ EQuad::~EQuad() = default;
 
 void EQuad::Render() {
     if (dirty) {
-        const int32_t order = drawOrder != -1 ? drawOrder : ComputeDrawOrder() + 1;
-        if (layoutDirty) ComputeVertices();
-        point corners[4];
-        for (int i = 0; i < 4; i++) corners[i] = point(vertices[i]);
-        UIRenderer::Instance()->AddQuad(GetRenderId(), order, corners, GetColor(), angle);
+        const int32_t order = RecordDrawOrder(1);
+        if (layoutDirty_) ComputeVertices();
+        UIRenderer::Instance()->AddQuad(GetRenderId(), order, vertices_, GetColor(), angle_);
         dirty = false;
-        layoutDirty = false;
+        layoutDirty_ = false;
     }
     SetHovered(false);
 }

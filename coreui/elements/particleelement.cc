@@ -21,7 +21,7 @@ ParticleElement::ParticleElement()
       finishedMessage_(ParticleFinished::Create()),
       imageParams_{0, 0, 0, 0, 0, 0} {
     SetIgnoreInput(true);
-    SetRenderId(UIManager::Instance()->AcquireElementId());
+    if (UIManager::HasInstance()) renderId_ = UIManager::Instance()->AcquireElementId();
     finishedMessage_->finished = false;
     finishedMessage_->id = GetRenderId();
 }
@@ -32,17 +32,19 @@ void ParticleElement::ParseXmlAttributes(IO::XmlReader* reader) {
     Element::ParseXmlAttributes(reader);
     SetEffectName(reader->GetString("ptc"));
     loop_ = reader->HasAttr("loop") ? reader->GetBool("loop") : true;
+    // Never hit by the mouse, whatever the common attributes said.
+    SetIgnoreInput(true);
     dirty = true;
 }
 
-void ParticleElement::Register() { SetRegistered(true); }
+void ParticleElement::Register() { registered_ = true; }
 
 void ParticleElement::Unregister() {
     if (!IsRegistered()) return;
     Element::Unregister();
     // The base gave the id back to the manager; a later registration must not reuse it
     // while another element may hold it.
-    SetRenderId(UIManager::Instance()->AcquireElementId());
+    if (UIManager::HasInstance()) renderId_ = UIManager::Instance()->AcquireElementId();
     finishedMessage_->id = GetRenderId();
 }
 
@@ -71,10 +73,10 @@ void ParticleElement::Update() {
 
 void ParticleElement::Render() {
     if (done_ || !dirty) return;
-    const int32_t order = drawOrder != -1 ? drawOrder : ComputeDrawOrder() + 1;
+    const int32_t order = RecordDrawOrder(1);
     // The emitter sits at the top-left corner of the rectangle (its centre without a size).
-    const float4 r = GetRect();
-    UIRenderer::Instance()->AddParticle(GetRenderId(), order, point(r.x(), r.y(), 0.0f), GetColor(), effectName_,
+    const FloatRect& r = GetRect();
+    UIRenderer::Instance()->AddParticle(GetRenderId(), order, point(r.left, r.top, 0.0f), GetColor(), effectName_,
                                         loop_, positionMode_, imageParams_[0], imageParams_[1], imageParams_[2],
                                         imageParams_[3], imageParams_[4], imageParams_[5]);
     started_ = true;

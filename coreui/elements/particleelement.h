@@ -33,6 +33,9 @@ public:
     /// Sends the particle record while anything changed, until the effect is done.
     void Render() override;
 
+    /// A one-shot effect that has ended: its canvas takes it away.
+    bool IsFinishedEffect() const override { return finished_; }
+
     /// The effect "<name>/<name>" (the renderer loads "particles:<name>/<name>.mpt").
     void SetEffectName(const String& name);
     const String& GetEffectName() const { return effectName_; }

@@ -55,8 +55,8 @@ void Rect::Render() {
 
 bool Rect::HitTest(const float2& point) {
     if (!IsRegistered() || !IsVisible()) return false;
-    const float4 r = GetRect();
-    return r.x() <= point.x() && point.x() <= r.z() && r.y() <= point.y() && point.y() <= r.w();
+    const FloatRect& r = GetRect();
+    return r.left <= point.x() && point.x() <= r.right && r.top <= point.y() && point.y() <= r.bottom;
 }
 
 void Rect::HideRender() {

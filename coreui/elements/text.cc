@@ -20,8 +20,8 @@ void Text::ParseXmlAttributes(IO::XmlReader* reader) {
     Guid guid;
     const String guidText = reader->GetString("guid");
     if (!guidText.IsEmpty()) guid = Guid::FromString(guidText);
-    fontName_.Clear();
-    text_.Clear();
+    fontName_ = String();
+    text_ = String();
     if (auto* texts = Script::Partners::FindAs<Script::TextsPartner>("TextsManager")) {
         text_ = texts->GetText(guid);
         fontName_ = texts->GetTextFont(guid);
@@ -35,8 +35,8 @@ void Text::ParseXmlAttributes(IO::XmlReader* reader) {
 }
 
 void Text::Render() {
-    if (dirty || layoutDirty) {
-        const int32_t order = drawOrder != -1 ? drawOrder : ComputeDrawOrder() + 20;
+    if (dirty || layoutDirty_) {
+        const int32_t order = RecordDrawOrder(20);
         const float2 centre = GetPosition();
         const float2 size = GetSize();
         const float left = centre.x() - size.x() / 2.0f;
@@ -47,7 +47,7 @@ void Text::Render() {
         if (auto* fonts = Script::Partners::FindAs<Script::FontPartner>("FontManager")) {
             extent_ = fonts->MeasureText(left, top, size.x(), size.y(), align_, text_, fontName_);
         }
-        // layoutDirty stays set on purpose: once the geometry has changed the record is
+        // layoutDirty_ stays set on purpose: once the geometry has changed the record is
         // sent (as an update) and the text measured again every frame.
         dirty = false;
     }

@@ -24,20 +24,18 @@ void VideoElement::ParseXmlAttributes(IO::XmlReader* reader) {
 }
 
 void VideoElement::SetVisible(bool visible) {
-    SetVisibleFlag(visible);
+    visible_ = visible;
     dirty = true;
 }
 
 void VideoElement::Render() {
-    if (dirty || layoutDirty) {
-        const int32_t order = drawOrder != -1 ? drawOrder : ComputeDrawOrder() + 1;
-        if (layoutDirty) ComputeVertices();
-        point corners[4];
-        for (int i = 0; i < 4; i++) corners[i] = point(vertices[i]);
-        UIRenderer::Instance()->AddVideo(GetRenderId(), order, corners, path_, videoType_, IsVisible(), GetColor(),
+    if (dirty || layoutDirty_) {
+        const int32_t order = RecordDrawOrder(1);
+        if (layoutDirty_) ComputeVertices();
+        UIRenderer::Instance()->AddVideo(GetRenderId(), order, vertices_, path_, videoType_, IsVisible(), GetColor(),
                                          frozen_, loop_);
         dirty = false;
-        layoutDirty = false;
+        layoutDirty_ = false;
     }
     if (loop_) return;
     if (!queryPosted_) {

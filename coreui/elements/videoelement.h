@@ -25,6 +25,9 @@ public:
     /// renderer for its end.
     void Render() override;
 
+    /// The record carries the visibility, so a hidden video is still rendered.
+    bool RendersWhileHidden() const override { return true; }
+
     /// The video "video:<name>/<name>.ogv".
     void SetVideoName(const String& name);
     void SetVideoType(const String& type);

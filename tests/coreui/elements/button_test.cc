@@ -11,8 +11,6 @@
 #include "coreui/uievent.h"
 #include "foundation/messaging/dispatcher.h"
 #include "foundation/messaging/port.h"
-#include "render/input/inputevent.h"
-#include "render/input/inputserver.h"
 #include "tests/coreui/elements/elementfixture.h"
 
 using namespace CoreUI;
@@ -42,14 +40,16 @@ namespace {
 
 using ButtonTests::CountingAction;
 
-// The screen's side: the types of the interface events that reach the window.
+// The screen's side: the types of the interface events of the button "b" that reach the
+// window.
 class EventLog : public Messaging::Port {
 public:
-    EventLog() { AddAcceptedMessage(UIEvent::Id); }
+    EventLog() { RegisterMessage(UIEvent::Id); }
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
         const auto* event = static_cast<const UIEvent*>(msg.Get());
-        types.push_back(event->type);
-        buttons.push_back(event->button);
+        if (event->GetSender()->GetId() != "b") return;
+        types.push_back(event->GetType());
+        buttons.push_back(event->GetButton());
     }
     std::vector<int> types;
     std::vector<int> buttons;
@@ -63,40 +63,35 @@ class ButtonTest : public ElementTest {
 protected:
     void SetUp() override {
         ElementTest::SetUp();
-        input_ = Input::InputServer::Create();
-        input_->Open();
         log_ = RefPtr<EventLog>(new EventLog);
         dispatcher_ = Messaging::Dispatcher::Create();
         dispatcher_->AttachPort(log_.Cast<Messaging::Port>());
     }
-    void TearDown() override {
-        window_ = nullptr;
-        ElementTest::TearDown();
-        input_->Close();
-        input_ = nullptr;
-    }
+    /// A button "b" of 200 by 50 in the middle of the screen, over a backdrop that keeps the
+    /// window under the mouse wherever it goes.
     RefPtr<Button> LoadButton(const std::string& attributes, const std::string& children = "") {
-        RefPtr<Canvas> canvas = Load("<Button id=\"b\" position=\"0,0\" size=\"200,50\" " + std::string(Looks) + " " +
+        RefPtr<Canvas> canvas = Load("<Label id=\"backdrop\" position=\"0,0\" size=\"1024,768\"/><Button id=\"b\" position=\"0,0\" size=\"200,50\" " + std::string(Looks) + " " +
                                      attributes + ">" + children + "</Button>");
         window_->SetDispatcher(dispatcher_);
         return Child<Button>(canvas, "b");
     }
-    void Move(float x, float y) {
-        Input::InputEvent move(Input::InputEvent::MouseMove);
-        move.SetAbsMousePos(float2(x, y));
-        input_->PutEvent(move);
-    }
+    void Move(float x, float y) { mouse_.pixels = float2(x, y); }
+    /// The left button goes down (true) or up (false) in the next frame.
     void Left(bool down) {
-        Input::InputEvent press(down ? Input::InputEvent::MouseButtonDown : Input::InputEvent::MouseButtonUp);
-        press.SetMouseButton(Input::MouseButton::LeftButton);
-        input_->PutEvent(press);
+        mouse_.wentDown[0] = down;
+        mouse_.wentUp[0] = !down;
+        held_ = down;
     }
-    /// One frame with the input server's edges; the events it raised.
+    /// One frame of the mouse through the manager's input pass; the button's events.
     std::vector<int> InputFrame() {
         log_->types.clear();
-        input_->BeginFrame();
-        Frame();
-        input_->EndFrame();
+        log_->buttons.clear();
+        mouse_.held[0] = held_;
+        manager_->ProcessInput(mouse_);
+        mouse_.wentDown[0] = mouse_.wentUp[0] = false;
+        for (int32_t i = 0; i < manager_->GetAttachedWindows().Size(); i++) manager_->GetAttachedWindows()[i]->Update();
+        manager_->Render();
+        renderer_->Flush();
         return log_->types;
     }
     /// Left edge of the texture rectangle in the button's last record.
@@ -105,7 +100,8 @@ protected:
         return record ? record->cornerUV[0].x() : -1.0f;
     }
 
-    RefPtr<Input::InputServer> input_;
+    UIManager::MouseState mouse_;
+    bool held_ = false;
     RefPtr<EventLog> log_;
     RefPtr<Messaging::Dispatcher> dispatcher_;
 };
@@ -142,7 +138,7 @@ TEST_F(ButtonTest, LooksAndEventsFollowHoverPressLeaveReturnAndRelease) {
         EXPECT_EQ(InputFrame(), s.events) << s.what;
         EXPECT_FLOAT_EQ(Look(button), s.look) << s.what;
     }
-    // Every event of a press or release names the left button; the others none.
+    // A press names the left button; hover events name none.
     Move(512, 384);
     Left(true);
     InputFrame();

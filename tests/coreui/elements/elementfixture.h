@@ -19,6 +19,7 @@
 #include "coreui/window.h"
 #include "game/gametimesource.h"
 #include "io/ioserver.h"
+#include "tests/support/consoleenvironment.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
@@ -87,6 +88,17 @@ protected:
     void Step(double seconds) {
         clock_->UpdateTime(seconds, ++frameId_);
         Frame();
+    }
+    /// Whether an update of the id was sent since the messages were last cleared.
+    bool SentUpdate(int32_t id) const {
+        for (const RefPtr<Messaging::Message>& msg : renderer_->sent) {
+            if (!msg->CheckId(CoreUI::UpdateUIElement::Id)) continue;
+            const auto* update = static_cast<const CoreUI::UpdateUIElement*>(msg.Get());
+            for (int32_t i = 0; i < update->records.Size(); i++) {
+                if (update->records[i].id == id) return true;
+            }
+        }
+        return false;
     }
     /// The last record of the id sent since the messages were last cleared: updates count
     /// over the full list, as the renderer applies them.

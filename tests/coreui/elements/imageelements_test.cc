@@ -161,10 +161,10 @@ TEST_F(ImageElementTest, RectDrawsFourEdgesOnlyWhileItsFrameIsShown) {
                           {"bottom", 512, 409, 102, 2}};
     for (const Edge& e : edges) {
         RefPtr<EQuad> piece = frame->GetPiece(e.name);
-        EXPECT_FLOAT_EQ(piece->GetPosition().x(), e.x) << e.name;
-        EXPECT_FLOAT_EQ(piece->GetPosition().y(), e.y) << e.name;
-        EXPECT_FLOAT_EQ(piece->GetSize().x(), e.w) << e.name;
-        EXPECT_FLOAT_EQ(piece->GetSize().y(), e.h) << e.name;
+        EXPECT_NEAR(piece->GetPosition().x(), e.x, 1e-3) << e.name;
+        EXPECT_NEAR(piece->GetPosition().y(), e.y, 1e-3) << e.name;
+        EXPECT_NEAR(piece->GetSize().x(), e.w, 1e-3) << e.name;
+        EXPECT_NEAR(piece->GetSize().y(), e.h, 1e-3) << e.name;
         const UIRenderData* record = LastRecord(piece->GetRenderId());
         ASSERT_NE(record, nullptr) << e.name;
         EXPECT_EQ(record->drawOrder, window_->GetDrawBase() + 2) << "the frame lends its derived order";

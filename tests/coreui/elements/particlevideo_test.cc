@@ -44,7 +44,7 @@ TEST_F(ParticleVideoTest, ParticleRecordSitsAtTheTopLeftAndFollowsAMove) {
 
     renderer_->sent.clear();
     Frame();
-    EXPECT_EQ(LastRecord(id), nullptr) << "unchanged: nothing re-sent";
+    EXPECT_FALSE(SentUpdate(id)) << "unchanged: nothing re-sent";
     particle->SetPosition(float2(600, 300));
     Frame();
     record = LastRecord(id);

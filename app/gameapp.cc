@@ -27,6 +27,8 @@ void GameApp::CreateStateHandlers() {
     handler->SetName("GameState");
     // Debug switch "-level NAME[,NAME...]": reach play levels without the interface.
     if (args_.HasArg("-level")) handler->SetStartLevels(args_.GetString("-level"));
+    // Debug switch "-layout NAME[,NAME...]": show interface layouts before the screens exist.
+    if (args_.HasArg("-layout")) handler->SetStartLayouts(args_.GetString("-layout"));
     AddStateHandler(handler);
     // Entering the state (and so loading the world) happens here, inside Open.
     if (currentState_ != kExitState) RequestStateChange("GameState");

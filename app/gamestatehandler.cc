@@ -1,5 +1,6 @@
 #include "app/gamestatehandler.h"
 
+#include "coreui/uimanager.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
 #include "game/gameserver.h"
@@ -66,10 +67,25 @@ void GameStateHandler::LeaveState(const String& nextState) {
 String GameStateHandler::OnFrame() {
     if (Game::GameServer::HasInstance() && Game::GameServer::Instance()->IsQuitRequested()) return String("Exit");
     RequestNextStartLevel();
+    ShowStartLayouts();
     return GetName();
 }
 
 void GameStateHandler::SetStartLevels(const String& levels) { startLevels_ = levels.Tokenize(","); }
+
+void GameStateHandler::SetStartLayouts(const String& layouts) { startLayouts_ = layouts.Tokenize(","); }
+
+void GameStateHandler::ShowStartLayouts() {
+    if (startLayouts_.IsEmpty() || !CoreUI::UIManager::HasInstance() || !CoreUI::UIManager::Instance()->IsOpen()) {
+        return;
+    }
+    for (int32_t i = 0; i < startLayouts_.Size(); i++) {
+        Print("GameStateHandler: showing layout '%s'\n", startLayouts_[i].AsCharPtr());
+        Array<RefPtr<CoreUI::Window>> windows = CoreUI::UIManager::Instance()->LoadLayout(startLayouts_[i], true);
+        for (int32_t w = 1; w < windows.Size(); w++) windows[w]->Hide();
+    }
+    startLayouts_.Clear();
+}
 
 void GameStateHandler::RequestNextStartLevel() {
     if (startLevels_.IsEmpty() || !BaseGameFeatureUnit::HasInstance()) return;

@@ -40,14 +40,23 @@ class GameStateHandler : public App::StateHandler {
     /// feature unit when the previous one has finished.
     void SetStartLevels(const String& levels);
     const Array<String>& GetStartLevels() const { return startLevels_; }
+    /// Interface layouts to show once the widget manager is open, separated by ","
+    /// (debug switch "-layout NAME[,NAME...]", a stand-in until the screens show their
+    /// own): every window of each is attached, and all but its first are hidden, as a
+    /// screen does when it enters.
+    void SetStartLayouts(const String& layouts);
+    const Array<String>& GetStartLayouts() const { return startLayouts_; }
 
 private:
     /// Requests the next start level when no switch is pending.
     void RequestNextStartLevel();
+    /// Shows the start layouts when the widget manager is open.
+    void ShowStartLayouts();
 
     int32_t setupMode_;
     String levelName_;
     Array<String> startLevels_;
+    Array<String> startLayouts_;
 };
 
 }  // namespace BaseGameFeature

@@ -61,6 +61,7 @@ String UsageText() {
         "Usage: vantris [switches]\n"
         "  -frames N        run N frames (1 to 2147483647), then save and quit\n"
         "  -level A[,B...]  after the start, switch to each of these levels in turn\n"
+        "  -layout A[,B...] show these interface layouts (export:ui/A) over the game\n"
         "  -appname TITLE   the application title\n"
         "  -screenshot FILE save the last frame as FILE (png, jpg, bmp or dds)\n"
         "  -input FILE      play the mouse steps of FILE (move X Y, press B, release B,\n"

@@ -48,7 +48,7 @@ public:
     /// The message-window type of the id; empty when there is none.
     String GetTextWindowType(const Guid& id) const;
     /// The font name of the id; empty when there is none.
-    String GetTextFont(const Guid& id) const;
+    String GetTextFont(const Guid& id) const override;
     /// Upper-cases the first letter (a to z) of the stored localisation, then gives a copy.
     String GetLocalisation() override;
 

@@ -24,7 +24,11 @@ public:
     /// Registers `renderer` for this thread (null restores the null back end).
     static void Set(SceneRenderer* renderer);
 
-    /// Called when a record needs an id; ids are never 0.
+    /// Scene records share the UI renderer with the interface elements, whose ids the
+    /// widget manager counts up from 0: scene ids start here, so the two never meet.
+    static constexpr int32_t FirstSceneId = 0x40000000;
+
+    /// Called when a record needs an id; ids start at FirstSceneId (never 0).
     virtual int32_t AcquireElementId();
     /// Called to add a textured quad or replace the record with the same id.
     virtual void AddElementRecord(int32_t id, const float2 uvs[4], const float4 vertices[4], int32_t layer,
@@ -52,7 +56,7 @@ public:
     virtual void PostFinishQuery(const RefPtr<Messaging::Message>& query);
 
 private:
-    int32_t nextId_ = 0;
+    int32_t nextId_ = FirstSceneId - 1;
 };
 
 }  // namespace Q2D

@@ -1,5 +1,5 @@
-// Script::TextsPartner: the texts manager ("TextsManager") as scripts and scene properties
-// see it: texts by id and the game's localisation name.
+// Script::TextsPartner: the texts manager ("TextsManager") as scripts, scene properties and
+// interface elements see it: texts and their fonts by id and the game's localisation name.
 #pragma once
 
 #include "foundation/util/guid.h"
@@ -18,6 +18,8 @@ public:
     virtual const String& GetText(const Guid& id) const = 0;
     /// The text GetText gives for an unknown id.
     virtual String GetNotFoundText() const = 0;
+    /// The font the text of the id is drawn in; empty when the table names none.
+    virtual String GetTextFont(const Guid& /*id*/) const { return String(); }
 };
 
 }  // namespace Script

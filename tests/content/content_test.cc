@@ -10,6 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "coreui/canvas.h"
+#include "coreui/elements/animatedlabel.h"
+#include "coreui/elements/button.h"
+#include "coreui/elements/equad.h"
+#include "coreui/elements/label.h"
+#include "coreui/elements/particleelement.h"
+#include "coreui/elements/text.h"
+#include "coreui/elements/videoelement.h"
+#include "coreui/render/messages/renderuielements.h"
+#include "coreui/render/uirenderer.h"
+#include "coreui/uimanager.h"
+#include "coreui/window.h"
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
@@ -319,3 +331,73 @@ TEST_F(ContentTest, ConfigurationNamesRealFontsAndTheStartLevel) {
 }
 
 }  // namespace
+
+// A UIRenderer that keeps the full record list of its last flush.
+class KeptRecords : public CoreUI::UIRenderer {
+public:
+    Array<CoreUI::UIRenderData> records;
+
+protected:
+    void Send(const RefPtr<Messaging::Message>& msg) override {
+        if (msg->CheckId(CoreUI::RenderUIElements::Id)) {
+            records = static_cast<CoreUI::RenderUIElements*>(msg.Get())->records;
+        }
+    }
+};
+
+TEST_F(ContentTest, MainMenuLayoutGivesTheMenuItsWindowsElementsAndAtlasPictures) {
+    RefPtr<KeptRecords> renderer(new KeptRecords);
+    RefPtr<CoreUI::UIManager> manager = CoreUI::UIManager::Create();
+    manager->Open();
+    Array<RefPtr<CoreUI::Window>> windows = manager->LoadLayout("mainmenu.xml", true);
+    ASSERT_EQ(windows.Size(), 2);
+    EXPECT_EQ(windows[0]->GetTitle(), "menu");
+    EXPECT_EQ(windows[1]->GetTitle(), "exit");
+    const RefPtr<CoreUI::Canvas>& menu = windows[0]->GetCanvas();
+    const RefPtr<CoreUI::Canvas>& exit = windows[1]->GetCanvas();
+    // The ids the main menu looks up, with the class each must have.
+    struct Wanted {
+        const RefPtr<CoreUI::Canvas>* canvas;
+        const char* id;
+        const Rtti* type;
+    };
+    const Wanted wanted[] = {
+        {&menu, "play", &CoreUI::Button::RTTI},          {&menu, "resume", &CoreUI::Button::RTTI},
+        {&menu, "options", &CoreUI::Button::RTTI},       {&menu, "credits", &CoreUI::Button::RTTI},
+        {&menu, "exit", &CoreUI::Button::RTTI},          {&menu, "change_profile_button", &CoreUI::Button::RTTI},
+        {&menu, "welcome_player", &CoreUI::Text::RTTI},  {&menu, "lantern", &CoreUI::AnimatedLabel::RTTI},
+        {&menu, "star_sparkle", &CoreUI::ParticleElement::RTTI}, {&menu, "menu_talker", &CoreUI::VideoElement::RTTI},
+        {&menu, "rotate_1", &CoreUI::Label::RTTI},       {&menu, "are_you_sure", &CoreUI::EQuad::RTTI},
+        {&menu, "start_yes", &CoreUI::Button::RTTI},     {&menu, "start_no", &CoreUI::Button::RTTI},
+        {&exit, "yes", &CoreUI::Button::RTTI},           {&exit, "no", &CoreUI::Button::RTTI},
+    };
+    for (const Wanted& w : wanted) {
+        RefPtr<CoreUI::Element> element = (*w.canvas)->FindChildById(w.id);
+        ASSERT_TRUE(element.IsValid()) << w.id;
+        EXPECT_TRUE(element->IsA(*w.type)) << w.id;
+    }
+    windows[1]->Hide();
+    manager->Update();
+    manager->Render();
+    renderer->Flush();
+    // Every visible button draws its normal look from the atlas.
+    int buttons = 0;
+    for (int32_t i = 0; i < menu->GetChildren().Size(); i++) {
+        RefPtr<CoreUI::Element> child = menu->GetChildren()[i];
+        if (!child->IsA(CoreUI::Button::RTTI) || !child->IsVisible()) continue;
+        bool found = false;
+        for (int32_t r = 0; r < renderer->records.Size(); r++) {
+            const CoreUI::UIRenderData& record = renderer->records[r];
+            if (record.id != child->GetRenderId()) continue;
+            found = true;
+            EXPECT_EQ(record.texture, "ui/mainmenu") << child->GetId().AsCharPtr();
+            EXPECT_FLOAT_EQ(record.cornerUV[0].x(), child.Cast<CoreUI::Button>()->GetStateUV(0).x());
+        }
+        EXPECT_TRUE(found) << child->GetId().AsCharPtr();
+        buttons++;
+    }
+    EXPECT_EQ(buttons, 5);
+    EXPECT_TRUE(std::filesystem::exists(std::string(std::getenv("VANTRIS_CONTENT_HOME")) +
+                                        "/export_win32/textures/ui/mainmenu.jpg"));
+    manager->Close();
+}

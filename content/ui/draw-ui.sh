@@ -1,0 +1,70 @@
+#!/bin/sh
+# Draws the texture atlas of the main menu's layout with ImageMagick into
+# <textures folder>/ui/mainmenu.jpg (PNG bytes: textures are decoded by content), 1024 x 1024.
+# The texture rectangles in mainmenu.xml name the places below:
+#   buttons: button i (0 play, 1 resume, 2 options, 3 credits, 4 exit, 5 yes, 6 no,
+#     7 change player) fills a 256 x 256 cell at ((i mod 4) * 256, (i div 4) * 256); its
+#     four looks (normal, pressed, mouse over, disabled) are 240 x 56 pictures at
+#     (8, 4 + 64 k) in the cell, k = 0 .. 3;
+#   the panel behind the buttons: 384 x 448 at (0, 512);
+#   the lantern's four flame frames: 64 x 96 each at (512 + 64 f, 512);
+#   the spinning star: 96 x 96 at (768, 512).
+# The output carries no time stamps, so it depends only on this script and ImageMagick.
+#
+#   sh draw-ui.sh <textures folder>
+set -eu
+out="$1/ui"
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+font=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
+
+# look <file> <fill> <border> <text colour> <text> <dy>: one 240 x 56 button picture.
+look() {
+    convert -size 240x56 xc:none -fill "$2" -stroke "$3" -strokewidth 3 \
+        -draw 'roundrectangle 2,2 237,53 14,14' -stroke none -fill "$4" -font "$font" -pointsize 24 \
+        -gravity center -annotate "+0+$6" "$5" PNG32:"$1"
+}
+
+set -- "New game" "Continue" "Options" "Credits" "Quit" "Yes" "No" "Change player"
+args=""
+i=0
+for label in "$@"; do
+    x=$(( (i % 4) * 256 + 8 ))
+    y=$(( (i / 4) * 256 + 4 ))
+    look "$tmp/b${i}_0.png" '#3b2450e0' '#c9a24a' '#f1e4c0' "$label" 0
+    look "$tmp/b${i}_1.png" '#22142ef0' '#e07a2a' '#d8c8a0' "$label" 2
+    look "$tmp/b${i}_2.png" '#6a4585f0' '#ffd86a' '#ffffff' "$label" 0
+    look "$tmp/b${i}_3.png" '#4a4a4ac0' '#7a7a7a' '#9a9a9a' "$label" 0
+    for k in 0 1 2 3; do
+        args="$args $tmp/b${i}_$k.png -geometry +$x+$((y + 64 * k)) -composite"
+    done
+    i=$((i + 1))
+done
+
+# The panel: translucent night blue with a double gold frame.
+convert -size 384x448 xc:none -fill '#101830c8' -stroke '#c9a24a' -strokewidth 4 \
+    -draw 'roundrectangle 4,4 379,443 24,24' -fill none -stroke '#8a6d2c' -strokewidth 2 \
+    -draw 'roundrectangle 16,16 367,431 16,16' PNG32:"$tmp/panel.png"
+args="$args $tmp/panel.png -geometry +0+512 -composite"
+
+# The lantern: a brass frame around a flame that flickers through four heights.
+f=0
+for h in 34 42 38 46; do
+    top=$((80 - h))
+    convert -size 64x96 xc:none -fill '#6b4a1e' -draw 'rectangle 10,6 54,12' -draw 'rectangle 10,86 54,92' \
+        -fill none -stroke '#b08d57' -strokewidth 3 -draw 'rectangle 12,12 52,86' -stroke none \
+        -fill '#ffb030' -draw "ellipse 32,$((top + h / 2)) 10,$((h / 2)) 0,360" \
+        -fill '#fff3b0' -draw "ellipse 32,$((top + h / 2 + 6)) 4,$((h / 4)) 0,360" PNG32:"$tmp/flame$f.png"
+    args="$args $tmp/flame$f.png -geometry +$((512 + 64 * f))+512 -composite"
+    f=$((f + 1))
+done
+
+# The star that spins beside the title.
+convert -size 96x96 xc:none -fill '#f3d27a' -stroke '#8a6d2c' -strokewidth 2 \
+    -draw 'polygon 48,4 58,36 92,36 64,56 74,90 48,70 22,90 32,56 4,36 38,36' PNG32:"$tmp/star.png"
+args="$args $tmp/star.png -geometry +768+512 -composite"
+
+# shellcheck disable=SC2086
+convert -size 1024x1024 xc:none $args +set date:create +set date:modify \
+    -define png:exclude-chunks=date,time PNG32:"$out/mainmenu.jpg"

@@ -1,0 +1,46 @@
+#include "coreui/elements/label.h"
+
+#include "coreui/uianimator.h"
+#include "game/gametimesource.h"
+
+namespace CoreUI {
+
+VANTRIS_IMPLEMENT_ELEMENT_CLASS(Label, "UILA", Element)
+
+Label::Label() = default;
+
+Label::~Label() = default;
+
+double Label::FrameTime() {
+    return GameTimeSource::HasInstance() ? GameTimeSource::Instance()->GetFrameTime() : 0.0;
+}
+
+void Label::StepAnimatorWithChildren(Element& element) {
+    if (!element.animator.IsValid()) return;
+    RefPtr<UIAnimator> animator = element.animator;
+    animator->Step(FrameTime());
+    if (animator->HasPosition()) element.MoveWithChildren(animator->GetPosition());
+    if (animator->HasSize()) element.SetSize(animator->GetSize());
+    if (animator->HasColor()) element.SetColor(animator->GetColor());
+    if (animator->HasUV()) element.SetUV(animator->GetUV());
+    if (animator->HasAngle()) element.SetAngle(animator->GetAngle());
+    element.dirty = true;
+    if (!animator->IsRunning()) {
+        if (animator->HasPosition()) element.MoveWithChildren(animator->GetEndPosition());
+        element.animator = nullptr;
+    }
+}
+
+void Label::Update() {
+    if (!IsVisible()) return;
+    StepAnimatorWithChildren(*this);
+    for (int32_t i = 0; i < GetChildren().Size(); i++) GetChildren()[i]->Update();
+}
+
+bool Label::HitTest(const float2& point) {
+    RefPtr<Element> mask = FindChildById("mask");
+    if (mask.IsValid()) return mask->HitTest(point);
+    return Element::HitTest(point);
+}
+
+}  // namespace CoreUI

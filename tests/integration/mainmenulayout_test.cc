@@ -1,0 +1,83 @@
+// The main menu's layout drawn through the real widget library in the running game: shown
+// over the menu level as the "-layout" switch shows it, the UI renderer then holds
+// the records of its buttons (their normal look from the atlas), its text, its flip-book,
+// its particle effect and its video, beside the level's own scene records.
+// The game runs in a child process (tests/integration/inprocessgame.h).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/gameapp.h"
+#include "coreui/canvas.h"
+#include "coreui/elements/button.h"
+#include "coreui/uimanager.h"
+#include "coreui/window.h"
+#include "game/basegamefeatureunit.h"
+#include "tests/integration/inprocessgame.h"
+#include "uirender/coreuirendererbase.h"
+
+namespace {
+
+using InProcessGame::Frames;
+
+// The renderer's record of an element, or null (the renderer keeps them by draw order).
+const CoreUI::UIRenderData* HeldRecord(const RefPtr<CoreUI::Element>& element) {
+    const auto& records = CoreUIRendererBase::Instance()->GetRecords();
+    for (int32_t i = 0; i < records.Size(); i++) {
+        if (records.ValueAtIndex(i).record.id == element->GetRenderId()) return &records.ValueAtIndex(i).record;
+    }
+    return nullptr;
+}
+
+// Exit codes of the child name the step that failed.
+void ShowMenuLayout() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) _exit(10);
+    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "menu_final") _exit(11);
+    Frames(2);
+    // The first window shows, the others wait hidden (as the menu screen will keep them).
+    const Array<RefPtr<CoreUI::Window>> windows = CoreUI::UIManager::Instance()->LoadLayout("mainmenu.xml", true);
+    if (windows.Size() != 2 || windows[0]->GetTitle() != "menu" || windows[1]->GetTitle() != "exit") _exit(12);
+    windows[1]->Hide();
+    Frames(3);
+    const RefPtr<CoreUI::Canvas>& menu = windows[0]->GetCanvas();
+
+    for (const char* id : {"play", "options", "credits", "exit", "change_profile_button"}) {
+        RefPtr<CoreUI::Element> button = menu->FindChildById(id);
+        const CoreUI::UIRenderData* record = button.IsValid() ? HeldRecord(button) : nullptr;
+        if (record == nullptr) _exit(20);
+        if (record->kind != CoreUI::UIRenderData::ElementQuad || record->texture != "ui/mainmenu") _exit(21);
+        if (record->cornerUV[0].x() != button.Cast<CoreUI::Button>()->GetStateUV(CoreUI::Button::Normal).x()) {
+            _exit(22);
+        }
+    }
+    const CoreUI::UIRenderData* text = HeldRecord(menu->FindChildById("welcome_player"));
+    if (text == nullptr || text->kind != CoreUI::UIRenderData::Text || text->text != "Welcome") _exit(30);
+    const CoreUI::UIRenderData* lantern = HeldRecord(menu->FindChildById("lantern"));
+    if (lantern == nullptr || lantern->texture != "ui/mainmenu") _exit(31);
+    const CoreUI::UIRenderData* sparkle = HeldRecord(menu->FindChildById("star_sparkle"));
+    if (sparkle == nullptr || sparkle->particleName != "sparkle/sparkle") _exit(32);
+    const CoreUI::UIRenderData* talker = HeldRecord(menu->FindChildById("menu_talker"));
+    if (talker == nullptr || talker->videoName != "video:talker/talker.ogv" || talker->visible) _exit(33);
+    // The hidden "resume" button and the exit window draw nothing.
+    if (HeldRecord(menu->FindChildById("resume")) != nullptr) _exit(34);
+    if (HeldRecord(windows[1]->GetCanvas()->FindChildById("yes")) != nullptr) _exit(35);
+    app.Close();
+    _exit(0);
+}
+
+TEST(MainMenuLayoutTest, MenuLayoutReachesTheRendererBesideTheLevelsRecords) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/ui/mainmenu.xml")) << "no demo content in " << home;
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [] {
+        ShowMenuLayout();
+        return 0;
+    });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+}  // namespace

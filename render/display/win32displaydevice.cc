@@ -148,7 +148,7 @@ void Win32DisplayDevice::OnKeyUp(int32_t virtualKey) {
     NotifyEventHandlers(event);
 }
 
-void Win32DisplayDevice::OnChar(uint8_t character) {
+void Win32DisplayDevice::OnChar(uint32_t character) {
     DisplayEvent event(DisplayEvent::Character);
     event.SetChar(character);
     NotifyEventHandlers(event);

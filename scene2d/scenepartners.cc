@@ -3,6 +3,7 @@
 #include "render/input/inputserver.h"
 #include "render/input/keyboard.h"
 #include "render/input/mouse.h"
+#include "scene2d/scenecursor.h"
 
 namespace Q2D {
 
@@ -46,8 +47,12 @@ ScenePartners::WindowHit ScenePartners::WindowAt(float, float) { return NoWindow
 bool ScenePartners::HasCursorItem() { return false; }
 Guid ScenePartners::CursorItemGuid() { return Guid(); }
 void ScenePartners::ClearCursorItem() {}
-void ScenePartners::CursorForEntity(Game::Entity*) {}
-void ScenePartners::SetCursorOverInterface(bool) {}
+void ScenePartners::CursorForEntity(Game::Entity* entity) {
+    if (SceneCursor* cursor = SceneCursor::Get()) cursor->CursorForEntity(entity);
+}
+void ScenePartners::SetCursorOverInterface(bool over) {
+    if (SceneCursor* cursor = SceneCursor::Get()) cursor->SetCursorOverInterface(over);
+}
 String ScenePartners::ConfigString(const char*, const char*, const String& fallback) { return fallback; }
 
 }  // namespace Q2D

@@ -30,7 +30,7 @@
 #include <random>
 #include <vector>
 
-#include "coreui/messages/renderuielements.h"
+#include "coreui/render/messages/renderuielements.h"
 #include "foundation/console/console.h"
 #include "io/assignregistry.h"
 #include "io/iointerface.h"

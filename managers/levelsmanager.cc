@@ -1,6 +1,6 @@
 #include "managers/levelsmanager.h"
 
-#include "coreui/uirenderer.h"
+#include "coreui/render/uirenderer.h"
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/dbserver.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "scene2d/q2dentity.h"
-#include "coreui/messages/effectfinished.h"
+#include "coreui/render/messages/effectfinished.h"
 #include "scene2d/scenerenderer.h"
 
 namespace Q2D {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "scene2d/q2dentity.h"
-#include "coreui/messages/videofinished.h"
+#include "coreui/render/messages/videofinished.h"
 #include "scene2d/scenerenderer.h"
 
 namespace Q2D {

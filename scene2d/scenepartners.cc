@@ -4,6 +4,7 @@
 #include "render/input/keyboard.h"
 #include "render/input/mouse.h"
 #include "scene2d/scenecursor.h"
+#include "scene2d/widgetpartner.h"
 
 namespace Q2D {
 
@@ -43,10 +44,27 @@ bool ScenePartners::EscapeWentDown() {
     return keyboard.IsValid() && keyboard->KeyWentDown(Input::Key::Escape);
 }
 bool ScenePartners::MessageWindowsTestMouse(float, float, bool) { return false; }
-ScenePartners::WindowHit ScenePartners::WindowAt(float, float) { return NoWindow; }
-bool ScenePartners::HasCursorItem() { return false; }
-Guid ScenePartners::CursorItemGuid() { return Guid(); }
-void ScenePartners::ClearCursorItem() {}
+// The widget manager answers when it is open (Q2D::WidgetPartner).
+ScenePartners::WindowHit ScenePartners::WindowAt(float x, float y) {
+    WidgetPartner* widgets = WidgetPartner::Get();
+    if (widgets == nullptr) return NoWindow;
+    switch (widgets->WindowAt(x, y)) {
+        case WidgetPartner::WindowTakesMouse: return WindowTakesMouse;
+        case WidgetPartner::WindowLetsThrough: return WindowLetsThrough;
+        default: return NoWindow;
+    }
+}
+bool ScenePartners::HasCursorItem() {
+    WidgetPartner* widgets = WidgetPartner::Get();
+    return widgets != nullptr && widgets->HasCursorItem();
+}
+Guid ScenePartners::CursorItemGuid() {
+    WidgetPartner* widgets = WidgetPartner::Get();
+    return widgets != nullptr ? widgets->CursorItemGuid() : Guid();
+}
+void ScenePartners::ClearCursorItem() {
+    if (WidgetPartner* widgets = WidgetPartner::Get()) widgets->ClearCursorItem();
+}
 void ScenePartners::CursorForEntity(Game::Entity* entity) {
     if (SceneCursor* cursor = SceneCursor::Get()) cursor->CursorForEntity(entity);
 }

@@ -4,7 +4,8 @@
 // the cursor manager and the configuration. Most of them come later in the build order,
 // so they register one implementation with Set; until then this base reads the input
 // server's mouse and keyboard (when one is open) and answers as if nothing else were
-// attached (no screens up, no windows, no cursor item).
+// attached (no screens up, no windows, no cursor item). The widget manager's answers come
+// from its own registration (Q2D::WidgetPartner), so it needs no Set here.
 // Used by the input manager and the stage passes.
 #pragma once
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "coreui/messages/effectfinished.h"
-#include "coreui/messages/loadfinished.h"
-#include "coreui/messages/particlefinished.h"
-#include "coreui/messages/videofinished.h"
+#include "coreui/render/messages/effectfinished.h"
+#include "coreui/render/messages/loadfinished.h"
+#include "coreui/render/messages/particlefinished.h"
+#include "coreui/render/messages/videofinished.h"
 #include "foundation/core/ptr.h"
 #include "foundation/core/refcounted.h"
 #include "foundation/core/rttimacros.h"

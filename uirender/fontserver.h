@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "coreui/uirenderdata.h"
+#include "coreui/render/uirenderdata.h"
 #include "foundation/core/ptr.h"
 #include "foundation/core/refcounted.h"
 #include "foundation/core/rttimacros.h"

@@ -2,7 +2,7 @@
 // added (null when it names none) and a full copy of the record.
 #pragma once
 
-#include "coreui/uirenderdata.h"
+#include "coreui/render/uirenderdata.h"
 #include "foundation/core/ptr.h"
 #include "render/resources/managedtexture.h"
 

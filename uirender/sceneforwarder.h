@@ -9,7 +9,7 @@
 #include "scene2d/scenerenderer.h"
 #define VANTRIS_HAS_SCENE_RENDERER 1
 
-#include "coreui/uirenderer.h"
+#include "coreui/render/uirenderer.h"
 #include "managers/fontmanager.h"
 #include "render/display/graphicsinterface.h"
 #include "uirender/fontserver.h"

@@ -1,6 +1,6 @@
 #include "uirender/uirenderextension.h"
 
-#include "coreui/uirenderer.h"
+#include "coreui/render/uirenderer.h"
 #include "render/resources/managedtexture.h"
 #include "render/resources/resourcemanager.h"
 #include "render/resources/simpleresourcemapper.h"

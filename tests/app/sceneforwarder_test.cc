@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "coreui/messages/renderuielements.h"
+#include "coreui/render/messages/renderuielements.h"
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
 #include "tests/support/files.h"

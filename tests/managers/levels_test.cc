@@ -11,9 +11,9 @@
 
 #include <algorithm>
 
-#include "coreui/messages/loaduitexture.h"
-#include "coreui/messages/unloaduitexture.h"
-#include "coreui/uirenderer.h"
+#include "coreui/render/messages/loaduitexture.h"
+#include "coreui/render/messages/unloaduitexture.h"
+#include "coreui/render/uirenderer.h"
 #include "game/messages/q2dgamefeature/finditemshotspot.h"
 #include "game/messages/q2dgamefeature/findzoomcontainer.h"
 #include "game/messages/q2dgamefeature/highlight.h"

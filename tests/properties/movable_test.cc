@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "coreui/messages/particlefinished.h"
+#include "coreui/render/messages/particlefinished.h"
 #include "game/configmanagerbase.h"
 #include "game/messages/q2dgamefeature/hint.h"
 #include "game/messages/q2dgamefeature/setmovablestate.h"

@@ -3,7 +3,7 @@
 // shifts and the emitter position mode.
 #include <gtest/gtest.h>
 
-#include "coreui/messages/particlefinished.h"
+#include "coreui/render/messages/particlefinished.h"
 #include "game/messages/basegamefeature/updatetransform.h"
 #include "game/messages/q2dgamefeature/setemitterpositionmode.h"
 #include "game/messages/q2dgraphicsfeature/pridemovexy.h"

@@ -3,7 +3,7 @@
 // clip that has played to its end staying in the scene.
 #include <gtest/gtest.h>
 
-#include "coreui/messages/videofinished.h"
+#include "coreui/render/messages/videofinished.h"
 #include "game/messages/q2dgraphicsfeature/pausevideo.h"
 #include "game/messages/q2dgraphicsfeature/resumevideo.h"
 #include "game/messages/q2dgraphicsfeature/startvideo.h"

@@ -2,9 +2,9 @@
 // hiding all, attaching with and without models, and the quad's record.
 #include <gtest/gtest.h>
 
-#include "coreui/messages/effectfinished.h"
-#include "coreui/messages/particlefinished.h"
-#include "coreui/messages/videofinished.h"
+#include "coreui/render/messages/effectfinished.h"
+#include "coreui/render/messages/particlefinished.h"
+#include "coreui/render/messages/videofinished.h"
 #include "scene2d/q2deffect.h"
 #include "scene2d/q2dentity.h"
 #include "scene2d/q2dparticleentity.h"

@@ -9,7 +9,7 @@
 #include "game/messages/q2dgamefeature/pausesound.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
 #include "game/messages/q2dgraphicsfeature/rotate.h"
-#include "coreui/messages/effectfinished.h"
+#include "coreui/render/messages/effectfinished.h"
 #include "scene2d/scenerenderer.h"
 #include "script/actions/sequenceaction.h"
 #include "tests/script/scriptworld.h"

@@ -2,12 +2,12 @@
 // other messages are left to the caller.
 #include <gtest/gtest.h>
 
-#include "coreui/messages/loaduitexture.h"
-#include "coreui/messages/renderuielements.h"
-#include "coreui/messages/setelementrender.h"
-#include "coreui/messages/setpause.h"
-#include "coreui/messages/unloaduitexture.h"
-#include "coreui/messages/videofinished.h"
+#include "coreui/render/messages/loaduitexture.h"
+#include "coreui/render/messages/renderuielements.h"
+#include "coreui/render/messages/setelementrender.h"
+#include "coreui/render/messages/setpause.h"
+#include "coreui/render/messages/unloaduitexture.h"
+#include "coreui/render/messages/videofinished.h"
 #include "render/display/messages/savescreenshot.h"
 #include "render/display/messages/setcursorelement.h"
 #include "tests/support/consoleenvironment.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "coreui/messages/effectfinished.h"
-#include "coreui/messages/loadfinished.h"
-#include "coreui/messages/particlefinished.h"
+#include "coreui/render/messages/effectfinished.h"
+#include "coreui/render/messages/loadfinished.h"
+#include "coreui/render/messages/particlefinished.h"
 #include "render/display/displaydevice.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/uirender/uirenderfixture.h"

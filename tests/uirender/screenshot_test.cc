@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "coreui/messages/renderuielements.h"
+#include "coreui/render/messages/renderuielements.h"
 #include "io/iointerface.h"
 #include "platform/display/imagecodec.h"
 #include "render/device/renderdevice.h"

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "coreui/uirenderdata.h"
+#include "coreui/render/uirenderdata.h"
 #include "render/device/texture.h"
 #include "uirender/coreuirenderer.h"
 

@@ -1,0 +1,201 @@
+#include "coreui/render/uirenderer.h"
+
+#include "coreui/render/messages/flushalluielements.h"
+#include "coreui/render/messages/flushuielement.h"
+#include "coreui/render/messages/loaduigraytexture.h"
+#include "coreui/render/messages/loaduitexture.h"
+#include "coreui/render/messages/renderuielements.h"
+#include "coreui/render/messages/setpause.h"
+#include "coreui/render/messages/unloaduitexture.h"
+#include "coreui/render/messages/updateuielement.h"
+#include "foundation/threading/win360thread.h"
+#include "render/display/graphicsinterface.h"
+
+VANTRIS_IMPLEMENT_CLASS(CoreUI::UIRenderer, "UIRR", Core::RefCounted)
+VANTRIS_IMPLEMENT_SINGLETON(CoreUI::UIRenderer)
+
+namespace CoreUI {
+
+namespace {
+
+template <class K, class V>
+void ValuesOf(const SortedMap<K, V>& map, Array<V>& out) {
+    out.Clear();
+    for (int32_t i = 0; i < map.Size(); i++) out.Append(map.ValueAtIndex(i));
+}
+
+}  // namespace
+
+UIRenderer::UIRenderer() { VANTRIS_CONSTRUCT_SINGLETON }
+
+UIRenderer::~UIRenderer() { VANTRIS_DESTRUCT_SINGLETON }
+
+int32_t UIRenderer::ThreadId() { return static_cast<int32_t>(Win360::Win360Thread::GetMyThreadId()); }
+
+void UIRenderer::Send(const RefPtr<Messaging::Message>& msg) {
+    if (Graphics::GraphicsInterface::HasInstance()) Graphics::GraphicsInterface::Instance()->Send(msg);
+}
+
+void UIRenderer::Add(const UIRenderData& record) {
+    if (records_.Contains(record.id)) {
+        updates_.Add(record.id, record);
+        updatesPending_ = true;
+    } else {
+        records_.Add(record.id, record);
+        recordsChanged_ = true;
+    }
+}
+
+void UIRenderer::AddElementRecord(int32_t id, const float2 cornerUV[4], const point corners[4],
+                                  const int32_t& drawOrder, const float4& colour,
+                                  String texture, int32_t kind, float /*angle*/) {
+    Add(UIRenderData::Quad(id, colour, drawOrder, cornerUV, corners, ThreadId(), texture, kind));
+}
+
+void UIRenderer::AddText(int32_t id, const int32_t& drawOrder, const point& topLeft,
+                         const point& size, String fontName, const float4& colour, String text,
+                         int32_t align, float angle) {
+    UIRenderData record = UIRenderData::TextBox(id, drawOrder, topLeft, size, ThreadId(),
+                                                fontName, colour, text, align, angle);
+    record.StampBlink(false);
+    Add(record);
+}
+
+void UIRenderer::AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
+                             const float4& colour, String particleName, bool loop,
+                             bool positionMode, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
+                             int32_t p5, int32_t p6) {
+    const int32_t params[6] = {p1, p2, p3, p4, p5, p6};
+    Add(UIRenderData::ParticleEffect(id, colour, drawOrder, position, ThreadId(), particleName,
+                                     loop, positionMode, params));
+}
+
+void UIRenderer::AddVideo(int32_t id, const int32_t& drawOrder, const point corners[4],
+                          String videoName, String videoType, bool visible,
+                          const float4& colour, bool frozen, bool loop) {
+    UIRenderData record = UIRenderData::VideoQuad(id, drawOrder, corners, ThreadId(), videoName,
+                                                  videoType, visible, colour, frozen, loop);
+    record.StampBlink(false);
+    Add(record);
+}
+
+void UIRenderer::AddQuad(int32_t id, const int32_t& drawOrder, const point corners[4],
+                         const float4& colour, float /*angle*/) {
+    UIRenderData record = UIRenderData::PlainQuad(id, drawOrder, corners, colour, ThreadId());
+    record.StampBlink(false);
+    Add(record);
+}
+
+void UIRenderer::AddEffect(int32_t id, const int32_t& drawOrder, const point corners[4],
+                           String effectClass) {
+    UIRenderData record =
+        UIRenderData::TransitionEffect(id, drawOrder, corners, effectClass, ThreadId());
+    record.StampBlink(false);
+    Add(record);
+}
+
+void UIRenderer::AddDebugRect(const float4& rect, const int32_t& drawOrder, const float4& colour) {
+    debugRecords_.Append(UIRenderData::Rectangle(0, colour, rect, float4(0, 0, 0, 0), drawOrder,
+                                                 ThreadId(), String()));
+}
+
+void UIRenderer::RemoveElement(int32_t id) {
+    const int32_t index = records_.FindIndex(id);
+    if (index == -1) return;
+    RefPtr<FlushUIElement> msg = FlushUIElement::Create();
+    msg->threadId = ThreadId();
+    msg->record = records_.ValueAtIndex(index);
+    Send(msg.Cast<Messaging::Message>());
+    records_.EraseAtIndex(index);
+    // Every pending change of the id goes with it.
+    for (int32_t i = updates_.FindIndex(id); i != -1; i = updates_.FindIndex(id)) {
+        updates_.EraseAtIndex(i);
+        updatesPending_ = true;
+    }
+    recordsChanged_ = true;
+}
+
+void UIRenderer::Flush() {
+    if (updatesPending_) {
+        ValuesOf(updates_, updateList_);
+        updatesPending_ = false;
+    }
+    if (recordsChanged_) {
+        ValuesOf(records_, recordList_);
+        recordsChanged_ = false;
+    }
+    if (!updateList_.IsEmpty()) {
+        RefPtr<UpdateUIElement> msg = UpdateUIElement::Create();
+        msg->threadId = ThreadId();
+        msg->records = updateList_;
+        Send(msg.Cast<Messaging::Message>());
+        updates_.Clear();
+        updateList_.Clear();
+    }
+    if (recordList_.IsEmpty()) return;
+    RefPtr<RenderUIElements> msg = RenderUIElements::Create();
+    msg->threadId = ThreadId();
+    if (debugRecords_.IsEmpty()) {
+        msg->records = recordList_;
+    } else {
+        msg->records = debugRecords_;
+        for (int32_t i = 0; i < records_.Size(); i++) msg->records.Append(records_.ValueAtIndex(i));
+        debugRecords_.Clear();
+    }
+    Send(msg.Cast<Messaging::Message>());
+}
+
+void UIRenderer::FlushAll() {
+    RefPtr<FlushAllUIElements> msg = FlushAllUIElements::Create();
+    msg->threadId = ThreadId();
+    Send(msg.Cast<Messaging::Message>());
+    records_.Clear();
+    recordList_.Clear();
+    updates_.Clear();
+    recordsChanged_ = true;
+    updatesPending_ = true;
+}
+
+void UIRenderer::LoadTexture(const String& name, bool flag) {
+    RefPtr<LoadUITexture> msg = LoadUITexture::Create();
+    msg->name = name;
+    msg->keep = false;
+    msg->callerFlag = flag;
+    Send(msg.Cast<Messaging::Message>());
+}
+
+void UIRenderer::LoadTextureKeep(const String& name) {
+    RefPtr<LoadUITexture> msg = LoadUITexture::Create();
+    msg->name = name;
+    msg->keep = true;
+    msg->callerFlag = false;
+    Send(msg.Cast<Messaging::Message>());
+}
+
+void UIRenderer::UnloadTexture(const String& name) {
+    RefPtr<UnLoadUITexture> msg = UnLoadUITexture::Create();
+    msg->name = name;
+    msg->unload = true;
+    Send(msg.Cast<Messaging::Message>());
+}
+
+void UIRenderer::ReleaseTexture(const String& name) {
+    RefPtr<UnLoadUITexture> msg = UnLoadUITexture::Create();
+    msg->name = name;
+    msg->unload = false;
+    Send(msg.Cast<Messaging::Message>());
+}
+
+void UIRenderer::LoadGrayTexture(const String& name) {
+    RefPtr<LoadUIGrayTexture> msg = LoadUIGrayTexture::Create();
+    msg->name = name;
+    Send(msg.Cast<Messaging::Message>());
+}
+
+void UIRenderer::SetPause(bool paused) {
+    RefPtr<CoreUI::SetPause> msg = CoreUI::SetPause::Create();
+    msg->paused = paused;
+    Send(msg.Cast<Messaging::Message>());
+}
+
+}  // namespace CoreUI

@@ -1,0 +1,84 @@
+// UIRenderer: the collector between everything that wants something drawn (elements,
+// windows, 2D scene entities) and the UI renderer that draws it. Add operations turn the
+// current look of a thing into a render record under its render id; once per frame Flush
+// sends the new and the changed records as CoreUI render messages through the graphics
+// interface. One per thread that uses the interface layer (per-thread singleton).
+#pragma once
+
+#include <cstdint>
+
+#include "coreui/render/uirenderdata.h"
+#include "foundation/core/ptr.h"
+#include "foundation/core/refcounted.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/core/singleton.h"
+#include "foundation/math/float2.h"
+#include "foundation/math/float4.h"
+#include "foundation/math/point.h"
+#include "foundation/messaging/message.h"
+#include "foundation/util/array.h"
+#include "foundation/util/sortedmap.h"
+#include "foundation/util/string.h"
+
+namespace CoreUI {
+
+class UIRenderer : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(UIRenderer)
+    VANTRIS_DECLARE_SINGLETON(UIRenderer)
+
+public:
+    UIRenderer();
+    ~UIRenderer() override;
+
+    void AddElementRecord(int32_t id, const float2 cornerUV[4], const point corners[4],
+                          const int32_t& drawOrder, const float4& colour, String texture,
+                          int32_t kind, float angle);
+    void AddText(int32_t id, const int32_t& drawOrder, const point& topLeft, const point& size,
+                 String fontName, const float4& colour, String text, int32_t align, float angle);
+    void AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
+                     const float4& colour, String particleName, bool loop, bool positionMode,
+                     int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
+    void AddVideo(int32_t id, const int32_t& drawOrder, const point corners[4], String videoName,
+                  String videoType, bool visible, const float4& colour, bool frozen, bool loop);
+    void AddQuad(int32_t id, const int32_t& drawOrder, const point corners[4],
+                 const float4& colour, float angle);
+    void AddEffect(int32_t id, const int32_t& drawOrder, const point corners[4],
+                   String effectClass);
+    void AddDebugRect(const float4& rect, const int32_t& drawOrder, const float4& colour);
+
+    /// Forgets the record of `id` and tells the renderer to drop it.
+    void RemoveElement(int32_t id);
+    /// Sends what changed since the last flush; once per frame.
+    void Flush();
+    /// Tells the renderer to drop every record of this thread and forgets all records.
+    void FlushAll();
+
+    void LoadTexture(const String& name, bool flag);
+    void LoadTextureKeep(const String& name);
+    void UnloadTexture(const String& name);
+    void ReleaseTexture(const String& name);
+    void LoadGrayTexture(const String& name);
+    void SetPause(bool paused);
+
+protected:
+    /// Hands a message to the graphics interface at once (tests override it to watch).
+    virtual void Send(const RefPtr<Messaging::Message>& msg);
+
+private:
+    /// Files a record built by an add operation: new ids to `records_`, known ids to
+    /// `updates_`.
+    void Add(const UIRenderData& record);
+    static int32_t ThreadId();
+
+    Array<UIRenderData> debugRecords_;
+    SortedMap<int32_t, UIRenderData> records_;
+    Array<UIRenderData> recordList_;
+    SortedMap<int32_t, UIRenderData> updates_;
+    Array<UIRenderData> updateList_;
+    bool recordsChanged_ = false;
+    bool updatesPending_ = false;
+};
+
+}  // namespace CoreUI
+
+VANTRIS_REGISTER_CLASS(CoreUI::UIRenderer);

@@ -1,0 +1,113 @@
+// CoreUI::Window: one screen-level unit of interface: a named layer with one texture
+// atlas, a Canvas holding its elements, an alignment to the virtual screen and the
+// dispatcher through which its elements' UIEvents reach the screen that owns it. Windows
+// come from layout files, are attached to UIManager to take part in update, render and
+// input, and are shown or hidden as a whole. Detaching tears the element tree down.
+#pragma once
+
+#include <cstdint>
+
+#include "coreui/canvas.h"
+#include "coreui/uievent.h"
+#include "foundation/core/ptr.h"
+#include "foundation/core/rttimacros.h"
+#include "foundation/math/float2.h"
+#include "foundation/messaging/dispatcher.h"
+#include "foundation/util/array.h"
+#include "foundation/util/string.h"
+
+namespace CoreUI {
+
+class Window : public Core::RefCounted {
+    VANTRIS_DECLARE_CLASS(Window)
+
+    /// Alignment values (horizontal / vertical texts in the comments).
+    enum Alignment {
+        Unaligned = 0,  // "UnalignedX" / "UnalignedY": anchored at the centre
+        LeftOrUp = 1,   // "LeftSide" / "UpSide"
+        Center = 2,     // "CenterX" / "CenterY"
+        RightOrDown = 3 // "RightSide" / "DownSide"
+    };
+
+    Window();
+    ~Window() override;
+
+    /// UIManager::AttachWindow (which gives the draw base), then attached.
+    virtual void Attach();
+    /// Unregisters and drops the canvas (the window cannot show again), then leaves
+    /// UIManager's list.
+    virtual void Detach();
+    /// Hides the canvas (when shown and attached), then releases or unloads the texture.
+    virtual void Hide();
+    /// Attaches when needed, loads the texture and shows the canvas again.
+    virtual void Show();
+    virtual void Update();
+    virtual void Render();
+    virtual void DebugRender();
+    /// Normalised point; false when not attached or hidden.
+    virtual bool HitTest(const float2& point);
+    virtual void CollectHits(const float2& point, Array<RefPtr<Element>>& hits);
+    virtual RefPtr<Element> ChildAt(const float2& point);
+    /// Lays the canvas's children out around it and moves the tree to the anchor.
+    virtual void Align();
+
+    /// The element under the normalised point that the canvas finds (its last hit direct
+    /// child), or null. The scene's input manager asks it through UIManager.
+    RefPtr<Element> ElementAt(float x, float y);
+
+    /// Hands the event to the dispatcher; dropped when there is none.
+    void SendEvent(const RefPtr<UIEvent>& event);
+    bool HasDispatcher() const { return dispatcher_.IsValid(); }
+    void SetDispatcher(const RefPtr<Messaging::Dispatcher>& dispatcher) { dispatcher_ = dispatcher; }
+    const RefPtr<Messaging::Dispatcher>& GetDispatcher() const { return dispatcher_; }
+
+    /// Attached and hidden.
+    bool IsHidden() const { return attached_ && hidden_; }
+    bool IsAttached() const { return attached_; }
+    void SetAttached(bool attached) { attached_ = attached; }
+    void SetInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+    bool IsInputBlocked() const { return inputBlocked_; }
+    void SetTitle(const String& title) { title_ = title; }
+    const String& GetTitle() const { return title_; }
+    void SetTexture(const String& texture) { texture_ = texture; }
+    const String& GetTexture() const { return texture_; }
+    void SetXAlign(int32_t align) { xAlign_ = align; }
+    void SetYAlign(int32_t align) { yAlign_ = align; }
+    int32_t GetXAlign() const { return xAlign_; }
+    int32_t GetYAlign() const { return yAlign_; }
+    /// Stores the value and passes it to every element of the canvas tree.
+    void SetFadeIn(double seconds);
+    void SetFadeOut(double seconds);
+    double GetFadeIn() const { return fadeIn_; }
+    double GetFadeOut() const { return fadeOut_; }
+    void SetHideReleasesTexture(bool release) { hideReleasesTexture_ = release; }
+    void SetCanvas(const RefPtr<Canvas>& canvas) { canvas_ = canvas; }
+    const RefPtr<Canvas>& GetCanvas() const { return canvas_; }
+    void SetDrawBase(int32_t base) { drawBase_ = base; }
+    int32_t GetDrawBase() const { return drawBase_; }
+
+    /// Alignment texts to values and back; anything else is fatal.
+    static int32_t StringToAlignX(const String& text);
+    static int32_t StringToAlignY(const String& text);
+    static String AlignXToString(int32_t value);
+    static String AlignYToString(int32_t value);
+
+private:
+    bool inputBlocked_;
+    bool attached_;
+    bool hidden_;
+    String title_;
+    String texture_;
+    RefPtr<Canvas> canvas_;
+    RefPtr<Messaging::Dispatcher> dispatcher_;
+    int32_t xAlign_;
+    int32_t yAlign_;
+    int32_t drawBase_;
+    double fadeIn_;
+    double fadeOut_;
+    bool hideReleasesTexture_;
+};
+
+}  // namespace CoreUI
+
+VANTRIS_REGISTER_CLASS(CoreUI::Window);

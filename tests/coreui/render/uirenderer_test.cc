@@ -1,0 +1,119 @@
+// The UIRenderer collector: which records travel in which message, in which order.
+#include "coreui/render/uirenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "coreui/render/messages/flushalluielements.h"
+#include "coreui/render/messages/flushuielement.h"
+#include "coreui/render/messages/renderuielements.h"
+#include "coreui/render/messages/unloaduitexture.h"
+#include "coreui/render/messages/updateuielement.h"
+
+using namespace CoreUI;
+
+namespace {
+
+// Keeps every message instead of handing it to the graphics interface.
+class RecordingRenderer : public UIRenderer {
+public:
+    std::vector<RefPtr<Messaging::Message>> sent;
+
+protected:
+    void Send(const RefPtr<Messaging::Message>& msg) override { sent.push_back(msg); }
+};
+
+class UIRendererTest : public testing::Test {
+protected:
+    void AddQuad(int32_t id, const float4& colour) {
+        point corners[4] = {point(-1, 1, 0), point(-1, -1, 0), point(1, -1, 0), point(1, 1, 0)};
+        renderer_->AddQuad(id, 0, corners, colour, 0.0f);
+    }
+    template <class T>
+    T* Sent(size_t index) {
+        EXPECT_LT(index, renderer_->sent.size());
+        if (index >= renderer_->sent.size()) return nullptr;
+        Messaging::Message* msg = renderer_->sent[index].Get();
+        EXPECT_TRUE(msg->CheckId(T::Id)) << "message " << index;
+        return static_cast<T*>(msg);
+    }
+
+    RefPtr<RecordingRenderer> renderer_ = RefPtr<RecordingRenderer>(new RecordingRenderer);
+};
+
+}  // namespace
+
+TEST_F(UIRendererTest, NewRecordsTravelInTheFullListAndChangesAsUpdatesFirst) {
+    renderer_->Flush();
+    EXPECT_TRUE(renderer_->sent.empty()) << "nothing added: no message";
+
+    AddQuad(7, float4(1, 0, 0, 1));
+    renderer_->Flush();
+    ASSERT_EQ(renderer_->sent.size(), 1u);
+    RenderUIElements* all = Sent<RenderUIElements>(0);
+    ASSERT_EQ(all->records.Size(), 1);
+    EXPECT_EQ(all->records[0].id, 7);
+    EXPECT_EQ(all->records[0].kind, UIRenderData::ColouredQuad);
+
+    renderer_->sent.clear();
+    AddQuad(7, float4(0, 1, 0, 1));
+    renderer_->Flush();
+    ASSERT_EQ(renderer_->sent.size(), 2u);
+    UpdateUIElement* update = Sent<UpdateUIElement>(0);
+    ASSERT_EQ(update->records.Size(), 1);
+    EXPECT_FLOAT_EQ(update->records[0].color.y(), 1);
+    // The full list still carries the first record of the id.
+    EXPECT_FLOAT_EQ(Sent<RenderUIElements>(1)->records[0].color.x(), 1);
+
+    // Two adds of a new id before one flush: the second travels as an update, first.
+    renderer_->sent.clear();
+    AddQuad(9, float4(0, 0, 1, 1));
+    AddQuad(9, float4(0, 0, 0.5f, 1));
+    renderer_->Flush();
+    ASSERT_EQ(renderer_->sent.size(), 2u);
+    EXPECT_FLOAT_EQ(Sent<UpdateUIElement>(0)->records[0].color.z(), 0.5f);
+    ASSERT_EQ(Sent<RenderUIElements>(1)->records.Size(), 2);
+    EXPECT_FLOAT_EQ(Sent<RenderUIElements>(1)->records[1].color.z(), 1);
+}
+
+TEST_F(UIRendererTest, RemoveSendsTheStoredRecordAndFlushAllForgetsEverything) {
+    AddQuad(3, float4(1, 1, 1, 1));
+    renderer_->Flush();
+    renderer_->sent.clear();
+
+    renderer_->RemoveElement(42);  // never added
+    EXPECT_TRUE(renderer_->sent.empty());
+
+    AddQuad(3, float4(0.5f, 0.5f, 0.5f, 1));  // a change still waiting
+    renderer_->RemoveElement(3);
+    ASSERT_EQ(renderer_->sent.size(), 1u);
+    EXPECT_EQ(Sent<FlushUIElement>(0)->record.id, 3);
+    EXPECT_FLOAT_EQ(Sent<FlushUIElement>(0)->record.color.x(), 1);
+    renderer_->Flush();
+    EXPECT_EQ(renderer_->sent.size(), 1u) << "no record left: the flush sends nothing";
+
+    AddQuad(4, float4(1, 1, 1, 1));
+    renderer_->FlushAll();
+    EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushAllUIElements::Id));
+    renderer_->Flush();
+    EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushAllUIElements::Id));
+}
+
+TEST_F(UIRendererTest, DebugRectanglesWaitForARecordAndLeadTheList) {
+    renderer_->AddDebugRect(float4(0, 0, 0.5f, 0.5f), 1, float4(1, 0, 0, 1));
+    renderer_->Flush();
+    EXPECT_TRUE(renderer_->sent.empty());
+
+    AddQuad(5, float4(1, 1, 1, 1));
+    renderer_->Flush();
+    RenderUIElements* all = Sent<RenderUIElements>(0);
+    ASSERT_EQ(all->records.Size(), 2);
+    EXPECT_FLOAT_EQ(all->records[0].clipRect.z(), 0);  // the debug rectangle first
+    EXPECT_EQ(all->records[1].id, 5);
+    renderer_->Flush();
+    EXPECT_EQ(Sent<RenderUIElements>(1)->records.Size(), 1) << "debug rectangles were sent once";
+
+    renderer_->ReleaseTexture("wall");
+    EXPECT_FALSE(Sent<UnLoadUITexture>(2)->unload);
+}

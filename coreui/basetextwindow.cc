@@ -17,6 +17,10 @@ namespace CoreUI {
 
 namespace {
 const char* const BottomPieces[] = {"rightbottom", "leftbottom"};
+
+// Whole pixels of a size. Sizes are kept normalised to the screen, so a 200-pixel side may
+// read back as 199.99998: truncating that would lose a pixel that was never missing.
+int32_t WholePixels(float pixels) { return int32_t(pixels + 1.0e-3f); }
 }  // namespace
 
 BaseTextWindow::BaseTextWindow()
@@ -121,8 +125,8 @@ void BaseTextWindow::ShowText() {
     const RefPtr<Canvas>& canvas = window->GetCanvas();
     if (!canvas.IsValid()) return;
     if (position.x() != -1.0f || position.y() != -1.0f) {
-        canvas->MoveWithChildren(float2(position.x() + float(int32_t(layoutSize.x())) / 2.0f,
-                                        position.y() + float(int32_t(layoutSize.y())) / 2.0f));
+        canvas->MoveWithChildren(float2(position.x() + float(WholePixels(layoutSize.x())) / 2.0f,
+                                        position.y() + float(WholePixels(layoutSize.y())) / 2.0f));
     }
     for (const String& corner : cornerNames)
         if (RefPtr<Element> piece = canvas->FindChildById(corner)) piece->SetVisible(false);
@@ -209,15 +213,15 @@ void BaseTextWindow::BuildPatternTiles() {
 
     const int32_t order = pattern->ComputeDrawOrder() + 1;
     const float2 tile = pattern->GetSize();
-    const int32_t tileWidth = int32_t(tile.x());
-    const int32_t tileHeight = int32_t(tile.y());
+    const int32_t tileWidth = WholePixels(tile.x());
+    const int32_t tileHeight = WholePixels(tile.y());
     // A pattern under one pixel would need endless tiles: such a layout is not tiled.
     if (tileWidth <= 0 || tileHeight <= 0) return;
     const float2 centre = background->GetPosition();
     const float originX = centre.x() - area.x() / 2.0f;
     const float originY = centre.y() - area.y() / 2.0f;
-    const int32_t areaWidth = int32_t(area.x());
-    const int32_t areaHeight = int32_t(area.y());
+    const int32_t areaWidth = WholePixels(area.x());
+    const int32_t areaHeight = WholePixels(area.y());
     const int32_t columns = areaWidth / tileWidth + (areaWidth % tileWidth != 0 ? 1 : 0);
     const int32_t rows = areaHeight / tileHeight + (areaHeight % tileHeight != 0 ? 1 : 0);
     String id;

@@ -82,7 +82,9 @@ void UIAnimator::Step(float dt) {
         angleElapsed_ = std::min(angleElapsed_ + s, angleDuration_);
         running_ = true;
     }
-    if (sizeDuration_ > sizeElapsed_) {
+    // Only a size track counts: the size time of an animator without one would keep it
+    // running a frame past its move.
+    if (hasSize_ && sizeDuration_ > sizeElapsed_) {
         sizeElapsed_ = std::min(sizeElapsed_ + s, sizeDuration_);
         running_ = true;
     }

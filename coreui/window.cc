@@ -22,11 +22,6 @@ constexpr AlignName kAlignments[] = {
 };
 constexpr int32_t kAlignmentCount = 4;
 
-void ClearWindowLinks(Element* element, Window* window) {
-    for (const RefPtr<Element>& child : element->GetChildren()) ClearWindowLinks(child.Get(), window);
-    if (element->GetWindow().Get() == window) element->SetWindow(RefPtr<Window>());
-}
-
 }  // namespace
 
 Window::Window()
@@ -42,7 +37,13 @@ Window::Window()
 
 Window::~Window() {
     // Elements that outlive the window must not point back at it.
-    if (canvas_.IsValid()) ClearWindowLinks(canvas_.Get(), this);
+    if (canvas_.IsValid()) ClearWindowLinks(canvas_.Get());
+}
+
+void Window::ClearWindowLinks(Element* element) {
+    // Plain pointers only: no reference to this window may be taken while it is destroyed.
+    for (const RefPtr<Element>& child : element->children_) ClearWindowLinks(child.Get());
+    if (element->window_ == this) element->window_ = nullptr;
 }
 
 void Window::Attach() {

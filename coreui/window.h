@@ -93,6 +93,8 @@ class Window : public Core::RefCounted {
     static String AlignYToString(int32_t value);
 
 private:
+    void ClearWindowLinks(Element* element);
+
     bool inputBlocked_;
     bool attached_;
     bool hidden_;

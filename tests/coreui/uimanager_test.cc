@@ -1,0 +1,347 @@
+// The UI manager: render ids, the input road from the mouse to the element under it and
+// its UIEvents, which window takes the mouse, the carried item, the loading screen, the
+// scene's view of the windows and the feature unit's frame.
+#include "coreui/uimanager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "coreui/render/messages/itemtaken.h"
+#include "coreui/uifeatureunit.h"
+#include "scene2d/scenepartners.h"
+#include "scene2d/widgetpartner.h"
+#include "tests/coreui/uifixture.h"
+
+using namespace CoreUI;
+using UITest::UIFixture;
+
+namespace {
+
+// A draggable element that notes the end of its drag, like an inventory item.
+class Carryable : public Element {
+public:
+    int drags = 0;
+    Guid guid;
+    Carryable() { draggable = true; }
+    void EndDrag() override { drags++; }
+    Guid GetItemGuid() const override { return guid; }
+};
+
+// Notes every message that reaches the manager's dispatcher by class name.
+class NameLog : public Messaging::Port {
+public:
+    std::vector<std::string> names;
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(ItemTaken::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        names.push_back(msg->GetTypeRecord()->GetName().AsCharPtr());
+    }
+};
+
+class UIManagerTest : public UIFixture {
+protected:
+    /// An attached window with a dispatcher whose events go to `log`.
+    RefPtr<Window> ListeningWindow(const char* title, UITest::EventLog* log) {
+        RefPtr<Window> w = MakeWindow(title);
+        RefPtr<Messaging::Dispatcher> dispatcher = Messaging::Dispatcher::Create();
+        log->RegisterAcceptedMessages();
+        dispatcher->AttachPort(RefPtr<Messaging::Port>(log));
+        w->SetDispatcher(dispatcher);
+        w->Attach();
+        return w;
+    }
+    static std::string Types(const UITest::EventLog& log) {
+        std::string out;
+        for (const auto& e : log.events) {
+            out += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type);
+            if (e.button != UIEvent::NoButton) out += "/" + std::to_string(e.button);
+            out += " ";
+        }
+        return out;
+    }
+};
+
+TEST_F(UIManagerTest, RenderIdsAreReusedLastFreedFirst) {
+    EXPECT_EQ(manager->AcquireElementId(), 0);
+    EXPECT_EQ(manager->AcquireElementId(), 1);
+    EXPECT_EQ(manager->AcquireElementId(), 2);
+    manager->ReleaseElementId(1);
+    manager->ReleaseElementId(0);
+    EXPECT_EQ(manager->AcquireElementId(), 0);
+    EXPECT_EQ(manager->AcquireElementId(), 1);
+    EXPECT_EQ(manager->AcquireElementId(), 3);
+}
+
+TEST_F(UIManagerTest, HoverPressReleaseAndLeaveSequences) {
+    RefPtr<UITest::EventLog> log(new UITest::EventLog);
+    RefPtr<Window> w = ListeningWindow("w", log.Get());
+    w->GetCanvas()->AddChild(MakeElement("a", 100, 100, 50, 50));
+    w->GetCanvas()->AddChild(MakeElement("b", 300, 100, 50, 50));
+
+    const struct {
+        float x, y;
+        bool down, up;
+        const char* events;
+    } frames[] = {
+        {100, 100, false, false, "a:7 a:9 "},            // hover: over, then hover
+        {100, 100, true, false, "a:7 a:9 a:11/0 "},      // press
+        {100, 100, false, true, "a:7 a:9 a:12/0 "},      // release
+        {300, 100, false, false, "a:8 b:7 b:9 "},        // to b: a leaves first
+        {600, 100, false, false, ""},                    // beside them: no window takes it
+        {100, 100, false, false, "b:8 a:7 a:9 "},        // b leaves when a takes over
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(testing::Message() << f.x << "," << f.y);
+        log->events.clear();
+        Mouse(f.x, f.y, f.down, f.up);
+        EXPECT_EQ(Types(*log), f.events);
+    }
+    // Elements under the mouse are hovered until the next render.
+    EXPECT_TRUE(w->GetCanvas()->GetChild(0)->IsHovered());
+    manager->Render();
+    EXPECT_FALSE(w->GetCanvas()->GetChild(0)->IsHovered());
+}
+
+TEST_F(UIManagerTest, TheLastAttachedWindowTakesTheMouseUnlessBlocked) {
+    RefPtr<UITest::EventLog> lowLog(new UITest::EventLog), highLog(new UITest::EventLog);
+    RefPtr<Window> low = ListeningWindow("low", lowLog.Get());
+    RefPtr<Window> high = ListeningWindow("high", highLog.Get());
+    low->GetCanvas()->AddChild(MakeElement("under", 200, 200, 100, 100));
+    low->GetCanvas()->AddChild(MakeElement("beside", 500, 200, 50, 50));
+    high->GetCanvas()->AddChild(MakeElement("over", 220, 220, 100, 100));
+
+    const struct {
+        float x, y;
+        bool blocked;
+        const char* window;  // TopWindowAt, "" for none
+        const char* lowEvents;
+        const char* highEvents;
+    } cases[] = {
+        {220, 220, false, "high", "", "over:7 over:9 over:11/0 "},
+        {160, 160, false, "low", "under:7 under:9 under:11/0 ", ""},  // only the low one there
+        {500, 200, false, "low", "beside:7 beside:9 beside:11/0 ", ""},
+        {220, 220, true, "high", "", ""},  // a blocked top window blocks the lower one too
+        {900, 700, false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " blocked " << c.blocked);
+        high->SetInputBlocked(c.blocked);
+        lowLog->events.clear();
+        highLog->events.clear();
+        Mouse(c.x, c.y, true);
+        RefPtr<Window> top = manager->TopWindowAt();
+        EXPECT_STREQ(top.IsValid() ? top->GetTitle().AsCharPtr() : "", c.window);
+        // Leave events of the previous frame's element are not what this table checks.
+        std::string low, high_;
+        for (const auto& e : lowLog->events) {
+            if (e.type != UIEvent::MouseLeave) low += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type) + (e.button != 4 ? "/" + std::to_string(e.button) : "") + " ";
+        }
+        for (const auto& e : highLog->events) {
+            if (e.type != UIEvent::MouseLeave) high_ += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type) + (e.button != 4 ? "/" + std::to_string(e.button) : "") + " ";
+        }
+        EXPECT_EQ(low, c.lowEvents);
+        EXPECT_EQ(high_, c.highEvents);
+    }
+    // Disabled input routes nothing.
+    high->SetInputBlocked(false);
+    manager->SetInputEnabled(false);
+    highLog->events.clear();
+    Mouse(220, 220, true);
+    EXPECT_TRUE(highLog->events.empty());
+}
+
+TEST_F(UIManagerTest, CarriedItemsFitInto55PixelsAndReturnToTheirSize) {
+    const struct {
+        float w, h, carriedW, carriedH;
+    } cases[] = {
+        {110, 55, 55, 27.5f},
+        {40, 110, 20, 55},
+        {30, 30, 30, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        RefPtr<Carryable> item(new Carryable);
+        item->SetPosition(float2(100, 100));
+        item->SetSize(float2(c.w, c.h));
+        manager->SetCursorItem(item.Cast<Element>());
+        EXPECT_NEAR(item->GetSize().x(), c.carriedW, 1e-3f);
+        EXPECT_NEAR(item->GetSize().y(), c.carriedH, 1e-3f);
+        EXPECT_FALSE(item->IsDraggable());
+        manager->ClearCursorItem();
+        EXPECT_NEAR(item->GetSize().x(), c.w, 1e-3f);
+        EXPECT_NEAR(item->GetSize().y(), c.h, 1e-3f);
+        EXPECT_EQ(item->drags, 1);
+        EXPECT_EQ(item->drawOrder, -1);
+        EXPECT_FALSE(manager->GetCursorItem().IsValid());
+    }
+}
+
+TEST_F(UIManagerTest, LeftPressPicksDraggableElementsUpAndReleasesTheCarriedOne) {
+    RefPtr<NameLog> names(new NameLog);
+    names->RegisterAcceptedMessages();
+    manager->GetDispatcher()->AttachPort(names.Cast<Messaging::Port>());
+    RefPtr<Element> cursor = MakeElement("cursor", 0, 0, 32, 32);
+    cursor->drawOrder = UIManager::CursorDrawOrder;
+    manager->SetCursorElement(cursor);
+
+    RefPtr<Window> w = MakeWindow("bar");
+    RefPtr<Carryable> item(new Carryable);
+    item->SetId("item");
+    item->SetPosition(float2(100, 100));
+    item->SetSize(float2(50, 50));
+    w->GetCanvas()->AddChild(item.Cast<Element>());
+    w->GetCanvas()->AddChild(MakeElement("plain", 300, 100, 50, 50));
+    w->Attach();
+
+    Mouse(100, 100, true);
+    EXPECT_EQ(manager->GetCursorItem(), item.Cast<Element>());
+    ASSERT_EQ(names->names.size(), 1u);
+    EXPECT_EQ(names->names[0], "CoreUI::ItemTaken");
+    EXPECT_EQ(item->drawOrder, UIManager::CursorDrawOrder + 10);
+
+    // A press on the carried item itself does not pick it up again: it is let go.
+    Mouse(100, 100, true);
+    EXPECT_FALSE(manager->GetCursorItem().IsValid());
+    EXPECT_EQ(item->drags, 1);
+    EXPECT_EQ(names->names.size(), 1u);
+
+    // A press on a plain element lets a carried item go.
+    item->draggable = true;
+    Mouse(100, 100, true);
+    ASSERT_TRUE(manager->GetCursorItem().IsValid());
+    Mouse(300, 100, true);
+    EXPECT_FALSE(manager->GetCursorItem().IsValid());
+    EXPECT_EQ(item->drags, 2);
+
+    // The carried item follows the mouse when asked.
+    item->draggable = true;
+    Mouse(100, 100, true);
+    Mouse(400, 300);
+    manager->MoveCursorItemToMouse();
+    EXPECT_FLOAT_EQ(item->GetPosition().x(), 440);
+    EXPECT_FLOAT_EQ(item->GetPosition().y(), 340);
+}
+
+TEST_F(UIManagerTest, TheSceneAsksWhichWindowTakesTheMouse) {
+    Q2D::ScenePartners* partners = Q2D::ScenePartners::Get();
+    EXPECT_EQ(partners->WindowAt(0.5f, 0.5f), Q2D::ScenePartners::NoWindow);
+
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<Carryable> item(new Carryable);
+    item->guid = Guid::FromString("a1b2c3d4-0000-0000-0000-000000000001");
+    item->SetPosition(float2(512, 384));
+    item->SetSize(float2(100, 100));
+    RefPtr<Element> back = MakeElement("back", 512, 384, 400, 400);
+    back->SetIgnoreInput(true);
+    w->GetCanvas()->AddChild(back);
+    w->GetCanvas()->AddChild(item.Cast<Element>());
+    w->GetCanvas()->AddChild(MakeElement("side", 800, 384, 40, 40));
+    w->Attach();
+    EXPECT_EQ(partners->WindowAt(0.5f, 0.5f), Q2D::ScenePartners::WindowTakesMouse);
+    EXPECT_EQ(partners->WindowAt(0.0f, 0.0f), Q2D::ScenePartners::NoWindow);
+
+    manager->SetCursorItem(item.Cast<Element>());
+    EXPECT_TRUE(partners->HasCursorItem());
+    EXPECT_EQ(partners->CursorItemGuid(), item->guid);
+    // The carried item lets the mouse through to the scene.
+    EXPECT_EQ(partners->WindowAt(0.5f, 0.5f), Q2D::ScenePartners::WindowLetsThrough);
+    partners->ClearCursorItem();
+    EXPECT_FALSE(partners->HasCursorItem());
+    EXPECT_EQ(item->drags, 1);
+
+    // A canvas that ignores input lets it through too.
+    w->GetCanvas()->SetIgnoreInput(true);
+    EXPECT_EQ(partners->WindowAt(800.0f / 1024, 0.5f), Q2D::ScenePartners::WindowLetsThrough);
+
+    manager->Close();
+    EXPECT_EQ(Q2D::WidgetPartner::Get(), nullptr);
+    manager->Open();
+}
+
+TEST_F(UIManagerTest, LoadingScreenDrawsAtOnceAndEndsOnTime) {
+    RefPtr<Window> loading = MakeWindow("loading");
+    RefPtr<Element> picture = MakeElement("picture", 512, 384, 200, 100);
+    loading->GetCanvas()->AddChild(picture);
+    manager->AddLoadScreenWindow(loading);
+    EXPECT_EQ(loading->GetDrawBase(), 30000000);
+
+    testing::internal::CaptureStdout();
+    manager->ShowLoadScreen();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("UIManager::ShowLoadScreen() called"), std::string::npos);
+    EXPECT_TRUE(manager->IsLoadScreenShown());
+    // Drawn in the same call; not attached before, so Show attached it with a window base.
+    const CoreUI::UIRenderData* r = Record(picture->GetRenderId());
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(loading->GetDrawBase(), 1000100);
+
+    manager->SetTime(10.0);
+    manager->HideLoadScreenAfter(0.5);
+    manager->SetTime(10.4);
+    manager->Update();
+    EXPECT_TRUE(manager->IsLoadScreenShown());
+    manager->SetTime(10.6);
+    manager->Update();
+    EXPECT_FALSE(manager->IsLoadScreenShown());
+    EXPECT_TRUE(loading->IsHidden());
+}
+
+TEST_F(UIManagerTest, PauseWindowsShowWithTheRenderersPause) {
+    RefPtr<Window> pause = MakeWindow("pause");
+    pause->GetCanvas()->AddChild(MakeElement("p", 512, 384, 20, 20));
+    manager->AddPauseWindow(pause);
+    EXPECT_EQ(pause->GetDrawBase(), 30000000);
+    manager->ShowPauseWindows();
+    ASSERT_EQ(renderer->Sent<SetPause>().size(), 1u);
+    EXPECT_TRUE(renderer->Sent<SetPause>()[0]->paused);
+    manager->HidePauseWindows();
+    ASSERT_EQ(renderer->Sent<SetPause>().size(), 2u);
+    EXPECT_FALSE(renderer->Sent<SetPause>()[1]->paused);
+}
+
+TEST_F(UIManagerTest, CloseDetachesEveryWindowAndTheManagerOpensAgain) {
+    RefPtr<Window> a = MakeWindow("a"), b = MakeWindow("b");
+    a->Attach();
+    b->Attach();
+    RefPtr<Element> focused = MakeElement("f", 1, 1, 1, 1);
+    a->GetCanvas()->AddChild(focused);
+    focused->SetFocus();
+    manager->Close();
+    EXPECT_FALSE(manager->IsOpen());
+    EXPECT_TRUE(manager->GetAttachedWindows().IsEmpty());
+    EXPECT_FALSE(a->GetCanvas().IsValid());
+    EXPECT_FALSE(focused->IsRegistered());
+    EXPECT_FALSE(manager->GetFocusedElement().IsValid());
+    EXPECT_TRUE(manager->Open());
+    EXPECT_TRUE(manager->GetDispatcher().IsValid());
+}
+
+TEST(UIFeatureUnitTest, FrameStoresTheTimeUpdatesRendersAndFlushes) {
+    RefPtr<UITest::RecordingRenderer> renderer(new UITest::RecordingRenderer);
+    RefPtr<UIFeatureUnit> unit = UIFeatureUnit::Create();
+    unit->OnActivate();
+    UIManager* manager = UIManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->IsOpen());
+    RefPtr<Window> w = Window::Create();
+    RefPtr<Canvas> canvas = Canvas::Create();
+    canvas->SetWindow(w);
+    w->SetCanvas(canvas);
+    canvas->Register();
+    RefPtr<Element> e = Element::Create();
+    e->SetPosition(float2(10, 10));
+    e->SetSize(float2(10, 10));
+    canvas->AddChild(e);
+    w->Attach();
+    unit->OnFrame();
+    // The frame's records reached the renderer through the flush.
+    ASSERT_NE(renderer->LastFullList(), nullptr);
+    EXPECT_EQ(renderer->LastFullList()->records.Size(), 1);
+    unit->OnDeactivate();
+    EXPECT_FALSE(UIManager::HasInstance());
+}
+
+}  // namespace

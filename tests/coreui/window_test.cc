@@ -1,0 +1,204 @@
+// Windows and their canvas: alignment to the virtual screen, show and hide with their
+// texture messages, draw bases, canvas animations and what the canvas renders.
+#include "coreui/window.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/coreui/uifixture.h"
+
+using namespace CoreUI;
+using UITest::UIFixture;
+
+namespace {
+
+class WindowTest : public UIFixture {};
+
+// Renders whatever its visibility, like a video.
+class AlwaysRendered : public Element {
+public:
+    int renders = 0;
+    bool RendersWhileHidden() const override { return true; }
+    void Render() override { renders++; }
+};
+
+// Finishes like a one-shot particle effect once told.
+class OneShot : public Element {
+public:
+    bool done = false;
+    bool IsFinishedEffect() const override { return done; }
+};
+
+TEST_F(WindowTest, AlignmentPlacesTheCanvasAndItsChildren) {
+    const struct {
+        const char* x;
+        const char* y;
+        float cx, cy;
+    } cases[] = {
+        {"CenterX", "CenterY", 512, 384},
+        {"UnalignedX", "UnalignedY", 512, 384},
+        {"LeftSide", "UpSide", 0, 0},
+        {"RightSide", "DownSide", 1024, 768},
+        {"LeftSide", "DownSide", 0, 768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.y);
+        RefPtr<Window> w = MakeWindow("w");
+        w->SetXAlign(Window::StringToAlignX(c.x));
+        w->SetYAlign(Window::StringToAlignY(c.y));
+        EXPECT_STREQ(Window::AlignXToString(w->GetXAlign()).AsCharPtr(), c.x);
+        EXPECT_STREQ(Window::AlignYToString(w->GetYAlign()).AsCharPtr(), c.y);
+        RefPtr<Element> child = MakeElement("child", 10, 20, 4, 4);
+        w->GetCanvas()->AddChild(child);
+        w->Align();
+        EXPECT_NEAR(w->GetCanvas()->GetPosition().x(), c.cx, 1e-3f);
+        EXPECT_NEAR(w->GetCanvas()->GetPosition().y(), c.cy, 1e-3f);
+        EXPECT_NEAR(child->GetPosition().x(), c.cx + 10, 1e-3f);
+        EXPECT_NEAR(child->GetPosition().y(), c.cy + 20, 1e-3f);
+    }
+}
+
+TEST(WindowDeathTest, UnknownAlignmentsAreFatal) {
+    EXPECT_DEATH(Window::StringToAlignX("Middle"), "Wrong X alignment set!");
+    EXPECT_DEATH(Window::StringToAlignY("CenterX"), "Wrong Y alignment set!");
+    EXPECT_DEATH(Window::AlignXToString(4), "Wrong X alignment set!");
+    EXPECT_DEATH(
+        {
+            RefPtr<Window> w = Window::Create();
+            w->SetYAlign(7);
+            w->Align();
+        },
+        "Invalid Y windowalignment!");
+}
+
+TEST_F(WindowTest, DrawBasesFollowTheAttachCount) {
+    RefPtr<Window> a = MakeWindow("a"), b = MakeWindow("b"), c = MakeWindow("c"), d = MakeWindow("d");
+    a->Attach();
+    b->Attach();
+    c->Attach();
+    EXPECT_EQ(a->GetDrawBase(), 1000100);
+    EXPECT_EQ(b->GetDrawBase(), 1000200);
+    EXPECT_EQ(c->GetDrawBase(), 1000300);
+    b->Detach();
+    EXPECT_FALSE(b->GetCanvas().IsValid());  // a detached window cannot show again
+    d->Attach();
+    EXPECT_EQ(d->GetDrawBase(), 1000300);
+    // Attaching twice warns and changes nothing.
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    manager->AttachWindow(a);
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("Window already attached!"), std::string::npos);
+    EXPECT_EQ(manager->GetAttachedWindows().Size(), 3);
+    EXPECT_EQ(a->GetDrawBase(), 1000100);
+}
+
+TEST_F(WindowTest, ShowAndHideHandTheTextureOverAndHideTheCanvas) {
+    RefPtr<Window> w = MakeWindow("menu");
+    RefPtr<Element> e = MakeElement("e", 100, 100, 10, 10);
+    w->GetCanvas()->AddChild(e);
+    w->Show();  // never attached: attaches and gets the next base
+    EXPECT_TRUE(w->IsAttached());
+    EXPECT_EQ(w->GetDrawBase(), 1000100);
+    ASSERT_EQ(renderer->Sent<LoadUITexture>().size(), 1u);
+    EXPECT_STREQ(renderer->Sent<LoadUITexture>()[0]->name.AsCharPtr(), "menu.png");
+    EXPECT_NE(Frame(e), nullptr);
+
+    w->Hide();
+    EXPECT_TRUE(w->IsHidden());
+    EXPECT_EQ(Record(e->GetRenderId()), nullptr);
+    ASSERT_EQ(renderer->Sent<UnLoadUITexture>().size(), 1u);
+    EXPECT_FALSE(renderer->Sent<UnLoadUITexture>()[0]->unload);  // released, not unloaded
+    // Hiding a hidden window gives the texture up again and changes nothing else.
+    const size_t sentBefore = renderer->sent.size();
+    w->SetHideReleasesTexture(false);
+    w->Hide();
+    EXPECT_EQ(renderer->sent.size(), sentBefore + 1);
+    EXPECT_TRUE(renderer->Sent<UnLoadUITexture>()[1]->unload);
+    EXPECT_FALSE(w->HitTest(float2(100.0f / 1024, 100.0f / 768)));
+
+    w->Show();
+    EXPECT_FALSE(w->IsHidden());
+    EXPECT_NE(Frame(e), nullptr);
+    EXPECT_TRUE(w->HitTest(float2(100.0f / 1024, 100.0f / 768)));
+}
+
+TEST_F(WindowTest, CanvasRendersHiddenVideosAndDropsFinishedEffects) {
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<AlwaysRendered> video(new AlwaysRendered);
+    RefPtr<OneShot> effect(new OneShot);
+    w->GetCanvas()->AddChild(video.Cast<Element>());
+    w->GetCanvas()->AddChild(effect.Cast<Element>());
+    w->Attach();
+    video->SetVisible(false);
+    manager->Render();
+    EXPECT_EQ(video->renders, 1);
+
+    manager->Update();
+    EXPECT_EQ(w->GetCanvas()->GetChildren().Size(), 2);
+    effect->done = true;
+    manager->Update();
+    EXPECT_EQ(w->GetCanvas()->GetChildren().Size(), 1);
+    EXPECT_FALSE(effect->IsRegistered());
+}
+
+TEST_F(WindowTest, CanvasColourAnimationFadesTheChildrenAndKeepsTheirColours) {
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<Element> red = MakeElement("red", 100, 100, 10, 10);
+    red->SetColor(float4(1, 0, 0, 1));
+    RefPtr<Element> blue = MakeElement("blue", 200, 100, 10, 10);
+    blue->SetColor(float4(0, 0, 1, 1));
+    w->GetCanvas()->AddChild(red);
+    w->GetCanvas()->AddChild(blue);
+    w->Attach();
+    RefPtr<UIAnimator> fade = UIAnimator::Create();
+    fade->SetColor(float4(1, 1, 1, 1), float4(1, 1, 1, 0), 0.5f);
+    fade->SetAlphaFade(true);
+    w->GetCanvas()->animator = fade;
+    for (int i = 0; i < 3; i++) {
+        Tick(0.25);
+        manager->Update();
+    }
+    EXPECT_FALSE(w->GetCanvas()->animator.IsValid());
+    EXPECT_FLOAT_EQ(red->GetColor().x(), 1);
+    EXPECT_FLOAT_EQ(red->GetColor().w(), 0);
+    EXPECT_FLOAT_EQ(blue->GetColor().z(), 1);
+    EXPECT_FLOAT_EQ(blue->GetColor().w(), 0);
+}
+
+TEST_F(WindowTest, CanvasMoveAnimationMovesTheWholeTree) {
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<Element> child = MakeElement("child", 10, 0, 10, 10);
+    RefPtr<Element> grandchild = MakeElement("grandchild", 10, 5, 4, 4);
+    w->GetCanvas()->AddChild(child);
+    child->AddChild(grandchild);
+    w->Attach();
+    RefPtr<UIAnimator> slide = UIAnimator::Create();
+    slide->SetMove(0, 0, 100, 50, 0.5f);
+    w->GetCanvas()->animator = slide;
+    for (int i = 0; i < 3; i++) {
+        Tick(0.25);
+        manager->Update();
+    }
+    EXPECT_FLOAT_EQ(child->GetPosition().x(), 110);
+    EXPECT_FLOAT_EQ(grandchild->GetPosition().x(), 110);
+    EXPECT_FLOAT_EQ(grandchild->GetPosition().y(), 55);
+}
+
+TEST_F(WindowTest, EventsReachTheDispatcherOrAreDropped) {
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<Element> e = MakeElement("button", 100, 100, 50, 50);
+    w->GetCanvas()->AddChild(e);
+    w->Attach();
+    Mouse(100, 100, true);  // no dispatcher: dropped, no harm
+    RefPtr<UITest::EventLog> log(new UITest::EventLog);
+    log->RegisterAcceptedMessages();
+    RefPtr<Messaging::Dispatcher> dispatcher = Messaging::Dispatcher::Create();
+    dispatcher->AttachPort(log.Cast<Messaging::Port>());
+    w->SetDispatcher(dispatcher);
+    Mouse(100, 100, false, true);
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_STREQ(log->events.back().sender.AsCharPtr(), "button");
+    EXPECT_EQ(log->events.back().type, UIEvent::ButtonUp);
+}
+
+}  // namespace

@@ -158,16 +158,11 @@ TEST_F(ItemTest, ALetGoItemGlidesBackInFifteenHundredthsOfASecond) {
         float2 from;
         std::vector<Step> steps;  // after each update of 0.075 s (half the glide, exact in floats)
     };
-    // Half-way, there; the animator's size track (which follows the move one frame late)
-    // keeps it one more frame; then it is dropped and the item rests, draggable again.
+    // Half-way, there; the animator ends and is dropped; the item rests, draggable again.
     const Case cases[] = {
-        {"from elsewhere",
-         float2(100, 300),
-         {{150, false, false}, {200, false, false}, {200, false, false}, {200, false, false}, {200, true, true}}},
+        {"from elsewhere", float2(100, 300), {{150, false, false}, {200, false, false}, {200, false, false}, {200, true, true}}},
         // Already home: the glide runs all the same and the item waits for its end.
-        {"from home",
-         float2(200, 300),
-         {{200, false, false}, {200, false, false}, {200, false, false}, {200, false, false}, {200, true, true}}},
+        {"from home", float2(200, 300), {{200, false, false}, {200, false, false}, {200, false, false}, {200, true, true}}},
     };
     for (const Case& c : cases) {
         RefPtr<Item> item = MakeItem(float2(64, 32), c.from);

@@ -3,6 +3,7 @@
 #include "render/input/inputserver.h"
 #include "render/input/keyboard.h"
 #include "render/input/mouse.h"
+#include "scene2d/scenecursor.h"
 #include "scene2d/widgetpartner.h"
 
 namespace Q2D {
@@ -64,8 +65,12 @@ Guid ScenePartners::CursorItemGuid() {
 void ScenePartners::ClearCursorItem() {
     if (WidgetPartner* widgets = WidgetPartner::Get()) widgets->ClearCursorItem();
 }
-void ScenePartners::CursorForEntity(Game::Entity*) {}
-void ScenePartners::SetCursorOverInterface(bool) {}
+void ScenePartners::CursorForEntity(Game::Entity* entity) {
+    if (SceneCursor* cursor = SceneCursor::Get()) cursor->CursorForEntity(entity);
+}
+void ScenePartners::SetCursorOverInterface(bool over) {
+    if (SceneCursor* cursor = SceneCursor::Get()) cursor->SetCursorOverInterface(over);
+}
 String ScenePartners::ConfigString(const char*, const char*, const String& fallback) { return fallback; }
 
 }  // namespace Q2D

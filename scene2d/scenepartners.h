@@ -50,7 +50,7 @@ public:
     virtual bool HasCursorItem();
     virtual Guid CursorItemGuid();
     virtual void ClearCursorItem();
-    // Cursor manager (calls do nothing while it is not attached).
+    // Cursor manager: the registered SceneCursor (calls do nothing while none is).
     virtual void CursorForEntity(Game::Entity* entity);
     virtual void SetCursorOverInterface(bool over);
     // Configuration: a string attribute of a section, or `fallback` when absent.

@@ -85,8 +85,9 @@ int32_t VirtualKeyOf(SDL_Keycode key) {
     }
 }
 
-// Decodes UTF-8 text into Latin-1 characters; characters above U+00FF are dropped.
-void TextToLatin1(const char* text, WindowEventSink& sink) {
+// Decodes UTF-8 text into one character event per code point; malformed sequences,
+// surrogates and values above U+10FFFF are dropped.
+void TextToCharacters(const char* text, WindowEventSink& sink) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     while (*p) {
         uint32_t code;
@@ -102,10 +103,10 @@ void TextToLatin1(const char* text, WindowEventSink& sink) {
             code = (code << 6) | (p[i] & 0x3F);
         }
         p += i;
-        if (i < length || code > 0xFF) continue;
+        if (i < length || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) continue;
         WindowEvent event;
         event.kind = WindowEvent::Character;
-        event.character = uint8_t(code);
+        event.character = code;
         sink.OnWindowEvent(event);
     }
 }
@@ -416,7 +417,7 @@ private:
             }
             return;
         case SDL_TEXTINPUT:
-            TextToLatin1(e.text.text, sink);
+            TextToCharacters(e.text.text, sink);
             return;
         case SDL_MOUSEMOTION:
             event.kind = WindowEvent::MouseMove;

@@ -24,7 +24,7 @@ struct WindowEvent {
         SetCursor,          // the pointer entered or left the client area (inClient)
         KeyDown,            // virtualKey
         KeyUp,              // virtualKey
-        Character,          // character (Latin-1)
+        Character,          // character (a Unicode code point)
         MouseMove,          // x, y
         MouseButtonDown,    // button 0 left, 1 right, 2 middle; x, y
         MouseButtonUp,
@@ -34,7 +34,7 @@ struct WindowEvent {
     };
     Kind kind = Paint;
     int32_t virtualKey = 0;
-    uint8_t character = 0;
+    uint32_t character = 0;
     int32_t button = 0;
     int32_t x = 0;
     int32_t y = 0;

@@ -47,8 +47,9 @@ public:
     }
     int32_t GetKey() const { return keyCode_; }
     void SetKey(int32_t key) { keyCode_ = key; }
-    uint8_t GetChar() const { return character_; }
-    void SetChar(uint8_t c) { character_ = c; }
+    /// The typed character as a Unicode code point.
+    uint32_t GetChar() const { return character_; }
+    void SetChar(uint32_t c) { character_ = c; }
     int32_t GetMouseButton() const { return mouseButton_; }
     void SetMouseButton(int32_t button) { mouseButton_ = button; }
     bool GetFlag() const { return flag_; }
@@ -59,7 +60,7 @@ private:
     float2 pixelPosition_{0.0f, 0.0f};
     float2 normalizedPosition_{0.0f, 0.0f};
     int32_t keyCode_ = 137;
-    uint8_t character_ = 0;
+    uint32_t character_ = 0;
     int32_t mouseButton_ = 4;
     bool flag_ = true;
 };

@@ -89,7 +89,12 @@ void Win32DisplayDevice::Dispatch(const WindowEvent& event) {
     case WindowEvent::KeyUp: OnKeyUp(event.virtualKey); break;
     case WindowEvent::Character: OnChar(event.character); break;
     case WindowEvent::ToggleFullscreen: OnToggleFullscreen(); break;
-    case WindowEvent::MouseMove: OnMouseMove(event.x, event.y); break;
+    case WindowEvent::MouseMove:
+        // The window layer tells with each move whether the pointer is inside; a window
+        // opened under the pointer may never report it entering.
+        cursorInClient_ = event.inClient;
+        OnMouseMove(event.x, event.y);
+        break;
     case WindowEvent::MouseButtonDown:
     case WindowEvent::MouseButtonUp:
     case WindowEvent::MouseButtonDoubleClick: OnMouseButton(event.kind, event.button, event.x, event.y); break;
@@ -148,7 +153,7 @@ void Win32DisplayDevice::OnKeyUp(int32_t virtualKey) {
     NotifyEventHandlers(event);
 }
 
-void Win32DisplayDevice::OnChar(uint8_t character) {
+void Win32DisplayDevice::OnChar(uint32_t character) {
     DisplayEvent event(DisplayEvent::Character);
     event.SetChar(character);
     NotifyEventHandlers(event);

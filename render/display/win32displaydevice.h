@@ -49,7 +49,7 @@ public:
     virtual void OnToggleFullscreen();
     virtual void OnKeyDown(int32_t virtualKey);
     virtual void OnKeyUp(int32_t virtualKey);
-    virtual void OnChar(uint8_t character);
+    virtual void OnChar(uint32_t character);
     /// button 0 left, 1 right, 2 middle; kind is Platform::WindowEvent's button kind.
     virtual void OnMouseButton(int32_t kind, int32_t button, int32_t x, int32_t y);
     virtual void OnMouseMove(int32_t x, int32_t y);

@@ -40,8 +40,9 @@ public:
     void SetType(Type type) { type_ = type; }
     Key::Code GetKey() const { return key_; }
     void SetKey(Key::Code key) { key_ = key; }
-    uint8_t GetChar() const { return character_; }
-    void SetChar(uint8_t c) { character_ = c; }
+    /// The typed character as a Unicode code point.
+    uint32_t GetChar() const { return character_; }
+    void SetChar(uint32_t c) { character_ = c; }
     MouseButton::Code GetMouseButton() const { return button_; }
     void SetMouseButton(MouseButton::Code b) { button_ = b; }
     const float2& GetAbsMousePos() const { return pixelPosition_; }
@@ -54,7 +55,7 @@ public:
 private:
     Type type_ = InvalidType;
     Key::Code key_ = Key::InvalidKey;
-    uint8_t character_ = 0;
+    uint32_t character_ = 0;
     MouseButton::Code button_ = MouseButton::InvalidMouseButton;
     float2 pixelPosition_{0.0f, 0.0f};
     float2 normalizedPosition_{0.0f, 0.0f};

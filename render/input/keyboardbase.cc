@@ -56,17 +56,37 @@ bool KeyboardBase::OnEvent(const InputEvent& event) {
     case InputEvent::KeyUp:
         if (Valid(event.GetKey())) keys_[event.GetKey()].wentUp = 1;
         break;
-    case InputEvent::Character: {
-        const char c = char(event.GetChar());
-        chars_.AppendRange(&c, 1);
-        break;
-    }
+    case InputEvent::Character: AppendUtf8(event.GetChar()); break;
     case InputEvent::BeginKeyboardCapture:
         if (!IsCapturing()) OnReset();
         break;
     default: break;
     }
     return InputHandler::OnEvent(event);
+}
+
+void KeyboardBase::AppendUtf8(uint32_t code) {
+    char bytes[4];
+    int32_t length = 0;
+    if (code < 0x80) {
+        bytes[length++] = char(code);
+    } else if (code < 0x800) {
+        bytes[length++] = char(0xC0 | (code >> 6));
+        bytes[length++] = char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        if (code >= 0xD800 && code <= 0xDFFF) return;  // a lone surrogate is no character
+        bytes[length++] = char(0xE0 | (code >> 12));
+        bytes[length++] = char(0x80 | ((code >> 6) & 0x3F));
+        bytes[length++] = char(0x80 | (code & 0x3F));
+    } else if (code <= 0x10FFFF) {
+        bytes[length++] = char(0xF0 | (code >> 18));
+        bytes[length++] = char(0x80 | ((code >> 12) & 0x3F));
+        bytes[length++] = char(0x80 | ((code >> 6) & 0x3F));
+        bytes[length++] = char(0x80 | (code & 0x3F));
+    } else {
+        return;
+    }
+    chars_.AppendRange(bytes, length);
 }
 
 void KeyboardBase::OnReset() {

@@ -25,6 +25,7 @@ class KeyboardBase : public Input::InputHandler {
     bool KeyWentDown(Input::Key::Code key) const { return Valid(key) && keys_[key].wentDown; }
     bool KeyWentUp(Input::Key::Code key) const { return Valid(key) && keys_[key].wentUp; }
     bool AnyKeyWentUp() const;
+    /// The characters typed in this frame, UTF-8 encoded.
     const String& GetCharInput() const { return chars_; }
 
 private:
@@ -35,6 +36,7 @@ private:
     };
     static bool Valid(int32_t key) { return key >= 0 && key < Input::Key::NumKeyCodes; }
     void ClearAll();
+    void AppendUtf8(uint32_t code);
 
     KeyState keys_[Input::Key::NumKeyCodes];
     String chars_;

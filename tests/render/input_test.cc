@@ -119,10 +119,10 @@ protected:
         e.virtualKey = vk;
         window->PushEvent(e);
     }
-    void PushChar(char c) {
+    void PushChar(uint32_t c) {
         WindowEvent e;
         e.kind = WindowEvent::Character;
-        e.character = uint8_t(c);
+        e.character = c;
         window->PushEvent(e);
     }
     // One frame as the graphics feature unit runs it: the input frame, then the graphics
@@ -169,6 +169,15 @@ TEST_F(InputTest, KeysAreSeenTheFrameAfterTheirWindowEvent) {
     Frame();
     EXPECT_FALSE(keyboard->KeyHeld(Key::A));
     EXPECT_FALSE(keyboard->AnyKeyWentUp());
+}
+
+// Typed characters reach the keyboard as UTF-8 text, whatever their script: Latin-1,
+// Cyrillic, beyond the basic plane; a lone surrogate is dropped.
+TEST_F(InputTest, TypedCharactersAreUtf8) {
+    for (uint32_t c : {uint32_t('a'), 0xE9u, 0x0416u, 0x0456u, 0xD800u, 0x1F600u}) PushChar(c);
+    Frame();
+    Frame();
+    EXPECT_EQ(std::string(keyboard->GetCharInput().AsCharPtr()), "a\xC3\xA9\xD0\x96\xD1\x96\xF0\x9F\x98\x80");
 }
 
 TEST_F(InputTest, MouseStateAndFocusChanges) {

@@ -1,0 +1,8 @@
+-- The pointer over the hall's desk: its zoom spot leads into a close-up, so the pointer
+-- there is the magnifier with the plus ("zoom_in" of export:ui/cursors.xml).
+BEGIN TRANSACTION;
+
+ALTER TABLE _Instance_ZoomSpot ADD COLUMN "ZoomSpotBehaviour" TEXT;
+UPDATE _Instance_ZoomSpot SET ZoomSpotBehaviour = 'Zoom_In' WHERE Name = 'hall_desk_zoom';
+
+COMMIT;

@@ -13,8 +13,8 @@
 #include <random>
 #include <thread>
 
-#include "coreui/messages/videofinished.h"
-#include "coreui/uirenderdata.h"
+#include "coreui/render/messages/videofinished.h"
+#include "coreui/render/uirenderdata.h"
 #include "io/assignregistry.h"
 #include "io/iointerface.h"
 #include "io/ioserver.h"

@@ -8,7 +8,8 @@
 //   and global operator new sit on malloc);
 // - the first frame after loading a level of 10,000 or 30,000 entities (decorations with
 //   a picture, spread over the screen), as the player meets it after "Level loaded!",
-//   against a steady frame of the same level (aim: under 20 ms).
+//   against a steady frame of the same level (aim: under 20 ms). On Mesa's software
+//   rasteriser the frames of such a level are bound by filling the pictures' pixels.
 // The content is a copy of the built demo content (`build/home`) with the large levels
 // added to its world template; the saves go to a folder of their own.
 #include <SDL2/SDL.h>

@@ -154,7 +154,29 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
 }
 
 void CoreUIRendererBase::UpdateElements(const Array<UIRenderData>& changed) {
-    for (int32_t i = 0; i < changed.Size(); i++) UpdateElement(changed[i]);
+    if (changed.Size() < 16) {
+        for (int32_t i = 0; i < changed.Size(); i++) UpdateElement(changed[i]);
+        return;
+    }
+    // Many updates at once (a level's entities fading in): the records are indexed by id
+    // once instead of searched through per update. A move to another draw order shifts
+    // the records, so the updates after one search again.
+    std::vector<std::pair<int32_t, int32_t>> byId;  // id, index
+    byId.reserve(size_t(records_.Size()));
+    for (int32_t i = 0; i < records_.Size(); i++) byId.emplace_back(records_.ValueAtIndex(i).record.id, i);
+    std::sort(byId.begin(), byId.end());
+    bool indexed = true;
+    for (int32_t i = 0; i < changed.Size(); i++) {
+        const UIRenderData& record = changed[i];
+        if (!indexed) {
+            UpdateElement(record);
+            continue;
+        }
+        const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(record.id, INT32_MIN));
+        if (found == byId.end() || found->first != record.id) continue;  // not held
+        if (records_.KeyAtIndex(found->second) != record.drawOrder) indexed = false;
+        UpdateElementAt(record, found->second);
+    }
 }
 
 void CoreUIRendererBase::AddElement(const UIRenderData& record) {
@@ -216,7 +238,10 @@ RenderElement CoreUIRendererBase::PrepareElement(const UIRenderData& record) {
 }
 
 void CoreUIRendererBase::UpdateElement(const UIRenderData& record) {
-    const int32_t index = FindRecordById(records_, record.id);
+    UpdateElementAt(record, FindRecordById(records_, record.id));
+}
+
+void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t index) {
     // An update for a record that is not held (flushed, or never added) changes nothing.
     if (index == -1) return;
     if (records_.KeyAtIndex(index) == record.drawOrder) {

@@ -58,6 +58,8 @@ public:
     /// effect or video made; the element to store.
     RenderElement PrepareElement(const CoreUI::UIRenderData& record);
     void UpdateElement(const CoreUI::UIRenderData& record);
+    /// The update of the record held at `index` (-1: not held, nothing changes).
+    void UpdateElementAt(const CoreUI::UIRenderData& record, int32_t index);
     void FlushElement(const CoreUI::UIRenderData& record, bool allowFade);
     void ReleaseTexture(const String& name);
     bool HasTexture(const String& name) const;

@@ -299,7 +299,8 @@ void BM_BareGlyphVertexLoop(benchmark::State& state) {
             while (p < end) {
                 const unsigned char* wordEnd = p;
                 float wordWidth = 0;
-                while (wordEnd < end && *wordEnd != ' ') wordWidth += glyphs[*wordEnd].offset + glyphs[*wordEnd++].step;
+                for (; wordEnd < end && *wordEnd != ' '; wordEnd++)
+                    wordWidth += glyphs[*wordEnd].offset + glyphs[*wordEnd].step;
                 if (lineWidth > 0 && lineWidth + wordWidth > boxWidth) {
                     x = left;
                     y += lineStep;

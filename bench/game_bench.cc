@@ -224,7 +224,8 @@ BENCHMARK(BM_SteadyHallFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each iteration switches to the large level and times its first frame, then a steady
 // frame after it (counter "steady_ms"), then goes back to the hall outside the timing
-// (leaving 30,000 entities takes seconds: the renderer removes their records one by one).
+// (leaving 30,000 entities takes seconds: the renderer removes their records one by one),
+// so a run makes one switch per size; measure with --benchmark_repetitions.
 void BM_FirstFrameAfterLoad(benchmark::State& state) {
     Game& game = TheGame();
     if (!game.ok) {
@@ -254,7 +255,7 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
 BENCHMARK(BM_FirstFrameAfterLoad)
     ->Arg(10000)
     ->Arg(30000)
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -246,30 +246,32 @@ void GameAppBase::SwitchState() {
 }
 
 void GameAppBase::Run() {
-    // "-frames N": request "Exit" after N frames, for runs without a window.
-    const int32_t frameLimit = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
-    int32_t frames = 0;
-    bool quitSignalSeen = false;
-    for (;;) {
-        if (currentState_ == kExitState) break;
-        // SIGINT, SIGTERM or SIGHUP: closed like the window, through the quit flag.
-        if (App::QuitSignals::Received() != 0 && !quitSignalSeen && gameServer_) {
-            quitSignalSeen = true;
-            Print("GameApp: signal %d received, closing the game\n", App::QuitSignals::Received());
-            gameServer_->SetQuitRequested(true);
-        }
-        if (coreServer_) coreServer_->Trigger();
-        if (gameServer_) gameServer_->OnFrame();
-        frames++;
-        if (currentState_ == kExitState) break;
-        if (!currentState_.IsEmpty()) {
-            RefPtr<App::StateHandler> handler = FindStateHandler(currentState_);
-            if (handler) {
-                const String next = handler->OnFrame();
-                if (!next.IsEmpty() && next != handler->GetName()) RequestStateChange(next);
-            }
-        }
-        if (frameLimit > 0 && frames >= frameLimit) RequestStateChange(kExitState);
+    while (RunFrame()) {
     }
-    Print("GameApp: main loop ended after %d frames\n", frames);
+    Print("GameApp: main loop ended after %d frames\n", frames_);
+}
+
+bool GameAppBase::RunFrame() {
+    // "-frames N": request "Exit" after N frames, for runs without a window.
+    if (frames_ == 0) frameLimit_ = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
+    if (currentState_ == kExitState) return false;
+    // SIGINT, SIGTERM or SIGHUP: closed like the window, through the quit flag.
+    if (App::QuitSignals::Received() != 0 && !quitSignalSeen_ && gameServer_) {
+        quitSignalSeen_ = true;
+        Print("GameApp: signal %d received, closing the game\n", App::QuitSignals::Received());
+        gameServer_->SetQuitRequested(true);
+    }
+    if (coreServer_) coreServer_->Trigger();
+    if (gameServer_) gameServer_->OnFrame();
+    frames_++;
+    if (currentState_ == kExitState) return false;
+    if (!currentState_.IsEmpty()) {
+        RefPtr<App::StateHandler> handler = FindStateHandler(currentState_);
+        if (handler) {
+            const String next = handler->OnFrame();
+            if (!next.IsEmpty() && next != handler->GetName()) RequestStateChange(next);
+        }
+    }
+    if (frameLimit_ > 0 && frames_ >= frameLimit_) RequestStateChange(kExitState);
+    return currentState_ != kExitState;
 }

@@ -58,6 +58,8 @@ public:
     void Close();
     /// The main loop; returns once the current state is "Exit".
     void Run();
+    /// One pass of the main loop (what Run repeats); false once the current state is "Exit".
+    bool RunFrame();
     /// Drops the remaining state and ends the process with the return code.
     [[noreturn]] void Exit();
     /// The application title follows "-appname" when given.
@@ -100,6 +102,11 @@ protected:
     CmdLine args_;
     bool isOpen_;
     int32_t returnCode_;
+    // The main loop's "-frames" limit (0: none), frames run so far and whether a quit
+    // signal has been passed on.
+    int32_t frameLimit_ = 0;
+    int32_t frames_ = 0;
+    bool quitSignalSeen_ = false;
     RefPtr<Core::CoreServer> coreServer_;
     RefPtr<IO::GameContentServer> contentServer_;
     RefPtr<IO::IoServer> ioServer_;

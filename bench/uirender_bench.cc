@@ -3,7 +3,8 @@
 //   bare libtheora decoding plus a plain per-pixel reference conversion (aim: at most
 //   1.2x, and faster than real time, 25 frames a second, on one core);
 // - laying out and writing 2,000 characters of text per frame (Font) against a bare loop
-//   writing the same vertices (aim: at most 1.5x);
+//   wrapping the same texts into the same box and writing the same vertices (aim: at
+//   most 1.5x);
 // - updating and writing 10,000 particles per frame (the particle library and
 //   MagicParticle) against a plain structure-of-arrays loop doing the same motion
 //   (aim: at most 1.5x);
@@ -271,36 +272,57 @@ void BM_TextLayoutAndVertices(benchmark::State& state) {
 }
 
 void BM_BareGlyphVertexLoop(benchmark::State& state) {
-    // The same vertices from a plain glyph table: x advance per character, line breaks
-    // at a fixed width, six vertices per glyph.
-    struct Glyph { float u0, v0, u1, v1, w, h; };
-    Glyph glyphs[128];
-    for (int c = 0; c < 128; c++)
+    // The same vertices from a plain glyph table, as a hand-written layout would make
+    // them: the same two texts in the same box, wrapped before a word that would pass the
+    // box's right edge (the width of a word summed from its glyphs' steps), pens snapped
+    // to whole pixels, six vertices per character (blanks included, as the font has a
+    // glyph for them). Only the font's work for other alignments, rotation, UTF-8 and
+    // missing glyphs is left out.
+    struct Glyph { float u0, v0, u1, v1, w, h, offset, step; };
+    Glyph glyphs[256] = {};
+    for (int c = 32; c < 127; c++)
         glyphs[c] = {float((c % 16) * 12) / 256, float((c / 16) * 20) / 256, float((c % 16) * 12 + 9) / 256,
-                     float((c / 16) * 20 + 18) / 256, 9, 18};
+                     float((c / 16) * 20 + 18) / 256, 9, 18, 1, 10};
     const String& text = BenchText();
+    const String part = text.ExtractRange(0, 450);
     std::vector<UIVertex> vertices(UIVertexCapacity);
     const float4 colour(1, 1, 1, 1);
+    const float left = 20, top = 20, boxWidth = 980, lineStep = 18;
+    auto clipX = [](float px) { return 2.0f * px / 1024.0f - 1.0f - 1.0f / 1024.0f; };
+    auto clipY = [](float py) { return -(2.0f * py / 768.0f - 1.0f) + 1.0f / 768.0f; };
     for (auto _ : state) {
         UIVertex* v = vertices.data();
-        float x = 20, y = 20;
-        for (int n = 0; n < 2000; n++) {
-            const unsigned char c = uint8_t(text.AsCharPtr()[n % text.Length()]) & 127;
-            const Glyph& g = glyphs[c];
-            if (x + 11 > 1000) {
-                x = 20;
-                y += 18;
+        for (const String* t : {&text, &part}) {
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(t->AsCharPtr());
+            const unsigned char* end = p + t->Length();
+            float x = left, y = top, lineWidth = 0;
+            while (p < end) {
+                const unsigned char* wordEnd = p;
+                float wordWidth = 0;
+                for (; wordEnd < end && *wordEnd != ' '; wordEnd++)
+                    wordWidth += glyphs[*wordEnd].offset + glyphs[*wordEnd].step;
+                if (lineWidth > 0 && lineWidth + wordWidth > boxWidth) {
+                    x = left;
+                    y += lineStep;
+                    lineWidth = 0;
+                }
+                const unsigned char* last = wordEnd < end ? wordEnd + 1 : wordEnd;  // with its blank
+                for (; p < last; p++) {
+                    const Glyph& g = glyphs[*p];
+                    x += g.offset;
+                    const float x0 = clipX(float(int(x))), x1 = clipX(float(int(x + g.w)));
+                    const float y0 = clipY(float(int(y))), y1 = clipY(float(int(y + g.h)));
+                    v[0].Set(x0, y0, 0.5f, colour, g.u0, g.v0);
+                    v[1].Set(x1, y0, 0.5f, colour, g.u1, g.v0);
+                    v[2].Set(x0, y1, 0.5f, colour, g.u0, g.v1);
+                    v[3].Set(x1, y0, 0.5f, colour, g.u1, g.v0);
+                    v[4].Set(x1, y1, 0.5f, colour, g.u1, g.v1);
+                    v[5].Set(x0, y1, 0.5f, colour, g.u0, g.v1);
+                    v += 6;
+                    x += g.step;
+                    lineWidth += g.offset + g.step;
+                }
             }
-            const float x0 = 2 * (x + 1) / 1024 - 1, x1 = 2 * (x + 1 + g.w) / 1024 - 1;
-            const float y0 = 1 - 2 * y / 768, y1 = 1 - 2 * (y + g.h) / 768;
-            v[0].Set(x0, y0, 0.5f, colour, g.u0, g.v0);
-            v[1].Set(x1, y0, 0.5f, colour, g.u1, g.v0);
-            v[2].Set(x0, y1, 0.5f, colour, g.u0, g.v1);
-            v[3].Set(x1, y0, 0.5f, colour, g.u1, g.v0);
-            v[4].Set(x1, y1, 0.5f, colour, g.u1, g.v1);
-            v[5].Set(x0, y1, 0.5f, colour, g.u0, g.v1);
-            v += 6;
-            x += 11;
         }
         benchmark::DoNotOptimize(vertices.data());
     }

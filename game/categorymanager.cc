@@ -705,9 +705,11 @@ int32_t CategoryManager::GetCategoryIndex(const ::String& name) const {
     return entry == -1 ? -1 : categoryIndex_.ValueAtIndex(entry);
 }
 
-Array<int32_t> CategoryManager::GetCategoriesForAttr(const Attr::AttrId& id) const {
+const Array<int32_t>& CategoryManager::GetCategoriesForAttr(const Attr::AttrId& id) const {
+    // A reference: the hit test asks every frame.
+    static const Array<int32_t> none;
     const int32_t entry = attrIndex_.FindIndex(id);
-    return entry == -1 ? Array<int32_t>() : attrIndex_.ValueAtIndex(entry);
+    return entry == -1 ? none : attrIndex_.ValueAtIndex(entry);
 }
 
 int32_t CategoryManager::LookupCategory(const ::String& name, const char* caller) const {

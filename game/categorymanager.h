@@ -146,7 +146,7 @@ public:
     /// -1 for a name "_Categories" does not list.
     int32_t GetCategoryIndex(const ::String& name) const;
     /// Indices of the categories indexed for the attribute (empty when none).
-    Array<int32_t> GetCategoriesForAttr(const Attr::AttrId& id) const;
+    const Array<int32_t>& GetCategoriesForAttr(const Attr::AttrId& id) const;
     int32_t GetNumPendingDeletions() const { return pendingDeletions_.Size(); }
 
     /// World database tables the level operations use.

@@ -283,7 +283,7 @@ RefPtr<Game::Entity> Q2DInputManager::HitTest(float x, float y) {
     }
     Game::Entity* result = nullptr;
     float bestDepth = NoDepth;
-    const Array<int32_t> indexed = categories->GetCategoriesForAttr(Attr::Q2DEnabled);
+    const Array<int32_t>& indexed = categories->GetCategoriesForAttr(Attr::Q2DEnabled);
     for (int32_t i = 0; i < indexed.Size(); i++) {
         const TableHits& hits = tableHits_[indexed[i]];
         if (hits.enabled != nullptr && hits.enabledDepth >= bestDepth) {
@@ -318,7 +318,11 @@ void Q2DInputManager::OnBeginFrame() {
         Q2D::SendToManager(InterfaceManagerClass, Q2DGameFeature::ShowPauseScreen::Create());
         return;
     }
-    Q2D::SendToManager(InterfaceManagerClass, Q2DGameFeature::HidePauseScreen::Create());
+    if (!hidePauseScreen_ || hidePauseScreen_->GetRefCount() > 1) {
+        hidePauseScreen_ = Q2DGameFeature::HidePauseScreen::Create();
+    }
+    hidePauseScreen_->ClearHandled();
+    Q2D::SendToManager(InterfaceManagerClass, hidePauseScreen_);
 
     // 4. Muted or loading: default cursor only.
     if (isMuted_ || loading) {

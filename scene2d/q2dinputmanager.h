@@ -92,6 +92,9 @@ private:
 
     bool isMuted_;
     RefPtr<Game::Entity> underMouse_;
+    // Sent to the interface manager every frame the window has the focus; used again once
+    // the receiver has let go of it.
+    RefPtr<Messaging::Message> hidePauseScreen_;
     RefPtr<Game::Entity> pressedEntity_;
     RefPtr<Game::Entity> draggedEntity_;
     float draggedDepth_;

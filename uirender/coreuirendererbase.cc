@@ -1,5 +1,10 @@
 #include "uirender/coreuirendererbase.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "platform/particles/magicparticles.h"
@@ -104,6 +109,7 @@ void CoreUIRendererBase::Open() {
 void CoreUIRendererBase::Close() {
     isOpen_ = false;
     records_.Clear();
+    knownIds_.Clear();
     clock_.Stop();
     for (int32_t i = 0; i < particles_.Size(); i++) particles_.ValueAtIndex(i)->Unload();
     particles_.Clear();
@@ -114,25 +120,73 @@ void CoreUIRendererBase::Close() {
 
 void CoreUIRendererBase::Update(int32_t, double) {}
 
-void CoreUIRendererBase::RebuildDrawList() {
-    drawList_.Clear();
-    for (int32_t i = 0; i < records_.Size(); i++) drawList_.Append(records_.ValueAtIndex(i));
-}
-
 void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
+    int32_t fresh = 0;
     for (int32_t i = 0; i < all.Size(); i++)
-        if (knownIds_.FindIndex(all[i].id) == -1) AddElement(all[i]);
-    RebuildDrawList();
+        if (knownIds_.BinarySearchIndex(all[i].id) == -1) fresh++;
+    if (fresh == 0) return;
+    if (fresh < 64) {
+        for (int32_t i = 0; i < all.Size(); i++)
+            if (knownIds_.BinarySearchIndex(all[i].id) == -1) AddElement(all[i]);
+        return;
+    }
+    // A level brings thousands of records at once, and inserting each into the middle of
+    // the map would move the rest every time. The map is made again in one pass instead,
+    // in the order adding them one by one gives: by draw order, and within one draw order
+    // the records held before first, then the new ones as they came.
+    const int32_t held = records_.Size();
+    std::vector<RenderElement> added;
+    added.reserve(size_t(fresh));
+    for (int32_t i = 0; i < all.Size(); i++)
+        if (knownIds_.BinarySearchIndex(all[i].id) == -1) added.push_back(PrepareElement(all[i]));
+    std::vector<std::pair<int32_t, int32_t>> order;  // draw order, source (held first, then added)
+    order.reserve(size_t(held) + added.size());
+    for (int32_t i = 0; i < held; i++) order.emplace_back(records_.KeyAtIndex(i), i);
+    for (size_t i = 0; i < added.size(); i++) order.emplace_back(added[i].record.drawOrder, held + int32_t(i));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortedMap<int32_t, RenderElement> merged;
+    merged.BeginBulkInsert();
+    for (const auto& [drawOrder, source] : order)
+        merged.Add(drawOrder, source < held ? records_.ValueAtIndex(source) : added[size_t(source - held)]);
+    merged.EndBulkInsert();  // in key order already: nothing moves
+    records_ = std::move(merged);
 }
 
 void CoreUIRendererBase::UpdateElements(const Array<UIRenderData>& changed) {
-    for (int32_t i = 0; i < changed.Size(); i++) UpdateElement(changed[i]);
+    if (changed.Size() < 16) {
+        for (int32_t i = 0; i < changed.Size(); i++) UpdateElement(changed[i]);
+        return;
+    }
+    // Many updates at once (a level's entities fading in): the records are indexed by id
+    // once instead of searched through per update. A move to another draw order shifts
+    // the records, so the updates after one search again.
+    std::vector<std::pair<int32_t, int32_t>> byId;  // id, index
+    byId.reserve(size_t(records_.Size()));
+    for (int32_t i = 0; i < records_.Size(); i++) byId.emplace_back(records_.ValueAtIndex(i).record.id, i);
+    std::sort(byId.begin(), byId.end());
+    bool indexed = true;
+    for (int32_t i = 0; i < changed.Size(); i++) {
+        const UIRenderData& record = changed[i];
+        if (!indexed) {
+            UpdateElement(record);
+            continue;
+        }
+        const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(record.id, INT32_MIN));
+        if (found == byId.end() || found->first != record.id) continue;  // not held
+        if (records_.KeyAtIndex(found->second) != record.drawOrder) indexed = false;
+        UpdateElementAt(record, found->second);
+    }
 }
 
 void CoreUIRendererBase::AddElement(const UIRenderData& record) {
+    records_.Add(record.drawOrder, PrepareElement(record));
+}
+
+RenderElement CoreUIRendererBase::PrepareElement(const UIRenderData& record) {
     RenderElement element;
     element.record = record;
-    knownIds_.Append(record.id);
+    knownIds_.InsertSorted(record.id);
 
     const String& name = record.texture;
     if (name == LastLevelName) {
@@ -150,8 +204,6 @@ void CoreUIRendererBase::AddElement(const UIRenderData& record) {
             element.texture->IncrClientCount();
         }
     }
-    records_.Add(record.drawOrder, element);
-
     switch (record.kind) {
         case UIRenderData::Particle: {
             if (!Magic::MagicServer::HasInstance()) break;
@@ -182,10 +234,14 @@ void CoreUIRendererBase::AddElement(const UIRenderData& record) {
         default:
             break;
     }
+    return element;
 }
 
 void CoreUIRendererBase::UpdateElement(const UIRenderData& record) {
-    const int32_t index = FindRecordById(records_, record.id);
+    UpdateElementAt(record, FindRecordById(records_, record.id));
+}
+
+void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t index) {
     // An update for a record that is not held (flushed, or never added) changes nothing.
     if (index == -1) return;
     if (records_.KeyAtIndex(index) == record.drawOrder) {
@@ -293,8 +349,7 @@ void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade
 
     EraseKey(cursorLinks_, id);
     records_.EraseAtIndex(index);
-    RebuildDrawList();
-    const int32_t known = knownIds_.FindIndex(id);
+    const int32_t known = knownIds_.BinarySearchIndex(id);
     if (known != -1) knownIds_.EraseIndex(known);
 }
 

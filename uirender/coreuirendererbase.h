@@ -54,7 +54,12 @@ public:
     void SetRenderElements(const Array<CoreUI::UIRenderData>& all);
     void UpdateElements(const Array<CoreUI::UIRenderData>& changed);
     void AddElement(const CoreUI::UIRenderData& record);
+    /// What adding a record takes besides storing it: its id noted, its texture, emitter,
+    /// effect or video made; the element to store.
+    RenderElement PrepareElement(const CoreUI::UIRenderData& record);
     void UpdateElement(const CoreUI::UIRenderData& record);
+    /// The update of the record held at `index` (-1: not held, nothing changes).
+    void UpdateElementAt(const CoreUI::UIRenderData& record, int32_t index);
     void FlushElement(const CoreUI::UIRenderData& record, bool allowFade);
     void ReleaseTexture(const String& name);
     bool HasTexture(const String& name) const;
@@ -82,8 +87,22 @@ public:
         query->SetHandled();
     }
 
+    /// The stored records in draw order, read in place: the records map is kept in draw
+    /// order, so the draw list is a view of it and never a copy.
+    class DrawList {
+    public:
+        explicit DrawList(const SortedMap<int32_t, RenderElement>& records) : records_(records) {}
+        int32_t Size() const { return records_.Size(); }
+        bool IsEmpty() const { return records_.Size() == 0; }
+        const RenderElement& operator[](int32_t index) const { return records_.ValueAtIndex(index); }
+        const RenderElement& Back() const { return records_.ValueAtIndex(records_.Size() - 1); }
+
+    private:
+        const SortedMap<int32_t, RenderElement>& records_;
+    };
+
     // Read access for the drawing, the handler and tests.
-    const Array<RenderElement>& GetDrawList() const { return drawList_; }
+    const DrawList& GetDrawList() const { return drawList_; }
     const SortedMap<int32_t, RenderElement>& GetRecords() const { return records_; }
     const SortedMap<int32_t, RenderElement>& GetFading() const { return fading_; }
     const SortedMap<InternedString, TextureEntry>& GetTextures() const { return textures_; }
@@ -104,7 +123,6 @@ protected:
     static RefPtr<Resources::ManagedTexture> CaptureBackBuffer(RefPtr<Resources::ManagedTexture> current,
                                                                 const char* sharedName);
     static void ReleaseCapture(RefPtr<Resources::ManagedTexture>& texture);
-    void RebuildDrawList();
     /// The mouse position (window pixels) and the display's size, full screen or not.
     static void GetDisplayFacts(float& width, float& height, float2& mouse, float& lx, float& ly);
     void SetLinkedEmitterPosition(MagicParticle* emitter, int32_t id) const;
@@ -114,8 +132,8 @@ protected:
     RefPtr<Resources::ManagedTexture> currentLevelTexture_;
     RefPtr<Resources::ManagedTexture> borderTexture_;
     SortedMap<int32_t, RenderElement> records_;
-    Array<RenderElement> drawList_;
-    Array<int32_t> knownIds_;
+    DrawList drawList_{records_};
+    Array<int32_t> knownIds_;  // ascending
     SortedMap<InternedString, TextureEntry> textures_;
     SortedMap<int32_t, RenderElement> fading_;
     SortedMap<int32_t, RefPtr<MagicParticle>> particles_;

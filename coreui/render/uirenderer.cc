@@ -11,6 +11,8 @@
 #include "foundation/threading/win360thread.h"
 #include "render/display/graphicsinterface.h"
 
+#include <utility>
+
 VANTRIS_IMPLEMENT_CLASS(CoreUI::UIRenderer, "UIRR", Core::RefCounted)
 VANTRIS_IMPLEMENT_SINGLETON(CoreUI::UIRenderer)
 
@@ -124,25 +126,36 @@ void UIRenderer::Flush() {
         ValuesOf(records_, recordList_);
         recordsChanged_ = false;
     }
+    // The receiver handles a message at once: the lists are lent to the messages and taken
+    // back when nobody else holds them, so a frame copies no record (a receiver that keeps
+    // a message keeps the list, which the next frame makes again from the records).
     if (!updateList_.IsEmpty()) {
-        RefPtr<UpdateUIElement> msg = UpdateUIElement::Create();
-        msg->threadId = ThreadId();
-        msg->records = updateList_;
-        Send(msg.Cast<Messaging::Message>());
+        if (!updateMessage_ || updateMessage_->GetRefCount() > 1) updateMessage_ = UpdateUIElement::Create();
+        updateMessage_->threadId = ThreadId();
+        std::swap(updateMessage_->records, updateList_);
+        Send(updateMessage_.Cast<Messaging::Message>());
+        if (updateMessage_->GetRefCount() == 1) std::swap(updateMessage_->records, updateList_);
         updates_.Clear();
         updateList_.Clear();
     }
     if (recordList_.IsEmpty()) return;
-    RefPtr<RenderUIElements> msg = RenderUIElements::Create();
+    if (!renderMessage_ || renderMessage_->GetRefCount() > 1) renderMessage_ = RenderUIElements::Create();
+    RenderUIElements* msg = renderMessage_.Get();
     msg->threadId = ThreadId();
     if (debugRecords_.IsEmpty()) {
-        msg->records = recordList_;
+        std::swap(msg->records, recordList_);
+        Send(renderMessage_.Cast<Messaging::Message>());
+        if (renderMessage_->GetRefCount() == 1) {
+            std::swap(msg->records, recordList_);
+        } else {
+            recordsChanged_ = true;
+        }
     } else {
         msg->records = debugRecords_;
         for (int32_t i = 0; i < records_.Size(); i++) msg->records.Append(records_.ValueAtIndex(i));
         debugRecords_.Clear();
+        Send(renderMessage_.Cast<Messaging::Message>());
     }
-    Send(msg.Cast<Messaging::Message>());
 }
 
 void UIRenderer::FlushAll() {

@@ -22,6 +22,9 @@
 
 namespace CoreUI {
 
+class RenderUIElements;
+class UpdateUIElement;
+
 class UIRenderer : public Core::RefCounted {
     VANTRIS_DECLARE_CLASS(UIRenderer)
     VANTRIS_DECLARE_SINGLETON(UIRenderer)
@@ -75,6 +78,9 @@ private:
     Array<UIRenderData> recordList_;
     SortedMap<int32_t, UIRenderData> updates_;
     Array<UIRenderData> updateList_;
+    // The messages Flush sends every frame, used again once the receiver has let go.
+    RefPtr<RenderUIElements> renderMessage_;
+    RefPtr<UpdateUIElement> updateMessage_;
     bool recordsChanged_ = false;
     bool updatesPending_ = false;
 };

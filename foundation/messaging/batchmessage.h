@@ -17,6 +17,12 @@ class BatchMessage : public Message {
 
     void AddMessage(const RefPtr<Message>& msg) { messages_.Append(msg); }
     const Array<RefPtr<Message>>& GetMessages() const { return messages_; }
+    /// Empties the batch for another round (its list keeps its room) and clears the
+    /// handled flag. Only for a batch no thread holds any more.
+    void Reset() {
+        messages_.Clear();
+        ClearHandled();
+    }
 
 private:
     Array<RefPtr<Message>> messages_;

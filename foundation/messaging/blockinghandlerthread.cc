@@ -18,6 +18,8 @@ void BlockingHandlerThread::CancelMessage(const RefPtr<Message>& msg) { msgQueue
 
 void BlockingHandlerThread::DoWork() {
     OpenHandlers();
+    // Kept across wakes, so taking the queue's messages allocates nothing once it has room.
+    Array<RefPtr<Message>> messages(0, 8);
     while (!ThreadStopRequested()) {
         if (waitTimeout_ <= 0) {
             msgQueue_.Wait();
@@ -26,9 +28,9 @@ void BlockingHandlerThread::DoWork() {
         }
         bool handledAny = ProcessDeferredMessages();
         if (!msgQueue_.IsEmpty()) {
-            Array<RefPtr<Message>> messages(0, 8);
             msgQueue_.DequeueAll(messages);
             handledAny = HandleMessages(messages) || handledAny;
+            messages.Clear();
         }
         if (handledAny) SignalMessageHandled();
         RunHandlersDoWork();

@@ -7,6 +7,7 @@
 #include "foundation/util/array.h"
 #include "foundation/util/keyvaluepair.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -28,7 +29,8 @@ public:
 
     /// Starts a bulk load: adds append unsorted; no lookups until EndBulkInsert.
     void BeginBulkInsert() { inBulkInsert_ = true; }
-    /// Sorts the pairs once (unstable among equal keys) and ends the bulk load.
+    /// Sorts the pairs once (unstable among equal keys; pairs added in key order are left
+    /// in the order they came) and ends the bulk load.
     void EndBulkInsert();
     bool IsInBulkInsert() const { return inBulkInsert_; }
 
@@ -76,7 +78,8 @@ void SortedMap<K, V>::Add(const Pair& pair) {
 
 template <class K, class V>
 void SortedMap<K, V>::EndBulkInsert() {
-    pairs_.Sort();
+    // Pairs added in order stay as they came (equal keys too).
+    if (!std::is_sorted(pairs_.begin(), pairs_.end())) pairs_.Sort();
     inBulkInsert_ = false;
 }
 

@@ -439,8 +439,7 @@ Effect::Program* Effect::FindProgram(GpuDevice& device, const EffectPass& pass, 
         shared_->programs.clear();
         shared_->device = &device;
     }
-    const std::string key = pass.vertexProgram + "|" + pass.fragmentProgram;
-    auto it = shared_->programs.find(key);
+    auto it = shared_->programs.find(ProgramKeyView(pass.vertexProgram, pass.fragmentProgram));
     if (it != shared_->programs.end()) return &it->second;
     static const char kHeader[] = "#version 330 core\n";
     const std::string vs = kHeader + shared_->vertexSources[pass.vertexProgram];
@@ -465,7 +464,7 @@ Effect::Program* Effect::FindProgram(GpuDevice& device, const EffectPass& pass, 
         }
         program.locations.push_back(location);
     }
-    return &(shared_->programs[key] = program);
+    return &(shared_->programs[ProgramKey(pass.vertexProgram, pass.fragmentProgram)] = program);
 }
 
 void Effect::Upload(GpuDevice& device, const Program& program) {

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/display/gpudevice.h"
@@ -98,10 +100,21 @@ private:
         uint32_t handle = 0;
         std::vector<int32_t> locations;  // per parameter, -1 when unused
     };
+    // Programs by their vertex and fragment program names. Looked up on every pass with
+    // views of the pass's names, so a pass builds no key.
+    using ProgramKey = std::pair<std::string, std::string>;
+    using ProgramKeyView = std::pair<std::string_view, std::string_view>;
+    struct ProgramKeyLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return ProgramKeyView(a.first, a.second) < ProgramKeyView(b.first, b.second);
+        }
+    };
     struct Shared {
         std::map<std::string, std::string> vertexSources;
         std::map<std::string, std::string> fragmentSources;
-        std::map<std::string, Program> programs;  // "vertex|fragment"
+        std::map<ProgramKey, Program, ProgramKeyLess> programs;
         GpuDevice* device = nullptr;
     };
 

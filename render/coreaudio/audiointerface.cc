@@ -1,5 +1,7 @@
 #include "render/coreaudio/audiointerface.h"
 
+#include <atomic>
+
 #include "foundation/messaging/blockinghandlerthread.h"
 #include "render/coreaudio/audiohandler.h"
 #include "render/coreaudio/win32audiointerface.h"
@@ -36,6 +38,7 @@ bool AudioInterface::Open() {
 void AudioInterface::Close() {
     Messaging::AsyncPort::Close();
     pendingBatch_ = nullptr;
+    spareBatch_ = nullptr;
 }
 
 void AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
@@ -44,8 +47,19 @@ void AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
 
 void AudioInterface::FlushBatch() {
     if (!pendingBatch_ || !IsOpen()) return;
+    // The posted batch is never touched again here: another takes its place at once, the
+    // one posted a frame before when the audio thread has let go of it (a batch a frame,
+    // without a new message each time).
     Send(pendingBatch_.Get());
-    pendingBatch_ = Messaging::BatchMessage::Create();
+    RefPtr<Messaging::BatchMessage> posted = pendingBatch_;
+    if (spareBatch_ && spareBatch_->GetRefCount() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        spareBatch_->Reset();
+        pendingBatch_ = spareBatch_;
+    } else {
+        pendingBatch_ = Messaging::BatchMessage::Create();
+    }
+    spareBatch_ = posted;
 }
 
 }  // namespace Audio

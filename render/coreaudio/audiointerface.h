@@ -29,6 +29,7 @@ class AudioInterface : public Interface::InterfaceBase {
 private:
     static std::atomic<AudioInterface*> instance_;
     RefPtr<Messaging::BatchMessage> pendingBatch_;
+    RefPtr<Messaging::BatchMessage> spareBatch_;  // the batch posted last, used again when free
 };
 
 }  // namespace Audio

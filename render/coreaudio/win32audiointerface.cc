@@ -1,5 +1,7 @@
 #include "render/coreaudio/win32audiointerface.h"
 
+#include <atomic>
+
 #include "foundation/messaging/blockinghandlerthread.h"
 #include "render/coreaudio/win32audiohandler.h"
 
@@ -35,6 +37,7 @@ bool Win32AudioInterface::Open() {
 void Win32AudioInterface::Close() {
     Messaging::AsyncPort::Close();
     pendingBatch_ = nullptr;
+    spareBatch_ = nullptr;
 }
 
 void Win32AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
@@ -43,9 +46,19 @@ void Win32AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
 
 void Win32AudioInterface::FlushBatch() {
     if (!pendingBatch_ || !IsOpen()) return;
-    // The posted batch is never touched again here: a new one takes its place at once.
+    // The posted batch is never touched again here: another takes its place at once, the
+    // one posted a frame before when the audio thread has let go of it (a batch a frame,
+    // without a new message each time).
     Send(pendingBatch_.Get());
-    pendingBatch_ = Messaging::BatchMessage::Create();
+    RefPtr<Messaging::BatchMessage> posted = pendingBatch_;
+    if (spareBatch_ && spareBatch_->GetRefCount() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        spareBatch_->Reset();
+        pendingBatch_ = spareBatch_;
+    } else {
+        pendingBatch_ = Messaging::BatchMessage::Create();
+    }
+    spareBatch_ = posted;
 }
 
 }  // namespace Audio

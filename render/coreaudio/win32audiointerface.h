@@ -40,6 +40,7 @@ class Win32AudioInterface : public Interface::InterfaceBase {
 private:
     static std::atomic<Win32AudioInterface*> instance_;
     RefPtr<Messaging::BatchMessage> pendingBatch_;
+    RefPtr<Messaging::BatchMessage> spareBatch_;  // the batch posted last, used again when free
 };
 
 }  // namespace Audio

@@ -3,7 +3,10 @@
 // goes on when it is full, the frame clock, finished queries and the texture collection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "coreui/render/messages/effectfinished.h"
 #include "coreui/render/messages/loadfinished.h"
@@ -28,16 +31,39 @@ TEST_F(RendererTableTest, EqualDrawOrdersKeepArrivalAndAMovedRecordGoesBehind) {
         return out;
     };
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3}));
-    // An update that moves record 1 to order 7 puts it behind 3; the draw list follows
-    // with the next full list, as the widget library always sends one.
+    // An update that moves record 1 to order 7 puts it behind 3; the draw list follows at
+    // once, with no full list after it.
     Array<UIRenderData> changed;
     changed.Append(Quad(1, 7, -1, 1, 0, 0));
     renderer->UpdateElements(changed);
-    Show({});
     EXPECT_EQ(ids(), (std::vector<int32_t>{2, 3, 1}));
     // Known ids are not added again.
     Show({Quad(2, 9, -1, 1, 0, 0)});
     EXPECT_EQ(renderer->GetRecords().Size(), 3);
+}
+
+TEST_F(RendererTableTest, ALevelsManyRecordsTakeTheOrderOfAddingThemOneByOne) {
+    // A list of many new records (as a level's scene brings) is merged in one pass; the
+    // result is the order of single adds: by draw order, those held before first, then
+    // the new ones as they came.
+    Show({Quad(1, 7, -1, 1, 0, 0), Quad(2, 5, -1, 1, 0, 0)});
+    std::vector<UIRenderData> level;
+    for (int32_t i = 0; i < 300; i++) level.push_back(Quad(1000 - i, 3 + 2 * ((i * 7) % 4), -1, 1, 0, 0));
+    level.push_back(Quad(2, 5, -1, 1, 0, 0));  // held already: not added again
+    Show(level);
+    std::vector<std::pair<int32_t, int32_t>> expected = {{7, 1}, {5, 2}};  // draw order, id
+    for (int32_t i = 0; i < 300; i++) expected.emplace_back(3 + 2 * ((i * 7) % 4), 1000 - i);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_EQ(renderer->GetDrawList().Size(), int32_t(expected.size()));
+    for (int32_t i = 0; i < renderer->GetDrawList().Size(); i++) {
+        const UIRenderData& record = renderer->GetDrawList()[i].record;
+        EXPECT_EQ(std::make_pair(record.drawOrder, record.id), expected[size_t(i)]) << "at " << i;
+    }
+    // The ids are known: the same list again adds nothing, one more id adds one.
+    level.push_back(Quad(5000, 4, -1, 1, 0, 0));
+    Show(level);
+    EXPECT_EQ(renderer->GetRecords().Size(), 303);
 }
 
 TEST_F(RendererTableTest, TexturesCountOneClientPerRecordAndFlushLowersIt) {

@@ -49,6 +49,11 @@ protected:
         for (const auto& r : records) all.Append(r);
         renderer->SetRenderElements(all);
     }
+    void Show(const std::vector<CoreUI::UIRenderData>& records) {
+        Array<CoreUI::UIRenderData> all;
+        for (const auto& r : records) all.Append(r);
+        renderer->SetRenderElements(all);
+    }
     /// Makes the texture table's entry for `name` a loaded texture.
     void LoadTexture(const char* name) {
         const auto& textures = renderer->GetTextures();

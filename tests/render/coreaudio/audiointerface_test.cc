@@ -141,6 +141,28 @@ TEST_F(AudioInterfaceTest, DirectMessagesOvertakeThePendingBatch) {
     EXPECT_FALSE(base->Handled());
 }
 
+TEST_F(AudioInterfaceTest, ABatchTheThreadHasLetGoOfIsUsedAgain) {
+    // A frame posts a batch whether or not it carries anything: the one posted before is
+    // used again instead of a new message every frame.
+    OpenInterface();
+    Messaging::BatchMessage* first = interface_->GetPendingBatch().Get();
+    interface_->QueueMessage(Probe('A').Get());
+    interface_->FlushBatch();
+    interface_->Wait(first);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (first->GetRefCount() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(first->GetRefCount(), 1) << "only the interface holds the handled batch";
+    interface_->FlushBatch();
+    EXPECT_EQ(interface_->GetPendingBatch().Get(), first);
+    EXPECT_TRUE(first->GetMessages().IsEmpty());
+    EXPECT_FALSE(first->Handled());
+    interface_->QueueMessage(Probe('B').Get());
+    RefPtr<Messaging::BatchMessage> again = interface_->GetPendingBatch();
+    interface_->FlushBatch();
+    interface_->Wait(again.Get());
+    EXPECT_EQ(probes_->Seen(), "AB");
+}
+
 TEST_F(AudioInterfaceTest, ClosingDropsThePendingBatch) {
     OpenInterface();
     interface_->QueueMessage(Probe('X').Get());

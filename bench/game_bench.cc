@@ -1,0 +1,262 @@
+// The real game on the demo content, with the OpenGL back end (SDL's offscreen driver and
+// Mesa without a desktop), run frame by frame as its main loop runs it:
+// - a steady frame of "demo_hall" (scene, dust particles, the talking character, texts,
+//   sound): its "allocations" counter counts the heap allocations the game's own code
+//   makes in the frame (aim: 0). Allocations made inside libraries (the GL driver, SDL,
+//   X11, codecs) are left out: a block counts when the code calling malloc, calloc or
+//   realloc lies in the program itself (the engine is linked into it whole, and its heaps
+//   and global operator new sit on malloc);
+// - the first frame after loading a level of 10,000 or 30,000 entities (decorations with
+//   a picture, spread over the screen), as the player meets it after "Level loaded!",
+//   against a steady frame of the same level (aim: under 20 ms). On Mesa's software
+//   rasteriser the frames of such a level are bound by filling the pictures' pixels.
+// The content is a copy of the built demo content (`build/home`) with the large levels
+// added to its world template; the saves go to a folder of their own.
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+#include <execinfo.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/gameapp.h"
+#include "foundation/core/debug.h"
+#include "game/basegamefeatureunit.h"
+
+// Allocations of the program's own code while `countAllocations` is set: the caller of
+// malloc lies between the start of the executable and the end of its text. With
+// VANTRIS_ALLOC_TRACE set, each counted one prints its call stack (to find it).
+extern "C" char __executable_start;
+extern "C" char etext;
+namespace {
+std::atomic<bool> countAllocations{false};
+std::atomic<int64_t> allocations{0};
+const bool traceAllocations = std::getenv("VANTRIS_ALLOC_TRACE") != nullptr;
+thread_local bool tracing = false;
+
+inline void Count(const void* caller) {
+    if (!countAllocations.load(std::memory_order_relaxed)) return;
+    if (caller < static_cast<const void*>(&__executable_start) || caller >= static_cast<const void*>(&etext)) return;
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (traceAllocations && !tracing) {
+        tracing = true;
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        std::fprintf(stderr, "---- allocation\n");
+        backtrace_symbols_fd(frames, n, 2);
+        tracing = false;
+    }
+}
+}  // namespace
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* malloc(size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t n, size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* block, size_t size) {
+    Count(__builtin_return_address(0));
+    return __libc_realloc(block, size);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHall = "demo_hall";
+constexpr int kCrowds[] = {10000, 30000};
+
+std::string CrowdLevel(int entities) { return "crowd_" + std::to_string(entities); }
+
+void Exec(sqlite3* db, const char* sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "game bench content: %s\n", message ? message : "?");
+        sqlite3_free(message);
+        std::abort();
+    }
+}
+
+// Levels of `entities` decorations showing the hall's key picture on a grid over the
+// screen, visible and clickable, as a content author would add them.
+void AddCrowdLevels(const fs::path& gameDb) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(gameDb.c_str(), &db) != SQLITE_OK) std::abort();
+    Exec(db, "BEGIN");
+    sqlite3_stmt* level = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO _Instance_Levels (Id, _Layers, Name, EnterCount, Textures, Q2DEnabled)"
+                           " VALUES (?1, '', ?1, 0, '', 0)", -1, &level, nullptr);
+    sqlite3_stmt* row = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics,"
+                       " Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable)"
+                       " VALUES (?1, ?2, ?2, ?3, '', ?4, 'scene/hall_key', 1, 1, ?5, '', 255, ?5, 0)",
+                       -1, &row, nullptr);
+    const float size[4] = {64, 32, 0, 0};
+    uint32_t serial = 0;
+    for (int entities : kCrowds) {
+        const std::string name = CrowdLevel(entities);
+        sqlite3_bind_text(level, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(level);
+        sqlite3_reset(level);
+        for (int i = 0; i < entities; i++) {
+            unsigned char guid[16] = {0x43, 0x52, 0x57, 0x44};
+            serial++;
+            std::memcpy(guid + 12, &serial, 4);
+            float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            transform[12] = float((i * 37) % 960);
+            transform[13] = float((i * 53) % 736);
+            transform[14] = float(1 + i % 50);
+            const std::string id = "crowd" + std::to_string(serial);
+            sqlite3_bind_blob(row, 1, guid, 16, SQLITE_TRANSIENT);
+            sqlite3_bind_text(row, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(row, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(row, 4, transform, sizeof transform, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(row, 5, size, sizeof size, SQLITE_TRANSIENT);
+            if (sqlite3_step(row) != SQLITE_DONE) std::abort();
+            sqlite3_reset(row);
+        }
+    }
+    sqlite3_finalize(level);
+    sqlite3_finalize(row);
+    Exec(db, "COMMIT");
+    sqlite3_close(db);
+}
+
+// The game, opened once on the copied content and left open to the end of the process
+// (its servers must not close during static destruction).
+struct Game {
+    GameApp* app = nullptr;
+    fs::path folder;
+    bool ok = false;
+
+    Game() {
+        const fs::path built = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "home";
+        if (!fs::exists(built / "export/db/game.db4")) return;
+        folder = fs::temp_directory_path() / ("vantris-game-bench-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        fs::copy(built, folder / "home", fs::copy_options::recursive);
+        AddCrowdLevels(folder / "home/export/db/game.db4");
+        static fs::path removed;
+        removed = folder;
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(removed, error);
+        });
+        setenv("VANTRIS_HOME", (folder / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        app = new GameApp;
+        app->SetCompanyName("Tamblix");
+        app->SetAppTitle("Quarvel World");
+        app->SetAppId("QuarvelWorld");
+        app->SetCmdLineArgs(CmdLine(String("-level ") + kHall));
+        if (!app->CheckSingleInstance() || !app->Open()) return;
+        ok = SettleIn(kHall);
+    }
+
+    BaseGameFeatureUnit* Unit() const { return BaseGameFeatureUnit::Instance(); }
+
+    /// Runs frames until the level has been switched to, then some more for its start
+    /// (sounds, fades, the first video frames) to pass.
+    bool SettleIn(const std::string& level) {
+        for (int i = 0; i < 2000; i++) {
+            if (!app->RunFrame()) return false;
+            if (Unit()->GetLevelToSwitch().IsEmpty() && Unit()->GetCurrentLevel() == level.c_str()) break;
+        }
+        if (Unit()->GetCurrentLevel() != level.c_str()) return false;
+        for (int i = 0; i < 120; i++)
+            if (!app->RunFrame()) return false;
+        return true;
+    }
+
+    /// Asks for a switch to the level and runs the frames up to and including the one
+    /// that loads it: the next frame is the level's first.
+    bool SwitchTo(const std::string& level) {
+        Unit()->SetLevelToSwitch(level.c_str());
+        for (int i = 0; i < 100; i++) {
+            if (!app->RunFrame()) return false;
+            if (Unit()->GetLevelToSwitch().IsEmpty() && Unit()->GetCurrentLevel() == level.c_str()) return true;
+        }
+        return false;
+    }
+};
+
+Game& TheGame() {
+    static Game* game = new Game;
+    return *game;
+}
+
+void BM_SteadyHallFrame(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.ok) {
+        state.SkipWithError("the game did not start on the built content (build the 'content' target)");
+        return;
+    }
+    if (game.Unit()->GetCurrentLevel() != kHall && !(game.SwitchTo(kHall) && game.SettleIn(kHall))) {
+        state.SkipWithError("no switch to the hall");
+        return;
+    }
+    int64_t counted = 0;
+    for (auto _ : state) {
+        allocations = 0;
+        countAllocations = true;
+        const bool running = game.app->RunFrame();
+        countAllocations = false;
+        counted += allocations.load();
+        if (!running) state.SkipWithError("the game ended");
+    }
+    state.counters["allocations"] = double(counted) / double(state.iterations());
+}
+BENCHMARK(BM_SteadyHallFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each iteration switches to the large level and times its first frame, then a steady
+// frame after it (counter "steady_ms"), then goes back to the hall outside the timing
+// (leaving 30,000 entities takes seconds: the renderer removes their records one by one),
+// so a run makes one switch per size; measure with --benchmark_repetitions.
+void BM_FirstFrameAfterLoad(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.ok) {
+        state.SkipWithError("the game did not start on the built content (build the 'content' target)");
+        return;
+    }
+    const std::string level = CrowdLevel(int(state.range(0)));
+    double steady = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!game.SwitchTo(level)) {
+            state.SkipWithError("no switch to the large level");
+            break;
+        }
+        state.ResumeTiming();
+        game.app->RunFrame();
+        state.PauseTiming();
+        for (int i = 0; i < 3; i++) game.app->RunFrame();
+        const auto start = std::chrono::steady_clock::now();
+        game.app->RunFrame();
+        steady += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!game.SwitchTo(kHall)) state.SkipWithError("no switch back to the hall");
+        state.ResumeTiming();
+    }
+    state.counters["steady_ms"] = steady / double(state.iterations());
+}
+BENCHMARK(BM_FirstFrameAfterLoad)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

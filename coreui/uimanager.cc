@@ -5,6 +5,7 @@
 #include "coreui/uixmlparser.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/elementfactory.h"
+#include "render/coreaudio/soundmanager.h"
 #include "render/display/graphicsinterface.h"
 #include "render/display/messages/unlinkelementfromcursor.h"
 #include "render/input/inputserver.h"
@@ -49,6 +50,18 @@ private:
     UIManager* manager_;
 };
 
+/// Hands the item-taken event to the sound manager (the pick-up sound) when one runs.
+class UIManager::SoundRelay : public Messaging::Port {
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(ItemTaken::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        if (SoundManager::HasInstance()) SoundManager::Instance()->HandleMessage(msg);
+    }
+};
+
 UIManager::UIManager()
     : loadScreenShown_(false),
       open_(false),
@@ -76,6 +89,9 @@ bool UIManager::Open() {
     elementFactory_ = ElementFactory::Instance();
     parser_ = UIXmlParser::Create();
     dispatcher_ = Messaging::Dispatcher::Create();
+    RefPtr<SoundRelay> sound(new SoundRelay);
+    sound->RegisterAcceptedMessages();
+    dispatcher_->AttachPort(sound.Cast<Messaging::Port>());
     open_ = true;
     hoveredElement_ = Element::Create();
     if (scenePartner_ == nullptr) scenePartner_ = new ScenePartner(this);

@@ -4,7 +4,8 @@
 // element render ids, routes the mouse each frame to the element under it, updates and
 // renders the windows and carries a picked-up element (an inventory item) on the cursor.
 // Created and driven by UIFeatureUnit; the scene's input manager asks it through
-// Q2D::WidgetPartner which window takes the mouse.
+// Q2D::WidgetPartner which window takes the mouse. Its dispatcher hands CoreUI::ItemTaken
+// to the sound manager.
 #pragma once
 
 #include <cstdint>
@@ -132,6 +133,7 @@ public:
 
 private:
     class ScenePartner;
+    class SoundRelay;
 
     RefPtr<Element> cursorElement_;
     RefPtr<Messaging::Dispatcher> dispatcher_;

@@ -335,10 +335,25 @@ float XmlReader::GetFloat(const char* name) const { return String(RequireAttr(na
 
 float2 XmlReader::GetFloat2(const char* name) const { return String(RequireAttr(name)).AsFloat2(); }
 
+namespace {
+/// The number of pieces String::Tokenize(", \t") would give, without making them.
+int32_t CountFloatPieces(const char* text) {
+    int32_t count = 0;
+    bool inPiece = false;
+    for (const char* c = text; *c != '\0'; c++) {
+        const bool separator = *c == ',' || *c == ' ' || *c == '\t';
+        if (!separator && !inPiece) count++;
+        inPiece = !separator;
+    }
+    return count;
+}
+}  // namespace
+
 float4 XmlReader::GetFloat4(const char* name) const {
     const String text(RequireAttr(name));
     Array<String> pieces;
-    if (text.Tokenize(", \t", pieces) == 3) {
+    // Counted first: layouts read thousands of colours, and most have four numbers.
+    if (CountFloatPieces(text.AsCharPtr()) == 3 && text.Tokenize(", \t", pieces) == 3) {
         // A colour or position written with three components reads with w = 0.
         return float4(pieces[0].AsFloat(), pieces[1].AsFloat(), pieces[2].AsFloat(), 0.0f);
     }

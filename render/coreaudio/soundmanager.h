@@ -4,9 +4,8 @@
 // and flags, gathers them in the audio interface's batch and posts that batch once per
 // frame. Created by name from the blueprints among the managers of the 2D game unit.
 //
-// Seam: the widget library is built after this one, so the item-taken event is known by
-// its registered name ("CoreUI::ItemTaken"), and joining the widget manager's dispatcher
-// for it is left to that library's manager when it exists.
+// The widget library is built after this one, so the item-taken event is known by its
+// registered name ("CoreUI::ItemTaken"); the widget manager's dispatcher hands it here.
 #pragma once
 
 #include "foundation/core/singleton.h"

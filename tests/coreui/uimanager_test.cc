@@ -10,6 +10,7 @@
 
 #include "coreui/render/messages/itemtaken.h"
 #include "coreui/uifeatureunit.h"
+#include "render/coreaudio/soundmanager.h"
 #include "scene2d/scenepartners.h"
 #include "scene2d/widgetpartner.h"
 #include "tests/coreui/uifixture.h"
@@ -42,6 +43,15 @@ public:
     }
 };
 
+// Notes the messages the sound manager receives.
+class ListeningSound : public SoundManager {
+public:
+    std::vector<std::string> heard;
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        heard.push_back(msg->GetTypeRecord()->GetName().AsCharPtr());
+    }
+};
+
 class UIManagerTest : public UIFixture {
 protected:
     /// An attached window with a dispatcher whose events go to `log`.
@@ -54,9 +64,11 @@ protected:
         w->Attach();
         return w;
     }
-    static std::string Types(const UITest::EventLog& log) {
+    /// "sender:type[/button] " per event, leave events left out when asked.
+    static std::string Types(const UITest::EventLog& log, bool withLeaves = true) {
         std::string out;
         for (const auto& e : log.events) {
+            if (!withLeaves && e.type == UIEvent::MouseLeave) continue;
             out += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type);
             if (e.button != UIEvent::NoButton) out += "/" + std::to_string(e.button);
             out += " ";
@@ -136,15 +148,8 @@ TEST_F(UIManagerTest, TheLastAttachedWindowTakesTheMouseUnlessBlocked) {
         RefPtr<Window> top = manager->TopWindowAt();
         EXPECT_STREQ(top.IsValid() ? top->GetTitle().AsCharPtr() : "", c.window);
         // Leave events of the previous frame's element are not what this table checks.
-        std::string low, high_;
-        for (const auto& e : lowLog->events) {
-            if (e.type != UIEvent::MouseLeave) low += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type) + (e.button != 4 ? "/" + std::to_string(e.button) : "") + " ";
-        }
-        for (const auto& e : highLog->events) {
-            if (e.type != UIEvent::MouseLeave) high_ += std::string(e.sender.AsCharPtr()) + ":" + std::to_string(e.type) + (e.button != 4 ? "/" + std::to_string(e.button) : "") + " ";
-        }
-        EXPECT_EQ(low, c.lowEvents);
-        EXPECT_EQ(high_, c.highEvents);
+        EXPECT_EQ(Types(*lowLog, false), c.lowEvents);
+        EXPECT_EQ(Types(*highLog, false), c.highEvents);
     }
     // Disabled input routes nothing.
     high->SetInputBlocked(false);
@@ -181,6 +186,7 @@ TEST_F(UIManagerTest, CarriedItemsFitInto55PixelsAndReturnToTheirSize) {
 }
 
 TEST_F(UIManagerTest, LeftPressPicksDraggableElementsUpAndReleasesTheCarriedOne) {
+    RefPtr<ListeningSound> sound(new ListeningSound);
     RefPtr<NameLog> names(new NameLog);
     names->RegisterAcceptedMessages();
     manager->GetDispatcher()->AttachPort(names.Cast<Messaging::Port>());
@@ -201,6 +207,8 @@ TEST_F(UIManagerTest, LeftPressPicksDraggableElementsUpAndReleasesTheCarriedOne)
     EXPECT_EQ(manager->GetCursorItem(), item.Cast<Element>());
     ASSERT_EQ(names->names.size(), 1u);
     EXPECT_EQ(names->names[0], "CoreUI::ItemTaken");
+    // The sound manager hears it (it plays the pick-up sound).
+    EXPECT_EQ(sound->heard, std::vector<std::string>{"CoreUI::ItemTaken"});
     EXPECT_EQ(item->drawOrder, UIManager::CursorDrawOrder + 10);
 
     // A press on the carried item itself does not pick it up again: it is let go.

@@ -135,7 +135,8 @@ TEST_F(UIXmlParserTest, CommonAttributes) {
         EXPECT_EQ(e->IsIgnoringInput(), c.ignoring);
     }
     // An element made in code starts opaque black.
-    EXPECT_FLOAT_EQ(Element::Create()->GetColor().x(), 0);
+    RefPtr<Element> made = Element::Create();
+    EXPECT_FLOAT_EQ(made->GetColor().x(), 0);
 
     WriteWindow("uv.xml", "<Element id=\"e\" defaultUV=\"0.1,0.2,0.3,0.4\" blinking=\"yes\" "
                           "blinkColor=\"1,0,0,1\" blinkTime=\"0.75\"/>");

@@ -1,14 +1,11 @@
 #include "coreui/basetextwindow.h"
 
 #include "coreui/canvas.h"
+#include "coreui/elements/text.h"
 #include "game/configmanagerbase.h"
 #include "game/gametimesource.h"
 #include "script/partners.h"
 #include "script/partners/fontpartner.h"
-#if __has_include("coreui/elements/text.h")
-#include "coreui/elements/text.h"
-#define VANTRIS_HAS_TEXT_ELEMENT 1
-#endif
 
 // Not an element: kept out of the element registry, so no layout can make one as an element.
 VANTRIS_IMPLEMENT_CLASS(CoreUI::BaseTextWindow, "UITW", Core::RefCounted)
@@ -102,20 +99,12 @@ void BaseTextWindow::ReadFontAndColour() {
 }
 
 RefPtr<Element> BaseTextWindow::MakeTextElement() {
-#ifdef VANTRIS_HAS_TEXT_ELEMENT
     RefPtr<Text> shown = Text::Create();
     shown->SetFontName(textFont);
     shown->SetText(text);
     shown->SetAlign(TextAlign);
     shown->SetColor(textColour);
     return shown.Cast<Element>();
-#else
-    // Without the text element class the message keeps its place but shows nothing.
-    RefPtr<Element> shown = Element::Create();
-    shown->SetColor(float4(0.0f, 0.0f, 0.0f, 0.0f));
-    shown->SetIgnoreInput(true);
-    return shown;
-#endif
 }
 
 void BaseTextWindow::ShowText() {

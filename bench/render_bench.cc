@@ -40,26 +40,7 @@
 #include "render/input/inputserver.h"
 #include "render/shaders/shaderserver.h"
 
-// Counts malloc calls of the whole process while `countAllocations` is set.
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<int64_t> allocations{0};
-}  // namespace
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void* malloc(size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* block, size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
-    return __libc_realloc(block, size);
-}
+#include "tests/support/malloccounter.h"
 
 namespace {
 

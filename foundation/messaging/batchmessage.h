@@ -24,6 +24,12 @@ class BatchMessage : public Message {
         ClearHandled();
     }
 
+    /// Called right after `pending` was posted: `pending` becomes the batch to fill next,
+    /// which is `spare` (the batch posted the time before) once its receiver has let go of
+    /// it, else a new one; the posted batch becomes the spare. A batch a frame, without a
+    /// new message each time, and the posted batch is never touched again by the sender.
+    static void TakeNextBatch(RefPtr<BatchMessage>& pending, RefPtr<BatchMessage>& spare);
+
 private:
     Array<RefPtr<Message>> messages_;
 };

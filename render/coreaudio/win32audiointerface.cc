@@ -46,19 +46,8 @@ void Win32AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
 
 void Win32AudioInterface::FlushBatch() {
     if (!pendingBatch_ || !IsOpen()) return;
-    // The posted batch is never touched again here: another takes its place at once, the
-    // one posted a frame before when the audio thread has let go of it (a batch a frame,
-    // without a new message each time).
     Send(pendingBatch_.Get());
-    RefPtr<Messaging::BatchMessage> posted = pendingBatch_;
-    if (spareBatch_ && spareBatch_->GetRefCount() == 1) {
-        std::atomic_thread_fence(std::memory_order_acquire);
-        spareBatch_->Reset();
-        pendingBatch_ = spareBatch_;
-    } else {
-        pendingBatch_ = Messaging::BatchMessage::Create();
-    }
-    spareBatch_ = posted;
+    Messaging::BatchMessage::TakeNextBatch(pendingBatch_, spareBatch_);
 }
 
 }  // namespace Audio

@@ -32,27 +32,7 @@
 #include "uirender/videotexture.h"
 
 #if !defined(__SANITIZE_ADDRESS__)
-// Counts the process's heap allocations while `countAllocations` is set (the sanitizer
-// build keeps its own allocator).
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<long> allocations{0};
-}  // namespace
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void* malloc(size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* block, size_t size) {
-    if (countAllocations.load(std::memory_order_relaxed)) allocations++;
-    return __libc_realloc(block, size);
-}
+#include "tests/support/malloccounter.h"
 #endif
 
 namespace {

@@ -1,6 +1,6 @@
 // The SDL2 window back end: one SDL window with an OpenGL 3.3 core context. SDL events
-// become window events with Windows virtual-key codes; UTF-8 text input becomes Latin-1
-// characters (others are dropped); Alt+Enter is the full-screen accelerator.
+// become window events with Windows virtual-key codes; UTF-8 text input becomes one
+// character event per code point; Alt+Enter is the full-screen accelerator.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>

@@ -82,13 +82,15 @@ TEST_F(SdlWindowSystemTest, KeysBecomeVirtualKeys) {
     EXPECT_TRUE(Pump().empty());
 }
 
-TEST_F(SdlWindowSystemTest, TextBecomesLatin1AndAltEnterToggles) {
-    PushText("a\xC3\xA9\xE2\x82\xAC\xC3\xBF");  // a, e acute, euro sign (dropped), y diaeresis
+TEST_F(SdlWindowSystemTest, TextBecomesCodePointsAndAltEnterToggles) {
+    // a, e acute, euro sign, y diaeresis, then a stray continuation byte (dropped)
+    PushText("a\xC3\xA9\xE2\x82\xAC\xC3\xBF\x80");
     std::vector<WindowEvent> events = Pump();
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].character, 'a');
-    EXPECT_EQ(events[1].character, 0xE9);
-    EXPECT_EQ(events[2].character, 0xFF);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].character, uint32_t('a'));
+    EXPECT_EQ(events[1].character, 0xE9u);
+    EXPECT_EQ(events[2].character, 0x20ACu);
+    EXPECT_EQ(events[3].character, 0xFFu);
 
     PushKey(SDLK_RETURN, KMOD_LALT);
     PushKey(SDLK_RETURN, KMOD_LALT, false);

@@ -8,7 +8,10 @@ ViewContainer::ViewContainer() = default;
 
 ViewContainer::~ViewContainer() = default;
 
-void ViewContainer::OnActivate() { LoadLayout(); }
+void ViewContainer::OnActivate() {
+    Game::Manager::OnActivate();
+    LoadLayout();
+}
 
 void ViewContainer::OnDeactivate() {
     ViewManager::OnDeactivate();

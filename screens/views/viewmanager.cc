@@ -9,7 +9,10 @@ ViewManager::~ViewManager() = default;
 void ViewManager::OnDeactivate() {
     Game::Manager::OnDeactivate();
     for (const RefPtr<CoreUI::Window>& window : windows_) {
-        if (window.IsValid() && window->IsAttached()) window->Detach();
+        if (!window.IsValid()) continue;
+        if (window->IsAttached()) window->Detach();
+        // The window holds its dispatcher: let go of this view so neither keeps the other.
+        if (window->GetDispatcher().Get() == this) window->SetDispatcher(RefPtr<Messaging::Dispatcher>());
     }
     windows_.Clear();
     windowCursor_ = -1;

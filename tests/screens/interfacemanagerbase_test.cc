@@ -18,6 +18,9 @@
 #include "game/messages/q2dgamefeature/showloadscreen.h"
 #include "game/messages/q2dgamefeature/showpausescreen.h"
 #include "game/messages/q2dinputfeature/keypressed.h"
+#include "render/input/inputevent.h"
+#include "render/input/inputserver.h"
+#include "render/input/keyboard.h"
 #include "screens/interfacemanager.h"
 #include "screens/views/baseloadingview.h"
 #include "screens/views/basepauseview.h"
@@ -398,6 +401,39 @@ TEST_F(InterfaceManagerTest, ThePauseScreenStopsTimeOnceAndRestoresIt) {
     EXPECT_FALSE(screens->IsPauseScreenShown());
     EXPECT_EQ(clock->GetPauseCount(), 0);
     EXPECT_TRUE(ui->IsInputEnabled());
+}
+
+TEST_F(InterfaceManagerTest, TheEscapeKeyClosesTheOptionsAndTogglesTheEscapeScreen) {
+    RefPtr<Input::InputServer> input = Input::InputServer::Create();
+    input->Open();
+    RefPtr<Input::Keyboard> keyboard = input->GetDefaultKeyboard();
+    ASSERT_TRUE(keyboard.IsValid());
+    auto escape = [&] {
+        Input::InputEvent down(Input::InputEvent::KeyDown);
+        down.SetKey(Input::Key::Escape);
+        keyboard->OnEvent(down);
+        Frame(0.1);
+        Input::InputEvent up(Input::InputEvent::KeyUp);
+        up.SetKey(Input::Key::Escape);
+        keyboard->OnEvent(up);
+        input->BeginFrame();
+        input->EndFrame();
+    };
+    Activate();
+    SetInterface("PlayScreen");
+    screens->ShowOptions();
+    escape();
+    EXPECT_FALSE(screens->IsOptionsShown()) << "the options close first";
+    EXPECT_TRUE(screens->IsEscapeShown());
+    escape();
+    EXPECT_FALSE(screens->IsEscapeShown());
+    EXPECT_EQ(clock->GetPauseCount(), 0);
+
+    // Nothing while the loading screen is up or fades.
+    LoadScreen("Load");
+    escape();
+    EXPECT_FALSE(screens->IsEscapeShown());
+    input->Close();
 }
 
 }  // namespace

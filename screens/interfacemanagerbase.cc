@@ -17,6 +17,7 @@
 #include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
 #include "game/messages/q2dinputfeature/keypressed.h"
 #include "game/win32timemanager.h"
+#include "managers/cursormanager.h"
 #include "render/input/inputserver.h"
 #include "render/input/keyboard.h"
 #include "screens/views/baseloadingview.h"
@@ -315,6 +316,7 @@ void InterfaceManagerBase::HideOptions() {
 void InterfaceManagerBase::ShowEscape() {
     if (IsLoadScreenShown() || !GetView(Escape).IsValid() || !escapeAllowed_) return;
     escapeShown_ = true;
+    if (CursorManager::HasInstance()) CursorManager::Instance()->SetEscapeFlag(true);
     ShowInterface(Escape);
     CurrentViewInput(false);
     PauseTime(true);
@@ -323,6 +325,7 @@ void InterfaceManagerBase::ShowEscape() {
 void InterfaceManagerBase::HideEscape() {
     if (!GetView(Escape).IsValid()) return;
     escapeShown_ = false;
+    if (CursorManager::HasInstance()) CursorManager::Instance()->SetEscapeFlag(false);
     HideInterface(Escape);
     CurrentViewInput(true);
     HandleMessage(RefPtr<Messaging::Message>(Q2DGameFeature::HidePauseScreen::Create()));

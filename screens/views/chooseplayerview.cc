@@ -67,7 +67,7 @@ void ChoosePlayerView::OnActivate() {
         window->SetDrawBase(WindowDrawBase);
         AddWindow(window);
     }
-    defaultName_ = ScreenServices::Text(DefaultNameTextId);
+    defaultName_ = LoadDefaultName();
     playerName_ = defaultName_;
     caret_ = Find("cursor");
     highlight_ = Find("highlight");
@@ -193,6 +193,8 @@ float4 ChoosePlayerView::MeasureName(const String& text, float x, float y, float
     if (!FontManager::HasInstance()) return float4(x, y, 0.0f, 0.0f);
     return FontManager::Instance()->MeasureText(x, y, w, h, align, text, nameFont_);
 }
+
+String ChoosePlayerView::LoadDefaultName() const { return ScreenServices::Text(DefaultNameTextId); }
 
 void ChoosePlayerView::UpdateCaret(float seconds) {
     if (!caret_) return;

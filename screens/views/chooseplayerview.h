@@ -58,6 +58,8 @@ class ChoosePlayerView : public ViewContainer {
 protected:
     /// Extent (left, top, width, height) of the text in the name font inside the box.
     virtual float4 MeasureName(const String& text, float x, float y, float w, float h, int32_t align) const;
+    /// The default player name: the text of DefaultNameTextId.
+    virtual String LoadDefaultName() const;
 
 private:
     RefPtr<CoreUI::Element> Find(const String& id) const;

@@ -1,14 +1,14 @@
 #!/bin/sh
-# Draws the texture atlas of the overlay screens (options, escape, player choice) with
-# ImageMagick into <textures folder>/ui/screens.jpg (PNG bytes: textures are decoded by
-# content), 1024 x 1024. The texture rectangles in their layouts name the places below:
-#   buttons: button i (0 ok, 1 cancel, 2 back, 3 options, 4 menu, 5 new, 6 delete, 7 yes,
-#     8 no) fills a 256 x 256 cell at ((i mod 4) * 256, (i div 4) * 256); its four looks
-#     (normal, pressed, mouse over, disabled) are 240 x 56 pictures at (8, 4 + 64 k), k = 0 .. 3;
-#   the slider track: 256 x 16 at (256, 512); the knob: 32 x 32 at (528, 512);
-#   the tick box: 32 x 32 at (576, 512); the tick: 32 x 32 at (624, 512);
-#   the text caret: 4 x 24 at (672, 512); the selection highlight: 240 x 44 at (256, 560);
-#   the dialog frame: 384 x 208 at (512, 560); the panel: 512 x 256 at (0, 768).
+# Draws the texture atlas of the in-game screens (play screen, loading screen, pause) with
+# ImageMagick into <textures folder>/ui/playscreen.jpg (PNG bytes: textures are decoded by
+# content), 1024 x 1024. The texture rectangles in playscreen.xml and levelswitch.xml name
+# the places below:
+#   the item inventory bar: 1024 x 128 at (0, 0);
+#   the parts inventory bar: 512 x 96 at (0, 128);
+#   the switch-spot tooltip panel: 256 x 64 at (512, 128);
+#   the hotspot popup frame: left and right edges 32 x 128 at (0, 256) and (32, 256), top and
+#     bottom edges 256 x 32 at (64, 256) and (64, 288), the filling 64 x 64 at (320, 256);
+#   the loading screen's hourglass: 128 x 128 at (512, 256).
 # The output carries no time stamps, so it depends only on this script and ImageMagick.
 #
 #   sh draw-screens.sh <textures folder>
@@ -17,52 +17,50 @@ out="$1/ui"
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-font=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
 
-# look <file> <fill> <border> <text colour> <text> <dy>: one 240 x 56 button picture.
-look() {
-    convert -size 240x56 xc:none -fill "$2" -stroke "$3" -strokewidth 3 \
-        -draw 'roundrectangle 2,2 237,53 14,14' -stroke none -fill "$4" -font "$font" -pointsize 22 \
-        -gravity center -annotate "+0+$6" "$5" PNG32:"$1"
-}
-
-set -- "OK" "Cancel" "Back to game" "Options" "Main menu" "New player" "Delete" "Yes" "No"
-args=""
-i=0
-for label in "$@"; do
-    x=$(( (i % 4) * 256 + 8 ))
-    y=$(( (i / 4) * 256 + 4 ))
-    look "$tmp/b${i}_0.png" '#3b2450e0' '#c9a24a' '#f1e4c0' "$label" 0
-    look "$tmp/b${i}_1.png" '#22142ef0' '#e07a2a' '#d8c8a0' "$label" 2
-    look "$tmp/b${i}_2.png" '#6a4585f0' '#ffd86a' '#ffffff' "$label" 0
-    look "$tmp/b${i}_3.png" '#4a4a4ac0' '#7a7a7a' '#9a9a9a' "$label" 0
-    for k in 0 1 2 3; do
-        args="$args $tmp/b${i}_$k.png -geometry +$x+$((y + 64 * k)) -composite"
-    done
-    i=$((i + 1))
+# The item bar: dark wood with a gold rim and eight item slots.
+slots=""
+s=0
+while [ $s -lt 8 ]; do
+    x=$((112 + s * 104))
+    slots="$slots -draw 'roundrectangle $x,22 $((x + 88)),106 10,10'"
+    s=$((s + 1))
 done
+eval convert -size 1024x128 xc:none -fill "'#2a1a10e8'" -stroke "'#c9a24a'" -strokewidth 4 \
+    -draw "'roundrectangle 4,8 1019,123 20,20'" -fill "'#00000060'" -stroke "'#8a6d2c'" -strokewidth 2 \
+    "$slots" PNG32:"$tmp/inventory.png"
 
-convert -size 256x16 xc:none -fill '#2a1d12' -stroke '#c9a24a' -strokewidth 2 \
-    -draw 'roundrectangle 1,3 254,12 5,5' PNG32:"$tmp/track.png"
-convert -size 32x32 xc:none -fill '#f3d27a' -stroke '#8a6d2c' -strokewidth 2 \
-    -draw 'circle 16,16 16,3' PNG32:"$tmp/knob.png"
-convert -size 32x32 xc:none -fill '#101830' -stroke '#c9a24a' -strokewidth 2 \
-    -draw 'roundrectangle 2,2 29,29 5,5' PNG32:"$tmp/box.png"
-convert -size 32x32 xc:none -fill none -stroke '#ffd86a' -strokewidth 4 \
-    -draw 'polyline 7,16 13,23 25,8' PNG32:"$tmp/tick.png"
-convert -size 4x24 xc:'#f1e4c0' PNG32:"$tmp/caret.png"
-convert -size 240x44 xc:none -fill '#ffd86a40' -stroke '#ffd86a' -strokewidth 2 \
-    -draw 'roundrectangle 1,1 238,42 10,10' PNG32:"$tmp/highlight.png"
-convert -size 384x208 xc:none -fill '#101830f0' -stroke '#c9a24a' -strokewidth 4 \
-    -draw 'roundrectangle 3,3 380,204 20,20' PNG32:"$tmp/dialog.png"
-convert -size 512x256 xc:none -fill '#101830d8' -stroke '#c9a24a' -strokewidth 4 \
-    -draw 'roundrectangle 4,4 507,251 24,24' -fill none -stroke '#8a6d2c' -strokewidth 2 \
-    -draw 'roundrectangle 14,14 497,241 16,16' PNG32:"$tmp/panel.png"
-args="$args $tmp/track.png -geometry +256+512 -composite $tmp/knob.png -geometry +528+512 -composite"
-args="$args $tmp/box.png -geometry +576+512 -composite $tmp/tick.png -geometry +624+512 -composite"
-args="$args $tmp/caret.png -geometry +672+512 -composite $tmp/highlight.png -geometry +256+560 -composite"
-args="$args $tmp/dialog.png -geometry +512+560 -composite $tmp/panel.png -geometry +0+768 -composite"
+# The parts bar: night blue with five sockets for the pieces still to find.
+convert -size 512x96 xc:none -fill '#101830d8' -stroke '#c9a24a' -strokewidth 3 \
+    -draw 'roundrectangle 3,3 508,92 18,18' -fill '#00000070' -stroke '#8a6d2c' -strokewidth 2 \
+    -draw 'circle 76,48 76,18' -draw 'circle 166,48 166,18' -draw 'circle 256,48 256,18' \
+    -draw 'circle 346,48 346,18' -draw 'circle 436,48 436,18' PNG32:"$tmp/parts.png"
 
-# shellcheck disable=SC2086
-convert -size 1024x1024 xc:none $args +set date:create +set date:modify \
-    -define png:exclude-chunks=date,time PNG32:"$out/screens.jpg"
+# The tooltip panel behind a switch spot's level name.
+convert -size 256x64 xc:none -fill '#f1e4c0e8' -stroke '#6b4a1e' -strokewidth 3 \
+    -draw 'roundrectangle 2,2 253,61 12,12' PNG32:"$tmp/tooltip.png"
+
+# The popup frame: parchment edges and filling.
+convert -size 32x128 gradient:'#6b4a1e'-'#b08d57' PNG32:"$tmp/left.png"
+convert "$tmp/left.png" -flop PNG32:"$tmp/right.png"
+convert -size 256x32 gradient:'#b08d57'-'#6b4a1e' PNG32:"$tmp/top.png"
+convert "$tmp/top.png" -flip PNG32:"$tmp/bottom.png"
+convert -size 64x64 xc:'#f1e4c0' PNG32:"$tmp/fill.png"
+
+# The hourglass of the loading screen.
+convert -size 128x128 xc:none -fill '#b08d57' -draw 'rectangle 24,8 104,18' -draw 'rectangle 24,110 104,120' \
+    -fill '#f1e4c0c0' -stroke '#6b4a1e' -strokewidth 3 -draw 'polygon 32,18 96,18 66,64 96,110 32,110 62,64' \
+    -stroke none -fill '#e0b050' -draw 'polygon 44,26 84,26 64,56' -draw 'polygon 40,106 88,106 64,84' \
+    PNG32:"$tmp/hourglass.png"
+
+convert -size 1024x1024 xc:none \
+    "$tmp/inventory.png" -geometry +0+0 -composite \
+    "$tmp/parts.png" -geometry +0+128 -composite \
+    "$tmp/tooltip.png" -geometry +512+128 -composite \
+    "$tmp/left.png" -geometry +0+256 -composite \
+    "$tmp/right.png" -geometry +32+256 -composite \
+    "$tmp/top.png" -geometry +64+256 -composite \
+    "$tmp/bottom.png" -geometry +64+288 -composite \
+    "$tmp/fill.png" -geometry +320+256 -composite \
+    "$tmp/hourglass.png" -geometry +512+256 -composite \
+    +set date:create +set date:modify -define png:exclude-chunks=date,time PNG32:"$out/playscreen.jpg"

@@ -425,13 +425,13 @@ TEST_F(ContentTest, ScreenLayoutsHoldTheElementsTheirScreensUse) {
     for (const auto& layout : layouts) {
         Array<RefPtr<CoreUI::Window>> windows = manager->LoadLayout(layout.file, true);
         ASSERT_EQ(windows.Size(), 1) << layout.file;
-        EXPECT_EQ(windows[0]->GetTexture(), "ui/screens") << layout.file;
+        EXPECT_EQ(windows[0]->GetTexture(), "ui/overlays") << layout.file;
         for (const char* id : layout.ids) {
             EXPECT_TRUE(windows[0]->GetCanvas()->FindChildById(id).IsValid()) << layout.file << " " << id;
         }
         windows[0]->Detach();
     }
     EXPECT_TRUE(std::filesystem::exists(std::string(std::getenv("VANTRIS_CONTENT_HOME")) +
-                                        "/export_win32/textures/ui/screens.jpg"));
+                                        "/export_win32/textures/ui/overlays.jpg"));
     manager->Close();
 }

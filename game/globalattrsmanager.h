@@ -31,8 +31,10 @@ public:
     bool HasAttr(const Attr::AttrId& id) const { return attrs_.HasAttr(id); }
     /// The value; an attribute that is not held is fatal.
     const ::String& GetString(const Attr::AttrId& id) const { return attrs_.GetAttr(id).GetString(); }
+    bool GetBool(const Attr::AttrId& id) const { return attrs_.GetAttr(id).GetBool(); }
     // Set the value; an attribute that is held already gets the new value.
     void SetString(const Attr::AttrId& id, const ::String& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+    void SetBool(const Attr::AttrId& id, bool value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
     void SetInt(const Attr::AttrId& id, int32_t value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
     void SetFloat(const Attr::AttrId& id, float value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
     void SetFloat4(const Attr::AttrId& id, const float4& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }

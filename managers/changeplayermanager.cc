@@ -1,5 +1,7 @@
 #include "managers/changeplayermanager.h"
 
+#include <sys/stat.h>
+
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "foundation/core/debug.h"
@@ -221,12 +223,19 @@ void ChangePlayerManager::RestartWorld(bool newGame) {
 
 bool ChangePlayerManager::DeletePlayerFiles(int32_t number) {
     if (number == -1) return true;
+    // Only a player's own folder is ever emptied: numbers outside 1..6 name none.
+    if (number < 1 || number > MaxPlayers) return false;
     RefPtr<UserProfile> profile = NewProfile();
     const String name = ProfileName(number);
     if (!profile->SetName(name)) return false;
     const String folder = UserProfile::GetProfileFolder(profile->GetName());
     IO::IoServer* ioServer = IO::IoServer::Instance();
     if (folder.IsEmpty() || !ioServer) return false;
+    // A folder that is a link leads out of the user folder: nothing through it is deleted.
+    // Inside a real folder the files are unlinked, so a link there goes, not what it names.
+    struct stat info;
+    const String folderPath = IO::URI(folder).GetHostAndLocalPath();
+    if (::lstat(folderPath.AsCharPtr(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
 
     const bool worldDeleted = ioServer->DeleteFile(IO::URI(folder + BaseGameFeatureUnit::WorldFileName));
     const bool profileDeleted = ioServer->DeleteFile(IO::URI(folder + "/" + name + ".xml"));

@@ -14,6 +14,8 @@ CREATE TABLE '_Instance_Levels' ( "Id" TEXT PRIMARY KEY ON CONFLICT REPLACE,"_La
 INSERT INTO _Instance_Levels VALUES ('menu_final', '');
 INSERT INTO _Instance_Levels VALUES ('demo_hall',  'day');
 INSERT INTO _Instance_Levels VALUES ('demo_study', '');
+-- "credits": the level under the scrolling credits.
+INSERT INTO _Instance_Levels VALUES ('credits', '');
 
 -- Instances of the category "Item": one row per entity of the saved world.
 CREATE TABLE '_Instance_Item' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB);
@@ -30,6 +32,9 @@ CREATE TABLE '_Instance_Decoration' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLAC
 CREATE INDEX _Instance_Decoration__Level ON _Instance_Decoration ( _Level );
 -- de300000-0000-4000-8000-000000000001, at the origin, depth 0
 INSERT INTO _Instance_Decoration VALUES (X'000030DE000000408000000000000001', 'background', 'menu_background', 'menu_final', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F');
+-- de300000-0000-4000-8000-0000000000c1, at the origin, depth 0: behind the credits
+INSERT INTO _Instance_Decoration VALUES (X'000030DE0000004080000000000000C1', 'background', 'credits_background', 'credits', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F');
 -- de300000-0000-4000-8000-000000000002, at the origin, depth 0
 INSERT INTO _Instance_Decoration VALUES (X'000030DE000000408000000000000002', 'background', 'hall_background', 'demo_hall', '',

@@ -150,7 +150,7 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
         levels.insert(reader->GetString(Attr::Id).AsCharPtr());
     }
     reader->Close();
-    for (const char* level : {"menu_final", "demo_hall", "demo_study"}) {
+    for (const char* level : {"menu_final", "demo_hall", "demo_study", "credits"}) {
         EXPECT_EQ(levels.count(level), 1u) << level;
     }
 
@@ -182,7 +182,7 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
     }
     EXPECT_TRUE(foundKey);
     // Every level has something to show.
-    EXPECT_EQ(populated, (std::set<std::string>{"menu_final", "demo_hall", "demo_study"}));
+    EXPECT_EQ(populated, (std::set<std::string>{"menu_final", "demo_hall", "demo_study", "credits"}));
 }
 
 TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {
@@ -399,5 +399,39 @@ TEST_F(ContentTest, MainMenuLayoutGivesTheMenuItsWindowsElementsAndAtlasPictures
     EXPECT_EQ(buttons, 5);
     EXPECT_TRUE(std::filesystem::exists(std::string(std::getenv("VANTRIS_CONTENT_HOME")) +
                                         "/export_win32/textures/ui/mainmenu.jpg"));
+    manager->Close();
+}
+
+TEST_F(ContentTest, ScreenLayoutsHoldTheElementsTheirScreensUse) {
+    RefPtr<KeptRecords> renderer(new KeptRecords);
+    RefPtr<CoreUI::UIManager> manager = CoreUI::UIManager::Create();
+    manager->Open();
+    const struct {
+        const char* file;
+        std::vector<const char*> ids;
+    } layouts[] = {
+        {"options.xml",
+         {"music_slide", "sound_slide", "ambient_slide", "music_round", "sound_round", "ambient_round", "music_rect",
+          "sound_rect", "ambient_rect", "cursor_rect", "cursor_ok", "fullscreen_rect", "fullscreen_ok", "fullscreen",
+          "resolution_error_background", "resolution_error_text_background", "easy_mode_rect", "hard_mode_rect",
+          "easy_mode_choose", "hard_mode_choose", "ok", "cancel"}},
+        {"escape.xml", {"back", "options", "quit"}},
+        {"credits.xml", {"rect", "pressanykey", "line_1", "line_6"}},
+        {"choose_player.xml",
+         {"nickname_1", "nickname_6", "nickname_1_text", "nickname_6_text", "cursor", "highlight", "new", "delete", "ok",
+          "cancel", "frame_are_you_sure", "are_you_sure", "are_you_sure_text", "delete_yes", "delete_no", "cant_delete",
+          "cant_delete_text", "cant_delete_ok", "already_background", "already_text"}},
+    };
+    for (const auto& layout : layouts) {
+        Array<RefPtr<CoreUI::Window>> windows = manager->LoadLayout(layout.file, true);
+        ASSERT_EQ(windows.Size(), 1) << layout.file;
+        EXPECT_EQ(windows[0]->GetTexture(), "ui/overlays") << layout.file;
+        for (const char* id : layout.ids) {
+            EXPECT_TRUE(windows[0]->GetCanvas()->FindChildById(id).IsValid()) << layout.file << " " << id;
+        }
+        windows[0]->Detach();
+    }
+    EXPECT_TRUE(std::filesystem::exists(std::string(std::getenv("VANTRIS_CONTENT_HOME")) +
+                                        "/export_win32/textures/ui/overlays.jpg"));
     manager->Close();
 }

@@ -10,8 +10,11 @@
 #include <string>
 
 #include "app/gameapp.h"
+#include "coreui/canvas.h"
+#include "coreui/uievent.h"
 #include "coreui/uimanager.h"
 #include "game/basegamefeatureunit.h"
+#include "managers/changeplayermanager.h"
 #include "screens/interfacemanager.h"
 #include "screens/views/baseloadingview.h"
 #include "screens/views/quarvelworldplayscreenview.h"
@@ -40,7 +43,17 @@ int PlayMenuToHall() {
     }
     BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
     if (unit->GetCurrentLevel() != "menu_final") return 15;
-    if (screens->GetCurrentType() != InterfaceManagerBase::MainMenu) return 16;
+    // A first start: the player choice opens over the menu; its "ok" makes player 1 with the
+    // default name and returns to the menu.
+    if (screens->GetCurrentType() != InterfaceManagerBase::ChoosePlayer) return 16;
+    RefPtr<ViewContainer> choice = screens->GetView(InterfaceManagerBase::ChoosePlayer);
+    RefPtr<CoreUI::UIEvent> ok = CoreUI::UIEvent::Create();
+    ok->SetSender(choice->GetFirstWindow()->GetCanvas()->FindChildById("ok"));
+    ok->SetType(CoreUI::UIEvent::ButtonDown);
+    ok->SetButton(CoreUI::UIEvent::LeftButton);
+    choice->HandleMessage(ok.Cast<Messaging::Message>());
+    if (screens->GetCurrentType() != InterfaceManagerBase::MainMenu || choice->IsShown()) return 17;
+    if (ChangePlayerManager::Instance()->GetPlayerName() != "Player") return 18;
 
     unit->SetLevelToSwitch("demo_hall");
     Frames(1);

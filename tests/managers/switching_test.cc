@@ -231,4 +231,34 @@ TEST_F(PlayerSwitchingTest, DeletingAPlayerRemovesItsFilesAndReportsTheTwoThatMa
     EXPECT_TRUE(players->DeletePlayerFiles(-1));
 }
 
+TEST_F(PlayerSwitchingTest, DeletingAPlayerNeverReachesOutsideItsOwnFolder) {
+    const std::string outside = temp.File("outside");
+    std::filesystem::create_directories(outside);
+    TestSupport::WriteBytes(outside + "/world.db4", "someone else's world");
+    TestSupport::WriteBytes(outside + "/md", "keep");
+
+    // Links inside the player's folder go themselves; what they name stays.
+    WriteProfile("player_2", 2, "Bea");
+    TestSupport::WriteBytes(Folder("player_2") + "/world.db4", "world");
+    std::filesystem::create_symlink(outside + "/md", Folder("player_2") + "/md");
+    std::filesystem::create_symlink(outside, Folder("player_2") + "/statistic");
+    EXPECT_TRUE(players->DeletePlayerFiles(2));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Folder("player_2"))));
+    EXPECT_TRUE(std::filesystem::exists(outside + "/md"));
+    EXPECT_TRUE(std::filesystem::exists(outside + "/world.db4"));
+
+    // A player folder that is itself a link is not followed.
+    std::filesystem::create_symlink(outside, Folder("player_5"));
+    TestSupport::WriteBytes(outside + "/player_5.xml", "<profile/>");
+    EXPECT_FALSE(players->DeletePlayerFiles(5));
+    EXPECT_TRUE(std::filesystem::exists(outside + "/world.db4"));
+    EXPECT_TRUE(std::filesystem::exists(outside + "/player_5.xml"));
+
+    // Numbers that name no player touch nothing.
+    WriteProfile("player_7", 7, "Gus");
+    TestSupport::WriteBytes(Folder("player_7") + "/world.db4", "world");
+    for (int number : {0, 7, -2, 100}) EXPECT_FALSE(players->DeletePlayerFiles(number)) << number;
+    EXPECT_TRUE(std::filesystem::exists(Folder("player_7") + "/world.db4"));
+}
+
 }  // namespace

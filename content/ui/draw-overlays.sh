@@ -1,0 +1,68 @@
+#!/bin/sh
+# Draws the texture atlas of the overlay screens (options, escape, player choice) with
+# ImageMagick into <textures folder>/ui/overlays.jpg (PNG bytes: textures are decoded by
+# content), 1024 x 1024. The texture rectangles in their layouts name the places below:
+#   buttons: button i (0 ok, 1 cancel, 2 back, 3 options, 4 menu, 5 new, 6 delete, 7 yes,
+#     8 no) fills a 256 x 256 cell at ((i mod 4) * 256, (i div 4) * 256); its four looks
+#     (normal, pressed, mouse over, disabled) are 240 x 56 pictures at (8, 4 + 64 k), k = 0 .. 3;
+#   the slider track: 256 x 16 at (256, 512); the knob: 32 x 32 at (528, 512);
+#   the tick box: 32 x 32 at (576, 512); the tick: 32 x 32 at (624, 512);
+#   the text caret: 4 x 24 at (672, 512); the selection highlight: 240 x 44 at (256, 560);
+#   the dialog frame: 384 x 208 at (512, 560); the panel: 512 x 256 at (0, 768).
+# The output carries no time stamps, so it depends only on this script and ImageMagick.
+#
+#   sh draw-overlays.sh <textures folder>
+set -eu
+out="$1/ui"
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+font=/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf
+
+# look <file> <fill> <border> <text colour> <text> <dy>: one 240 x 56 button picture.
+look() {
+    convert -size 240x56 xc:none -fill "$2" -stroke "$3" -strokewidth 3 \
+        -draw 'roundrectangle 2,2 237,53 14,14' -stroke none -fill "$4" -font "$font" -pointsize 22 \
+        -gravity center -annotate "+0+$6" "$5" PNG32:"$1"
+}
+
+set -- "OK" "Cancel" "Back to game" "Options" "Main menu" "New player" "Delete" "Yes" "No"
+args=""
+i=0
+for label in "$@"; do
+    x=$(( (i % 4) * 256 + 8 ))
+    y=$(( (i / 4) * 256 + 4 ))
+    look "$tmp/b${i}_0.png" '#3b2450e0' '#c9a24a' '#f1e4c0' "$label" 0
+    look "$tmp/b${i}_1.png" '#22142ef0' '#e07a2a' '#d8c8a0' "$label" 2
+    look "$tmp/b${i}_2.png" '#6a4585f0' '#ffd86a' '#ffffff' "$label" 0
+    look "$tmp/b${i}_3.png" '#4a4a4ac0' '#7a7a7a' '#9a9a9a' "$label" 0
+    for k in 0 1 2 3; do
+        args="$args $tmp/b${i}_$k.png -geometry +$x+$((y + 64 * k)) -composite"
+    done
+    i=$((i + 1))
+done
+
+convert -size 256x16 xc:none -fill '#2a1d12' -stroke '#c9a24a' -strokewidth 2 \
+    -draw 'roundrectangle 1,3 254,12 5,5' PNG32:"$tmp/track.png"
+convert -size 32x32 xc:none -fill '#f3d27a' -stroke '#8a6d2c' -strokewidth 2 \
+    -draw 'circle 16,16 16,3' PNG32:"$tmp/knob.png"
+convert -size 32x32 xc:none -fill '#101830' -stroke '#c9a24a' -strokewidth 2 \
+    -draw 'roundrectangle 2,2 29,29 5,5' PNG32:"$tmp/box.png"
+convert -size 32x32 xc:none -fill none -stroke '#ffd86a' -strokewidth 4 \
+    -draw 'polyline 7,16 13,23 25,8' PNG32:"$tmp/tick.png"
+convert -size 4x24 xc:'#f1e4c0' PNG32:"$tmp/caret.png"
+convert -size 240x44 xc:none -fill '#ffd86a40' -stroke '#ffd86a' -strokewidth 2 \
+    -draw 'roundrectangle 1,1 238,42 10,10' PNG32:"$tmp/highlight.png"
+convert -size 384x208 xc:none -fill '#101830f0' -stroke '#c9a24a' -strokewidth 4 \
+    -draw 'roundrectangle 3,3 380,204 20,20' PNG32:"$tmp/dialog.png"
+convert -size 512x256 xc:none -fill '#101830d8' -stroke '#c9a24a' -strokewidth 4 \
+    -draw 'roundrectangle 4,4 507,251 24,24' -fill none -stroke '#8a6d2c' -strokewidth 2 \
+    -draw 'roundrectangle 14,14 497,241 16,16' PNG32:"$tmp/panel.png"
+args="$args $tmp/track.png -geometry +256+512 -composite $tmp/knob.png -geometry +528+512 -composite"
+args="$args $tmp/box.png -geometry +576+512 -composite $tmp/tick.png -geometry +624+512 -composite"
+args="$args $tmp/caret.png -geometry +672+512 -composite $tmp/highlight.png -geometry +256+560 -composite"
+args="$args $tmp/dialog.png -geometry +512+560 -composite $tmp/panel.png -geometry +0+768 -composite"
+
+# shellcheck disable=SC2086
+convert -size 1024x1024 xc:none $args +set date:create +set date:modify \
+    -define png:exclude-chunks=date,time PNG32:"$out/overlays.jpg"

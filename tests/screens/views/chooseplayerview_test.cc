@@ -1,0 +1,220 @@
+#include "screens/views/chooseplayerview.h"
+
+#include "tests/screens/views/screensworld.h"
+
+namespace {
+
+using ScreensTest::Log;
+
+// The screen with its window given in code, names measured at 10 pixels a byte and the
+// default name "Player".
+class TestChoosePlayer : public ChoosePlayerView {
+public:
+    void Give(const RefPtr<CoreUI::Window>& window) { ownWindows_.Append(window); }
+
+protected:
+    float4 MeasureName(const String& text, float x, float y, float w, float, int32_t align) const override {
+        const float width = 10.0f * static_cast<float>(text.Length());
+        return float4(align == 10 ? x + (w - width) / 2.0f : x, y, width, 20.0f);
+    }
+    String LoadDefaultName() const override { return "Player"; }
+};
+
+class ChoosePlayerTest : public ScreensTest::ScreensWorld {
+protected:
+    void Open(float nameWidth = 200.0f) {
+        OpenProfiles();
+        window = MakeWindow("choose_player");
+        for (int i = 1; i <= 6; i++) {
+            Add(window, ("nickname_" + std::to_string(i)).c_str(), 512.0f, 100.0f + 50.0f * i, 220.0f, 40.0f);
+            // As in the layout: each name text starts on the slot of its number.
+            Add<CoreUI::Text>(window, ("nickname_" + std::to_string(i) + "_text").c_str(), 512.0f, 100.0f + 50.0f * i,
+                              nameWidth, 30.0f);
+        }
+        Add(window, "cursor", 0.0f, 0.0f, 4.0f, 20.0f);
+        Add(window, "highlight", 0.0f, 0.0f, 220.0f, 40.0f);
+        for (const char* id : {"new", "delete", "ok", "cancel", "delete_yes", "delete_no", "cant_delete_ok", "cant_delete",
+                               "cant_delete_text", "are_you_sure", "are_you_sure_text", "frame_are_you_sure",
+                               "already_background", "already_text"}) {
+            Add(window, id, 100.0f, 700.0f, 80.0f, 30.0f);
+        }
+        view = RefPtr<TestChoosePlayer>(new TestChoosePlayer);
+        view->Give(window);
+        view->OnActivate();
+        view->Show();
+    }
+    void TearDown() override {
+        if (view) view->OnDeactivate();
+        view = nullptr;
+        window = nullptr;
+        ScreensWorld::TearDown();
+    }
+    void Click(const char* id) { Press(view.Get(), Child(window, id)); }
+    void Type(const char* chars) { view->UpdateTyping(chars, false, false); }
+    void Back() { view->UpdateTyping("", true, false); }
+    std::string NameText(int number) const {
+        return Child(window, ("nickname_" + std::to_string(number) + "_text").c_str()).Cast<CoreUI::Text>()->GetText().AsCharPtr();
+    }
+    float2 NamePos(int number) const {
+        return Child(window, ("nickname_" + std::to_string(number) + "_text").c_str())->GetPosition();
+    }
+    float2 SlotPos(int slot) const { return Child(window, ("nickname_" + std::to_string(slot)).c_str())->GetPosition(); }
+    bool Exists(int number) const {
+        return std::filesystem::exists(Folder("player_" + std::to_string(number)) + "/player_" + std::to_string(number) + ".xml");
+    }
+    bool Visible(const char* id) const { return Child(window, id)->GetVisibleFlag(); }
+
+    RefPtr<CoreUI::Window> window;
+    RefPtr<TestChoosePlayer> view;
+};
+
+TEST_F(ChoosePlayerTest, FirstStartEntersPlayerOneWithThePlainDefaultNameAndCancelCreatesIt) {
+    Open();
+    EXPECT_TRUE(view->IsEnteringNewPlayer());
+    EXPECT_EQ(view->GetSelectedSlot(), 1);
+    EXPECT_EQ(view->GetPlayerName(), "Player");
+
+    Click("cancel");  // the first player cannot leave without a profile
+    ASSERT_TRUE(Exists(1));
+    EXPECT_EQ(players->GetPlayerIndex(), 1);
+    EXPECT_EQ(players->GetPlayerName(), "Player");
+    EXPECT_EQ(Log(), (std::vector<std::string>{"interface MainMenu", "effect click_button"}));
+}
+
+TEST_F(ChoosePlayerTest, NewPlayerGetsTheNumberedDefaultThenTypedCharactersReplaceIt) {
+    WritePlayer(1, "Ann", true);
+    WritePlayer(2, "Bob");
+    Open();
+    EXPECT_FALSE(view->IsEnteringNewPlayer());
+    Click("new");
+    EXPECT_EQ(view->GetSelectedSlot(), 3);
+    EXPECT_EQ(view->GetPlayerName(), "Player3");
+
+    Type("C");  // the first allowed character replaces the default name
+    EXPECT_EQ(view->GetPlayerName(), "C");
+    Type("#");  // not allowed: ignored
+    Type("yz");  // two in one frame give one
+    Type("d");
+    EXPECT_EQ(view->GetPlayerName(), "Cyd");
+    Back();
+    EXPECT_EQ(view->GetPlayerName(), "Cy");
+    EXPECT_EQ(NameText(3), "Cy");
+    view->UpdateTyping("", false, true);  // Return confirms
+    ASSERT_TRUE(Exists(3));
+    EXPECT_EQ(players->GetPlayerIndex(), 3);
+    EXPECT_EQ(players->GetPlayerName(), "Cy");
+}
+
+TEST_F(ChoosePlayerTest, BackFirstClearsTheDefaultName) {
+    WritePlayer(1, "Ann", true);
+    Open();
+    Click("new");
+    Back();
+    EXPECT_EQ(view->GetPlayerName(), "");
+    Click("ok");  // an empty name without the default shown confirms nothing
+    EXPECT_FALSE(Exists(2));
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "interface MainMenu"), 0);
+}
+
+TEST_F(ChoosePlayerTest, ANameWiderThanItsTextIsCut) {
+    WritePlayer(1, "Ann", true);
+    Open(100.0f);  // 70 pixels for the name: seven characters
+    Click("new");
+    for (const char* c : {"a", "b", "c", "d", "e", "f", "g"}) Type(c);
+    EXPECT_FALSE(view->IsEntryClosed());
+    Type("h");
+    EXPECT_EQ(view->GetPlayerName(), "abcdefg");
+    EXPECT_TRUE(view->IsEntryClosed());
+    view->UpdateCaret(1.0f);
+    EXPECT_FALSE(view->GetCaret()->GetVisibleFlag());
+    Back();  // room again: the caret comes back
+    EXPECT_FALSE(view->IsEntryClosed());
+}
+
+TEST_F(ChoosePlayerTest, TheEighthCharacterIsTheLast) {
+    WritePlayer(1, "Ann", true);
+    Open(400.0f);
+    Click("new");
+    for (const char* c : {"a", "b", "c", "d", "e", "f", "g", "h", "i"}) Type(c);
+    EXPECT_EQ(view->GetPlayerName(), "abcdefgh");
+}
+
+TEST_F(ChoosePlayerTest, ANameAnotherPlayerHasIgnoringCaseAndSpacesIsRefused) {
+    WritePlayer(1, "Ann", true);
+    Open();
+    Click("new");
+    for (const char* c : {" ", "a", "N", "n", " "}) Type(c);
+    Click("ok");
+    EXPECT_FALSE(Exists(2));
+    EXPECT_TRUE(Visible("already_text"));
+    EXPECT_TRUE(Visible("already_background"));
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "interface MainMenu"), 0);
+    // The notice goes once its two seconds are over.
+    for (int i = 0; i < 25; i++) {
+        Tick(0.1);
+        window->GetCanvas()->Update();
+    }
+    view->OnFrame();
+    EXPECT_FALSE(Visible("already_text"));
+}
+
+TEST_F(ChoosePlayerTest, DeletingTheMiddlePlayerClosesTheGapAndFreesItsNumber) {
+    WritePlayer(1, "Ann", true);
+    WritePlayer(2, "Bob");
+    WritePlayer(3, "Cid");
+    Open();
+    EXPECT_EQ(NamePos(2), SlotPos(2));
+    Click("nickname_2");
+    EXPECT_EQ(view->GetSelectedSlot(), 2);
+    Click("delete");
+    EXPECT_TRUE(Visible("delete_yes"));
+    EXPECT_TRUE(Child(window, "nickname_1")->IsIgnoringInput());
+    Click("delete_yes");
+    EXPECT_FALSE(Exists(2));
+    EXPECT_FALSE(std::filesystem::exists(Folder("player_2")));
+    EXPECT_FALSE(Visible("delete_yes"));
+    EXPECT_EQ(view->GetSelectedSlot(), 1);
+    EXPECT_EQ(NamePos(1), SlotPos(1));
+    EXPECT_EQ(NamePos(3), SlotPos(2));
+    EXPECT_EQ(NameText(2), "");
+
+    Click("new");
+    EXPECT_EQ(view->GetSelectedSlot(), 2);
+    EXPECT_EQ(NamePos(2), SlotPos(3));
+}
+
+TEST_F(ChoosePlayerTest, TheCurrentPlayerAndTheNewEntryCannotBeDeleted) {
+    WritePlayer(1, "Ann", true);
+    WritePlayer(2, "Bob");
+    Open();
+    Click("new");
+    Click("delete");  // the selection is the new-player entry
+    EXPECT_FALSE(Visible("delete_yes"));
+
+    Click("nickname_1");
+    EXPECT_FALSE(view->IsEnteringNewPlayer());
+    Click("delete");
+    Click("delete_yes");
+    EXPECT_TRUE(Exists(1));
+    EXPECT_TRUE(Visible("cant_delete"));
+    Click("cant_delete_ok");
+    EXPECT_FALSE(Visible("cant_delete"));
+    EXPECT_FALSE(Child(window, "nickname_1")->IsIgnoringInput());
+}
+
+TEST_F(ChoosePlayerTest, TheCaretBlinksEveryHalfSecondRightOfTheCentredName) {
+    Open();
+    Type("Abc");  // first start: typing replaces "Player"
+    Type("d");
+    ASSERT_EQ(view->GetPlayerName(), "Ad");
+    const RefPtr<CoreUI::Element>& caret = view->GetCaret();
+    const bool before = caret->GetVisibleFlag();
+    view->UpdateCaret(0.3f);
+    EXPECT_EQ(caret->GetVisibleFlag(), before);
+    view->UpdateCaret(0.2f);
+    EXPECT_NE(caret->GetVisibleFlag(), before);
+    // Name text of 200 pixels centred at x 512: "Ad" is 20 wide and ends at 522.
+    EXPECT_FLOAT_EQ(caret->GetPosition().x(), 522.0f + 2.0f);
+}
+
+}  // namespace

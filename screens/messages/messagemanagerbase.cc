@@ -106,7 +106,7 @@ void MessageManagerBase::OnDeactivate() {
     RemoveMaskQuads();
     maskQuads.Clear();
     levelMessages.Clear();
-    for (int32_t i = 0; i < windows.Size(); i++) windows.ValueAtIndex(i)->Release();
+    for (int32_t i = 0; i < windows.Size(); i++) windows.ValueAtIndex(i)->ReleaseWindow();
     windows.Clear();
 }
 

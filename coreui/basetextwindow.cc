@@ -61,7 +61,7 @@ void BaseTextWindow::SetEventDispatcher(const RefPtr<Messaging::Dispatcher>& dis
     if (window.IsValid()) window->SetDispatcher(dispatcher);
 }
 
-void BaseTextWindow::Release() {
+void BaseTextWindow::ReleaseWindow() {
     if (window.IsValid() && window->IsAttached()) window->Detach();
     textElement = nullptr;
     cornerNames.Clear();

@@ -43,8 +43,9 @@ public:
     /// Empty hooks the message manager runs after creation and level loads, and before saves.
     virtual void OnLoad();
     virtual void OnSave();
-    /// Detaches the window and forgets everything.
-    virtual void Release();
+    /// Detaches the window and forgets everything. Not named Release: that would hide the
+    /// reference count's Release, and every RefPtr going out of scope would unbind the window.
+    virtual void ReleaseWindow();
     /// Empty hook for the "CloseUp" window's close button.
     virtual void OnCloseButton();
     /// Takes a new text and shows it now (delay 0) or after the delay; returns the new

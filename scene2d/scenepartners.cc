@@ -3,6 +3,8 @@
 #include "render/input/inputserver.h"
 #include "render/input/keyboard.h"
 #include "render/input/mouse.h"
+#include "scene2d/messagewindowspartner.h"
+#include "scene2d/partnerlookup.h"
 #include "scene2d/scenecursor.h"
 #include "scene2d/widgetpartner.h"
 
@@ -43,7 +45,11 @@ bool ScenePartners::EscapeWentDown() {
     const RefPtr<Input::Keyboard>& keyboard = Input::InputServer::Instance()->GetDefaultKeyboard();
     return keyboard.IsValid() && keyboard->KeyWentDown(Input::Key::Escape);
 }
-bool ScenePartners::MessageWindowsTestMouse(float, float, bool) { return false; }
+// The message manager answers when it is attached.
+bool ScenePartners::MessageWindowsTestMouse(float x, float y, bool click) {
+    auto* windows = dynamic_cast<MessageWindowsPartner*>(FindManager("MessageManager"));
+    return windows != nullptr && windows->HandleSceneClick(float2(x, y), click);
+}
 // The widget manager answers when it is open (Q2D::WidgetPartner).
 ScenePartners::WindowHit ScenePartners::WindowAt(float x, float y) {
     WidgetPartner* widgets = WidgetPartner::Get();

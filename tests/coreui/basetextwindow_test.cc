@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         Script::Partners::UnregisterService("FontManager");
-        if (message.IsValid()) message->Release();
+        if (message.IsValid()) message->ReleaseWindow();
         message = nullptr;
         UiWorld::UiTest::TearDown();
     }
@@ -171,8 +171,15 @@ TEST_F(BaseTextWindowTest, ShowsWithoutText) {
         message->ShowMessage("Words", 0.0f);
         EXPECT_EQ(Child("temp_text").IsValid(), c.text) << c.title;
         EXPECT_FALSE(message->GetWindow()->IsHidden()) << c.title;
-        message->Release();
+        message->ReleaseWindow();
     }
+}
+
+TEST_F(BaseTextWindowTest, ReferencesComeAndGoWithoutUnbindingTheWindow) {
+    Bind("NPC", float2(400, 200), float2(100, 100));
+    { RefPtr<CoreUI::BaseTextWindow> copy = message; }
+    EXPECT_TRUE(message->GetWindow().IsValid());
+    EXPECT_EQ(message->GetRefCount(), 1);
 }
 
 TEST_F(BaseTextWindowTest, DelayedShowsAndTheDismissalTimer) {

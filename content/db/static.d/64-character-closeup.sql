@@ -25,10 +25,13 @@ INSERT INTO _Template_Closeup VALUES ('closeup', 'Close-up',
 -- talker_talks: the talker (de640000-0000-4000-8000-000000000001) is clicked
 INSERT INTO _Scripts_Conditions VALUES (X'10640000005C00408000000000000000', X'11640000005C00408000000000000000', 'Atom',
   'IsClicked entity=de640000-0000-4000-8000-000000000001');
--- talker_talks: the talk clip with a cross-fade, back to idle after its running time
+-- talker_talks: the talk clip with a cross-fade, back to idle after its running time, and
+-- the talker's line in an NPC window with its tail towards the talker
 INSERT INTO _Scripts_Statements VALUES (X'20640000005C00408000000000000000', X'21640000005C00408000000000000000', 'List',
-  '00006422-5c00-4000-8000-000000000000');
+  '00006422-5c00-4000-8000-000000000000;00006423-5c00-4000-8000-000000000000');
 INSERT INTO _Scripts_Statements VALUES (X'20640000005C00408000000000000000', X'22640000005C00408000000000000000', 'Action',
   'StartCharacterVideo character=de640000-0000-4000-8000-000000000001 video=talk faded=true');
+INSERT INTO _Scripts_Statements VALUES (X'20640000005C00408000000000000000', X'23640000005C00408000000000000000', 'Action',
+  'ShowMessage id=7e570105-0000-4000-8000-000000000001 tail=rightbottom category=talker');
 
 COMMIT;

@@ -1,0 +1,7 @@
+#include "screens/messages/hintwindow.h"
+
+VANTRIS_IMPLEMENT_CLASS(HintWindow, "HIWW", HintWindowBase)
+
+HintWindow::HintWindow() = default;
+
+HintWindow::~HintWindow() = default;

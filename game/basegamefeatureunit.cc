@@ -12,6 +12,7 @@
 #include "game/gameserver.h"
 #include "game/gametimesource.h"
 #include "game/globalattrsmanager.h"
+#include "game/loadscreenhost.h"
 #include "game/loaderserver.h"
 #include "game/messages/q2dgamefeature/showloadscreen.h"
 #include "game/userprofile.h"
@@ -417,7 +418,7 @@ void BaseGameFeatureUnit::SendShowLoadScreen(const char* mode, const String& lev
 }
 
 bool BaseGameFeatureUnit::IsLoadingViewReady() const {
-    // The loading view answers ready at all times; the interface manager that would be
-    // asked is not part of this layer, so the answer is taken as given.
-    return true;
+    // Without a receiver (the screens are not linked in) the switch goes ahead at once.
+    auto* host = dynamic_cast<Game::LoadScreenHost*>(FindInterfaceManager());
+    return !host || host->IsReadyForLevelSwitch();
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coreui/canvas.h"
@@ -106,6 +107,19 @@ protected:
         EXPECT_EQ(windows.Size(), 1);
         window_ = windows[0];
         return window_;
+    }
+    /// Loads a layout of several windows, each given as (title, element nodes).
+    Array<RefPtr<CoreUI::Window>> LoadWindows(const std::vector<std::pair<std::string, std::string>>& windows) {
+        std::string xml = "<?xml version=\"1.0\"?>\n<Layout>";
+        for (const auto& w : windows) {
+            xml += "<Window title=\"" + w.first +
+                   "\" texture=\"atlas\" xAlign=\"CenterX\" yAlign=\"CenterY\"><Canvas id=\"" + w.first +
+                   "_canvas\" position=\"0,0\" size=\"1024,768\">" + w.second + "</Canvas></Window>";
+        }
+        TestSupport::WriteBytes(home_ + "/export/ui/t.xml", xml + "</Layout>\n");
+        Array<RefPtr<CoreUI::Window>> loaded = manager_->LoadLayout("t.xml", true);
+        EXPECT_EQ(loaded.Size(), int32_t(windows.size()));
+        return loaded;
     }
     RefPtr<CoreUI::Element> Find(const char* id) const { return window_->GetCanvas()->FindChildById(id); }
 

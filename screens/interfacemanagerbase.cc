@@ -100,21 +100,11 @@ RefPtr<ViewContainer> InterfaceManagerBase::CreateView(const char* className, co
 }
 
 void InterfaceManagerBase::CreateViews() {
-    optionsView_ = CreateView("BaseOptionsView", "options.xml");
-    RefPtr<ViewContainer> escape = CreateView("BaseEscapeView", "escape.xml");
-    RefPtr<ViewContainer> choosePlayer = CreateView("ChoosePlayerView", "choose_player.xml");
-    RefPtr<ViewContainer> pause = CreateView("BasePauseView", "pause.xml");
-    RegisterView(Options, optionsView_);
-    RegisterView(ChoosePlayer, choosePlayer);
-    RegisterView(Pause, pause);
-    RegisterView(Escape, escape);
-    pauseView_ = pause.IsValid() && pause->IsA(BasePauseView::RTTI) ? RefPtr<BasePauseView>(static_cast<BasePauseView*>(pause.Get()))
-                                                                    : RefPtr<BasePauseView>();
-    RefPtr<ViewContainer> loading = CreateView("BaseLoadingView", "levelswitch.xml");
-    RegisterView(Loading, loading);
-    loadingView_ = loading.IsValid() && loading->IsA(BaseLoadingView::RTTI)
-                       ? RefPtr<BaseLoadingView>(static_cast<BaseLoadingView*>(loading.Get()))
-                       : RefPtr<BaseLoadingView>();
+    RegisterView(Options, CreateView("BaseOptionsView", "options.xml"));
+    RegisterView(ChoosePlayer, CreateView("ChoosePlayerView", "choose_player.xml"));
+    RegisterView(Pause, CreateView("BasePauseView", "pause.xml"));
+    RegisterView(Escape, CreateView("BaseEscapeView", "escape.xml"));
+    RegisterView(Loading, CreateView("BaseLoadingView", "levelswitch.xml"));
 }
 
 void InterfaceManagerBase::RegisterView(int32_t type, const RefPtr<ViewContainer>& view) {
@@ -124,6 +114,16 @@ void InterfaceManagerBase::RegisterView(int32_t type, const RefPtr<ViewContainer
         views_.ValueAtIndex(index) = view;
     } else {
         views_.Add(type, view);
+    }
+    // The overlays this manager drives itself are remembered by their type.
+    if (type == Options) optionsView_ = view;
+    if (type == Loading) {
+        loadingView_ = view->IsA(BaseLoadingView::RTTI) ? RefPtr<BaseLoadingView>(static_cast<BaseLoadingView*>(view.Get()))
+                                                        : RefPtr<BaseLoadingView>();
+    }
+    if (type == Pause) {
+        pauseView_ = view->IsA(BasePauseView::RTTI) ? RefPtr<BasePauseView>(static_cast<BasePauseView*>(view.Get()))
+                                                    : RefPtr<BasePauseView>();
     }
 }
 

@@ -222,4 +222,45 @@ TEST_F(PartsTest, AFlightUnderWayLandsWhenTheGameIsSaved) {
     EXPECT_FALSE(parts->GetPictograms()[String("gem_1")]->GetVisibleFlag());
 }
 
+TEST_F(PartsTest, TheTooltipNamesAnArrivedPartBesideTheMouse) {
+    Pictogram("gem_1", 350, 680);
+    Pictogram("gem_2", 750, 680);
+    Pictogram("gem_3", 470, 680);
+    RefPtr<CoreUI::Item> gem = CoreUI::Item::Create();
+    gem->SetId("gem");
+    parts->AddWaitingCompleteItem("gem", gem.Cast<CoreUI::Element>(), "Gem");
+    parts->HandleMessage(Found("gem_1", 1, "").Cast<Messaging::Message>());  // lands at (350, 680)
+    parts->HandleMessage(Found("gem_2", 2, "").Cast<Messaging::Message>());  // lands at (750, 680)
+    ASSERT_TRUE(parts->GetTooltip().IsValid());
+    // Without the configuration section: white text.
+    EXPECT_FLOAT_EQ(parts->GetTooltipText()->GetColor().y(), 1.0f);
+    const float w = 100.0f, h = 30.0f;
+    struct Case {
+        float2 mouse;
+        bool shown;
+        float x;
+    } cases[] = {
+        {float2(350.0f, 680.0f), true, 350.0f + w / 2.0f + 50.0f},  // right of the pointer
+        {float2(500.0f, 300.0f), false, 0.0f},                      // over nothing
+    };
+    for (const Case& c : cases) {
+        CoreUI::UIManager::MouseState mouse{};
+        mouse.pixels = c.mouse;
+        manager_->ProcessInput(mouse);
+        Frame(0.0);
+        EXPECT_EQ(parts->GetTooltip()->GetVisibleFlag(), c.shown) << c.mouse.x();
+        if (!c.shown) continue;
+        EXPECT_FLOAT_EQ(parts->GetTooltip()->GetPosition().x(), c.x);
+        EXPECT_FLOAT_EQ(parts->GetTooltip()->GetPosition().y(), c.mouse.y() - h / 2.0f + 20.0f);
+        EXPECT_EQ(std::string(parts->GetTooltipText()->GetText().AsCharPtr()), "Gem piece");
+    }
+    // Past x = 700 the panel turns to the left of the pointer.
+    CoreUI::UIManager::MouseState mouse{};
+    mouse.pixels = float2(750.0f, 680.0f);
+    manager_->ProcessInput(mouse);
+    Frame(0.0);
+    ASSERT_TRUE(parts->GetTooltip()->GetVisibleFlag());
+    EXPECT_FLOAT_EQ(parts->GetTooltip()->GetPosition().x(), 750.0f - w + 70.0f);
+}
+
 }  // namespace

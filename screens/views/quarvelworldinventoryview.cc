@@ -1,0 +1,529 @@
+#include "screens/views/quarvelworldinventoryview.h"
+
+#include "coreui/canvas.h"
+#include "coreui/elements/item.h"
+#include "coreui/elements/particleelement.h"
+#include "coreui/uianimator.h"
+#include "coreui/uievent.h"
+#include "coreui/uimanager.h"
+#include "db/attr/attributes.h"
+#include "db/database.h"
+#include "db/dbserver.h"
+#include "db/reader.h"
+#include "game/entity.h"
+#include "game/entitymanager.h"
+#include "game/globalattrsmanager.h"
+#include "game/messages/q2dgamefeature/finditemshotspot.h"
+#include "game/messages/q2dgamefeature/highlight.h"
+#include "game/messages/q2dgamefeature/hint.h"
+#include "game/messages/q2dgamefeature/hotspotfeeded.h"
+#include "game/messages/q2dgamefeature/removingitemfrominventory.h"
+#include "game/messages/q2dgamefeature/returnitem.h"
+#include "game/messages/q2dgamefeature/sethint.h"
+#include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
+#include "game/messages/q2dgamefeature/starteffect.h"
+#include "game/messages/q2dgamefeature/wrongitemplaced.h"
+#include "managers/configmanager.h"
+#include "managers/inventorymanagerbase.h"
+#include "managers/levelsmanager.h"
+#include "screens/interfacemanagerbase.h"
+#include "script/partners.h"
+#include "script/partners/messagewindowpartner.h"
+
+VANTRIS_IMPLEMENT_CLASS(QuarvelWorldInventoryView, "2INV", ViewManager)
+
+namespace {
+
+const char* const TalismanId = "talisman";
+const char* const ItemHotspotText = "9E4DAFC8-B710-4821-AF55-ADC686D61FB3";
+const char* const NoHintText = "2D979219-1544-46df-BFCB-279E781B234B";
+const float FlightSeconds = 1.0f;
+const float MoveSeconds = 0.6f;
+
+String CurrentLevel() {
+    if (!GlobalAttrsManager::HasInstance() || !GlobalAttrsManager::Instance()->HasAttr(Attr::CurrentLevel)) return String();
+    return GlobalAttrsManager::Instance()->GetString(Attr::CurrentLevel);
+}
+
+RefPtr<Game::Entity> EntityByGuid(const Guid& guid, bool failOnError) {
+    if (!EntityManager::HasInstance()) return RefPtr<Game::Entity>();
+    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, guid), failOnError);
+}
+
+CoreUI::Item* AsItem(const RefPtr<CoreUI::Element>& element) {
+    return element.IsValid() && element->IsA(CoreUI::Item::RTTI) ? static_cast<CoreUI::Item*>(element.Get()) : nullptr;
+}
+
+RefPtr<CoreUI::ParticleElement> OneShotEffect(const char* name, const float2& at) {
+    RefPtr<CoreUI::ParticleElement> effect = CoreUI::ParticleElement::Create();
+    effect->SetLoop(false);
+    effect->dirty = true;
+    effect->SetEffectName(name);
+    effect->SetPosition(at);
+    return effect;
+}
+
+}  // namespace
+
+QuarvelWorldInventoryView::QuarvelWorldInventoryView()
+    : rectRight_(0.0f),
+      rectLeft_(0.0f),
+      rectTop_(0.0f),
+      scrollRows_(0),
+      scrollDownRequested_(false),
+      scrollUpRequested_(false),
+      scrollUpPending_(false) {}
+
+QuarvelWorldInventoryView::~QuarvelWorldInventoryView() = default;
+
+RefPtr<CoreUI::Canvas> QuarvelWorldInventoryView::GetCanvas() const {
+    if (GetWindows().IsEmpty()) return RefPtr<CoreUI::Canvas>();
+    return GetWindows()[0]->GetCanvas();
+}
+
+RefPtr<CoreUI::Element> QuarvelWorldInventoryView::FindElement(const char* id) const {
+    RefPtr<CoreUI::Canvas> canvas = GetCanvas();
+    return canvas.IsValid() ? canvas->FindChildById(id) : RefPtr<CoreUI::Element>();
+}
+
+int32_t QuarvelWorldInventoryView::FindSlot(const Guid& itemGuid) const {
+    for (int32_t i = 0; i < slots_.Size(); i++) {
+        if (slots_[i].itemGuid == itemGuid) return i;
+    }
+    return -1;
+}
+
+// --- life cycle ---------------------------------------------------------------------------
+
+void QuarvelWorldInventoryView::OnActivate() {
+    Game::Manager::OnActivate();
+    RegisterMessage(Q2DGameFeature::StartAddingItemToInventoryMsg::Id);
+    RegisterMessage(Q2DGameFeature::HotSpotFeeded::Id);
+    RegisterMessage(Q2DGameFeature::WrongItemPlaced::Id);
+    RegisterMessage(Q2DGameFeature::ReturnItem::Id);
+    RegisterMessage(Q2DGameFeature::Hint::Id);
+    CreateTooltip();
+    RefPtr<CoreUI::Canvas> canvas = GetCanvas();
+    if (canvas.IsValid()) canvas->updateWhileHidden = true;
+}
+
+void QuarvelWorldInventoryView::OnDeactivate() {
+    ViewManager::OnDeactivate();
+    for (const InventorySlot& slot : slots_) {
+        RefPtr<CoreUI::Element> parent = slot.element->GetParent();
+        if (parent.IsValid()) parent->RemoveChild(slot.element);
+    }
+    slots_.Clear();
+    tooltip_ = nullptr;
+    tooltipText_ = nullptr;
+}
+
+void QuarvelWorldInventoryView::OnFrame() {
+    CheckArrivals();
+    UpdateTooltip();
+    if (!scrollUpPending_) {
+        ProcessScrollRequests();
+    } else {
+        ScrollUpWhenSettled();
+    }
+}
+
+void QuarvelWorldInventoryView::OnSave() { CommitPendingItems(); }
+
+void QuarvelWorldInventoryView::OnResetGame() {
+    itemNames_.Clear();
+    slotOrder_.Clear();
+    scrollRows_ = 0;
+    scrollDownRequested_ = false;
+    scrollUpRequested_ = false;
+    scrollUpPending_ = false;
+    RefPtr<CoreUI::Canvas> canvas = GetCanvas();
+    for (const InventorySlot& slot : slots_) {
+        if (canvas.IsValid() && canvas->HasChild(slot.element)) canvas->RemoveChild(slot.element);
+    }
+    slots_.Clear();
+}
+
+// --- messages -----------------------------------------------------------------------------
+
+void QuarvelWorldInventoryView::HandleMessage(const RefPtr<Messaging::Message>& msg) {
+    if (!msg.IsValid()) return;
+    if (msg->CheckId(CoreUI::UIEvent::Id)) {
+        const auto& event = static_cast<const CoreUI::UIEvent&>(*msg);
+        if (event.GetType() != CoreUI::UIEvent::ButtonDown || event.GetButton() != CoreUI::UIEvent::LeftButton) return;
+        if (!event.GetSender().IsValid()) return;
+        if (event.GetSender()->GetId() == "arrow_up") {
+            scrollUpRequested_ = true;
+        } else if (event.GetSender()->GetId() == "arrow_down") {
+            scrollDownRequested_ = true;
+        }
+    } else if (msg->CheckId(Q2DGameFeature::HotSpotFeeded::Id)) {
+        RefPtr<Q2DGameFeature::RemovingItemFromInventory> removing = Q2DGameFeature::RemovingItemFromInventory::Create();
+        removing->itemGuid = static_cast<const Q2DGameFeature::HotSpotFeeded&>(*msg).itemGuid;
+        HandleMessage(removing.Cast<Messaging::Message>());
+    } else if (msg->CheckId(Q2DGameFeature::WrongItemPlaced::Id)) {
+        if (CoreUI::UIManager::HasInstance()) CoreUI::UIManager::Instance()->ClearCursorItem();
+    } else if (msg->CheckId(Q2DGameFeature::Hint::Id)) {
+        if (!msg->Handled()) AnswerHint(msg);
+    } else {
+        Game::Manager::HandleMessage(msg);
+    }
+}
+
+// --- adding and landing -------------------------------------------------------------------
+
+void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, const String& displayName,
+                                        bool takeToCursor) {
+    RefPtr<CoreUI::Canvas> canvas = GetCanvas();
+    if (!element.IsValid() || !canvas.IsValid() || itemNames_.Contains(element->GetId())) return;
+    RefPtr<Q2DGameFeature::StartEffect> sound = Q2DGameFeature::StartEffect::Create();
+    sound->name = "item_complete";
+    sound->loop = false;
+    Script::Partners::Send("SoundManager", sound.Cast<Messaging::Message>());
+
+    InventorySlot slot;
+    slot.itemGuid = element->GetItemGuid();
+    slot.element = element;
+    slot.committed = takeToCursor;
+    slot.state = 2;
+    slots_.Append(slot);
+    lastAddedGuid_ = slot.itemGuid.AsString();
+    itemNames_.Add(element->GetId(), displayName);
+
+    const bool talisman = element->GetId() == TalismanId;
+    const float2 target = talisman ? float2(920.0f, 690.0f) : SlotPositionOf(lastAddedGuid_);
+    CoreUI::Item* item = AsItem(element);
+    if (item) item->SetReturnPosition(target);
+    element->SetVisible(true);
+    element->draggable = false;
+    element->updateWhileHidden = true;
+    canvas->AddChild(element);
+
+    if (!takeToCursor) {
+        const float2 from = element->GetPosition();
+        const float2 size = element->GetSize();
+        RefPtr<CoreUI::UIAnimator> flight = CoreUI::UIAnimator::Create();
+        flight->SetMove(from.x(), from.y(), target.x(), target.y(), FlightSeconds);
+        flight->SetBezier(true);
+        if (talisman) flight->SetBezierControlPoints(300.0f, 430.0f, 750.0f, 430.0f);
+        flight->SetSize(size.x(), size.y(), float(int32_t(size.x())), float(int32_t(size.y())), FlightSeconds);
+        element->animator = flight;
+    } else if (CoreUI::UIManager::HasInstance()) {
+        CoreUI::UIManager::Instance()->ClearCursorItem();
+        CoreUI::UIManager::Instance()->SetCursorItem(element);
+    }
+    if (slots_.Size() > VisibleItems) ShowVisibleSlots();
+}
+
+void QuarvelWorldInventoryView::CheckArrivals() {
+    // Landing the talisman removes its slot, so walk from the end.
+    for (int32_t i = slots_.Size() - 1; i >= 0; i--) {
+        if (i < slots_.Size() && !slots_[i].committed) CheckArrival(i);
+    }
+}
+
+void QuarvelWorldInventoryView::CheckArrival(int32_t index) {
+    InventorySlot& slot = slots_[index];
+    if (slot.committed || slot.state != 2 || slot.element->animator.IsValid()) return;
+    slot.committed = true;
+    slot.element->draggable = true;
+    RefPtr<CoreUI::Canvas> canvas = GetCanvas();
+    if (slot.element->GetId() != TalismanId) {
+        if (canvas.IsValid()) {
+            canvas->AddChild(OneShotEffect("item_in_inventory", slot.element->GetPosition()).Cast<CoreUI::Element>());
+        }
+        RecordItem(index);
+        return;
+    }
+    // The talisman is the hint button: it flies to its place and gives the button.
+    RefPtr<Q2DGameFeature::SetHint> show = Q2DGameFeature::SetHint::Create();
+    show->visible = true;
+    show->enabled = true;
+    if (InterfaceManagerBase::HasInstance()) InterfaceManagerBase::Instance()->HandleMessage(show.Cast<Messaging::Message>());
+    if (canvas.IsValid()) {
+        RefPtr<CoreUI::ParticleElement> effect = OneShotEffect("talisman_found", float2(889.0f, 656.0f));
+        effect->drawOrder = 2000000;
+        canvas->AddChild(effect.Cast<CoreUI::Element>());
+        canvas->RemoveChild(slot.element);
+    }
+    slots_.EraseIndex(index);
+}
+
+void QuarvelWorldInventoryView::RecordItem(int32_t index) {
+    const Guid guid = slots_[index].itemGuid;
+    if (InventoryManagerBase::HasInstance()) {
+        InventoryManagerBase::Instance()->PostItemFound(guid);
+        InventoryManagerBase::Instance()->AddItemByGuid(guid, false);
+    }
+    if (slots_.Size() > VisibleItems && index % 2 == 0 && index / 2 > 3) ScrollDown(true);
+}
+
+void QuarvelWorldInventoryView::CommitPendingItems() {
+    for (int32_t i = 0; i < slots_.Size(); i++) {
+        if (slots_[i].committed) continue;
+        slots_[i].committed = true;
+        slots_[i].element->draggable = true;
+        RecordItem(i);
+    }
+}
+
+// --- removal ------------------------------------------------------------------------------
+
+bool QuarvelWorldInventoryView::RemoveFromOrder(Array<String>& order, const String& guidText) {
+    const int32_t k = order.FindIndex(guidText);
+    if (k == -1) return false;
+    const int32_t last = order.Size() - 1;
+    int32_t j = k;
+    for (; j < last - 1; j += 2) order[j] = order[j + 2];
+    if (j + 1 <= last) order[j] = order[j + 1];
+    order.EraseIndex(last);
+    return true;
+}
+
+void QuarvelWorldInventoryView::RemoveItemByGuid(const Guid& itemGuid) {
+    const int32_t index = FindSlot(itemGuid);
+    if (index == -1) return;
+    RefPtr<CoreUI::Canvas> canvas = GetCanvas();
+    if (canvas.IsValid() && canvas->HasChild(slots_[index].element)) canvas->RemoveChild(slots_[index].element);
+    if (!RemoveFromOrder(slotOrder_, itemGuid.AsString())) return;
+    slots_.EraseIndex(FindSlot(itemGuid));
+    RelayoutAll();
+    ShowVisibleSlots();
+    if (slotOrder_.Size() % 2 == 0) scrollUpPending_ = true;
+}
+
+// --- geometry and scrolling ---------------------------------------------------------------
+
+float2 QuarvelWorldInventoryView::SlotPosition(int32_t n) const {
+    const float shift = ScrollStep * float(scrollRows_);
+    if (n == 0) return float2(rectLeft_, rectTop_ - shift);
+    if (n == 1) return float2(rectRight_, rectTop_ - shift);
+    if (n % 2 == 0) return float2(rectLeft_, rectTop_ + float(n) * RowPitch / 2.0f - shift);
+    return float2(rectRight_, rectTop_ + (float(n) / 2.0f) * RowPitch - 40.0f - shift);
+}
+
+float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
+    RefPtr<CoreUI::Element> rect = FindElement("rect");
+    if (rect.IsValid()) {
+        const float2 centre = rect->GetPosition();
+        const float2 size = rect->GetSize();
+        rectLeft_ = centre.x() - size.x() / 2.0f;
+        rectTop_ = centre.y() - size.y() / 2.0f;
+        rectRight_ = rectLeft_ + size.x();
+    }
+    int32_t n = slotOrder_.FindIndex(guidText);
+    if (n == -1) {
+        slotOrder_.Append(guidText);
+        n = slotOrder_.Size() - 1;
+    }
+    return SlotPosition(n);
+}
+
+int32_t QuarvelWorldInventoryView::ScrollLimit(int32_t count) { return count % 2 == 1 ? count / 2 - 3 : count / 2 - 4; }
+
+void QuarvelWorldInventoryView::ShowVisibleSlots() {
+    for (const InventorySlot& slot : slots_) slot.element->SetVisible(false);
+    for (int32_t n = 2 * scrollRows_; n <= 2 * scrollRows_ + 7 && n < slotOrder_.Size(); n++) {
+        for (const InventorySlot& slot : slots_) {
+            if (slot.itemGuid.AsString() == slotOrder_[n]) {
+                slot.element->SetVisible(true);
+                break;
+            }
+        }
+    }
+}
+
+void QuarvelWorldInventoryView::RelayoutAll() {
+    for (const InventorySlot& slot : slots_) {
+        const int32_t n = slotOrder_.FindIndex(slot.itemGuid.AsString());
+        if (n == -1) continue;
+        const float2 from = slot.element->GetPosition();
+        const float2 to = SlotPosition(n);
+        RefPtr<CoreUI::UIAnimator> move = CoreUI::UIAnimator::Create();
+        move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
+        move->SetShake(true);
+        slot.element->animator = move;
+        if (CoreUI::Item* item = AsItem(slot.element)) item->SetReturnPosition(to);
+        slot.element->SetPosition(to);
+    }
+}
+
+void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
+    const RefPtr<CoreUI::Element>& element = slots_[index].element;
+    const float2 base = element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
+    const float2 from = element->GetPosition();
+    const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
+    RefPtr<CoreUI::UIAnimator> move = CoreUI::UIAnimator::Create();
+    move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
+    move->SetShake(true);
+    const int32_t first = 2 * scrollRows_;
+    const bool entering = (rowDelta == -1 && (index == first + 6 || index == first + 7)) ||
+                          (rowDelta == 1 && (index == first || index == first + 1));
+    if (entering) {
+        // The row that comes into view fades in while it moves.
+        element->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f));
+        move->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f), float4(1.0f, 1.0f, 1.0f, 1.0f), MoveSeconds);
+        move->SetAlphaFade(true);
+    }
+    element->animator = move;
+    if (CoreUI::Item* item = AsItem(element)) item->SetReturnPosition(to);
+    element->SetPosition(to);
+}
+
+void QuarvelWorldInventoryView::ScrollDown(bool force) {
+    const int32_t count = slots_.Size();
+    if (!force && !(count > VisibleItems && scrollRows_ < ScrollLimit(count))) return;
+    scrollRows_++;
+    for (int32_t i = 0; i < slots_.Size(); i++) MoveSlot(i, -1);
+    ShowVisibleSlots();
+}
+
+void QuarvelWorldInventoryView::ScrollUp() {
+    if (scrollRows_ <= 0) return;
+    scrollRows_--;
+    for (int32_t i = 0; i < slots_.Size(); i++) MoveSlot(i, 1);
+    ShowVisibleSlots();
+}
+
+bool QuarvelWorldInventoryView::AllAtRest() const {
+    if (slots_.IsEmpty()) return false;
+    for (const InventorySlot& slot : slots_) {
+        if (slot.element->animator.IsValid()) return false;
+        const CoreUI::Item* item = AsItem(slot.element);
+        if (item && !item->atRest) return false;
+    }
+    return true;
+}
+
+void QuarvelWorldInventoryView::ProcessScrollRequests() {
+    if (!AllAtRest()) return;
+    if (scrollUpRequested_) {
+        ScrollUp();
+        scrollUpRequested_ = false;
+    }
+    if (scrollDownRequested_) {
+        ScrollDown(false);
+        scrollDownRequested_ = false;
+    }
+}
+
+void QuarvelWorldInventoryView::ScrollUpWhenSettled() {
+    if (!AllAtRest()) return;
+    ScrollUp();
+    scrollUpPending_ = false;
+}
+
+// --- tooltip ------------------------------------------------------------------------------
+
+void QuarvelWorldInventoryView::CreateTooltip() {
+    tooltip_ = FindElement("tooltip");
+    if (!tooltip_.IsValid()) return;
+    tooltip_->SetVisible(false);
+    tooltip_->drawOrder = 2000000;
+    tooltip_->dirty = true;
+    float4 colour(255.0f, 255.0f, 255.0f, 255.0f);
+    String font("BookmanOldStyle14");
+    if (ConfigManager::HasInstance()) {
+        ConfigManager* config = ConfigManager::Instance();
+        if (config->HasAttr("inventory", "tooltip_colour")) colour = config->GetFloat4("inventory", "tooltip_colour");
+        if (config->HasAttr("inventory", "tooltip_font")) font = config->GetString("inventory", "tooltip_font");
+    }
+    tooltipText_ = CoreUI::Text::Create();
+    tooltipText_->SetFontName(font);
+    tooltipText_->SetColor(float4(colour.x() / 255.0f, colour.y() / 255.0f, colour.z() / 255.0f, colour.w() / 255.0f));
+    tooltipText_->drawOrder = 2000001;
+    tooltipText_->dirty = true;
+    tooltipText_->SetVisible(false);
+    GetCanvas()->AddChild(tooltipText_.Cast<CoreUI::Element>());
+}
+
+void QuarvelWorldInventoryView::UpdateTooltip() {
+    if (!tooltip_.IsValid() || GetWindows().IsEmpty()) return;
+    const float2 size = tooltip_->GetSize();
+    const float2 mouse =
+        CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetMousePixelPosition() : float2(-1.0f, -1.0f);
+    RefPtr<CoreUI::Element> hit = GetWindows()[0]->ChildAt(float2(mouse.x() / 1024.0f, mouse.y() / 768.0f));
+    String name;
+    if (hit.IsValid() && !hit->IsIgnoringInput()) {
+        for (const InventorySlot& slot : slots_) {
+            if (slot.element.Get() != hit.Get()) continue;
+            const int32_t index = itemNames_.FindIndex(hit->GetId());
+            if (index != -1) name = itemNames_.ValueAtIndex(index);
+            break;
+        }
+    }
+    if (name.IsEmpty()) {
+        tooltip_->SetVisible(false);
+        tooltipText_->SetVisible(false);
+        return;
+    }
+    tooltip_->SetPosition(float2(mouse.x() - size.x() / 2.0f - 20.0f, mouse.y() - size.y() / 2.0f + 40.0f));
+    tooltip_->SetVisible(true);
+    name.FirstCharToUpper();
+    tooltipText_->SetText(name);
+    tooltipText_->SetPosition(tooltip_->GetPosition());
+    tooltipText_->SetSize(size);
+    tooltipText_->SetAlign(10);
+    tooltipText_->dirty = true;
+    tooltipText_->SetVisible(true);
+}
+
+// --- hints --------------------------------------------------------------------------------
+
+void QuarvelWorldInventoryView::AnswerHint(const RefPtr<Messaging::Message>& hint) {
+    const bool given = FindSceneHint(hint) || FindItemHint();
+    if (given) {
+        hint->SetHandled();
+    } else {
+        hint->ClearHandled();
+    }
+}
+
+bool QuarvelWorldInventoryView::FindSceneHint(const RefPtr<Messaging::Message>& hint) {
+    if (!Db::DbServer::HasInstance() || !Db::DbServer::Instance()->HasGameDatabase()) return false;
+    const RefPtr<Db::Database>& world = Db::DbServer::Instance()->GetGameDatabase();
+    if (!world->HasTable("_Instance_Hint")) return false;
+    RefPtr<Db::Reader> reader = Db::Reader::Create();
+    reader->SetDatabase(world);
+    reader->SetTableName("_Instance_Hint");
+    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, CurrentLevel()));
+    if (!reader->Open()) return false;
+    bool found = false;
+    for (int32_t row = 0; row < reader->GetNumRows() && !found; row++) {
+        reader->SetCurrentRow(row);
+        RefPtr<Game::Entity> entity = EntityByGuid(reader->GetGuid(Attr::Guid), false);
+        if (!entity.IsValid()) continue;
+        if (entity->HasAttr(Attr::Q2DEnabled) && !entity->GetBool(Attr::Q2DEnabled)) continue;
+        // A hint object that was never placed in the scene points nowhere.
+        const float4 at = entity->GetMatrix44(Attr::Transform).get_position();
+        if (at.x() == 0.0f && at.y() == 0.0f && at.z() == 0.0f && at.w() == 1.0f) continue;
+        entity->GetDispatcher()->HandleMessage(hint);
+        found = true;
+    }
+    reader->Close();
+    return found;
+}
+
+bool QuarvelWorldInventoryView::FindItemHint() {
+    RefPtr<Q2DGameFeature::FindItemsHotspot> query = Q2DGameFeature::FindItemsHotspot::Create();
+    for (const InventorySlot& slot : slots_) {
+        if (!slot.itemGuid.IsValid() || !LevelsManager::HasInstance()) continue;
+        query->itemGuid = slot.itemGuid;
+        LevelsManager::Instance()->HandleMessage(query.Cast<Messaging::Message>());
+        if (!query->Handled()) continue;
+        RefPtr<Game::Entity> hotspot = EntityByGuid(query->hotspotGuid, true);
+        if (hotspot.IsValid()) {
+            RefPtr<Q2DGameFeature::HighLight> highlight = Q2DGameFeature::HighLight::Create();
+            hotspot->GetDispatcher()->HandleMessage(highlight.Cast<Messaging::Message>());
+        }
+        ShowText(ItemHotspotText);
+        return true;
+    }
+    if (IsShown()) ShowText(NoHintText);
+    return false;
+}
+
+void QuarvelWorldInventoryView::ShowText(const char* textGuid) {
+    auto* messages = Script::Partners::FindAs<Script::MessageWindowPartner>("MessageManager");
+    if (messages) messages->ShowMessage(Guid::FromString(textGuid), 0.0f);
+}

@@ -1,0 +1,115 @@
+// QuarvelWorldInventoryView: the play screen's item inventory bar ("inventory" window). Found
+// items fly into a bar of two columns, four rows at a time, scrolled by whole rows with the
+// arrows; landed items are recorded with the inventory manager and can be taken onto the
+// pointer. It names the item under the mouse in a tooltip and answers hint requests that
+// nobody else took: a hint object of the level, else a hotspot for a carried item.
+#pragma once
+
+#include <cstdint>
+
+#include "coreui/element.h"
+#include "coreui/elements/text.h"
+#include "foundation/core/ptr.h"
+#include "foundation/util/array.h"
+#include "foundation/util/guid.h"
+#include "foundation/util/sortedmap.h"
+#include "foundation/util/string.h"
+#include "screens/views/viewmanager.h"
+
+class QuarvelWorldInventoryView : public ViewManager {
+    VANTRIS_DECLARE_CLASS(QuarvelWorldInventoryView)
+public:
+    /// One item picture held by the bar.
+    struct InventorySlot {
+        Guid itemGuid;
+        RefPtr<CoreUI::Element> element;
+        bool committed = false;  // recorded with the inventory manager (or taken to the pointer)
+        int32_t state = 2;
+    };
+
+    /// Pixels between two rows, and the distance of one scroll step.
+    static constexpr float RowPitch = 89.0f;
+    static constexpr float ScrollStep = 90.0f;
+    /// Items that show at once (four rows of two).
+    static constexpr int32_t VisibleItems = 8;
+
+    QuarvelWorldInventoryView();
+    ~QuarvelWorldInventoryView() override;
+
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    /// Landings, the tooltip, then the scroll requests once every item is at rest.
+    void OnFrame() override;
+    /// Items still flying are recorded at once.
+    void OnSave() override;
+    void OnResetGame() override;
+
+    /// Takes an item picture into the bar: it flies to its place (or goes onto the pointer
+    /// with `takeToCursor`). A second item with an id already held is ignored.
+    void AddItem(const RefPtr<CoreUI::Element>& element, const String& displayName, bool takeToCursor);
+    /// Drops the item's picture; the items below it in its column move up one row and the
+    /// last item fills the place freed at the end of that column.
+    void RemoveItemByGuid(const Guid& itemGuid);
+
+    void CheckArrivals();
+    void CheckArrival(int32_t index);
+    void CommitPendingItems();
+
+    /// The centre of bar index `n` at the current scroll.
+    float2 SlotPosition(int32_t n) const;
+    /// Reads the bar's rectangle and gives the place of the item, entering it in the bar
+    /// order when it is new.
+    float2 SlotPositionOf(const String& guidText);
+    /// Removes the entry from the bar order as the column shift says; false when absent.
+    static bool RemoveFromOrder(Array<String>& order, const String& guidText);
+    /// How many rows a bar of `count` items can scroll down.
+    static int32_t ScrollLimit(int32_t count);
+
+    void ShowVisibleSlots();
+    void RelayoutAll();
+    void MoveSlot(int32_t index, int32_t rowDelta);
+    void ScrollDown(bool force);
+    void ScrollUp();
+    void ProcessScrollRequests();
+    void ScrollUpWhenSettled();
+
+    // Tooltip and hints.
+    void CreateTooltip();
+    void UpdateTooltip();
+    void AnswerHint(const RefPtr<Messaging::Message>& hint);
+    bool FindSceneHint(const RefPtr<Messaging::Message>& hint);
+    bool FindItemHint();
+
+    const Array<InventorySlot>& GetSlots() const { return slots_; }
+    const Array<String>& GetSlotOrder() const { return slotOrder_; }
+    int32_t GetScrollRows() const { return scrollRows_; }
+    const RefPtr<CoreUI::Element>& GetTooltip() const { return tooltip_; }
+    const RefPtr<CoreUI::Text>& GetTooltipText() const { return tooltipText_; }
+
+private:
+    RefPtr<CoreUI::Canvas> GetCanvas() const;
+    RefPtr<CoreUI::Element> FindElement(const char* id) const;
+    /// Every slot's picture has stopped and no item is carried or gliding back.
+    bool AllAtRest() const;
+    /// Tells the inventory manager the item was found and adds it; scrolls to a new row.
+    void RecordItem(int32_t index);
+    int32_t FindSlot(const Guid& itemGuid) const;
+    void ShowText(const char* textGuid);
+
+    Array<InventorySlot> slots_;
+    RefPtr<CoreUI::Element> tooltip_;
+    RefPtr<CoreUI::Text> tooltipText_;
+    SortedMap<String, String> itemNames_;
+    float rectRight_;
+    Array<String> slotOrder_;
+    float rectLeft_;
+    float rectTop_;
+    String lastAddedGuid_;
+    int32_t scrollRows_;
+    bool scrollDownRequested_;
+    bool scrollUpRequested_;
+    bool scrollUpPending_;
+};
+
+VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

@@ -1,0 +1,289 @@
+// The item inventory bar: where each bar index sits, how the bar order closes a gap, when it
+// scrolls, what happens when an item lands (the talisman included), the tooltip over an item
+// and the hint text when nothing can be hinted.
+#include "screens/views/quarvelworldinventoryview.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "coreui/elements/item.h"
+#include "game/messages/q2dgamefeature/sethint.h"
+#include "script/partners/messagewindowpartner.h"
+#include "tests/screens/views/playscreenfixture.h"
+#include "tests/support/consoleenvironment.h"
+
+namespace {
+
+using PlayScreenTests::PlayScreenTest;
+
+// "rect" spans 100 x 300 pixels with its top-left corner at (812, 200).
+const char* const InventoryLayout =
+    "<Label id=\"rect\" position=\"350,-34\" size=\"100,300\"/>"
+    "<Label id=\"tooltip\" position=\"0,0\" size=\"120,30\"/>"
+    "<Label id=\"arrow_up\" position=\"350,-250\" size=\"40,20\"/>"
+    "<Label id=\"arrow_down\" position=\"350,250\" size=\"40,20\"/>";
+
+// Stands in for the message manager: the texts it was asked to show.
+class MessageTap : public Core::RefCounted, public Script::MessageWindowPartner {
+public:
+    int32_t ShowMessageAt(const Guid&, const float2&, const String&, const String&) override { return -1; }
+    int32_t ShowMessage(const Guid& textId, float) override {
+        shown.push_back(textId.AsString().AsCharPtr());
+        return 1;
+    }
+    bool IsMessageClosed(int32_t) const override { return true; }
+    void CloseCurrentMessage() override {}
+    Guid GetCurrentTextId() const override { return Guid(); }
+    std::vector<std::string> shown;
+};
+
+class InventoryTest : public PlayScreenTest {
+protected:
+    void SetUp() override {
+        PlayScreenTest::SetUp();
+        LoadWindow("inventory", InventoryLayout);
+        view = QuarvelWorldInventoryView::Create();
+        view->AddWindow(window_);
+        view->OnActivate();
+        view->Show();
+    }
+    void TearDown() override {
+        Script::Partners::UnregisterService("MessageManager");
+        view->OnDeactivate();
+        view = nullptr;
+        PlayScreenTest::TearDown();
+    }
+    /// An item picture of 50 x 50 pixels lying in the scene at (100, 100).
+    RefPtr<CoreUI::Item> MakeItem(const std::string& id, int number) {
+        RefPtr<CoreUI::Item> item = CoreUI::Item::Create();
+        item->SetId(id.c_str());
+        char text[64];
+        std::snprintf(text, sizeof(text), "1a000000-0000-4000-8000-%012d", number);
+        item->guid = Guid::FromString(text);
+        item->SetSize(float2(50.0f, 50.0f));
+        item->SetPosition(float2(100.0f, 100.0f));
+        return item;
+    }
+    void Add(int count) {
+        for (int i = 0; i < count; i++) {
+            items.push_back(MakeItem("item" + std::to_string(items.size()), int(items.size()) + 1));
+            view->AddItem(items.back().Cast<CoreUI::Element>(), "name", false);
+        }
+    }
+    void Frame(double seconds) {
+        Step(seconds);
+        view->OnFrame();
+    }
+    void Settle() {
+        for (int i = 0; i < 20; i++) Frame(0.25);
+    }
+    /// Bar indices of the items that show, in bar order.
+    std::vector<int> VisibleIndices() const {
+        std::vector<int> shown;
+        const Array<String>& order = view->GetSlotOrder();
+        for (int32_t n = 0; n < order.Size(); n++) {
+            for (const auto& item : items) {
+                if (item->guid.AsString() == order[n] && item->GetVisibleFlag()) shown.push_back(n);
+            }
+        }
+        return shown;
+    }
+    void MoveMouse(const float2& pixels) {
+        CoreUI::UIManager::MouseState mouse{};
+        mouse.pixels = pixels;
+        manager_->ProcessInput(mouse);
+    }
+    void PressArrow(const char* id) { view->HandleMessage(Press(Find(id)).Cast<Messaging::Message>()); }
+
+    RefPtr<QuarvelWorldInventoryView> view;
+    std::vector<RefPtr<CoreUI::Item>> items;
+};
+
+TEST_F(InventoryTest, BarIndicesSitInTwoColumnsOfRows) {
+    Add(6);
+    struct Case {
+        int n;
+        float x, y;
+    } cases[] = {
+        {0, 812, 200}, {1, 912, 200}, {2, 812, 289}, {3, 912, 293.5f}, {4, 812, 378}, {5, 912, 382.5f},
+    };
+    for (const Case& c : cases) {
+        const float2 at = view->SlotPosition(c.n);
+        EXPECT_FLOAT_EQ(at.x(), c.x) << c.n;
+        EXPECT_FLOAT_EQ(at.y(), c.y) << c.n;
+    }
+    // Each item flies to its own index and lands there.
+    Settle();
+    EXPECT_FLOAT_EQ(items[3]->GetPosition().y(), 293.5f);
+    EXPECT_FLOAT_EQ(items[3]->GetReturnPosition().x(), 912.0f);
+    for (const auto& item : items) EXPECT_TRUE(item->IsDraggable());
+}
+
+TEST_F(InventoryTest, RemovalShiftsTheColumnAndTheLastItemFillsTheGap) {
+    struct Case {
+        std::vector<std::string> before;
+        std::string removed;
+        std::vector<std::string> after;
+    } cases[] = {
+        {{"0", "1", "2", "3", "4", "5"}, "0", {"2", "1", "4", "3", "5"}},
+        {{"0", "1", "2", "3", "4"}, "1", {"0", "3", "2", "4"}},
+        {{"0", "1", "2"}, "2", {"0", "1"}},
+        {{"0"}, "0", {}},
+    };
+    for (const Case& c : cases) {
+        Array<String> order;
+        for (const std::string& s : c.before) order.Append(s.c_str());
+        EXPECT_TRUE(QuarvelWorldInventoryView::RemoveFromOrder(order, c.removed.c_str()));
+        std::vector<std::string> got;
+        for (const String& s : order) got.push_back(s.AsCharPtr());
+        EXPECT_EQ(got, c.after) << "removing " << c.removed;
+    }
+    Array<String> order;
+    order.Append("0");
+    EXPECT_FALSE(QuarvelWorldInventoryView::RemoveFromOrder(order, "9"));
+    EXPECT_EQ(order.Size(), 1);
+}
+
+TEST_F(InventoryTest, RemovingAnItemMovesTheOthersAndScrollsUpOnAnEvenCount) {
+    Add(10);
+    Settle();
+    PressArrow("arrow_down");
+    Frame(0.1);
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 1);
+    view->RemoveItemByGuid(items[0]->guid);
+    EXPECT_FALSE(items[0]->GetParent().IsValid());
+    EXPECT_EQ(view->GetSlots().Size(), 9);
+    // The left column moved up: the item of index 2 now sits at index 0.
+    EXPECT_EQ(String(view->GetSlotOrder()[0]), items[2]->guid.AsString());
+    Settle();
+    EXPECT_EQ(view->GetScrollRows(), 1);  // nine left: odd, no scroll back
+    view->RemoveItemByGuid(items[1]->guid);
+    Settle();
+    EXPECT_EQ(view->GetScrollRows(), 0);  // eight left: back to the top
+    // A Guid the bar does not hold changes nothing.
+    view->RemoveItemByGuid(Guid::FromString("1a000000-0000-4000-8000-000000000999"));
+    EXPECT_EQ(view->GetSlots().Size(), 8);
+}
+
+TEST_F(InventoryTest, ScrollingWaitsForRestAndStopsAtItsLimit) {
+    struct Limit {
+        int count, limit;
+    } limits[] = {{8, 0}, {9, 1}, {10, 1}, {11, 2}, {12, 2}};
+    for (const Limit& l : limits) EXPECT_EQ(QuarvelWorldInventoryView::ScrollLimit(l.count), l.limit) << l.count;
+
+    Add(8);
+    Settle();
+    PressArrow("arrow_down");
+    Settle();
+    EXPECT_EQ(view->GetScrollRows(), 0);  // eight fit
+
+    // The ninth item starts a fifth row: hidden while it flies, the bar scrolls when it lands.
+    Add(1);
+    EXPECT_EQ(VisibleIndices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    Settle();
+    EXPECT_EQ(view->GetScrollRows(), 1);
+    EXPECT_EQ(VisibleIndices(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+
+    // An arrow pressed while an item flies acts once everything is at rest.
+    Add(1);
+    PressArrow("arrow_up");
+    Frame(0.1);
+    EXPECT_EQ(view->GetScrollRows(), 1);
+    Settle();
+    EXPECT_EQ(view->GetScrollRows(), 0);
+    EXPECT_EQ(VisibleIndices(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    PressArrow("arrow_down");
+    Settle();
+    PressArrow("arrow_down");
+    Settle();
+    EXPECT_EQ(view->GetScrollRows(), 1);  // ten items scroll one row at most
+}
+
+TEST_F(InventoryTest, TheTalismanGivesTheHintButtonAndLeavesTheBar) {
+    RefPtr<CoreUI::Item> talisman = MakeItem("talisman", 77);
+    view->AddItem(talisman.Cast<CoreUI::Element>(), "talisman", false);
+    EXPECT_EQ(view->GetSlotOrder().Size(), 0);
+    EXPECT_EQ(sound_->effects, (std::vector<std::string>{"item_complete"}));
+    Settle();
+    EXPECT_EQ(view->GetSlots().Size(), 0);
+    EXPECT_FALSE(talisman->GetParent().IsValid());
+    bool shown = false;
+    for (const RefPtr<Messaging::Message>& msg : screen_->received) {
+        if (!msg->CheckId(Q2DGameFeature::SetHint::Id)) continue;
+        auto* setHint = static_cast<Q2DGameFeature::SetHint*>(msg.Get());
+        shown = setHint->visible && setHint->enabled;
+    }
+    EXPECT_TRUE(shown);
+    // A second item with the same id is ignored without a sound.
+    view->AddItem(MakeItem("talisman", 78).Cast<CoreUI::Element>(), "talisman", false);
+    EXPECT_EQ(sound_->effects.size(), 1u);
+}
+
+TEST_F(InventoryTest, AnItemTakenToThePointerStaysThere) {
+    RefPtr<CoreUI::Item> key = MakeItem("key", 5);
+    view->AddItem(key.Cast<CoreUI::Element>(), "key", true);
+    EXPECT_EQ(manager_->GetCursorItem().Get(), key.Get());
+    EXPECT_FALSE(key->animator.IsValid());
+    ASSERT_EQ(view->GetSlots().Size(), 1);
+    EXPECT_TRUE(view->GetSlots()[0].committed);
+    Frame(0.1);
+    EXPECT_FALSE(key->IsDraggable());
+}
+
+TEST_F(InventoryTest, SavingLandsTheItemsInFlight) {
+    Add(2);
+    view->OnSave();
+    for (const auto& slot : view->GetSlots()) EXPECT_TRUE(slot.committed);
+    for (const auto& item : items) EXPECT_TRUE(item->IsDraggable());
+}
+
+TEST_F(InventoryTest, TheTooltipNamesTheItemUnderTheMouse) {
+    Add(1);
+    view->AddItem(MakeItem("nameless", 40).Cast<CoreUI::Element>(), "", false);
+    Settle();
+    ASSERT_TRUE(view->GetTooltip().IsValid());
+    ASSERT_TRUE(view->GetTooltipText().IsValid());
+    struct Case {
+        float2 mouse;
+        bool shown;
+    } cases[] = {
+        {float2(812.0f, 200.0f), true},   // over the item
+        {float2(912.0f, 200.0f), false},  // over an item without a display name
+        {float2(500.0f, 600.0f), false},  // over nothing
+    };
+    for (const Case& c : cases) {
+        MoveMouse(c.mouse);
+        Frame(0.0);
+        EXPECT_EQ(view->GetTooltip()->GetVisibleFlag(), c.shown) << c.mouse.x();
+        EXPECT_EQ(view->GetTooltipText()->GetVisibleFlag(), c.shown) << c.mouse.x();
+    }
+    MoveMouse(float2(812.0f, 200.0f));
+    Frame(0.0);
+    EXPECT_EQ(std::string(view->GetTooltipText()->GetText().AsCharPtr()), "Name");
+    // Right edge 20 pixels left of the mouse, bottom edge 40 pixels below it.
+    EXPECT_FLOAT_EQ(view->GetTooltip()->GetPosition().x(), 812.0f - 60.0f - 20.0f);
+    EXPECT_FLOAT_EQ(view->GetTooltip()->GetPosition().y(), 200.0f - 15.0f + 40.0f);
+}
+
+TEST_F(InventoryTest, AHintWithNothingToShowTellsSoOnlyWhileShown) {
+    RefPtr<MessageTap> messages(new MessageTap);
+    Script::Partners::RegisterService("MessageManager", messages.Get());
+    RefPtr<Q2DGameFeature::Hint> hint = Q2DGameFeature::Hint::Create();
+    view->HandleMessage(hint.Cast<Messaging::Message>());
+    EXPECT_FALSE(hint->Handled());
+    EXPECT_EQ(messages->shown, (std::vector<std::string>{"2d979219-1544-46df-bfcb-279e781b234b"}));
+    view->Hide();
+    view->HandleMessage(hint.Cast<Messaging::Message>());
+    EXPECT_EQ(messages->shown.size(), 1u);
+    // A request someone else handled is not searched again.
+    view->Show();
+    hint->SetHandled();
+    view->HandleMessage(hint.Cast<Messaging::Message>());
+    EXPECT_EQ(messages->shown.size(), 1u);
+    EXPECT_TRUE(hint->Handled());
+}
+
+}  // namespace

@@ -78,7 +78,9 @@ void TextInput::ParseXmlAttributes(IO::XmlReader* reader) {
         const Guid id = Guid::FromString(reader->GetString("guid"));
         auto* texts = Script::Partners::FindAs<Script::TextsPartner>("TextsManager");
         text_ = texts ? texts->GetText(id) : String();
-        font_ = "default";
+        // The text's own font, measured and drawn alike; "default" for a text without one.
+        font_ = texts ? texts->GetTextFont(id) : String();
+        if (font_.IsEmpty()) font_ = "default";
     }
     align_ = std::atoi(reader->GetOptString("align", String()).AsCharPtr());
     textDirty_ = true;

@@ -26,7 +26,8 @@ public:
     TextInput();
     ~TextInput() override;
 
-    /// The common attributes, then "guid" (the text from the texts manager) and "align".
+    /// The common attributes, then "guid" (the text and its font from the texts manager)
+    /// and "align".
     void ParseXmlAttributes(IO::XmlReader* reader) override;
     /// Own flag, then the caret's.
     void SetVisible(bool visible) override;

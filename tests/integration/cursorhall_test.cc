@@ -20,6 +20,8 @@
 namespace {
 
 using InProcessGame::Frames;
+using InProcessGame::PointOn;
+using InProcessGame::SwitchTo;
 
 void MoveTo(float x, float y) {
     auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
@@ -29,27 +31,6 @@ void MoveTo(float x, float y) {
     move.y = int32_t(y);
     window->PushEvent(move);
     Frames(3);
-}
-
-// A point where the scene's hit test finds the named entity, searched on a 4-pixel grid.
-bool PointOn(const char* name, float& x, float& y) {
-    Q2DInputManager* input = Q2DInputManager::Instance();
-    for (int py = 2; py < 768; py += 4) {
-        for (int px = 2; px < 1024; px += 4) {
-            RefPtr<Game::Entity> hit = input->HitTest(float(px), float(py));
-            if (hit.IsValid() && hit->GetString(Attr::Name) == name) {
-                x = float(px);
-                y = float(py);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool SwitchTo(const char* level) {
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
-    return InProcessGame::FramesUntil([&] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level; });
 }
 
 struct Spot {

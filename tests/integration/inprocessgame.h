@@ -17,10 +17,12 @@
 #include <thread>
 
 #include "db/attr/attributes.h"
+#include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
+#include "scene2d/q2dinputmanager.h"
 #include "tests/support/tempdir.h"
 
 namespace InProcessGame {
@@ -59,6 +61,23 @@ inline void ClickAt(int x, int y) {
     Frames(2);
 }
 
+/// A point (virtual-screen pixels) where the scene's own hit test finds the named entity,
+/// searched on a 4-pixel grid; false when there is none.
+inline bool PointOn(const char* name, float& x, float& y) {
+    Q2DInputManager* input = Q2DInputManager::Instance();
+    for (int py = 2; py < 768; py += 4) {
+        for (int px = 2; px < 1024; px += 4) {
+            RefPtr<Game::Entity> hit = input->HitTest(float(px), float(py));
+            if (hit.IsValid() && hit->GetString(Attr::Name) == name) {
+                x = float(px);
+                y = float(py);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 /// The entity's property of class P, or null.
 template <class P>
 P* PropertyOf(const RefPtr<Game::Entity>& entity) {
@@ -77,6 +96,12 @@ bool FramesUntil(Condition condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+/// Switches to the level and runs frames until it is the current one (false after 20 s).
+inline bool SwitchTo(const char* level) {
+    BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
+    return FramesUntil([&] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level; });
 }
 
 struct ChildRun {

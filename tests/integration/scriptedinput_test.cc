@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/db/dbfixture.h"
+#include "tests/integration/xserver.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -34,42 +35,6 @@ std::string FromEnvOr(const char* name, const std::filesystem::path& fallback) {
     const char* value = std::getenv(name);
     return (value && value[0]) ? std::string(value) : fallback.string();
 }
-
-// An Xvfb server with a 1024 by 768 screen on a free display, ended with the object.
-class XServer {
-public:
-    XServer() {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(98);
-        }
-        close(ready[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        char c;
-        pollfd p{ready[0], POLLIN, 0};
-        while (poll(&p, 1, 30000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~XServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // Starts the program and reads its output until `endMarker` appears, then asks it to close
 // with SIGTERM (it saves on the way out); the output and exit code come back. A program that
@@ -131,7 +96,7 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     ASSERT_TRUE(std::filesystem::exists(exe)) << "no game program at " << exe;
     ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
 
-    const XServer x;
+    const TestSupport::XServer x;
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
     TestSupport::TempDir temp;
     setenv("DISPLAY", x.Display().c_str(), 1);

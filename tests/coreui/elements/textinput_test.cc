@@ -18,6 +18,8 @@
 #include "io/ioserver.h"
 #include "script/partners.h"
 #include "script/partners/fontpartner.h"
+#include "script/partners/textspartner.h"
+#include "tests/coreui/elements/elementfixture.h"
 #include "tests/coreui/uiworld.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/support/tempdir.h"
@@ -34,6 +36,24 @@ public:
         return float4(x, y, width < 0 ? 10.0f * float(characters) : width, 20.0f);
     }
     float width = -1.0f;
+};
+
+// The texts manager as the field sees it: one known text with its font, any other id the
+// not-found text without a font.
+class Texts : public Core::RefCounted, public Script::TextsPartner {
+public:
+    static constexpr const char* KnownId = "7e570000-0000-4000-8000-0000000000b1";
+    String GetLocalisation() override { return "English"; }
+    void LoadLocalisation() override {}
+    const String& GetText(const Guid& id) const override {
+        static const String known("Your name");
+        static const String notFound("!TEXT ID NOT FOUND!");
+        return id == Guid::FromString(KnownId) ? known : notFound;
+    }
+    String GetNotFoundText() const override { return "!TEXT ID NOT FOUND!"; }
+    String GetTextFont(const Guid& id) const override {
+        return id == Guid::FromString(KnownId) ? String("demo_serif_24") : String();
+    }
 };
 
 // Keeps the types of the UIEvents its window sends.
@@ -189,6 +209,47 @@ TEST_F(TextInputFixture, TheTextIsDrawnAboveTheInvisibleField) {
     }
     EXPECT_TRUE(found);
     EXPECT_NE(input->GetTextRenderId(), input->GetRenderId());
+}
+
+class TextInputLayoutTest : public ElementTests::ElementTest {
+protected:
+    void TearDown() override {
+        Script::Partners::UnregisterService("TextsManager");
+        ElementTests::ElementTest::TearDown();
+    }
+    RefPtr<TextInput> LoadInput(const std::string& attributes) {
+        return Child<TextInput>(Load("<TextInput id=\"i\" size=\"200,40\" " + attributes + "/>"), "i");
+    }
+};
+
+TEST_F(TextInputLayoutTest, LayoutAttributesGiveTextFontAndAlignment) {
+    RefPtr<TextInputTest::Texts> texts(new TextInputTest::Texts);
+    Script::Partners::RegisterService("TextsManager", texts.Get());
+    struct Case {
+        std::string attributes;
+        const char* text;
+        const char* font;
+        int32_t align;
+    };
+    const Case cases[] = {
+        {"", "Hello !!!", "default", 0},
+        // The font of the text, as the texts manager names it.
+        {"guid=\"" + std::string(TextInputTest::Texts::KnownId) + "\" align=\"10\"", "Your name", "demo_serif_24", 10},
+        // A text without a font of its own: the default font.
+        {"guid=\"\" align=\"\"", "!TEXT ID NOT FOUND!", "default", 0},
+    };
+    for (const Case& c : cases) {
+        RefPtr<TextInput> input = LoadInput(c.attributes);
+        EXPECT_STREQ(input->GetText().AsCharPtr(), c.text) << c.attributes;
+        EXPECT_STREQ(input->GetFont().AsCharPtr(), c.font) << c.attributes;
+        EXPECT_EQ(input->GetAlign(), c.align) << c.attributes;
+        manager_->DetachAllWindows();
+    }
+    // Without a texts manager: no text, the default font.
+    Script::Partners::UnregisterService("TextsManager");
+    RefPtr<TextInput> input = LoadInput("guid=\"" + std::string(TextInputTest::Texts::KnownId) + "\"");
+    EXPECT_TRUE(input->GetText().IsEmpty());
+    EXPECT_STREQ(input->GetFont().AsCharPtr(), "default");
 }
 
 }  // namespace

@@ -33,7 +33,6 @@
 #include "game/messages/q2dinputfeature/startdrag.h"
 #include "game/messages/q2dinputfeature/stopdrag.h"
 #include "managers/inventorymanagerbase.h"
-#include "render/coreaudio/soundmanager.h"
 #include "script/actions/setenable.h"
 #include "script/partners.h"
 #include "script/partners/messagewindowpartner.h"
@@ -222,11 +221,9 @@ void MiniGamesManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
 
 void MiniGamesManagerBase::OnGameFinished(const RefPtr<Messaging::Message>& msg) {
     Messaging::Dispatcher::HandleMessage(msg);
-    if (SoundManager::HasInstance()) {
-        RefPtr<Q2DGameFeature::StartEffect> effect = Q2DGameFeature::StartEffect::Create();
-        effect->name = "minigame_win";
-        SoundManager::Instance()->HandleMessage(effect.Cast<Messaging::Message>());
-    }
+    RefPtr<Q2DGameFeature::StartEffect> effect = Q2DGameFeature::StartEffect::Create();
+    effect->name = "minigame_win";
+    Script::Partners::Send("SoundManager", effect.Cast<Messaging::Message>());
     SendToInterface(msg);
     RefPtr<MiniGame> game = FindGame(static_cast<const Q2DGameFeature::MiniGameFinished*>(msg.Get())->name);
     if (game.IsValid() && HidesSkipAtFinish(game->GetGameType())) {

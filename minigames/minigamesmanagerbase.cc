@@ -382,6 +382,12 @@ RefPtr<MiniGame> MiniGamesManagerBase::CreateGame(const RefPtr<Db::Reader>& read
                 typeText.AsCharPtr());
         return RefPtr<MiniGame>();
     }
+    // Without its Guid the game could never write its state back to its row.
+    if (!reader->GetGuid(Attr::Guid).IsValid()) {
+        Warning("MiniGamesManager: row %d of %s (game '%s'): no valid Guid; the game is not created.\n", row,
+                MiniGame::GameTable, name.AsCharPtr());
+        return RefPtr<MiniGame>();
+    }
     String className = name;
     className.FirstCharToUpper();
     const Rtti* rtti = name.IsEmpty() ? nullptr : GameClass(className);

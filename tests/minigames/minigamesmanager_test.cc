@@ -50,7 +50,8 @@ TEST_F(MiniGamesManagerTest, EachRowMakesTheGameOfItsNameOrTypeAndDamagedRowsAre
            {104, "parts", "pieces", "notstarted", "A", "", ""},
            {105, "interfaceManager", "default", "notstarted", "A", "", ""},
            {106, "", "", "running", "A", "", ""},
-           {107, "TestGame", "script", "completed", "B", G(900), ""}});
+           {107, "TestGame", "script", "completed", "B", G(900), ""},
+           {0, "nameless", "default", "notstarted", "A", "", ""}});
     const std::string warnings = testing::internal::GetCapturedStderr();
 
     struct Expected {
@@ -75,11 +76,13 @@ TEST_F(MiniGamesManagerTest, EachRowMakesTheGameOfItsNameOrTypeAndDamagedRowsAre
     EXPECT_FALSE(manager->FindGame("weird").IsValid());
     EXPECT_FALSE(manager->FindGame("parts").IsValid());
     EXPECT_EQ(manager->GetGames().Size(), 4);
-    // The unknown type and the row without a type are named with their game and Guid;
-    // "pieces" is skipped without a word; the level and the world go on.
+    // The unknown type, the row without a type and the row without a Guid are named with
+    // their game (and Guid); "pieces" is skipped without a word; the level goes on.
     EXPECT_NE(warnings.find("'weird', " + G(103) + "): unknown game type 'puzzle'"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("'', " + G(106) + "): unknown game type ''"), std::string::npos) << warnings;
     EXPECT_EQ(warnings.find("parts"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("(game 'nameless'): no valid Guid"), std::string::npos) << warnings;
+    EXPECT_FALSE(manager->FindGame("nameless").IsValid());
     EXPECT_EQ(baseUnit_->GetCurrentLevel(), "A");
 }
 

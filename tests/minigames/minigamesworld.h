@@ -144,7 +144,7 @@ inline const bool kTestClassesRegistered = [] {
 
 /// One row of the mini-game table.
 struct GameRow {
-    int guid;
+    int guid;  // 0: NULL
     std::string name;
     std::string type;
     std::string status;
@@ -153,7 +153,7 @@ struct GameRow {
     std::string itemsState;
 };
 inline std::string GameRowSql(const GameRow& row) {
-    return "INSERT INTO _Instance_MiniGame VALUES (" + Blob(G(row.guid)) + ", " + Quote(row.name) + ", " + Quote(row.type) +
+    return "INSERT INTO _Instance_MiniGame VALUES (" + (row.guid ? Blob(G(row.guid)) : std::string("NULL")) + ", " + Quote(row.name) + ", " + Quote(row.type) +
            ", " + Quote(row.status) + ", " + Quote(row.level) + ", '', " + Quote(row.text) + ", '', " +
            Quote(row.itemsState) + ");\n";
 }

@@ -4,6 +4,8 @@
 // at a level load, and damaged rows.
 
 #include "game/messages/q2dgamefeature/hint.h"
+#include "game/messages/q2dgamefeature/hintclicked.h"
+#include "game/messages/q2dgamefeature/infoclicked.h"
 #include "game/messages/q2dgamefeature/minigamefinished.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "script/actions/finishminigame.h"
@@ -126,6 +128,21 @@ TEST_F(MiniGamesManagerTest, OnlyTheOneRunningGameOfTheLevelGetsTheRoutedMessage
     Log().clear();
     click();
     EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Clicked"}));
+}
+
+TEST_F(MiniGamesManagerTest, InfoAndHintClicksShowTheGamesTextThenReachTheGame) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", G(900), ""}, {102, "plain", "default", "notstarted", "A", "", ""}});
+    manager->StartGame("testGame");
+    Log().clear();
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::InfoClicked::Create()));
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::HintClicked::Create()));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"FakeMessages: ShowMessage " + G(900), "testGame got InfoClicked",
+                                               "FakeMessages: ShowMessage " + G(900), "testGame got HintClicked"}));
+    // With two games running there, no text is shown.
+    manager->StartGame("plain");
+    Log().clear();
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::InfoClicked::Create()));
+    EXPECT_TRUE(Log().empty());
 }
 
 TEST_F(MiniGamesManagerTest, ASkippedGamePutsItsPiecesBackAndIsAnnouncedSavedAndCompleted) {

@@ -4,6 +4,7 @@
 // assigns with the engine's own database layer and XML reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -188,10 +189,13 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
 TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {
     OpenContent();
     const RefPtr<Db::Database>& world = server_->GetGameDatabase();
-    for (const char* table : {"TimeSources", "_Instance_Trigger", "_Instance_Task", "_Instance_Counters"}) {
+    // The mini-games manager reads its table at the first level load: a world without it
+    // could not be played.
+    for (const char* table : {"TimeSources", "_Instance_Trigger", "_Instance_Task", "_Instance_Counters", "_Instance_MiniGame"}) {
         EXPECT_TRUE(world->HasTable(table)) << table;
     }
     EXPECT_TRUE(IsPrimary(world, "TimeSources", Attr::TimeSourceId));
+    EXPECT_TRUE(IsPrimary(world, "_Instance_MiniGame", Attr::Guid));
     for (const char* table : {"_Scripts_Conditions", "_Scripts_Statements"}) {
         EXPECT_TRUE(server_->GetStaticDatabase()->HasTable(table)) << table;
     }
@@ -254,6 +258,18 @@ TEST_F(ContentTest, BlueprintsCoverEveryCategoryWithKnownClasses) {
                 EXPECT_GT(properties, 0);
             } else if (element == "FeatureUnit") {
                 featureUnits.insert(type);
+                std::vector<std::string> managers;
+                if (reader->SetToFirstChild("Manager")) {
+                    do {
+                        managers.push_back(reader->GetString("type").AsCharPtr());
+                        EXPECT_TRUE(::Factory::Instance()->ClassExists(managers.back().c_str())) << managers.back();
+                    } while (reader->SetToNextChild("Manager"));
+                }
+                // The mini-games manager joins the inventory's dispatcher at its activation.
+                const auto at = [&](const char* name) { return std::find(managers.begin(), managers.end(), name) - managers.begin(); };
+                if (type == "Q2DGameFeatureUnit") {
+                    EXPECT_LT(at("InventoryManager"), at("MiniGamesManager"));
+                }
             }
         } while (reader->SetToNextChild());
     }

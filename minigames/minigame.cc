@@ -1,0 +1,378 @@
+#include "minigames/minigame.h"
+
+#include "db/attr/attributes.h"
+#include "db/column.h"
+#include "db/database.h"
+#include "db/dbserver.h"
+#include "db/reader.h"
+#include "db/valuetable.h"
+#include "db/writer.h"
+#include "foundation/core/debug.h"
+#include "game/basegamefeatureunit.h"
+#include "game/entitymanager.h"
+#include "game/messages/q2dgamefeature/minigamefinished.h"
+#include "game/messages/q2dgamefeature/setskip.h"
+#include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
+#include "script/actions/setenable.h"
+#include "script/actions/sethidden.h"
+#include "script/actions/setvisible.h"
+#include "script/partners.h"
+
+VANTRIS_IMPLEMENT_CLASS(MiniGame, "WMGM", Core::RefCounted)
+
+namespace {
+
+/// The type texts in the order they are matched, with their numbers.
+struct TypeName {
+    const char* text;
+    int32_t type;
+};
+constexpr TypeName TypeNames[] = {
+    {"hiddenbyname", MiniGame::HiddenByName}, {"hiddenbytype", MiniGame::HiddenByType},
+    {"default", MiniGame::Default},           {"pieces", MiniGame::Pieces},
+    {"notstandart", MiniGame::NotStandart},   {"invisibleitems", MiniGame::InvisibleItems},
+    {"notset", MiniGame::NotSet},             {"dressroom", MiniGame::DressRoom},
+    {"differences", MiniGame::Differences},   {"coveritems", MiniGame::CoverItems},
+    {"script", MiniGame::Script},             {"lock", MiniGame::Lock},
+    {"mahjong", MiniGame::Mahjong},
+};
+
+const RefPtr<Db::Database>* WorldDatabase() {
+    Db::DbServer* server = Db::DbServer::Instance();
+    if (server == nullptr || !server->HasGameDatabase()) return nullptr;
+    return &server->GetGameDatabase();
+}
+
+String CurrentLevel() {
+    return BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance()->GetCurrentLevel() : String();
+}
+
+void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+
+void SendEnable(Game::Entity* entity, const Guid& target, bool state) {
+    RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
+    enable->SetTarget(target);
+    enable->state = state;
+    SendTo(entity, enable.Cast<Messaging::Message>());
+}
+
+bool BoolAttr(const Game::Entity* entity, const Attr::AttrId& id) { return entity->HasAttr(id) && entity->GetBool(id); }
+
+}  // namespace
+
+MiniGame::MiniGame()
+    : gameType(NotSet),
+      isLoaded(false),
+      isPlaying(false),
+      isFinished(false),
+      startPending(true),
+      state(NotStarted),
+      handlesDrops(false),
+      handlesDragStop(false),
+      needsSave(false) {}
+
+MiniGame::~MiniGame() = default;
+
+// --- the operations the manager drives ---------------------------------------------------
+
+void MiniGame::Save() {
+    const RefPtr<Db::Database>* world = WorldDatabase();
+    if (world == nullptr) return;
+    RefPtr<Db::Writer> writer = Db::Writer::Create();
+    writer->SetDatabase(*world);
+    writer->SetTableName(GameTable);
+    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
+    writer->AddColumn(Db::Column(Attr::GameStatus));
+    writer->Open();
+    writer->BeginRow();
+    writer->GetValueTable()->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
+    writer->GetValueTable()->SetString(Attr::GameStatus, writer->GetCurrentRow(), StateToString(state));
+    writer->EndRow();
+    if (!writer->Close()) Warning("MiniGame '%s': its state could not be saved.\n", name.AsCharPtr());
+}
+
+bool MiniGame::IsOnLevel(const String& levelName) const { return gameLevel == levelName; }
+
+void MiniGame::Prepare() {}
+
+void MiniGame::Close() { state = Completed; }
+
+void MiniGame::Skip() {
+    state = Completed;
+    Finish();
+}
+
+void MiniGame::Start() {
+    state = Running;
+    isPlaying = true;
+    startPending = false;
+    if (gameType == NotStandart) {
+        RefPtr<Q2DGameFeature::SetSkip> skip = Q2DGameFeature::SetSkip::Create();
+        skip->visible = true;
+        Script::Partners::Send("InterfaceManager", skip.Cast<Messaging::Message>());
+    }
+}
+
+void MiniGame::HandleMessage(const RefPtr<Messaging::Message>&) {}
+
+void MiniGame::OnFrame() {}
+
+void MiniGame::OnLevelLoaded() {}
+
+void MiniGame::Reset() { startPending = true; }
+
+void MiniGame::LoadFromDb(const RefPtr<Db::Reader>& reader) {
+    guid = reader->GetGuid(Attr::Guid);
+    name = reader->GetString(Attr::Name);
+    state = StringToState(reader->GetString(Attr::GameStatus));
+    gameLevel = reader->GetString(Attr::GameLevel);
+    // A text id that is not a GUID text reads as nil: the game then shows no text.
+    const String& normalName = reader->GetString(Attr::NormalName);
+    if (!normalName.IsEmpty()) normalNameId = Guid::FromString(normalName);
+    const String& text = reader->GetString(Attr::Text);
+    if (!text.IsEmpty()) textId = Guid::FromString(text);
+    isLoaded = true;
+}
+
+bool MiniGame::HandlesDrops() const { return handlesDrops; }
+
+bool MiniGame::HandlesDragStop() const { return handlesDragStop; }
+
+void MiniGame::Finish() {
+    state = Completed;
+    RefPtr<Q2DGameFeature::MiniGameFinished> finished = Q2DGameFeature::MiniGameFinished::Create();
+    finished->name = name;
+    finished->gameType = gameType;
+    Script::Partners::Send("MiniGamesManager", finished.Cast<Messaging::Message>());
+    isFinished = true;
+    isPlaying = false;
+    needsSave = true;
+}
+
+bool MiniGame::TakeStartPending() {
+    const bool pending = startPending;
+    startPending = false;
+    return pending;
+}
+
+// --- texts --------------------------------------------------------------------------------
+
+int32_t MiniGame::StringToState(const String& text) {
+    if (text == "running") return Running;
+    if (text == "completed") return Completed;
+    return NotStarted;
+}
+
+String MiniGame::StateToString(int32_t value) {
+    switch (value) {
+        case NotStarted: return String("notstarted");
+        case Running: return String("running");
+        case Completed: return String("completed");
+        default: Error("Script::MiniGame::StateToString():\n\nNot supported state!");
+    }
+}
+
+int32_t MiniGame::TypeFromString(const String& text) {
+    String lower = text;
+    lower.ToLower();
+    for (const TypeName& entry : TypeNames) {
+        if (lower == entry.text) return entry.type;
+    }
+    return UnknownType;
+}
+
+int32_t MiniGame::StringToType(const String& text) {
+    const int32_t type = TypeFromString(text);
+    if (type == UnknownType) {
+        String lower = text;
+        lower.ToLower();
+        Error("Unknown minigame type: %s", lower.AsCharPtr());
+    }
+    return type;
+}
+
+Array<Guid> MiniGame::ParseGuidList(const String& text) {
+    Array<Guid> guids;
+    if (text.IsEmpty()) return guids;
+    const Array<String> pieces = text.Tokenize(";", ' ');
+    for (int32_t i = 0; i < pieces.Size(); i++) guids.Append(Guid::FromString(pieces[i]));
+    return guids;
+}
+
+void MiniGame::SplitLevels() {
+    const Array<String> pieces = gameLevel.Tokenize(";", ' ');
+    for (int32_t i = 0; i < pieces.Size(); i++) levels.Append(pieces[i]);
+}
+
+// --- the hidden items ----------------------------------------------------------------------
+
+void MiniGame::ParseHiddenItems(const String& text) {
+    const Array<String> pieces = text.Tokenize(";", ' ');
+    for (int32_t i = 0; i + 1 < pieces.Size(); i += 2) {
+        const Guid item = Guid::FromString(pieces[i]);
+        // A piece that is no GUID text would restore a row that does not exist: skipped.
+        if (!item.IsValid()) {
+            Warning("MiniGame '%s': hidden item '%s' is not a GUID; skipped.\n", name.AsCharPtr(), pieces[i].AsCharPtr());
+            continue;
+        }
+        if (!hiddenItems.Contains(item)) hiddenItems.Add(item, pieces[i + 1] == "1");
+    }
+}
+
+String MiniGame::HiddenItemsToString() const {
+    String text;
+    for (int32_t i = 0; i < hiddenItems.Size(); i++) {
+        if (i > 0) text.Append(";");
+        text.Append(hiddenItems.KeyAtIndex(i).AsString());
+        text.Append(hiddenItems.ValueAtIndex(i) ? ";1" : ";0");
+    }
+    return text;
+}
+
+void MiniGame::HideCategoryItems(const String& category) {
+    const String current = CurrentLevel();
+    for (int32_t i = 0; i < levels.Size(); i++) {
+        if (levels[i] == current) {
+            HideLiveItems(category);
+        } else {
+            HideStoredItems(category, levels[i]);
+        }
+    }
+}
+
+void MiniGame::RestoreCategoryItems(const String& category) {
+    const String current = CurrentLevel();
+    for (int32_t i = 0; i < levels.Size(); i++) {
+        if (levels[i] == current) {
+            RestoreLiveItems(category);
+        } else {
+            RestoreStoredItems(category, levels[i]);
+        }
+    }
+}
+
+bool MiniGame::IsLinkedItemGone(const Guid& link) {
+    if (!EntityManager::HasInstance()) return true;
+    RefPtr<Game::Entity> partner = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, link));
+    return !partner.IsValid() || !BoolAttr(partner.Get(), Attr::PositionStart);
+}
+
+void MiniGame::HideLiveItems(const String& category) {
+    if (!EntityManager::HasInstance()) return;
+    const Array<RefPtr<Game::Entity>> entities = EntityManager::Instance()->GetEntitiesByCategory(category);
+    for (int32_t i = 0; i < entities.Size(); i++) {
+        Game::Entity* entity = entities[i].Get();
+        if (entity == nullptr) continue;
+        const Guid id = entity->GetGuid(Attr::Guid);
+        const bool enabled = BoolAttr(entity, Attr::Q2DEnabled);
+        if (BoolAttr(entity, Attr::Q2DVisible) || enabled) {
+            if (hiddenItems.Contains(id)) continue;
+            hiddenItems.Add(id, enabled);
+            SendTo(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
+            SendEnable(entity, id, false);
+        } else if (entity->HasAttr(Attr::Link) && entity->GetGuid(Attr::Link).IsValid()) {
+            linkedItems.Append(id);
+        }
+    }
+}
+
+void MiniGame::HideStoredItems(const String& category, const String& level) {
+    const RefPtr<Db::Database>* world = WorldDatabase();
+    if (world == nullptr) return;
+    const String table = String("_Instance_") + category;
+    RefPtr<Db::Reader> reader = Db::Reader::Create();
+    reader->SetDatabase(*world);
+    reader->SetTableName(table);
+    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, level));
+    reader->Open();
+    SortedMap<Guid, bool> shown;
+    for (int32_t row = 0; row < reader->GetNumRows(); row++) {
+        reader->SetCurrentRow(row);
+        if (reader->GetBool(Attr::Q2DVisible)) shown.Add(reader->GetGuid(Attr::Guid), reader->GetBool(Attr::Q2DEnabled));
+    }
+    reader->Close();
+
+    RefPtr<Db::Writer> writer = Db::Writer::Create();
+    writer->SetDatabase(*world);
+    writer->SetTableName(table);
+    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
+    writer->AddColumn(Db::Column(Attr::Q2DVisible));
+    writer->AddColumn(Db::Column(Attr::Q2DEnabled));
+    writer->Open();
+    const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
+    for (int32_t i = 0; i < shown.Size(); i++) {
+        const Guid& id = shown.KeyAtIndex(i);
+        if (hiddenItems.Contains(id)) continue;
+        hiddenItems.Add(id, shown.ValueAtIndex(i));
+        writer->BeginRow();
+        values->SetGuid(Attr::Guid, writer->GetCurrentRow(), id);
+        values->SetBool(Attr::Q2DVisible, writer->GetCurrentRow(), false);
+        values->SetBool(Attr::Q2DEnabled, writer->GetCurrentRow(), false);
+        writer->EndRow();
+    }
+    if (!writer->Close()) Warning("MiniGame '%s': could not hide the items of '%s'.\n", name.AsCharPtr(), table.AsCharPtr());
+}
+
+void MiniGame::RestoreLiveItems(const String& category) {
+    if (!EntityManager::HasInstance()) return;
+    const Array<RefPtr<Game::Entity>> entities = EntityManager::Instance()->GetEntitiesByCategory(category);
+    for (int32_t i = 0; i < entities.Size(); i++) {
+        Game::Entity* entity = entities[i].Get();
+        if (entity == nullptr) continue;
+        const Guid id = entity->GetGuid(Attr::Guid);
+        const int32_t index = hiddenItems.FindIndex(id);
+        if (index != -1) {
+            SendTo(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
+            if (hiddenItems.ValueAtIndex(index)) SendEnable(entity, id, true);
+        } else if (linkedItems.FindIndex(id) != -1) {
+            const bool show = IsLinkedItemGone(entity->GetGuid(Attr::Link));
+            RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
+            visibility->visible = show;
+            visibility->guid = id;
+            SendTo(entity, visibility.Cast<Messaging::Message>());
+            SendEnable(entity, id, show);
+        }
+    }
+}
+
+void MiniGame::RestoreStoredItems(const String& category, const String& level) {
+    const RefPtr<Db::Database>* world = WorldDatabase();
+    if (world == nullptr || hiddenItems.Size() == 0) return;
+    const String table = String("_Instance_") + category;
+    // Only the remembered entities that are rows of this table on this level are written
+    // back: the one list holds the items of every category and level the game hid, and
+    // writing all of them here would add foreign rows to the table.
+    RefPtr<Db::Reader> reader = Db::Reader::Create();
+    reader->SetDatabase(*world);
+    reader->SetTableName(table);
+    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, level));
+    reader->Open();
+    Array<Guid> rows;
+    for (int32_t row = 0; row < reader->GetNumRows(); row++) {
+        reader->SetCurrentRow(row);
+        const Guid id = reader->GetGuid(Attr::Guid);
+        if (hiddenItems.Contains(id)) rows.Append(id);
+    }
+    reader->Close();
+    if (rows.Size() == 0) return;
+
+    RefPtr<Db::Writer> writer = Db::Writer::Create();
+    writer->SetDatabase(*world);
+    writer->SetTableName(table);
+    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
+    writer->AddColumn(Db::Column(Attr::Q2DVisible));
+    writer->AddColumn(Db::Column(Attr::Q2DEnabled));
+    writer->Open();
+    const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
+    const bool visible = category != "HotSpot";
+    for (int32_t i = 0; i < hiddenItems.Size(); i++) {
+        const Guid& id = hiddenItems.KeyAtIndex(i);
+        if (rows.FindIndex(id) == -1) continue;
+        writer->BeginRow();
+        values->SetGuid(Attr::Guid, writer->GetCurrentRow(), id);
+        values->SetBool(Attr::Q2DVisible, writer->GetCurrentRow(), visible);
+        values->SetBool(Attr::Q2DEnabled, writer->GetCurrentRow(), hiddenItems.ValueAtIndex(i));
+        writer->EndRow();
+    }
+    if (!writer->Close()) Warning("MiniGame '%s': could not restore the items of '%s'.\n", name.AsCharPtr(), table.AsCharPtr());
+}

@@ -1,0 +1,253 @@
+// The mini-games manager on a real world: games made from the table's rows, the routing to
+// the one running game of the level, starts and finishes with their announcements, the
+// games' state saved in their rows and read back, the interface's skip and info controls
+// at a level load, and damaged rows.
+
+#include "game/messages/q2dgamefeature/hint.h"
+#include "game/messages/q2dgamefeature/hintclicked.h"
+#include "game/messages/q2dgamefeature/infoclicked.h"
+#include "game/messages/q2dgamefeature/minigamefinished.h"
+#include "game/messages/q2dinputfeature/clicked.h"
+#include "script/actions/finishminigame.h"
+#include "tests/minigames/minigamesworld.h"
+
+namespace MiniGamesTest {
+
+/// Records the MiniGameFinished messages that the manager's dispatcher hands on, as the
+/// script conditions' forwarders receive them.
+class FinishedListener : public Messaging::Port {
+    VANTRIS_DECLARE_CLASS(FinishedListener)
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(Q2DGameFeature::MiniGameFinished::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        Log().push_back(std::string("listener: finished ") + static_cast<Q2DGameFeature::MiniGameFinished*>(msg.Get())->name.AsCharPtr());
+    }
+};
+
+}  // namespace MiniGamesTest
+
+VANTRIS_IMPLEMENT_CLASS(MiniGamesTest::FinishedListener, "TMFL", Messaging::Port)
+
+namespace MiniGamesTest {
+namespace {
+
+std::vector<std::string> Matching(const std::string& needle) {
+    std::vector<std::string> found;
+    for (const std::string& entry : Log()) {
+        if (entry.find(needle) != std::string::npos) found.push_back(entry);
+    }
+    return found;
+}
+
+using MiniGamesManagerTest = MiniGamesWorld;
+
+TEST_F(MiniGamesManagerTest, EachRowMakesTheGameOfItsNameOrTypeAndDamagedRowsAreReportedAndSkipped) {
+    testing::internal::CaptureStderr();
+    Begin({{101, "testGame", "NotSet", "notstarted", "A", "", ""},
+           {102, "plain", "DEFAULT", "notstarted", "A", "", ""},
+           {103, "weird", "puzzle", "notstarted", "A", "", ""},
+           {104, "parts", "pieces", "notstarted", "A", "", ""},
+           {105, "interfaceManager", "default", "notstarted", "A", "", ""},
+           {106, "", "", "running", "A", "", ""},
+           {107, "TestGame", "script", "completed", "B", G(900), ""},
+           {0, "nameless", "default", "notstarted", "A", "", ""}});
+    const std::string warnings = testing::internal::GetCapturedStderr();
+
+    struct Expected {
+        const char* name;
+        const Rtti* rtti;
+        int32_t type;
+        int32_t state;
+    };
+    for (const Expected& e : {Expected{"testGame", &TestGame::RTTI, MiniGame::NotSet, MiniGame::NotStarted},
+                              Expected{"plain", &MiniGame::RTTI, MiniGame::Default, MiniGame::NotStarted},
+                              // A name that names a class which is no game: the type decides.
+                              Expected{"interfaceManager", &MiniGame::RTTI, MiniGame::Default, MiniGame::NotStarted},
+                              Expected{"TestGame", &TestGame::RTTI, MiniGame::Script, MiniGame::Completed}}) {
+        RefPtr<MiniGame> game = manager->FindGame(e.name);
+        ASSERT_TRUE(game.IsValid()) << e.name;
+        EXPECT_EQ(game->GetTypeRecord(), e.rtti) << e.name;
+        EXPECT_EQ(game->GetGameType(), e.type) << e.name;
+        EXPECT_EQ(game->GetState(), e.state) << e.name;
+    }
+    EXPECT_EQ(manager->FindGame("TestGame")->GetTextId(), Guid::FromString(G(900).c_str()));
+    EXPECT_FALSE(manager->FindGame("testGame")->GetTextId().IsValid());
+    EXPECT_FALSE(manager->FindGame("weird").IsValid());
+    EXPECT_FALSE(manager->FindGame("parts").IsValid());
+    EXPECT_EQ(manager->GetGames().Size(), 4);
+    // The unknown type, the row without a type and the row without a Guid are named with
+    // their game (and Guid); "pieces" is skipped without a word; the level goes on.
+    EXPECT_NE(warnings.find("'weird', " + G(103) + "): unknown game type 'puzzle'"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("'', " + G(106) + "): unknown game type ''"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("parts"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("(game 'nameless'): no valid Guid"), std::string::npos) << warnings;
+    EXPECT_FALSE(manager->FindGame("nameless").IsValid());
+    EXPECT_EQ(baseUnit_->GetCurrentLevel(), "A");
+}
+
+TEST_F(MiniGamesManagerTest, OnlyTheOneRunningGameOfTheLevelGetsTheRoutedMessages) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""},
+           {102, "plain", "default", "notstarted", "A", "", ""},
+           {103, "TestGame", "notset", "notstarted", "B", "", ""}});
+    auto click = [&] {
+        RefPtr<Q2DInputFeature::Clicked> msg = Q2DInputFeature::Clicked::Create();
+        Send(msg.Cast<Messaging::Message>());
+    };
+    click();  // nothing runs yet
+    EXPECT_TRUE(Matching(" got ").empty());
+
+    manager->StartGame("testGame");
+    manager->StartGame("TestGame");  // running, but on another level
+    EXPECT_EQ(Matching("MiniGameStarted"), (std::vector<std::string>{"FakeInterface: MiniGameStarted", "FakeInterface: MiniGameStarted"}));
+    Log().clear();
+    click();
+    inventoryManager->PostItemFound(Guid::FromString(E(11).c_str()));  // through the inventory's dispatcher
+    Game("testGame")->SetHandlesDrops(true);
+    EXPECT_TRUE(manager->CurrentGameHandlesDrops());
+    RefPtr<Q2DGameFeature::UseItemInMinigame> use = Q2DGameFeature::UseItemInMinigame::Create();
+    use->canUse = true;
+    EXPECT_TRUE(manager->SendToFirstGameOfLevel("A", use.Cast<Messaging::Message>()));
+    EXPECT_FALSE(use->canUse);
+    EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Clicked", "testGame got ItemFound",
+                                                           "testGame got UseItemInMinigame"}));
+
+    // A second running game on the level: the routed messages, drops and drag stops reach
+    // nobody; the hint question still reaches every running game, on every level.
+    manager->StartGame("plain");
+    Log().clear();
+    click();
+    EXPECT_FALSE(manager->CurrentGameHandlesDrops());
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::Hint::Create()));
+    EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Hint", "TestGame got Hint"}));
+    EXPECT_EQ(manager->CountGamesOfLevel("A"), 2);
+
+    manager->FinishGame("plain");
+    Log().clear();
+    click();
+    EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Clicked"}));
+}
+
+TEST_F(MiniGamesManagerTest, InfoAndHintClicksShowTheGamesTextThenReachTheGame) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", G(900), ""}, {102, "plain", "default", "notstarted", "A", "", ""}});
+    manager->StartGame("testGame");
+    Log().clear();
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::InfoClicked::Create()));
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::HintClicked::Create()));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"FakeMessages: ShowMessage " + G(900), "testGame got InfoClicked",
+                                               "FakeMessages: ShowMessage " + G(900), "testGame got HintClicked"}));
+    // With two games running there, no text is shown.
+    manager->StartGame("plain");
+    Log().clear();
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::InfoClicked::Create()));
+    EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(MiniGamesManagerTest, ASkippedGamePutsItsPiecesBackAndIsAnnouncedSavedAndCompleted) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}});
+    manager->StartGame("testGame");
+    // Shown or enabled pieces are hidden and disabled; the hidden, linked p3 is remembered.
+    EXPECT_EQ(PieceFlags(), "p100 p200 p300 p400");
+    EXPECT_EQ(Game("testGame")->HiddenItemsToString(), String((E(11) + ";1;" + E(12) + ";0").c_str()));
+    ASSERT_EQ(Game("testGame")->GetLinkedItems().Size(), 1);
+    Log().clear();
+
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::SkipClicked::Create()));
+    // p1 comes back enabled, p2 shown but disabled; p3's partner p4 still stands at its
+    // start, so p3 stays away.
+    EXPECT_EQ(PieceFlags(), "p111 p210 p300 p400");
+    EXPECT_EQ(Matching("p3:"), (std::vector<std::string>{"p3: visibility hide", "p3: enable off"}));
+    EXPECT_EQ(Matching("Finished"), (std::vector<std::string>{"FakeInterface: MiniGameFinished"}));
+    EXPECT_EQ(Matching("sound"), (std::vector<std::string>{"sound: StartEffect"}));
+    EXPECT_EQ(Game("testGame")->GetState(), MiniGame::Completed);
+    EXPECT_TRUE(Game("testGame")->NeedsSave());
+
+    // Saved with the world wherever the player is from now on.
+    SwitchNowTo("B");
+    EXPECT_EQ(StoredRow(101), "testGame|completed|" + E(11) + ";1;" + E(12) + ";0");
+}
+
+TEST_F(MiniGamesManagerTest, ALinkedPieceWhosePartnerIsGoneComesBackAtTheEnd) {
+    std::vector<PieceRow> pieces = DefaultPieces();
+    pieces[3].positionStart = false;  // p4 has left its start
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}}, "A", pieces);
+    manager->StartGame("testGame");
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::SkipClicked::Create()));
+    EXPECT_EQ(PieceFlags(), "p111 p210 p311 p400");
+}
+
+TEST_F(MiniGamesManagerTest, AGameOfTwoLevelsHidesAndRestoresTheStoredPiecesOfTheOtherLevel) {
+    Begin({{101, "testGame", "notset", "notstarted", "A;B", "", ""}});
+    manager->StartGame("testGame");
+    SwitchNowTo("B");
+    // Only the shown pieces of B were taken away; q2 (hidden, enabled) was left alone.
+    EXPECT_EQ(PieceFlags(), "q100 q201 q300");
+    EXPECT_EQ(Matching("testGame: OnLevelLoaded").size(), 1u);
+
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::SkipClicked::Create()));
+    EXPECT_EQ(PieceFlags(), "q111 q201 q310");
+    SwitchNowTo("A");
+    EXPECT_EQ(PieceFlags(), "p111 p210 p300 p400");
+}
+
+TEST_F(MiniGamesManagerTest, ARunningGameIsSavedAndStartsAgainFromItsRowAfterAReload) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}});
+    manager->StartGame("testGame");
+    Reload("A");
+    ASSERT_NE(Game("testGame"), nullptr);
+    EXPECT_EQ(Matching("testGame: "), (std::vector<std::string>{"testGame: Prepare", "testGame: Start", "testGame: OnLevelLoaded"}));
+    EXPECT_EQ(Game("testGame")->HiddenItemsToString(), String((E(11) + ";1;" + E(12) + ";0").c_str()));
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::SkipClicked::Create()));
+    EXPECT_EQ(PieceFlags(), "p111 p210 p300 p400");
+
+    // A reset drops the games; the next load reads the table again.
+    Log().clear();
+    manager->OnResetGame();
+    EXPECT_EQ(Matching("testGame: "), (std::vector<std::string>{"testGame: Reset", "testGame: Close"}));
+    EXPECT_EQ(manager->GetGames().Size(), 0);
+}
+
+TEST_F(MiniGamesManagerTest, ALevelLoadStartsItsPendingGameAndShowsTheSkipAndInfoControlsByType) {
+    Begin({{101, "testGame", "script", "running", "A", "", ""}, {102, "TestGame", "notstandart", "running", "B", "", ""}});
+    // The script game: the skip control (with the flag of a start at this load), no info.
+    EXPECT_EQ(Matching("FakeInterface: Set"), (std::vector<std::string>{"FakeInterface: SetSkip"}));
+    EXPECT_EQ(Matching("testGame: "), (std::vector<std::string>{"testGame: Prepare", "testGame: Start", "testGame: OnLevelLoaded"}));
+    Log().clear();
+    SwitchNowTo("B");
+    // The "notstandart" game: its own Start asks for the skip control too, then the info.
+    EXPECT_EQ(Matching("FakeInterface: Set"),
+              (std::vector<std::string>{"FakeInterface: SetSkip", "FakeInterface: SetSkip", "FakeInterface: SetInfo"}));
+}
+
+TEST_F(MiniGamesManagerTest, ACompletedGameOfTheLevelIsAnnouncedToTheConditionsOnceWithoutSound) {
+    Begin({{101, "testGame", "notset", "completed", "A", "", ""}});
+    RefPtr<FinishedListener> listener = FinishedListener::Create();
+    listener->RegisterAcceptedMessages();
+    manager->AttachPort(listener.Cast<Messaging::Port>());
+    Log().clear();
+    manager->OnFrame();
+    manager->OnFrame();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"listener: finished testGame"}));
+    manager->RemovePort(listener.Cast<Messaging::Port>());
+}
+
+TEST_F(MiniGamesManagerTest, AScriptsFinishAnnouncesTheGameTwiceAndSavesItAtOnce) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}});
+    manager->StartGame("testGame");
+    RefPtr<Actions::FinishMiniGame> finish = Actions::FinishMiniGame::Create();
+    finish->gameName = "testGame";
+    Log().clear();
+    finish->Execute();
+    EXPECT_EQ(Matching("sound"), (std::vector<std::string>{"sound: StartEffect", "sound: StartEffect"}));
+    EXPECT_EQ(Matching("testGame: Close").size(), 1u);
+    EXPECT_EQ(StoredRow(101).substr(0, 18), "testGame|completed");
+    // An unknown name changes nothing.
+    manager->FinishGame("nobody");
+    EXPECT_EQ(manager->GetGameState("nobody"), -1);
+}
+
+}  // namespace
+}  // namespace MiniGamesTest
+

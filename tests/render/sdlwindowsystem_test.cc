@@ -1,5 +1,5 @@
 // The SDL2 window layer on SDL's offscreen driver: SDL events become window events with
-// Windows virtual keys, UTF-8 text becomes Latin-1 characters (others dropped), Alt+Enter
+// Windows virtual keys, UTF-8 text becomes Unicode characters, Alt+Enter
 // is the full-screen accelerator, and the window and its OpenGL context open and close.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -83,12 +83,26 @@ TEST_F(SdlWindowSystemTest, KeysBecomeVirtualKeys) {
 }
 
 TEST_F(SdlWindowSystemTest, TextBecomesLatin1AndAltEnterToggles) {
-    PushText("a\xC3\xA9\xE2\x82\xAC\xC3\xBF");  // a, e acute, euro sign (dropped), y diaeresis
-    std::vector<WindowEvent> events = Pump();
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[0].character, 'a');
-    EXPECT_EQ(events[1].character, 0xE9);
-    EXPECT_EQ(events[2].character, 0xFF);
+    // Every typed character arrives as its code point; broken UTF-8 is skipped.
+    const struct {
+        const char* text;
+        std::vector<uint32_t> codes;
+    } texts[] = {
+        {"a\xC3\xA9\xE2\x82\xAC\xC3\xBF", {'a', 0xE9, 0x20AC, 0xFF}},  // a, e acute, euro sign, y diaeresis
+        {"\xD0\x96\xF0\x9F\x98\x80", {0x416, 0x1F600}},                   // Cyrillic Zhe, an emoji
+        {"\x80x\xC3y\xED\xA0\x80", {'x', 'y'}},  // stray continuation, cut sequence, surrogate
+    };
+    std::vector<WindowEvent> events;
+    for (const auto& t : texts) {
+        PushText(t.text);
+        events = Pump();
+        std::vector<uint32_t> codes;
+        for (const WindowEvent& event : events) {
+            EXPECT_EQ(event.kind, WindowEvent::Character);
+            codes.push_back(event.character);
+        }
+        EXPECT_EQ(codes, t.codes) << t.text;
+    }
 
     PushKey(SDLK_RETURN, KMOD_LALT);
     PushKey(SDLK_RETURN, KMOD_LALT, false);

@@ -26,7 +26,10 @@
 #include "game/gameserver.h"
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
+#include "game/messages/q2dgamefeature/closetutor.h"
 #include "scene2d/q2dinputmanager.h"
+#include "script/partners.h"
+#include "screens/messages/messagemanager.h"
 #include "script/countermanager.h"
 #include "script/tasksmanager.h"
 #include "script/triggersmanager.h"
@@ -156,18 +159,45 @@ void Click(const char* entityGuid) {
     push(Platform::WindowEvent::MouseButtonUp);
 }
 
+/// Waits until the message showing may be dismissed, then clicks it away where no window is
+/// (the message manager takes that click).
+void DismissMessage() {
+    MessageManager* messages = MessageManager::Instance();
+    if (!FramesUntil([&] { return messages->GetCurrentTextId().IsValid(); })) _exit(86);
+    RefPtr<CoreUI::BaseTextWindow> shown = messages->GetWindow(messages->GetCurrentCategory());
+    if (!shown.IsValid()) _exit(83);
+    if (!FramesUntil([&] { return shown->IsDone(); })) _exit(84);
+    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
+    for (Platform::WindowEvent::Kind kind : {Platform::WindowEvent::MouseMove, Platform::WindowEvent::MouseButtonDown,
+                                             Platform::WindowEvent::MouseButtonUp}) {
+        Platform::WindowEvent event;
+        event.kind = kind;
+        event.x = 512;
+        event.y = 20;
+        window->PushEvent(event);
+        Frame();
+        Frame();
+    }
+    if (messages->GetCurrentTextId().IsValid()) _exit(85);
+}
+
 int32_t TriggerState(const char* name) { return TriggersManager::Instance()->GetStateByName(name); }
 
 TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
     const int first = RunGame([] {
         if (!SwitchTo("demo_hall")) return 10;
-        // The intro gives the task of finding the items.
+        // The intro gives the task of finding the items, then waits on its tutorial note,
+        // which the player closes.
+        if (!FramesUntil([] { return MessageManager::Instance()->GetCurrentCategory() == "Tutorial"; })) return 17;
+        Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
         if (!FramesUntil([] { return TriggerState("hall_intro") == Trigger::Completed; })) return 11;
         if (TasksManager::Instance()->GetTask(Guid::FromString(kTask))->GetState() != GameTask::Running) return 12;
         Click(kDoor);  // shows the key
         if (!FramesUntil([] { return TriggerState("show_key") == Trigger::Completed; })) return 13;
         Click(kKey);
+        DismissMessage();  // the player's remark on the key
         Click(kClock);
+        DismissMessage();
         // Both found: the counter reaches its maximum, the task completes and the block waits
         // a second before it moves and fades the door and chooses its branch.
         if (!FramesUntil([] { return TriggerState("all_found") == Trigger::Completed; })) return 14;

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "coreui/uimanager.h"
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
@@ -98,10 +99,17 @@ bool FramesUntil(Condition condition) {
     return true;
 }
 
-/// Switches to the level and runs frames until it is the current one (false after 20 s).
+/// True once no loading screen covers the scene (it takes the clicks while it shows).
+inline bool LoadScreenGone() {
+    CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+    return !ui || !ui->IsLoadScreenShown();
+}
+
+/// Switches to the level and runs frames until it is the current one and the loading
+/// screen has gone (false after 20 s).
 inline bool SwitchTo(const char* level) {
     BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
-    return FramesUntil([&] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level; });
+    return FramesUntil([&] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && LoadScreenGone(); });
 }
 
 struct ChildRun {

@@ -27,9 +27,7 @@ void OpenTheDrawer() {
     GameApp app;
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) _exit(10);
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
-    Frames(6);
-    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") _exit(11);
+    if (!InProcessGame::SwitchTo("demo_hall")) _exit(11);
     RefPtr<Game::Entity> drawer = ByName("hall_drawer");
     RefPtr<Game::Entity> counterView = ByName("hall_found_counter");
     if (!drawer || !counterView) _exit(12);

@@ -45,9 +45,7 @@ void PlayTheHall() {
     GameApp app;
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) _exit(10);
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
-    Frames(6);
-    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") _exit(11);
+    if (!InProcessGame::SwitchTo("demo_hall")) _exit(11);
     RefPtr<Game::Entity> key = ByName("hall_key");
     RefPtr<Game::Entity> drawer = ByName("hall_drawer");
     if (!key || !drawer) _exit(12);

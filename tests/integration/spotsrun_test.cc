@@ -30,8 +30,9 @@ const char* const kCloseupGroup = "63000000-0000-4000-8000-000000000003";
 bool SwitchTo(const char* level) {
     BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
     unit->SetLevelToSwitch(level);
-    for (int i = 0; i < 20 && !unit->GetLevelToSwitch().IsEmpty(); i++) Frames(1);
-    return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty();
+    return InProcessGame::FramesUntil([&] {
+        return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty() && InProcessGame::LoadScreenGone();
+    });
 }
 
 void Push(Platform::WindowEvent::Kind kind, int x, int y) {
@@ -67,8 +68,10 @@ int PlayTheSpots() {
     if (!exit->GetBool(Attr::Q2DVisible) || !spot->GetTitleText()->IsAttached()) return 21;
     Push(Platform::WindowEvent::MouseButtonDown, 100, 370);
     Push(Platform::WindowEvent::MouseButtonUp, 100, 370);
-    for (int i = 0; i < 20 && BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall"; i++) Frames(1);
-    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") return 22;
+    if (!InProcessGame::FramesUntil([] {
+            return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_hall" && InProcessGame::LoadScreenGone();
+        }))
+        return 22;
 
     // The desk's zoom spot leads to the close-up group.
     RefPtr<Game::Entity> desk = ByName("hall_desk_zoom");

@@ -47,9 +47,7 @@ int PlayHall() {
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) return 10;
     Frames(3);
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
-    Frames(6);
-    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") return 11;
+    if (!InProcessGame::SwitchTo("demo_hall")) return 11;
 
     RefPtr<Game::Entity> talker = ByName("hall_talker");
     auto* character = PropertyOf<Q2DGameFeature::Q2DCharacterVideoProperty>(talker);

@@ -38,9 +38,7 @@ int PlayHall() {
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) return 10;
     Frames(3);
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
-    Frames(6);
-    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") return 11;
+    if (!InProcessGame::SwitchTo("demo_hall")) return 11;
 
     RefPtr<Game::Entity> book = ByName("hall_shy_book");
     if (!book || !book->FindProperty(Q2DGameFeature::Q2DHOItemProperty::RTTI).IsValid()) return 20;

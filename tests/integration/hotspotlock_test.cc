@@ -25,9 +25,7 @@ const char* const kKey = "de300000-0000-4000-8000-000000000004";
 const char* const kClock = "de300000-0000-4000-8000-000000000006";
 
 bool SwitchTo(const char* level) {
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
-    Frames(8);
-    return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level;
+    return InProcessGame::SwitchTo(level);
 }
 
 void DropOnLock(const char* item) {

@@ -30,9 +30,7 @@ using InProcessGame::Frames;
 const char* const kKey = "de300000-0000-4000-8000-000000000004";
 
 bool SwitchTo(const char* level) {
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
-    Frames(8);
-    return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level;
+    return InProcessGame::SwitchTo(level);
 }
 
 bool RunLine(const std::string& line) {

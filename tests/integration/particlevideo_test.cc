@@ -60,9 +60,7 @@ void PlayMenuAndHall() {
     if (!RendererHasVideo("video:talker/talker.ogv")) _exit(25);
     if (!CoreUIRendererBase::Instance()->GetVideos().Contains(talker->GetVideo()->GetRecordId())) _exit(26);
 
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
-    Frames(6);
-    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") _exit(30);
+    if (!InProcessGame::SwitchTo("demo_hall")) _exit(30);
     auto* dust = PropertyOf<Q2DGameFeature::Q2DParticleProperty>(ByName("hall_dust_motes"));
     if (!dust || !dust->GetParticle() || dust->GetParticle()->GetEffectName() != "dust_motes/dust_motes") _exit(31);
     Frames(2);

@@ -61,9 +61,7 @@ int PlayTheTexts() {
     Frames(2);
     if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "menu_final") return 11;
     if (const int failed = CheckText("menu_title", "demo_serif_24", "Quarvel World", 20)) return failed;
-    BaseGameFeatureUnit::Instance()->SetLevelToSwitch("demo_hall");
-    Frames(6);
-    if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") return 30;
+    if (!InProcessGame::SwitchTo("demo_hall")) return 30;
     if (const int failed = CheckText("hall_label", "demo_sans_16", "The Hall", 40)) return failed;
     // The menu's title went with its level.
     if (EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, "menu_title"))) return 50;

@@ -267,6 +267,10 @@ void InterfaceManagerBase::SwitchInterface(int32_t type) {
         RefPtr<ViewContainer> previous = GetView(previousType_);
         if (previous.IsValid()) previous->EnableInput();
         HideInterface(currentType_);
+        // An overlay lies over the screen it opened on: switching on from the overlay to
+        // another screen takes that one away too, or it would stay shown under the new one.
+        const bool overlay = currentType_ == Options || currentType_ == ChoosePlayer;
+        if (overlay && previousType_ != type) HideInterface(previousType_);
     }
     ShowInterface(type);
     previousType_ = currentType_;

@@ -198,12 +198,13 @@ TEST_F(InterfaceManagerTest, SwitchingHidesTheCurrentScreenUnlessTheNewOneOpensO
     EXPECT_TRUE(Probe(1)->blocked);
     EXPECT_EQ(screens->GetPreviousType(), 1);
 
-    // From there to the menu: the play screen takes input again and is not hidden.
+    // From there to the menu: the play screen takes input again and goes with the options
+    // (it must not stay shown under the menu).
     Log().clear();
     screens->SwitchInterface(InterfaceManagerBase::MainMenu);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"hide options", "show menu"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"hide options", "hide play", "show menu"}));
     EXPECT_FALSE(Probe(1)->blocked);
-    EXPECT_TRUE(Probe(1)->IsShown());
+    EXPECT_FALSE(Probe(1)->IsShown());
 
     // The current type again: shown again, the previous type kept.
     Log().clear();

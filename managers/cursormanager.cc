@@ -46,7 +46,8 @@ bool IsMenuLevel() {
 
 CursorManager::CursorManager()
     : offsetX(0), offsetY(0), hasCustomBase(false), isVisible(true), baseOffsetX(0), baseOffsetY(0),
-      pointerInWindow(false), useSystemCursor(false), pointerOverInterface(false), interfaceCursorShown(false) {
+      pointerInWindow(false), useSystemCursor(false), pointerOverInterface(false), interfaceCursorShown(false),
+      escapeFlag(false), punishFlag(false) {
     VANTRIS_CONSTRUCT_SINGLETON
 }
 
@@ -159,6 +160,10 @@ void CursorManager::SetCursorByName(const String& name) {
 
 void CursorManager::CursorForEntity(Game::Entity* entity) {
     if (!pointerInWindow || pointerOverInterface) return;
+    if (escapeFlag) {
+        SetCursorByName(ItemCarried() ? "round" : "default");
+        return;
+    }
     if (ItemCarried()) {
         String name = "round";
         if (entity && entity->GetCategory() == "HotSpot" && !BoolAttr(entity, Attr::DontChangeMouseType) &&

@@ -68,6 +68,13 @@ public:
     /// The options' choice: the window layer's arrow and hand instead of the pictures.
     void SetUseSystemCursor(bool use) { useSystemCursor = use; }
     bool GetUseSystemCursor() const { return useSystemCursor; }
+    /// Set while the escape screen is open: no entity cursors, only "default" (or "round"
+    /// while an item is carried).
+    void SetEscapeFlag(bool set) { escapeFlag = set; }
+    bool GetEscapeFlag() const { return escapeFlag; }
+    /// Set while the punishment effect runs.
+    void SetPunishFlag(bool set) { punishFlag = set; }
+    bool GetPunishFlag() const { return punishFlag; }
 
     const RefPtr<CoreUI::Element>& GetCurrentCursor() const { return currentCursor; }
     const RefPtr<CoreUI::Element>& GetPreviousCursor() const { return previousCursor; }
@@ -117,6 +124,8 @@ private:
     bool useSystemCursor;
     bool pointerOverInterface;
     bool interfaceCursorShown;
+    bool escapeFlag;
+    bool punishFlag;
 };
 
 VANTRIS_REGISTER_CLASS(CursorManager);

@@ -17,6 +17,7 @@
 #include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
 #include "game/messages/q2dinputfeature/keypressed.h"
 #include "game/win32timemanager.h"
+#include "managers/cursormanager.h"
 #include "render/input/inputserver.h"
 #include "render/input/keyboard.h"
 #include "screens/views/baseloadingview.h"
@@ -100,21 +101,11 @@ RefPtr<ViewContainer> InterfaceManagerBase::CreateView(const char* className, co
 }
 
 void InterfaceManagerBase::CreateViews() {
-    optionsView_ = CreateView("BaseOptionsView", "options.xml");
-    RefPtr<ViewContainer> escape = CreateView("BaseEscapeView", "escape.xml");
-    RefPtr<ViewContainer> choosePlayer = CreateView("ChoosePlayerView", "choose_player.xml");
-    RefPtr<ViewContainer> pause = CreateView("BasePauseView", "pause.xml");
-    RegisterView(Options, optionsView_);
-    RegisterView(ChoosePlayer, choosePlayer);
-    RegisterView(Pause, pause);
-    RegisterView(Escape, escape);
-    pauseView_ = pause.IsValid() && pause->IsA(BasePauseView::RTTI) ? RefPtr<BasePauseView>(static_cast<BasePauseView*>(pause.Get()))
-                                                                    : RefPtr<BasePauseView>();
-    RefPtr<ViewContainer> loading = CreateView("BaseLoadingView", "levelswitch.xml");
-    RegisterView(Loading, loading);
-    loadingView_ = loading.IsValid() && loading->IsA(BaseLoadingView::RTTI)
-                       ? RefPtr<BaseLoadingView>(static_cast<BaseLoadingView*>(loading.Get()))
-                       : RefPtr<BaseLoadingView>();
+    RegisterView(Options, CreateView("BaseOptionsView", "options.xml"));
+    RegisterView(ChoosePlayer, CreateView("ChoosePlayerView", "choose_player.xml"));
+    RegisterView(Pause, CreateView("BasePauseView", "pause.xml"));
+    RegisterView(Escape, CreateView("BaseEscapeView", "escape.xml"));
+    RegisterView(Loading, CreateView("BaseLoadingView", "levelswitch.xml"));
 }
 
 void InterfaceManagerBase::RegisterView(int32_t type, const RefPtr<ViewContainer>& view) {
@@ -124,6 +115,16 @@ void InterfaceManagerBase::RegisterView(int32_t type, const RefPtr<ViewContainer
         views_.ValueAtIndex(index) = view;
     } else {
         views_.Add(type, view);
+    }
+    // The overlays this manager drives itself are remembered by their type.
+    if (type == Options) optionsView_ = view;
+    if (type == Loading) {
+        loadingView_ = view->IsA(BaseLoadingView::RTTI) ? RefPtr<BaseLoadingView>(static_cast<BaseLoadingView*>(view.Get()))
+                                                        : RefPtr<BaseLoadingView>();
+    }
+    if (type == Pause) {
+        pauseView_ = view->IsA(BasePauseView::RTTI) ? RefPtr<BasePauseView>(static_cast<BasePauseView*>(view.Get()))
+                                                    : RefPtr<BasePauseView>();
     }
 }
 
@@ -315,6 +316,7 @@ void InterfaceManagerBase::HideOptions() {
 void InterfaceManagerBase::ShowEscape() {
     if (IsLoadScreenShown() || !GetView(Escape).IsValid() || !escapeAllowed_) return;
     escapeShown_ = true;
+    if (CursorManager::HasInstance()) CursorManager::Instance()->SetEscapeFlag(true);
     ShowInterface(Escape);
     CurrentViewInput(false);
     PauseTime(true);
@@ -323,6 +325,7 @@ void InterfaceManagerBase::ShowEscape() {
 void InterfaceManagerBase::HideEscape() {
     if (!GetView(Escape).IsValid()) return;
     escapeShown_ = false;
+    if (CursorManager::HasInstance()) CursorManager::Instance()->SetEscapeFlag(false);
     HideInterface(Escape);
     CurrentViewInput(true);
     HandleMessage(RefPtr<Messaging::Message>(Q2DGameFeature::HidePauseScreen::Create()));

@@ -76,7 +76,8 @@ public:
     /// escape, loading).
     virtual void CreateViews();
 
-    /// Registers the screen under the type (replacing any earlier one); null is ignored.
+    /// Registers the screen under the type (replacing any earlier one); null is ignored. The
+    /// options, loading and pause screens are also kept as the overlays this manager drives.
     void RegisterView(int32_t type, const RefPtr<ViewContainer>& view);
     /// The screen of the type, or null.
     RefPtr<ViewContainer> GetView(int32_t type) const;

@@ -34,7 +34,7 @@ float2 ScreenSize() {
 
 }  // namespace
 
-BaseLoadingView::BaseLoadingView() : progressLimit_(1.0f), progress_(0.0f), fadeElapsed_(0.0f), fading_(false) {}
+BaseLoadingView::BaseLoadingView() : progressLimit_(1.0f), progress_(0.0f), fadeElapsed_(0.0f), fading_(false), covering_(false) {}
 
 BaseLoadingView::~BaseLoadingView() = default;
 
@@ -107,6 +107,7 @@ void BaseLoadingView::OnDeactivate() {
         loadingText_ = nullptr;
     }
     loadRequest_ = nullptr;
+    covering_ = false;
     fading_ = false;
     fadeElapsed_ = 0.0f;
     ViewContainer::OnDeactivate();
@@ -116,6 +117,7 @@ void BaseLoadingView::OnFrame() {
     if (loadRequest_.IsValid() && loadRequest_->Handled() && loadRequest_->done) {
         fading_ = true;
         loadRequest_ = nullptr;
+        covering_ = false;
     }
     if (!fading_) return;
     if (loadingText_.IsValid()) ShowSwitchElements(false);
@@ -137,14 +139,29 @@ void BaseLoadingView::SetProgress(float progress) { progress_ = progress < progr
 void BaseLoadingView::OnShowLoadScreen(const String& phase) {
     if (phase == "Load") {
         // The renderer keeps one request until it completes it; a second one would never
-        // complete and the screen would stay up for good, so a "Load" while one is held is
-        // ignored.
-        if (loadRequest_.IsValid()) return;
-        RequestCapture(false);
+        // complete and the screen would stay up for good, so a "Load" while one covers the
+        // game is ignored.
+        if (covering_) return;
+        // A switch that follows the last one so closely that its fade still runs: the new
+        // capture takes over, dimmed like any other.
+        if (fading_) {
+            fading_ = false;
+            fadeElapsed_ = 0.0f;
+            if (picture_.IsValid()) picture_->SetColor(DimColour);
+            if (loadingText_.IsValid()) ShowSwitchElements(true);
+        }
+        if (loadRequest_.IsValid()) {
+            // The renderer still holds the request of the activation (no scene frame has been
+            // drawn yet): it covers this switch and completes after "Clean" like a new one.
+            loadRequest_->ready = false;
+        } else {
+            RequestCapture(false);
+        }
+        covering_ = true;
         FitPictureToDisplay();
         if (CoreUI::UIManager::HasInstance()) CoreUI::UIManager::Instance()->ShowLoadScreen();
     } else if (phase == "Clean") {
-        if (!loadRequest_.IsValid()) return;
+        if (!loadRequest_.IsValid() || !covering_) return;
         loadRequest_->ClearHandled();
         loadRequest_->ready = true;
         loadRequest_->SetHandled();

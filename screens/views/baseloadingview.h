@@ -33,8 +33,9 @@ class BaseLoadingView : public ViewContainer {
     virtual void SetProgress(float progress);
     virtual float GetProgress() const { return progress_; }
     virtual String GetTaskText() const { return taskText_; }
-    /// True while a load request is held (from "Load" until the renderer completes it).
-    virtual bool IsLoadScreenShown() const { return loadRequest_.IsValid(); }
+    /// True from "Load" until the renderer completes the request. The request made at
+    /// activation (which only primes the capture behind hidden windows) does not count.
+    virtual bool IsLoadScreenShown() const { return loadRequest_.IsValid() && covering_; }
     virtual bool IsReadyForSwitch() const { return true; }
     /// "Load" puts the screen up; "Clean" lets the held request complete.
     virtual void OnShowLoadScreen(const String& phase);
@@ -61,6 +62,7 @@ private:
     RefPtr<CoreUI::Text> loadingText_;
     float fadeElapsed_;
     bool fading_;
+    bool covering_;  // a "Load" put the screen up and its request is not completed yet
 };
 
 VANTRIS_REGISTER_CLASS(BaseLoadingView);

@@ -234,6 +234,7 @@ void QuarvelWorldPlayScreenView::OnSetPunish(bool punish) {
             cursor->animator = fade;
         }
         punishEffect_ = CreateCursorEffect("cursor_destroy");
+        if (CursorManager::HasInstance()) CursorManager::Instance()->SetPunishFlag(true);
         RefPtr<Q2DGameFeature::StartEffect> sound = Q2DGameFeature::StartEffect::Create();
         sound->name = "punish_user";
         sound->loop = false;
@@ -251,6 +252,7 @@ void QuarvelWorldPlayScreenView::OnSetPunish(bool punish) {
     }
     restoreEffect_ = CreateCursorEffect("cursor_create");
     punishEffect_ = nullptr;
+    if (CursorManager::HasInstance()) CursorManager::Instance()->SetPunishFlag(false);
 }
 
 // --- partners -----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "managers/levelsmanager.h"
 #include "render/coreaudio/soundmanager.h"
 #include "script/partners.h"
+#include "script/partners/interfacepartner.h"
 #include "tests/integration/inprocessgame.h"
 
 namespace LevelStartTest {
@@ -44,10 +45,14 @@ namespace {
 using InProcessGame::Frames;
 using LevelStartTest::SoundTap;
 
+/// Switches and waits until the loading screen is down: the levels manager counts the
+/// visit and announces the start once the level shows.
 bool SwitchTo(const char* level) {
     BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
     unit->SetLevelToSwitch(level);
     for (int i = 0; i < 20 && !unit->GetLevelToSwitch().IsEmpty(); i++) Frames(1);
+    auto* screens = Script::Partners::FindAs<Script::InterfacePartner>("InterfaceManager");
+    if (!InProcessGame::FramesUntil([&] { return !screens || !screens->IsLoadScreenShown(); })) return false;
     return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty();
 }
 

@@ -19,6 +19,7 @@
 
 #include "app/gameapp.h"
 #include "db/attr/attributes.h"
+#include "coreui/uimanager.h"
 #include "foundation/core/coreserver.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
@@ -106,10 +107,14 @@ bool FramesUntil(Condition condition) {
     return true;
 }
 
+/// Switches and waits until the loading screen has faded out (it takes the mouse while up).
 bool SwitchTo(const char* level) {
     BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
     unit->SetLevelToSwitch(level);
-    return FramesUntil([&] { return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty(); });
+    return FramesUntil([&] {
+        return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty() &&
+               !CoreUI::UIManager::Instance()->IsLoadScreenShown();
+    });
 }
 
 RefPtr<Game::Entity> EntityOf(const char* entityGuid) {
@@ -198,7 +203,10 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
         if (!FramesUntil([] { return TriggerState("all_found") == Trigger::Completed; })) return 14;
         if (CounterManager::Instance()->GetCounter(Guid::FromString(kFound))->GetValue() != 2) return 15;
         if (TasksManager::Instance()->GetTask(Guid::FromString(kTask))->GetState() != GameTask::Completed) return 16;
-        Click(kDoor);  // now it leads to the study; leaving the hall saves the world
+        // Now it leads to the study; leaving the hall saves the world. The trigger remembers
+        // the door's first click, so it goes on its own once everything is found (and the
+        // loading screen of its switch holds the scene input back); a click only when not.
+        if (!FramesUntil([] { return TriggerState("to_study") == Trigger::Completed; })) Click(kDoor);
         if (!FramesUntil([] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_study"; })) return 18;
         return 0;
     });

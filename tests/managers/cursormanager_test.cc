@@ -224,6 +224,23 @@ TEST_F(CursorManagerTest, ACarriedItemShowsTheRoundPictures) {
     EXPECT_EQ(Shown(), "round_use");  // the picture before the interface
 }
 
+TEST_F(CursorManagerTest, WhileTheEscapeScreenIsOpenOnlyTheDefaultAndRoundPicturesShow) {
+    Activate(DemoCursors());
+    cursors->SetEscapeFlag(true);
+    cursors->CursorForEntity(MakeEntity("SwitchSpot", {}).Get());
+    EXPECT_EQ(Shown(), "default");
+    RefPtr<CoreUI::Item> item = CoreUI::Item::Create();
+    item->SetSize(float2(40, 40));
+    item->Register();
+    manager->SetCursorItem(item.Cast<CoreUI::Element>());
+    cursors->CursorForEntity(MakeEntity("HotSpot", {.hotSpotBehaviour = "Default"}).Get());
+    EXPECT_EQ(Shown(), "round");
+    manager->ClearCursorItem();
+    cursors->SetEscapeFlag(false);
+    cursors->CursorForEntity(MakeEntity("SwitchSpot", {}).Get());
+    EXPECT_EQ(Shown(), "perehod");
+}
+
 TEST_F(CursorManagerTest, TheSystemCursorChoiceShowsTheWindowLayersArrowAndHand) {
     Activate(DemoCursors());
     struct Case {

@@ -228,7 +228,9 @@ TEST_F(ZipFileStreamTest, PasswordOpensEncryptedEntriesAndIsNeverPrinted) {
     } refusals[] = {
         {"", "no password was given"},
         {"&pwd=", "no password was given"},
-        {"&pwd=wrong secret", "the password given does not open it"},
+        // The traditional scheme checks one byte of its random header: one wrong password in
+        // 256 passes it and is caught only by the data, with the message that names both.
+        {"&pwd=wrong secret", "password"},
     };
     for (const auto& r : refusals) {
         testing::internal::CaptureStderr();

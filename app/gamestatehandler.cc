@@ -5,6 +5,7 @@
 #include "game/basegamefeatureunit.h"
 #include "game/gameserver.h"
 #include "game/worldlifecycle.h"
+#include "platform/display/inputscript.h"
 
 VANTRIS_IMPLEMENT_CLASS(BaseGameFeature::GameStateHandler, "AGST", App::StateHandler)
 
@@ -52,12 +53,16 @@ void GameStateHandler::EnterState(const String& prevState) {
             Error("GameStateHandler: Unknown setup mode !!!");
     }
     if (!world) Print("GameStateHandler: no base game feature unit; the world is not set up\n");
+    // Scripted input ("-input") waits with "wait ready" until the start levels are reached
+    // and no level switch or loading screen takes the clicks.
+    Platform::SetInputScriptReadyCheck([this] { return IsTakingInput(); });
     levelName_ = String();
     // A new game whose world cannot be opened leaves the server stopped.
     if (startServer && Game::GameServer::HasInstance()) Game::GameServer::Instance()->Start();
 }
 
 void GameStateHandler::LeaveState(const String& nextState) {
+    Platform::SetInputScriptReadyCheck(nullptr);
     if (WorldLifecycle::HasInstance()) WorldLifecycle::Instance()->CleanupWorld();
     ResetGameManagers();
     if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->Stop();
@@ -69,6 +74,12 @@ String GameStateHandler::OnFrame() {
     RequestNextStartLevel();
     ShowStartLayouts();
     return GetName();
+}
+
+bool GameStateHandler::IsTakingInput() const {
+    if (!startLevels_.IsEmpty()) return false;
+    if (BaseGameFeatureUnit::HasInstance() && !BaseGameFeatureUnit::Instance()->GetLevelToSwitch().IsEmpty()) return false;
+    return !CoreUI::UIManager::HasInstance() || !CoreUI::UIManager::Instance()->IsLoadScreenShown();
 }
 
 void GameStateHandler::SetStartLevels(const String& levels) { startLevels_ = levels.Tokenize(","); }

@@ -39,6 +39,9 @@ class GameStateHandler : public App::StateHandler {
     /// (debug switch "-level NAME[,NAME...]"). Each switch is requested from the base game
     /// feature unit when the previous one has finished.
     void SetStartLevels(const String& levels);
+    /// Whether the game takes input now: the start levels reached, no level switch pending
+    /// and no loading screen shown.
+    bool IsTakingInput() const;
     const Array<String>& GetStartLevels() const { return startLevels_; }
     /// Interface layouts to show once the widget manager is open, separated by ","
     /// (debug switch "-layout NAME[,NAME...]", a stand-in until the screens show their

@@ -65,7 +65,7 @@ String UsageText() {
         "  -appname TITLE   the application title\n"
         "  -screenshot FILE save the last frame as FILE (png, jpg, bmp or dds)\n"
         "  -input FILE      play the mouse steps of FILE (move X Y, press B, release B,\n"
-        "                   wait N frames)\n"
+        "                   wait N frames, wait ready, close)\n"
         "  -fullscreen, -x N, -y N, -w N, -h N, -ratio R, -vsync, -alwaysontop,\n"
         "  -aa None|Low|Medium|High   window and display settings\n"
         "  -h, --help       print this text and quit (-h without a value)\n"

@@ -32,6 +32,11 @@ bool ParseButton(const std::string& word, int32_t& button) {
     return false;
 }
 
+std::function<bool()>& ReadyCheck() {
+    static std::function<bool()> ready;
+    return ready;
+}
+
 std::unique_ptr<InputScript>& ProcessScript() {
     static std::unique_ptr<InputScript> script;
     return script;
@@ -73,10 +78,16 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         } else if (w[0] == "wait" && w.size() == 3 && w[2] == "frames") {
             ok = ParseNumber(w[1], 0, INT_MAX, step.frames);
             step.isWait = true;
+        } else if (w[0] == "close" && w.size() == 1) {
+            ok = true;
+            step.event.kind = WindowEvent::CloseRequested;
+        } else if (w[0] == "wait" && w.size() == 2 && w[1] == "ready") {
+            ok = true;
+            step.isWait = step.waitsForReady = true;
         }
         if (!ok) {
             error = "input script '" + name + "' line " + std::to_string(lineNumber) + ": cannot read '" + line +
-                    "' (move X Y, press B, release B with B left, right or middle, wait N frames)";
+                    "' (move X Y, press B, release B with B left, right or middle, wait N frames, wait ready, close)";
             return false;
         }
         step.event.x = x;
@@ -93,7 +104,13 @@ void InputScript::Pump(WindowEventSink& sink) {
     pump_++;
     if (pump_ < resumeAt_) return;
     while (next_ < steps_.size()) {
-        const Step& step = steps_[next_++];
+        const Step& step = steps_[next_];
+        if (step.waitsForReady) {
+            if (ReadyCheck() && !ReadyCheck()()) return;  // asked again at the next pump
+            next_++;
+            continue;
+        }
+        next_++;
         if (step.isWait) {
             resumeAt_ = pump_ + step.frames;
             if (step.frames > 0) return;
@@ -102,6 +119,8 @@ void InputScript::Pump(WindowEventSink& sink) {
         }
     }
 }
+
+void SetInputScriptReadyCheck(std::function<bool()> ready) { ReadyCheck() = std::move(ready); }
 
 bool LoadInputScript(const char* path, std::string& error) {
     auto script = std::make_unique<InputScript>();

@@ -2,12 +2,14 @@
 // window back ends hand its events on after their own, in the terms of WindowEvent, so
 // they take the same way through the display device as the window's events.
 // One step a line: "move X Y" (client pixels), "press B" and "release B" (B is left, right
-// or middle, at the last move's position), "wait N frames"; blank lines and lines starting
-// with '#' are skipped. A pump is one frame; steps without a wait between them come in the
+// or middle, at the last move's position), "wait N frames", "wait ready" (until the game
+// takes input: no loading screen covers it), "close" (the window's close button); blank lines and lines starting with '#' are
+// skipped. A pump is one frame; steps without a wait between them come in the
 // same pump.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ public:
 private:
     struct Step {
         bool isWait = false;
+        bool waitsForReady = false;
         int32_t frames = 0;
         WindowEvent event;
     };
@@ -38,6 +41,8 @@ private:
     int64_t resumeAt_ = 0;
 };
 
+/// The game's answer to "wait ready": whether it takes input now (none set: always).
+void SetInputScriptReadyCheck(std::function<bool()> ready);
 /// Loads the process's input script, which every back end's PumpEvents then plays.
 bool LoadInputScript(const char* path, std::string& error);
 /// Plays the due steps of the process's input script, if one is loaded.

@@ -23,15 +23,7 @@ using InProcessGame::Frames;
 using InProcessGame::PointOn;
 using InProcessGame::SwitchTo;
 
-void MoveTo(float x, float y) {
-    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
-    Platform::WindowEvent move;
-    move.kind = Platform::WindowEvent::MouseMove;
-    move.x = int32_t(x);
-    move.y = int32_t(y);
-    window->PushEvent(move);
-    Frames(3);
-}
+void MoveTo(float x, float y) { InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, x, y, 3); }
 
 struct Spot {
     const char* entity;

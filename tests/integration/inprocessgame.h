@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "platform/display/nullwindowsystem.h"
+#include "render/display/displaydevice.h"
 #include "platform/display/windowsystem.h"
 #include "scene2d/q2dinputmanager.h"
 #include "tests/support/tempdir.h"
@@ -42,33 +44,63 @@ inline RefPtr<Game::Entity> ByName(const char* name) {
     return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
 }
 
-/// Moves the mouse to the window pixel (x, y), presses and releases the left button there,
-/// two frames after each event, through the null window back end.
-inline void ClickAt(int x, int y) {
-    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
-    Platform::WindowEvent move;
-    move.kind = Platform::WindowEvent::MouseMove;
-    move.x = x;
-    move.y = y;
-    window->PushEvent(move);
-    Frames(2);
-    Platform::WindowEvent down = move;
-    down.kind = Platform::WindowEvent::MouseButtonDown;
-    window->PushEvent(down);
-    Frames(2);
-    Platform::WindowEvent up = move;
-    up.kind = Platform::WindowEvent::MouseButtonUp;
-    window->PushEvent(up);
-    Frames(2);
+/// The window pixel that shows the virtual-screen point (x, y): in full screen (a fresh
+/// player starts there) the 1024 by 768 picture is scaled and letterboxed.
+inline void WindowPixel(float x, float y, int32_t& px, int32_t& py) {
+    px = int32_t(x);
+    py = int32_t(y);
+    if (!CoreGraphics::DisplayDevice::HasInstance()) return;
+    const CoreGraphics::DisplayDevice* display = CoreGraphics::DisplayDevice::Instance();
+    if (!display->IsFullscreen()) return;
+    const CoreGraphics::DisplayMode& mode = display->GetDisplayMode();
+    const float ox = mode.GetLetterboxOffsetX(), oy = mode.GetLetterboxOffsetY();
+    px = int32_t(std::lround(ox + x * (float(mode.GetWidth()) - 2.0f * ox) / 1024.0f));
+    py = int32_t(std::lround(oy + y * (float(mode.GetHeight()) - 2.0f * oy) / 768.0f));
+}
+
+/// Where the game sees the mouse when the window reports the pixel that shows (x, y).
+inline void SeenAt(float x, float y, float& seenX, float& seenY) {
+    int32_t px = 0, py = 0;
+    WindowPixel(x, y, px, py);
+    seenX = float(px);
+    seenY = float(py);
+    if (!CoreGraphics::DisplayDevice::HasInstance() || !CoreGraphics::DisplayDevice::Instance()->IsFullscreen()) return;
+    const CoreGraphics::DisplayMode& mode = CoreGraphics::DisplayDevice::Instance()->GetDisplayMode();
+    const float ox = mode.GetLetterboxOffsetX(), oy = mode.GetLetterboxOffsetY();
+    seenX = (float(px) - ox) * 1024.0f / (float(mode.GetWidth()) - 2.0f * ox);
+    seenY = (float(py) - oy) * 768.0f / (float(mode.GetHeight()) - 2.0f * oy);
+}
+
+/// Pushes one mouse event at the virtual-screen point (x, y) through the null window back
+/// end and runs `frames` frames.
+inline void PushMouse(Platform::WindowEvent::Kind kind, float x, float y, int frames = 2) {
+    Platform::WindowEvent event;
+    event.kind = kind;
+    WindowPixel(x, y, event.x, event.y);
+    static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem())->PushEvent(event);
+    Frames(frames);
+}
+
+/// Moves the mouse to the virtual-screen point (x, y), presses and releases the left button
+/// there, two frames after each event.
+inline void ClickAt(float x, float y) {
+    PushMouse(Platform::WindowEvent::MouseMove, x, y);
+    PushMouse(Platform::WindowEvent::MouseButtonDown, x, y);
+    PushMouse(Platform::WindowEvent::MouseButtonUp, x, y);
 }
 
 /// A point (virtual-screen pixels) where the scene's own hit test finds the named entity,
-/// searched on a 4-pixel grid; false when there is none.
+/// also where a mouse event there is seen, searched on a 4-pixel grid; false when there is
+/// none.
 inline bool PointOn(const char* name, float& x, float& y) {
     Q2DInputManager* input = Q2DInputManager::Instance();
     for (int py = 2; py < 768; py += 4) {
         for (int px = 2; px < 1024; px += 4) {
             RefPtr<Game::Entity> hit = input->HitTest(float(px), float(py));
+            if (!hit.IsValid() || hit->GetString(Attr::Name) != name) continue;
+            float seenX = 0, seenY = 0;
+            SeenAt(float(px), float(py), seenX, seenY);
+            hit = input->HitTest(seenX, seenY);
             if (hit.IsValid() && hit->GetString(Attr::Name) == name) {
                 x = float(px);
                 y = float(py);

@@ -111,8 +111,8 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     // opaque on its ring at (12, 16), transparent above its bar at (40, 5); the door at
     // (700, 220), 120 by 240; the clock's face centred at (168, 228).
     const std::string script = temp.File("clicks.txt");
-    std::ofstream(script) << "# the level is loaded within the first frames\n"
-                             "wait 30 frames\n"
+    std::ofstream(script) << "# until the loading screen has gone\n"
+                             "wait 2 frames\nwait ready\n"
                              "move 652 545\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
                              "move 760 340\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 60 frames\n"
                              "move 624 556\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"

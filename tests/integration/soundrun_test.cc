@@ -84,7 +84,10 @@ TEST(SoundRunTest, TheRecordedOutputHoldsTheMusicAndTheAmbience) {
     ASSERT_TRUE(std::filesystem::exists(home + "/export_win32/audio/music/mainmenu.ogg")) << "no demo sounds in " << home;
     TestSupport::TempDir temp;
     const std::string recording = temp.File("mix.raw");
-    const auto [code, output] = RunProgram(exe, {"-frames", "600", "-level", "demo_hall"},
+    // The hall plays some 300 frames once its loading screen has gone, then the window closes.
+    const std::string script = temp.File("input.txt");
+    std::ofstream(script) << "wait ready\nwait 300 frames\nclose\n";
+    const auto [code, output] = RunProgram(exe, {"-frames", "100000", "-level", "demo_hall", "-input", script},
                                     {{"VANTRIS_HOME", home},
                                      {"XDG_DATA_HOME", temp.File("data")},
                                      {"XDG_RUNTIME_DIR", temp.Path().string()},

@@ -35,14 +35,7 @@ bool SwitchTo(const char* level) {
     });
 }
 
-void Push(Platform::WindowEvent::Kind kind, int x, int y) {
-    Platform::WindowEvent event;
-    event.kind = kind;
-    event.x = x;
-    event.y = y;
-    static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem())->PushEvent(event);
-    Frames(2);
-}
+void Push(Platform::WindowEvent::Kind kind, int x, int y) { InProcessGame::PushMouse(kind, float(x), float(y)); }
 
 AreaSwitchSpotProperty* SwitchSpotOf(const RefPtr<Game::Entity>& entity) {
     if (!entity) return nullptr;

@@ -34,6 +34,7 @@
 #include "script/tasksmanager.h"
 #include "script/triggersmanager.h"
 #include "tests/db/dbfixture.h"
+#include "tests/integration/inprocessgame.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -143,13 +144,8 @@ void Click(const char* entityGuid) {
     if (!entity) _exit(80);
     int x = 0, y = 0;
     if (!PointOn(entity.Get(), x, y)) _exit(81);
-    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
     auto push = [&](Platform::WindowEvent::Kind kind) {
-        Platform::WindowEvent event;
-        event.kind = kind;
-        event.x = x;
-        event.y = y;
-        window->PushEvent(event);
+        InProcessGame::PushMouse(kind, float(x), float(y), 0);
         Frame();
         Frame();
     };
@@ -167,14 +163,9 @@ void DismissMessage() {
     RefPtr<CoreUI::BaseTextWindow> shown = messages->GetWindow(messages->GetCurrentCategory());
     if (!shown.IsValid()) _exit(83);
     if (!FramesUntil([&] { return shown->IsDone(); })) _exit(84);
-    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
     for (Platform::WindowEvent::Kind kind : {Platform::WindowEvent::MouseMove, Platform::WindowEvent::MouseButtonDown,
                                              Platform::WindowEvent::MouseButtonUp}) {
-        Platform::WindowEvent event;
-        event.kind = kind;
-        event.x = 512;
-        event.y = 20;
-        window->PushEvent(event);
+        InProcessGame::PushMouse(kind, 512.0f, 20.0f, 0);
         Frame();
         Frame();
     }

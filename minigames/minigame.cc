@@ -230,23 +230,21 @@ String MiniGame::HiddenItemsToString() const {
 }
 
 void MiniGame::HideCategoryItems(const String& category) {
-    const String current = CurrentLevel();
-    for (int32_t i = 0; i < levels.Size(); i++) {
-        if (levels[i] == current) {
-            HideLiveItems(category);
-        } else {
-            HideStoredItems(category, levels[i]);
-        }
-    }
+    OnEachLevel(category, &MiniGame::HideLiveItems, &MiniGame::HideStoredItems);
 }
 
 void MiniGame::RestoreCategoryItems(const String& category) {
+    OnEachLevel(category, &MiniGame::RestoreLiveItems, &MiniGame::RestoreStoredItems);
+}
+
+void MiniGame::OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
+                           void (MiniGame::*stored)(const String&, const String&)) {
     const String current = CurrentLevel();
     for (int32_t i = 0; i < levels.Size(); i++) {
         if (levels[i] == current) {
-            RestoreLiveItems(category);
+            (this->*live)(category);
         } else {
-            RestoreStoredItems(category, levels[i]);
+            (this->*stored)(category, levels[i]);
         }
     }
 }

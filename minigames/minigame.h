@@ -133,6 +133,9 @@ protected:
     Array<Guid> linkedItems;
 
 private:
+    /// The live way on the current level, through the stored rows on the game's others.
+    void OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
+                     void (MiniGame::*stored)(const String&, const String&));
     void HideLiveItems(const String& category);
     void HideStoredItems(const String& category, const String& level);
     void RestoreLiveItems(const String& category);

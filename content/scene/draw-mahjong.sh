@@ -76,7 +76,7 @@ png mj_prize -size 160x120 xc:none -fill '#3a2614' -draw 'roundrectangle 0,0 159
 # lights and the prize.
 png sq_background -size 1024x768 gradient:'#1c2444'-'#0a0e1c' -fill '#e0e8ff' -pointsize 40 -gravity north \
     -annotate +0+40 'Crystals' -pointsize 16 -fill '#b0b8d8' -annotate +0+100 'Watch the crystals light up, then click them in the same order' \
-    -fill '#2a3050' -draw 'roundrectangle 140,200 884,560 20,20'
+    -fill '#2a3050' -draw 'roundrectangle 140,200 860,560 20,20'
 crystals='#e04848 #e89830 #e8e040 #48c060 #40b8e8 #5868e8 #b060e0'
 i=1
 for colour in $crystals; do

@@ -72,7 +72,8 @@ struct Rooms {
         BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
         for (int i = 0; i < 3000; i++) {
             Game::GameServer::Instance()->OnFrame();
-            RefPtr<MiniGame> found = MiniGamesManager::HasInstance() ? MiniGamesManager::Instance()->FindGame(game) : RefPtr<MiniGame>();
+            RefPtr<MiniGame> found;
+            if (MiniGamesManager::HasInstance()) found = MiniGamesManager::Instance()->FindGame(game);
             if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && found.IsValid() &&
                 found->GetState() == MiniGame::Running) {
                 return found.Get();

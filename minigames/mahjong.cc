@@ -294,7 +294,8 @@ void Mahjong::ShowClickEffect(const String& tile) {
 void Mahjong::ShowFoundEffect(const String& tile) {
     if (!stage.IsValid()) return;
     // The stage keeps a played-out effect off the screen; the game holds no reference.
-    if (Q2D::Q2DStage* world = Q2DGameFeature::WorldStage()) world->AttachEntity(CreateTileEffect(tile, true).Cast<Q2D::Q2DEntity>());
+    Q2D::Q2DStage* world = Q2DGameFeature::WorldStage();
+    if (world != nullptr) world->AttachEntity(CreateTileEffect(tile, true).Cast<Q2D::Q2DEntity>());
 }
 
 void Mahjong::RemoveClickEffect() {

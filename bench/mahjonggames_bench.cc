@@ -1,0 +1,322 @@
+// A frame of the pair (Mahjong), crystal (Sequence) and clock games, each running in its
+// room of the built demo content (the game itself on the null window back end), against a
+// bare loop doing the same per-frame work over the same pieces held in plain arrays:
+// - pairs: the reveal pause runs; when it has run out the tiles turn back, and an idle
+//   board gets a mismatching pair turned over again (a player clicking on and on);
+// - crystals: the replay lights and darkens the crystals; when the player's turn comes a
+//   wrong crystal is clicked, and the warning flash ends in a new sequence;
+// - clock: the minute hand's rotation steps its angle and transform, and a finished turn
+//   starts the next one; the tick timer runs.
+// Frames are 1/60 s of game time. Aim: the game's frame at most 1.5 times the bare loop.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/gameapp.h"
+#include "db/attr/attributes.h"
+#include "game/basegamefeatureunit.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "game/gametimesource.h"
+#include "game/messages/q2dgraphicsfeature/rotate.h"
+#include "game/messages/q2dinputfeature/clicked.h"
+#include "minigames/clock.h"
+#include "minigames/mahjong.h"
+#include "minigames/minigamesmanager.h"
+#include "minigames/sequence.h"
+#include "scene2d/q2dgraphicsproperty.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kFrame = 1.0 / 60.0;
+
+/// The game on the demo content, standing in a room whose game runs.
+struct Rooms {
+    GameApp* app = nullptr;
+    bool ok = false;
+
+    Rooms() {
+        const fs::path built = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "home";
+        if (!fs::exists(built / "export/db/game.db4")) return;
+        static fs::path data;
+        data = fs::temp_directory_path() / ("vantris-mahjong-bench-" + std::to_string(getpid()));
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(data, error);
+        });
+        setenv("VANTRIS_HOME", built.c_str(), 1);
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);
+        setenv("VANTRIS_DISPLAY", "null", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        app = new GameApp;
+        app->SetCmdLineArgs(CmdLine(String("")));
+        ok = app->Open();
+    }
+
+    static Rooms& Get() {
+        static Rooms rooms;
+        return rooms;
+    }
+
+    /// Switches to the room and runs frames until its game runs.
+    MiniGame* Enter(const char* level, const char* game) {
+        if (!ok) return nullptr;
+        BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
+        for (int i = 0; i < 3000; i++) {
+            Game::GameServer::Instance()->OnFrame();
+            RefPtr<MiniGame> found;
+            if (MiniGamesManager::HasInstance()) found = MiniGamesManager::Instance()->FindGame(game);
+            if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && found.IsValid() &&
+                found->GetState() == MiniGame::Running) {
+                return found.Get();
+            }
+            usleep(2000);
+        }
+        return nullptr;
+    }
+};
+
+RefPtr<Game::Entity> Named(const char* name) {
+    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
+}
+
+void Click(const Guid& guid) {
+    RefPtr<Q2DInputFeature::Clicked> click = Q2DInputFeature::Clicked::Create();
+    click->guid = guid;
+    MiniGamesManager::Instance()->HandleMessage(click.Cast<Messaging::Message>());
+}
+
+void GameFrame() {
+    GameTimeSource::Instance()->UpdateTime(kFrame, GameTimeSource::Instance()->GetFrameId() + 1);
+    MiniGamesManager::Instance()->OnFrame();
+}
+
+/// A piece of the bare loops: what the scene keeps of an entity that the games change.
+struct Piece {
+    std::string name;
+    unsigned char guid[16];
+    bool visible = true;
+    bool enabled = true;
+};
+
+Piece* FindByName(std::vector<Piece>& pieces, const std::string& name) {
+    for (Piece& p : pieces) {
+        if (p.name == name) return &p;
+    }
+    return nullptr;
+}
+
+Piece* FindByGuid(std::vector<Piece>& pieces, const unsigned char* guid) {
+    for (Piece& p : pieces) {
+        if (std::memcmp(p.guid, guid, 16) == 0) return &p;
+    }
+    return nullptr;
+}
+
+std::vector<Piece> MakePieces(const std::vector<std::string>& names) {
+    std::vector<Piece> pieces(names.size());
+    for (size_t i = 0; i < names.size(); i++) {
+        pieces[i].name = names[i];
+        std::memset(pieces[i].guid, 0, 16);
+        std::memcpy(pieces[i].guid, &i, sizeof i);
+    }
+    return pieces;
+}
+
+// --- pairs -----------------------------------------------------------------------------------
+
+void BM_MahjongFrame(benchmark::State& state) {
+    auto* game = static_cast<Mahjong*>(Rooms::Get().Enter("room_mahjong", "mahjong"));
+    if (game == nullptr) {
+        state.SkipWithError("no demo content or the pair game did not start");
+        return;
+    }
+    const Guid twelve = Named("12normal")->GetGuid(Attr::Guid);
+    const Guid five = Named("5normal")->GetGuid(Attr::Guid);
+    for (auto _ : state) {
+        if (!game->IsBusy()) {
+            Click(twelve);
+            Click(five);
+        }
+        GameFrame();
+    }
+}
+
+void BM_MahjongBareFrame(benchmark::State& state) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= Mahjong::NumTiles; n++) {
+        names.push_back(std::to_string(n) + "normal");
+        names.push_back(std::to_string(n) + "pictogram");
+    }
+    std::vector<Piece> pieces = MakePieces(names);
+    unsigned char twelve[16], five[16];
+    std::memcpy(twelve, FindByName(pieces, "12normal")->guid, 16);
+    std::memcpy(five, FindByName(pieces, "5normal")->guid, 16);
+    bool busy = false;
+    float timer = 0.0f;
+    std::string first, second;
+    auto turn = [&](const unsigned char* guid) {
+        Piece* tile = FindByGuid(pieces, guid);
+        const std::string number = tile->name.substr(0, tile->name.find("normal"));
+        if (first.empty()) {
+            first = number;
+        } else {
+            second = number;
+            busy = true;
+        }
+        FindByName(pieces, number + "pictogram")->visible = true;
+        FindByName(pieces, number + "normal")->enabled = false;
+    };
+    for (auto _ : state) {
+        if (!busy) {
+            turn(twelve);
+            turn(five);
+        }
+        timer += float(kFrame);
+        if (busy && timer > Mahjong::RevealTime) {
+            timer = 0.0f;
+            busy = false;
+            for (const std::string* tile : {&first, &second}) {
+                FindByName(pieces, *tile + "pictogram")->visible = false;
+                FindByName(pieces, *tile + "normal")->enabled = true;
+            }
+            first.clear();
+        }
+        benchmark::DoNotOptimize(pieces.data());
+    }
+}
+
+// --- crystals --------------------------------------------------------------------------------
+
+void BM_SequenceFrame(benchmark::State& state) {
+    auto* game = static_cast<Sequence*>(Rooms::Get().Enter("room_sequence", "sequence"));
+    if (game == nullptr) {
+        state.SkipWithError("no demo content or the crystal game did not start");
+        return;
+    }
+    Guid buttons[Sequence::NumCrystals];
+    for (int n = 1; n <= Sequence::NumCrystals; n++) {
+        buttons[n - 1] = Named(("button_" + std::to_string(n)).c_str())->GetGuid(Attr::Guid);
+    }
+    for (auto _ : state) {
+        if (!game->IsReplaying() && game->GetWrongPhase() == 0 && game->GetSequence().Size() > 0) {
+            Click(buttons[game->GetSequence()[0] % Sequence::NumCrystals]);  // a wrong crystal
+        }
+        GameFrame();
+    }
+}
+
+void BM_SequenceBareFrame(benchmark::State& state) {
+    std::vector<std::string> names;
+    for (const char* prefix : {"button_", "active_", "light_", "wrong_"}) {
+        for (int n = 1; n <= Sequence::NumCrystals; n++) names.push_back(prefix + std::to_string(n));
+    }
+    std::vector<Piece> pieces = MakePieces(names);
+    double now = 0.0, replayTime = 1.0, wrongTime = 0.0;
+    bool replaying = true;
+    int replayIndex = -1, wrongPhase = 0, crystal = 3;
+    const double phases[4] = {0.6, 0.2, 0.6, 0.5};
+    auto warning = [&](bool on) {
+        for (int i = 1; i <= Sequence::NumCrystals; i++) FindByName(pieces, "wrong_" + std::to_string(i))->visible = on;
+    };
+    for (auto _ : state) {
+        if (!replaying && wrongPhase == 0) {
+            FindByName(pieces, "active_" + std::to_string(crystal % 7 + 1))->visible = true;
+            wrongPhase = 1;
+            wrongTime = now;
+            warning(true);
+        }
+        now += kFrame;
+        if (replaying) {
+            const double t = now - replayTime;
+            if (t >= 1.0 && t <= 1.3 && replayIndex >= 0) {
+                FindByName(pieces, "active_" + std::to_string(crystal))->visible = false;
+            } else if (t >= 1.3) {
+                if (replayIndex >= 0) {
+                    replaying = false;
+                } else {
+                    replayIndex = 0;
+                    FindByName(pieces, "active_" + std::to_string(crystal))->visible = true;
+                    replayTime = now;
+                }
+            }
+        }
+        if (wrongPhase > 0 && now - wrongTime >= phases[wrongPhase - 1]) {
+            wrongTime = now;
+            if (wrongPhase == 4) {
+                wrongPhase = 0;
+                replaying = true;
+                replayIndex = -1;
+                replayTime = now + 1.0;
+            } else {
+                warning(wrongPhase == 2);
+                wrongPhase++;
+            }
+        }
+        benchmark::DoNotOptimize(pieces.data());
+    }
+}
+
+// --- clock -----------------------------------------------------------------------------------
+
+void BM_ClockFrame(benchmark::State& state) {
+    auto* game = static_cast<Clock*>(Rooms::Get().Enter("room_clock", "clock"));
+    if (game == nullptr) {
+        state.SkipWithError("no demo content or the clock game did not start");
+        return;
+    }
+    RefPtr<Game::Entity> hand = Named("arrow_minute");
+    auto* graphics =
+        hand->FindProperty(Q2DGraphicsFeature::Q2DGraphicsProperty::RTTI).Cast<Q2DGraphicsFeature::Q2DGraphicsProperty>().Get();
+    for (auto _ : state) {
+        graphics->OnBeginFrame();
+        GameFrame();
+    }
+}
+
+void BM_ClockBareFrame(benchmark::State& state) {
+    float elapsed = 0.0f, start = 0.0f, tick = 4.5f, turn = 6.0f;
+    float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 487, 160, 21, 1};
+    int ticks = 0;
+    for (auto _ : state) {
+        // The rotation's step: angle, then the hand's matrix about its pivot.
+        elapsed = std::min(elapsed + float(kFrame), turn);
+        const float a = start + 360.0f * elapsed / turn;
+        const float r = a * 3.14159265f / 180.0f, c = std::cos(r), s = std::sin(r);
+        transform[0] = c;
+        transform[1] = s;
+        transform[4] = -s;
+        transform[5] = c;
+        transform[12] = -25.0f * c + 240.0f * s + 487.0f + 25.0f;
+        transform[13] = -25.0f * s - 240.0f * c + 160.0f + 240.0f;
+        // The game's frame: the tick, the finished turn starts the next.
+        tick += float(kFrame);
+        if (tick >= 4.0f) {
+            tick = 0.0f;
+            ticks++;
+        }
+        if (elapsed == turn) {
+            start = a;
+            elapsed = 0.0f;
+        }
+        benchmark::DoNotOptimize(transform);
+        benchmark::DoNotOptimize(ticks);
+    }
+}
+
+BENCHMARK(BM_MahjongFrame);
+BENCHMARK(BM_MahjongBareFrame);
+BENCHMARK(BM_SequenceFrame);
+BENCHMARK(BM_SequenceBareFrame);
+BENCHMARK(BM_ClockFrame);
+BENCHMARK(BM_ClockBareFrame);
+
+}  // namespace

@@ -1,0 +1,305 @@
+#include "minigames/mahjong.h"
+
+#include "db/attr/attributes.h"
+#include "db/database.h"
+#include "db/reader.h"
+#include "foundation/core/debug.h"
+#include "game/configmanagerbase.h"
+#include "game/entitymanager.h"
+#include "game/gametimesource.h"
+#include "game/messages/q2dgamefeature/skipclicked.h"
+#include "game/messages/q2dinputfeature/clicked.h"
+#include "properties/worldstage.h"
+#include "scene2d/q2dparticleentity.h"
+#include "script/actions/setenable.h"
+#include "script/actions/sethidden.h"
+#include "script/actions/setvisible.h"
+#include "script/partners.h"
+
+VANTRIS_IMPLEMENT_CLASS(Mahjong, "MAHJ", MiniGame)
+
+namespace {
+
+/// The pairs: each key's partner. Every tile but 12 occurs once.
+constexpr const char* Pairs[Mahjong::PairsToWin][2] = {
+    {"13", "7"}, {"3", "22"}, {"14", "2"}, {"10", "17"}, {"20", "11"}, {"16", "8"},
+    {"6", "21"}, {"4", "1"},  {"24", "9"}, {"23", "15"}, {"18", "25"}, {"19", "5"},
+};
+
+/// The tile whose picture shows when the game ends.
+const char* const LoneTile = "12";
+
+RefPtr<Game::Entity> EntityBy(const Attr::Attribute& attr) {
+    if (!EntityManager::HasInstance()) return RefPtr<Game::Entity>();
+    return EntityManager::Instance()->GetEntityByAttr(attr);
+}
+
+void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+
+void Show(Game::Entity* entity, bool visible) {
+    if (visible) {
+        SendTo(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
+    } else {
+        SendTo(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
+    }
+}
+
+void Enable(Game::Entity* entity, bool enabled) {
+    RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
+    enable->SetTarget(entity->GetGuid(Attr::Guid));
+    enable->state = enabled;
+    SendTo(entity, enable.Cast<Messaging::Message>());
+}
+
+String ConfiguredEffect(const char* key, const char* fallback) {
+    auto* config = dynamic_cast<ConfigManagerBase*>(Script::Partners::FindManager("ConfigManager"));
+    if (config != nullptr && config->HasAttr("mahjong", key)) return config->GetString("mahjong", key);
+    return String(fallback);
+}
+
+}  // namespace
+
+Mahjong::Mahjong()
+    : busy(false),
+      mismatchPending(false),
+      matchPending(false),
+      pairsFound(0),
+      revealTimer(0.0f),
+      clickEffectShown(false),
+      boardIncomplete(false),
+      clickEffect(Q2D::Q2DParticleEntity::Create()) {
+    stage = Q2DGameFeature::WorldStage();
+}
+
+Mahjong::~Mahjong() = default;
+
+// --- the operations the manager drives ------------------------------------------------------
+
+void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
+    MiniGame::LoadFromDb(reader);
+    tiles.Clear();
+    const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
+    for (int32_t i = 0; i < listed.Size(); i++) {
+        // A piece that is no GUID text names no tile: reported, and the tile is left out.
+        if (!listed[i].IsValid()) {
+            Warning("Mahjong '%s' (%s): piece %d of its Items is not a tile's Guid; left out.\n", name.AsCharPtr(),
+                    guid.AsString().AsCharPtr(), i + 1);
+            continue;
+        }
+        tiles.Append(listed[i]);
+    }
+}
+
+void Mahjong::Prepare() {
+    pairTable.Clear();
+    for (const auto& pair : Pairs) pairTable.Add(String(pair[0]), String(pair[1]));
+    boardIncomplete = !IsBoardComplete();
+    if (boardIncomplete) {
+        Warning("Mahjong '%s' (%s): its board is incomplete in level '%s'; the game is not started.\n", name.AsCharPtr(),
+                guid.AsString().AsCharPtr(), gameLevel.AsCharPtr());
+        return;
+    }
+    ResetBoard();
+}
+
+void Mahjong::Start() {
+    if (boardIncomplete) return;
+    state = Running;
+}
+
+void Mahjong::Close() {
+    RemoveClickEffect();
+    clickEffect = nullptr;
+    stage = nullptr;
+}
+
+void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
+    if (msg->CheckId(Q2DInputFeature::Clicked::Id)) {
+        if (busy) return;
+        const Guid& clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
+        if (tiles.FindIndex(clicked) != -1) OnTileClicked(clicked);
+    } else if (msg->CheckId(Q2DGameFeature::SkipClicked::Id)) {
+        Finish();
+    }
+}
+
+void Mahjong::OnFrame() {
+    bool* pending = mismatchPending ? &mismatchPending : (matchPending ? &matchPending : nullptr);
+    if (pending == nullptr) return;
+    revealTimer += GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    if (!(revealTimer > RevealTime)) return;
+    revealTimer = 0.0f;
+    const bool matched = pending == &matchPending;
+    *pending = false;
+    busy = false;
+    if (matched) {
+        CommitPair();
+    } else {
+        RevertPair();
+    }
+}
+
+void Mahjong::OnLevelLoaded() { ResetBoard(); }
+
+void Mahjong::Finish() {
+    ShowPictogram(LoneTile, true);
+    MiniGame::Finish();
+}
+
+// --- the board ------------------------------------------------------------------------------
+
+String Mahjong::TileNumber(const String& entityName) {
+    const int32_t at = entityName.FindStringIndex("normal", 0);
+    return at < 0 ? entityName : entityName.ExtractRange(0, at);
+}
+
+RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part) const {
+    const String partName = tile + part;
+    RefPtr<Game::Entity> entity = EntityBy(Attr::Attribute(Attr::Name, partName));
+    if (!entity.IsValid()) {
+        Warning("Mahjong '%s' (%s): no entity '%s' in the level.\n", name.AsCharPtr(), guid.AsString().AsCharPtr(),
+                partName.AsCharPtr());
+    }
+    return entity;
+}
+
+bool Mahjong::IsBoardComplete() const {
+    bool complete = tiles.Size() > 0;
+    if (!complete) Warning("Mahjong '%s' (%s): its Items list no tile.\n", name.AsCharPtr(), guid.AsString().AsCharPtr());
+    for (int32_t i = 0; i < tiles.Size(); i++) {
+        RefPtr<Game::Entity> tile = EntityBy(Attr::Attribute(Attr::Guid, tiles[i]));
+        if (!tile.IsValid()) {
+            Warning("Mahjong '%s' (%s): no tile entity %s in the level.\n", name.AsCharPtr(), guid.AsString().AsCharPtr(),
+                    tiles[i].AsString().AsCharPtr());
+            complete = false;
+        } else if (!PartEntity(TileNumber(tile->GetString(Attr::Name)), "pictogram").IsValid()) {
+            complete = false;
+        }
+    }
+    if (!PartEntity(LoneTile, "pictogram").IsValid()) complete = false;
+    return complete;
+}
+
+void Mahjong::ResetBoard() {
+    for (int32_t i = 0; i < tiles.Size(); i++) {
+        RefPtr<Game::Entity> tile = EntityBy(Attr::Attribute(Attr::Guid, tiles[i]));
+        if (!tile.IsValid()) continue;  // reported when the game was prepared
+        const String& tileName = tile->GetString(Attr::Name);
+        if (tileName.FindStringIndex("normal", 0) >= 0) {
+            Show(tile.Get(), true);
+            Enable(tile.Get(), true);
+            if (RefPtr<Game::Entity> picture = PartEntity(TileNumber(tileName), "pictogram")) Show(picture.Get(), false);
+        }
+        Enable(tile.Get(), true);
+    }
+    pairsFound = 0;
+}
+
+void Mahjong::OnTileClicked(const Guid& tileGuid) {
+    RefPtr<Game::Entity> tile = EntityBy(Attr::Attribute(Attr::Guid, tileGuid));
+    if (!tile.IsValid()) return;
+    const String number = TileNumber(tile->GetString(Attr::Name));
+    if (number == firstTile) return;
+    if (firstTile.IsEmpty()) {
+        firstTile = number;
+        ShowClickEffect(number);
+        clickEffectShown = true;
+        ShowPictogram(number, true);
+        EnableTile(number, false);
+        return;
+    }
+    secondTile = number;
+    ShowPictogram(number, true);
+    EnableTile(number, false);
+    bool match = false;
+    int32_t at = pairTable.FindIndex(firstTile);
+    if (at != -1) {
+        match = pairTable.ValueAtIndex(at) == secondTile;
+    } else if ((at = pairTable.FindIndex(secondTile)) != -1) {
+        match = pairTable.ValueAtIndex(at) == firstTile;
+    }
+    ShowClickEffect(secondTile);
+    if (match) {
+        matchPending = true;
+        ShowFoundEffect(firstTile);
+        ShowFoundEffect(secondTile);
+    } else {
+        mismatchPending = true;
+    }
+    busy = true;
+}
+
+void Mahjong::RevertPair() {
+    ShowPictogram(firstTile, false);
+    EnableTile(firstTile, true);
+    ShowPictogram(secondTile, false);
+    EnableTile(secondTile, true);
+    RemoveClickEffect();
+    clickEffectShown = false;
+    firstTile = "";
+}
+
+void Mahjong::CommitPair() {
+    ShowPictogram(firstTile, false);
+    ShowPictogram(secondTile, false);
+    for (const String* tile : {&firstTile, &secondTile}) {
+        if (RefPtr<Game::Entity> entity = PartEntity(*tile, "normal")) {
+            Enable(entity.Get(), false);
+            Show(entity.Get(), false);
+        }
+    }
+    RemoveClickEffect();
+    clickEffectShown = false;
+    firstTile = "";
+    pairsFound++;
+    if (pairsFound >= PairsToWin) Finish();
+}
+
+void Mahjong::ShowPictogram(const String& tile, bool visible) {
+    if (RefPtr<Game::Entity> picture = PartEntity(tile, "pictogram")) Show(picture.Get(), visible);
+}
+
+void Mahjong::EnableTile(const String& tile, bool enabled) {
+    if (RefPtr<Game::Entity> entity = PartEntity(tile, "normal")) Enable(entity.Get(), enabled);
+}
+
+// --- effects --------------------------------------------------------------------------------
+
+RefPtr<Q2D::Q2DParticleEntity> Mahjong::CreateTileEffect(const String& tile, bool found) {
+    RefPtr<Q2D::Q2DParticleEntity> effect = Q2D::Q2DParticleEntity::Create();
+    matrix44 transform;
+    if (RefPtr<Game::Entity> picture = PartEntity(tile, "pictogram")) {
+        const float4 size = picture->HasAttr(Attr::NormalSize) ? picture->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+        if (picture->HasAttr(Attr::Transform)) transform = picture->GetMatrix44(Attr::Transform);
+        // The effect sits at the centre of the picture.
+        const float4 at = transform.get_position();
+        transform.set_position(float4(at.x() + size.x() / 2.0f, at.y() + size.y() / 2.0f, at.z(), at.w()));
+    }
+    effect->repeat = !found;
+    effect->SetEffectName(found ? ConfiguredEffect("particle_emerald_found", "mahjong_found")
+                                : ConfiguredEffect("particle_emerald_click", "mahjong_click"));
+    effect->SetTransform(transform);
+    effect->dirty = true;
+    return effect;
+}
+
+void Mahjong::ShowClickEffect(const String& tile) {
+    RemoveClickEffect();
+    // After Close the game has let go of the stage and places no effect any more.
+    if (!stage.IsValid()) return;
+    clickEffect = CreateTileEffect(tile, false);
+    stage->AttachEntity(clickEffect.Cast<Q2D::Q2DEntity>());
+}
+
+void Mahjong::ShowFoundEffect(const String& tile) {
+    if (!stage.IsValid()) return;
+    // The stage keeps a played-out effect off the screen; the game holds no reference.
+    Q2D::Q2DStage* world = Q2DGameFeature::WorldStage();
+    if (world != nullptr) world->AttachEntity(CreateTileEffect(tile, true).Cast<Q2D::Q2DEntity>());
+}
+
+void Mahjong::RemoveClickEffect() {
+    if (clickEffectShown && clickEffect.IsValid() && clickEffect->IsAttached() && stage.IsValid()) {
+        stage->RemoveEntity(clickEffect.Cast<Q2D::Q2DEntity>());
+    }
+}

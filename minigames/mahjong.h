@@ -1,0 +1,88 @@
+// Mahjong: the pair-matching mini-game. The scene holds 25 face-down tiles, each a clickable
+// entity "<n>normal" over its picture "<n>pictogram"; the player turns over two at a time.
+// Two tiles that the fixed pair table links vanish after a short pause, any other two turn
+// back. Twelve pairs win; tile 12 has no partner and shows its picture when the game ends.
+// Particle effects mark the clicked tile and the found pairs. The board is never stored.
+#pragma once
+
+#include <cstdint>
+
+#include "minigames/minigame.h"
+
+namespace Q2D {
+class Q2DParticleEntity;
+class Q2DStage;
+}  // namespace Q2D
+namespace Game {
+class Entity;
+}
+
+class Mahjong : public MiniGame {
+    VANTRIS_DECLARE_CLASS(Mahjong)
+public:
+    /// Seconds a turned-over pair stays before its outcome; exactly this long is not enough.
+    static constexpr float RevealTime = 0.6f;
+    static constexpr int32_t PairsToWin = 12;
+    static constexpr int32_t NumTiles = 25;
+
+    Mahjong();
+    ~Mahjong() override;
+
+    /// The pair table, then every tile face-down; a tile or picture missing from the level
+    /// is reported and keeps the game from starting.
+    void Prepare() override;
+    /// Removes the click effect and lets go of the stage: the game places no effect after.
+    void Close() override;
+    /// Running, unless Prepare found the board incomplete.
+    void Start() override;
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
+    /// Runs the pause of a turned-over pair on game time.
+    void OnFrame() override;
+    void OnLevelLoaded() override;
+    /// The base row, then the tiles from Items.
+    void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
+    /// Shows the picture of the tile without a partner, then the base Finish.
+    void Finish() override;
+
+    int32_t GetPairsFound() const { return pairsFound; }
+    bool IsBusy() const { return busy; }
+    const String& GetFirstTile() const { return firstTile; }
+    const Array<Guid>& GetTiles() const { return tiles; }
+    const RefPtr<Q2D::Q2DParticleEntity>& GetClickEffect() const { return clickEffect; }
+
+private:
+    /// The entity of a tile part ("<n>normal", "<n>pictogram"), or null with a warning.
+    RefPtr<Game::Entity> PartEntity(const String& tile, const char* part) const;
+    /// Whether every tile and picture the game needs is in the level (each missing one is
+    /// reported).
+    bool IsBoardComplete() const;
+    void ResetBoard();
+    void OnTileClicked(const Guid& tile);
+    void RevertPair();
+    void CommitPair();
+    void ShowPictogram(const String& tile, bool visible);
+    void EnableTile(const String& tile, bool enabled);
+    void ShowClickEffect(const String& tile);
+    void ShowFoundEffect(const String& tile);
+    RefPtr<Q2D::Q2DParticleEntity> CreateTileEffect(const String& tile, bool found);
+    void RemoveClickEffect();
+    /// The number of a tile entity: its Name before "normal" (the whole Name without it).
+    static String TileNumber(const String& entityName);
+
+    bool busy;
+    bool mismatchPending;
+    bool matchPending;
+    int32_t pairsFound;
+    float revealTimer;
+    Array<Guid> tiles;
+    String firstTile;
+    String secondTile;
+    SortedMap<String, String> pairTable;
+    bool clickEffectShown;
+    /// Set by Prepare when the level lacks a tile or a picture: Start leaves the game as it is.
+    bool boardIncomplete;
+    RefPtr<Q2D::Q2DStage> stage;
+    RefPtr<Q2D::Q2DParticleEntity> clickEffect;
+};
+
+VANTRIS_REGISTER_CLASS(Mahjong);

@@ -127,6 +127,11 @@ void PuzzleBlocksBase::SetUpWindow() {
         CoreUI::UIManager::Instance()->InsertAttachedWindow(0, window);
         window->SetAttached(true);
     }
+    AttachDispatcher();
+}
+
+void PuzzleBlocksBase::AttachDispatcher() {
+    if (!window.IsValid() || window->HasDispatcher()) return;
     if (Game::Manager* manager = Script::Partners::FindManager("MiniGamesManager")) {
         window->SetDispatcher(RefPtr<Messaging::Dispatcher>(manager));
     }
@@ -152,6 +157,13 @@ void PuzzleBlocksBase::Save() {
     if (window.IsValid()) window->Hide();
 }
 
+void PuzzleBlocksBase::Close() {
+    MiniGame::Close();
+    // The manager owns the game, which owns the window: the window lets go of the manager
+    // so that neither keeps the other alive. Start takes it up again.
+    if (window.IsValid()) window->SetDispatcher(RefPtr<Messaging::Dispatcher>());
+}
+
 bool PuzzleBlocksBase::IsOnLevel(const String& levelName) const { return levels.FindIndex(levelName) != -1; }
 
 void PuzzleBlocksBase::Start() {
@@ -171,6 +183,7 @@ void PuzzleBlocksBase::Start() {
         SetSceneEntityVisible(templateEntity, false);
         window->SetTexture(templateImage->GetTextureName());
     }
+    AttachDispatcher();
     window->Show();
     SetInputBlocked(false);
     finishAnimPending = false;

@@ -35,6 +35,8 @@ public:
     /// The game's row (Guid and GameStatus); the window hides.
     void Save() override;
     bool IsOnLevel(const String& levelName) const override;
+    /// Completed; the window no longer reports to the manager.
+    void Close() override;
     /// Shows the window, builds and shuffles the board. Without the entity "template" or
     /// its model the game stays unstarted (a warning names it).
     void Start() override;
@@ -86,6 +88,8 @@ protected:
     RefPtr<CoreUI::Label> CreateImageFromModel(const String& modelName);
     void ReadConfiguration();
     void SetUpWindow();
+    /// The window's events go to the mini-games manager.
+    void AttachDispatcher();
     void RemovePieces();
     void PlayEffect(const char* sound);
     void SetInputBlocked(bool blocked);

@@ -114,10 +114,6 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000047', 'light_home_7', 'puzzle_2_4', 'room_lightblocks', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E0430000CB4300B01A460000803F',
   'blocks/blocks_light_frame', 0, 0, X'00000043000000430000000000000000', '', 255, X'00000043000000430000000000000000', 0);
--- b10cc000-0000-4000-8000-000000000048, the light of piece 8 at home: at (576, 406), depth 9900, hidden
-INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000048', 'light_home_8', 'puzzle_3_1', 'room_lightblocks', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F00000000000010440000CB4300B01A460000803F',
-  'blocks/blocks_light_frame', 0, 0, X'00000043000000430000000000000000', '', 255, X'00000043000000430000000000000000', 0);
 INSERT INTO _Instance_MiniGame VALUES (X'00900CB1000000408000000000000002', 'lightPuzzleBlocks', 'default', 'notstarted', 'room_lightblocks', '', '', '', '');
 
 -- The Dial Lock (room_lock): its door panel on demo_study, cell 11.

@@ -183,7 +183,7 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
     }
     EXPECT_TRUE(foundKey);
     // Every level has something to show.
-    EXPECT_EQ(populated, (std::set<std::string>{"menu_final", "demo_hall", "demo_study", "credits"}));
+    EXPECT_EQ(populated, std::set<std::string>(levels.begin(), levels.end()));
 }
 
 TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {

@@ -268,6 +268,13 @@ RefPtr<Script::ScreenElement> QuarvelWorldPlayScreenView::FindViewElement(const 
     return RefPtr<Script::ScreenElement>();
 }
 
+RefPtr<Core::RefCounted> QuarvelWorldPlayScreenView::NextViewWindow(const String& viewName) {
+    RefPtr<ViewManager> view = FindChildView(viewName);
+    if (!view.IsValid()) return RefPtr<Core::RefCounted>();
+    RefPtr<CoreUI::Window> window = view->NextWindow();
+    return RefPtr<Core::RefCounted>(window.Get());
+}
+
 bool QuarvelWorldPlayScreenView::HasWindow(const String& windowId) const { return FindWindow(windowId).IsValid(); }
 
 int32_t QuarvelWorldPlayScreenView::AddParticleEffect(const String& windowId, const String& effectName,

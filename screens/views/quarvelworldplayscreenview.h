@@ -76,6 +76,7 @@ public:
 
     // Script::PlayScreenPartner.
     RefPtr<Script::ScreenElement> FindViewElement(const String& viewName, const String& id) override;
+    RefPtr<Core::RefCounted> NextViewWindow(const String& viewName) override;
     // Script::ViewContainerPartner.
     bool HasWindow(const String& windowId) const override;
     int32_t AddParticleEffect(const String& windowId, const String& effectName, const float2& position) override;

@@ -37,6 +37,13 @@ public:
     /// The direct child `id` of the canvas of the named child view's window, or null when
     /// the view or the element is absent.
     virtual RefPtr<ScreenElement> FindViewElement(const String& viewName, const String& id) = 0;
+    /// The next window of the named child view (ViewManager::NextWindow: the last one again
+    /// once they are used up), as a CoreUI window; null when the view or its windows are
+    /// absent. Mini-games put their own interface elements on its canvas.
+    virtual RefPtr<Core::RefCounted> NextViewWindow(const String& viewName) {
+        (void)viewName;
+        return RefPtr<Core::RefCounted>();
+    }
 };
 
 }  // namespace Script

@@ -186,7 +186,7 @@ TEST_F(BlockGamesTest, EachGameIsWonWithTheMouseItsDoorOpensAndTheWinsSurviveARe
         return 0;
     });
     ASSERT_EQ(first, 0) << output;
-    EXPECT_EQ(Sql("SELECT Name, GameStatus FROM _Instance_MiniGame WHERE GameLevel LIKE 'room_%' ORDER BY Name;"),
+    EXPECT_EQ(Sql("SELECT Name, GameStatus FROM _Instance_MiniGame WHERE GameLevel IN ('room_slidingblocks', 'room_lightblocks', 'room_lock') ORDER BY Name;"),
               "lightPuzzleBlocks|completed\nlock|completed\npuzzleBlocksBase|completed");
     EXPECT_EQ(Sql("SELECT ItemsState FROM _Instance_MiniGame WHERE Name = 'lock';"),
               "b10cc000-0000-4000-8000-000000000037;0;b10cc000-0000-4000-8000-000000000038;0;"

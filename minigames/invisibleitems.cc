@@ -240,9 +240,13 @@ void InvisibleItems::OnClicked(const Guid& item) {
 void InvisibleItems::OnFrame() {
     if (Q2D::ScenePartners::Get()->IsPauseScreenShown()) return;
     DebugShowItems();
+    // The remaining items' entities, looked up once for the frame's steps.
+    frameEntities.Clear();
+    for (int32_t i = 0; i < remainingItems.Size(); i++) frameEntities.Append(EntityOf(remainingItems[i]));
     MeasureDistances();
     UpdateRadar();
     UpdateItemVisibility();
+    frameEntities.Clear();
 }
 
 void InvisibleItems::OnLevelLoaded() {
@@ -316,8 +320,8 @@ void InvisibleItems::MeasureDistances() {
     float range = DefaultRange;
     if (HasKey("maxdistance")) range = Config()->GetFloat(ConfigSection, "maxdistance");
     float nearest = range;
-    for (int32_t i = 0; i < remainingItems.Size(); i++) {
-        RefPtr<Game::Entity> entity = EntityOf(remainingItems[i]);
+    for (int32_t i = 0; i < frameEntities.Size(); i++) {
+        const RefPtr<Game::Entity>& entity = frameEntities[i];
         if (!entity.IsValid() || !entity->HasAttr(Attr::Q2DEnabled) || !entity->GetBool(Attr::Q2DEnabled)) continue;
         const float4 at = entity->GetMatrix44(Attr::Transform).get_position();
         const float4 size = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
@@ -352,8 +356,8 @@ void InvisibleItems::UpdateRadar() {
 void InvisibleItems::UpdateItemVisibility() {
     const RefPtr<Game::Entity> under =
         Q2DInputManager::HasInstance() ? Q2DInputManager::Instance()->GetUnderMouse() : RefPtr<Game::Entity>();
-    for (int32_t i = 0; i < remainingItems.Size(); i++) {
-        RefPtr<Game::Entity> entity = EntityOf(remainingItems[i]);
+    for (int32_t i = 0; i < frameEntities.Size(); i++) {
+        const RefPtr<Game::Entity>& entity = frameEntities[i];
         if (!entity.IsValid()) continue;
         RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
         visibility->visible = entity.Get() == under.Get();

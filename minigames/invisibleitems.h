@@ -9,13 +9,11 @@
 #include "foundation/math/float4.h"
 #include "foundation/util/array.h"
 #include "foundation/util/sortedmap.h"
+#include "game/entity.h"
 #include "minigames/minigame.h"
 
 namespace Q2D {
 class Q2DParticleEntity;
-}
-namespace Game {
-class Entity;
 }
 
 class InvisibleItems : public MiniGame {
@@ -91,6 +89,8 @@ protected:
     Array<Guid> remainingItems;
     Array<String> itemLevels;
     SortedMap<Guid, bool> foundItems;
+    /// The remaining items' entities during OnFrame (null where an item has none).
+    Array<RefPtr<Game::Entity>> frameEntities;
 };
 
 VANTRIS_REGISTER_CLASS(InvisibleItems);

@@ -1,0 +1,81 @@
+#!/bin/sh
+# Draws the pictures of the hidden-object games' rooms with ImageMagick into
+# <folder>/hidden/*.png (the study's panels, the rooms' backgrounds, the items, the recipe's
+# ingredients and timers, the rewards), padded to powers of two like draw-textures.sh;
+# each picture's alpha is its click mask.
+#
+#   sh draw-hidden.sh <textures folder>
+set -eu
+out="$1/hidden"
+mkdir -p "$out"
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+stamp='+set date:create +set date:modify -define png:exclude-chunks=date,time'
+
+pow2() {
+    n=1
+    while [ "$n" -lt "$1" ]; do n=$((n * 2)); done
+    echo "$n"
+}
+
+# png <name> <drawing arguments...>: the picture as "$out/<name>.jpg" (PNG bytes) and its
+# alpha as the grey mask "$out/<name>.png".
+png() {
+    name=$1
+    shift
+    # shellcheck disable=SC2086
+    convert -font "$font" "$@" $stamp PNG32:"$out/$name.png"
+    size=$(identify -format '%w %h' "$out/$name.png")
+    w=${size% *}
+    h=${size#* }
+    # shellcheck disable=SC2086
+    convert "$out/$name.png" -background none -gravity NorthWest -extent "$(pow2 "$w")x$(pow2 "$h")" \
+        $stamp PNG32:"$out/$name.png"
+    mv "$out/$name.png" "$out/$name.jpg"
+    # shellcheck disable=SC2086
+    convert "$out/$name.jpg" -alpha extract -type Grayscale -depth 8 -define png:color-type=0 \
+        -define png:bit-depth=8 $stamp PNG:"$out/$name.png"
+}
+
+png hg_panel_hidden -size 100x80 xc:none -fill '#5a3a1e' -stroke '#d4af37' -strokewidth 3 -draw 'roundrectangle 2,2 97,77 10,10' -stroke none -fill '#3a2412' -draw 'rectangle 30,24 70,74' -fill '#e8d9a8' -pointsize 13 -gravity north -annotate +0+4 'Curios'
+png hg_glow_100x80 -size 100x80 xc:none -fill none -stroke '#f0d060c0' -strokewidth 6 -draw 'roundrectangle 3,3 96,76 12,12'
+png hg_panel_soup -size 100x80 xc:none -fill '#5a3a1e' -stroke '#d4af37' -strokewidth 3 -draw 'roundrectangle 2,2 97,77 10,10' -stroke none -fill '#3a2412' -draw 'rectangle 30,24 70,74' -fill '#e8d9a8' -pointsize 13 -gravity north -annotate +0+4 'Kitchen'
+png hg_panel_invisible -size 100x80 xc:none -fill '#5a3a1e' -stroke '#d4af37' -strokewidth 3 -draw 'roundrectangle 2,2 97,77 10,10' -stroke none -fill '#3a2412' -draw 'rectangle 30,24 70,74' -fill '#e8d9a8' -pointsize 13 -gravity north -annotate +0+4 'Garden'
+png hg_bg_hidden -size 1024x768 gradient:'#4a3b5c'-'#1e1828' -fill '#2c2238' -draw 'rectangle 0,620 1023,767' -fill '#6b5a7a' -draw 'rectangle 60,260 840,284' -fill '#e8d9a8' -pointsize 24 -gravity north -annotate +80+18 'Find the four curios'
+png hg_back -size 100x80 xc:none -fill '#3a2412' -stroke '#d4af37' -strokewidth 3 -draw 'roundrectangle 2,2 97,77 10,10' -stroke none -fill '#e8d9a8' -pointsize 16 -gravity center -annotate +0+0 'Back'
+png hg_skip -size 100x60 xc:none -fill '#7a2020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 97,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'Skip'
+png hg_hidden_cup -size 64x64 xc:none -fill '#c0c8d0' -draw 'rectangle 12,14 46,60' -fill none -stroke '#c0c8d0' -strokewidth 5 -draw 'circle 50,36 58,36'
+png hg_hidden_feather -size 80x40 xc:none -fill '#f0f0e0' -draw 'ellipse 40,20 36,10 0,360' -stroke '#806040' -strokewidth 2 -draw 'line 4,36 76,6'
+png hg_hidden_coin -size 48x48 xc:none -fill '#d4af37' -stroke '#8a6a10' -strokewidth 3 -draw 'circle 24,24 24,4'
+png hg_hidden_candle -size 40x80 xc:none -fill '#f0e8c8' -draw 'rectangle 10,24 30,78' -fill '#ffb020' -draw 'ellipse 20,12 6,11 0,360'
+png hg_prize -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'Well done!'
+png hg_bg_soup -size 1024x768 gradient:'#6a5a40'-'#2a2418' -fill '#4a3a26' -draw 'rectangle 60,210 760,230' -fill '#303030' -stroke '#101010' -strokewidth 4 -draw 'roundrectangle 100,420 300,640 20,20' -fill '#8090a0' -draw 'roundrectangle 360,400 500,640 16,16' -fill '#d0d8e0' -draw 'roundrectangle 570,400 840,660 12,12' -stroke none -fill '#e8d9a8' -pointsize 22 -annotate +180+670 'pot' -annotate +395+670 'blender' -annotate +670+690 'fridge' -fill '#e8d9a8' -pointsize 24 -gravity north -annotate +80+18 'Cook the soup: click the ingredients in order'
+png hg_soup_aloe -size 90x60 xc:none -fill '#3f8f3f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'aloe'
+png hg_soup_calendula -size 90x60 xc:none -fill '#e0a020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'calendula'
+png hg_soup_camomile -size 90x60 xc:none -fill '#f0f0d0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'camomile'
+png hg_soup_cucumber -size 90x60 xc:none -fill '#2f7f2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'cucumber'
+png hg_soup_oil -size 90x60 xc:none -fill '#d0c040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'oil'
+png hg_soup_lid -size 90x60 xc:none -fill '#707070' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'lid'
+png hg_soup_pot_calendula -size 90x60 xc:none -fill '#e0a020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'calendula'
+png hg_soup_pot_camomile -size 90x60 xc:none -fill '#f0f0d0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'camomile'
+png hg_soup_pot_yellow -size 90x60 xc:none -fill '#f0d020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'yellow'
+png hg_soup_pot_green -size 90x60 xc:none -fill '#40a040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green'
+png hg_soup_blender_green -size 90x60 xc:none -fill '#60b060' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green'
+png hg_soup_blender_green_more -size 90x60 xc:none -fill '#208020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green+'
+png hg_soup_ice_empty -size 90x60 xc:none -fill '#b0c8e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'empty tray'
+png hg_soup_ice_liquid -size 90x60 xc:none -fill '#60a0e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'water'
+png hg_soup_ice_w -size 90x60 xc:none -fill '#e0f0ff' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'ice'
+png hg_timer_calendula_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: calendula into the pot'
+png hg_timer_camomile_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: camomile into the pot'
+png hg_timer_ice_empty_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: water into the fridge'
+png hg_timer_ice_liquid_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: water into the pot'
+png hg_timer_lid_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the lid on the pot'
+png hg_timer_cucumber_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: cucumber into the blender'
+png hg_timer_aloe_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: aloe into the blender'
+png hg_timer_blender_green_more_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the green into the pot'
+png hg_timer_oil_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: oil into the pot'
+png hg_soup_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'The soup is ready!'
+png hg_bg_invisible -size 1024x768 gradient:'#2f5a34'-'#0f2412' -fill '#3a6a3a' -draw 'ellipse 300,600 260,90 0,360' -draw 'ellipse 700,520 180,80 0,360' -fill '#e8d9a8' -pointsize 24 -gravity north -annotate +80+18 'Three things lie hidden here: follow the sparks'
+png hg_invisible_ring -size 48x48 xc:none -fill none -stroke '#e0c040' -strokewidth 6 -draw 'circle 24,24 24,8'
+png hg_invisible_key -size 64x32 xc:none -fill '#c0c0c0' -draw 'circle 12,16 12,4' -draw 'rectangle 20,13 60,19' -draw 'rectangle 50,19 54,27'
+png hg_invisible_gem -size 48x48 xc:none -fill '#40a0f0' -stroke '#103060' -strokewidth 2 -draw 'polygon 24,2 46,18 24,46 2,18'
+png hg_invisible_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'All found!'

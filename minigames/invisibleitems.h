@@ -1,0 +1,96 @@
+// InvisibleItems: a hidden-object game whose items cannot be seen. The items are in the
+// scene, clickable but fully transparent; a radar of particle emitters on the pointer grows
+// stronger the nearer the nearest remaining item is, the item under the pointer fades in as
+// the pointer nears its centre, and a click finds it (the entity leaves the world). Won
+// when every item is found. While it runs the game may use a pointer of its own, shows the
+// secondary inventory and hides the level's ordinary items and hotspots.
+#pragma once
+
+#include "foundation/math/float4.h"
+#include "foundation/util/array.h"
+#include "foundation/util/sortedmap.h"
+#include "game/entity.h"
+#include "minigames/minigame.h"
+
+namespace Q2D {
+class Q2DParticleEntity;
+}
+
+class InvisibleItems : public MiniGame {
+    VANTRIS_DECLARE_CLASS(InvisibleItems)
+public:
+    static constexpr const char* ConfigSection = "invisibleitems";
+
+    InvisibleItems();
+    ~InvisibleItems() override;
+
+    /// Drops the radar; writes Guid, GameStatus and ItemsState (the found flags, then the
+    /// entities the game hid).
+    void Save() override;
+    bool IsOnLevel(const String& levelName) const override;
+    /// The configuration, then the radar emitters.
+    void Prepare() override;
+    /// Drops the radar and the remaining list, puts the default pointer back, saves.
+    void Close() override;
+    /// Running; the pointer, the items shown transparent and clickable, the secondary
+    /// inventory, the level's items and hotspots hidden.
+    void Start() override;
+    /// Clicks find items, the hint query points at one, a skip finishes.
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
+    /// The developer key, the distances, the radar and the item under the pointer (not
+    /// while the pause screen is shown).
+    void OnFrame() override;
+    void OnLevelLoaded() override;
+    void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
+    /// The base finish, the radar dropped, the items and hotspots back, the quest inventory.
+    void Finish() override;
+
+    int32_t CountFound() const;
+    /// The ItemsState text: "GUID;1" (found) or "GUID;0" per item in Guid order, then the
+    /// hidden entities in the same form.
+    String FoundItemsToString() const;
+    /// Reads an ItemsState text: pairs of an item of the game are found flags, pairs of
+    /// other valid GUIDs are entities the game hid.
+    void ParseFoundItems(const String& text);
+
+    int32_t GetShownParticles() const { return shownParticles; }
+    int32_t GetParticleCount() const { return particleCount; }
+    const Array<Guid>& GetRemainingItems() const { return remainingItems; }
+    const SortedMap<Guid, bool>& GetFoundItems() const { return foundItems; }
+    const Array<RefPtr<Q2D::Q2DParticleEntity>>& GetRadarParticles() const { return radarParticles; }
+
+    /// The number of emitters to show for the nearest item's distance within the range.
+    static int32_t EmittersFor(int32_t count, float nearest, float range);
+    /// The alpha of an item whose centre is `distance` from the pointer.
+    static float AlphaFor(float distance);
+
+protected:
+    void CreateRadarParticles();
+    void ClearRadarParticles();
+    void MeasureDistances();
+    void UpdateRadar();
+    void UpdateItemVisibility();
+    void DebugShowItems();
+    bool ShowHint();
+    void OnClicked(const Guid& item);
+    void SendCursor(const String& type, int offsetX, int offsetY);
+    void SendInventory(const char* inventory);
+    /// The entity of the Guid on the level, or null.
+    static RefPtr<Game::Entity> EntityOf(const Guid& id);
+    /// The entity of the item's single "_Instance_HOItem" row on the current level, or null.
+    static RefPtr<Game::Entity> ItemEntityOnLevel(const Guid& id);
+
+    String cursorName;
+    String itemFoundEffect;
+    float4 cursorOffset;
+    int32_t shownParticles;
+    int32_t particleCount;
+    Array<RefPtr<Q2D::Q2DParticleEntity>> radarParticles;
+    Array<Guid> remainingItems;
+    Array<String> itemLevels;
+    SortedMap<Guid, bool> foundItems;
+    /// The remaining items' entities during OnFrame (null where an item has none).
+    Array<RefPtr<Game::Entity>> frameEntities;
+};
+
+VANTRIS_REGISTER_CLASS(InvisibleItems);

@@ -1,0 +1,187 @@
+// The hidden-object games in the game itself (a child process on the built demo content,
+// mouse events through the null window back end): from "demo_study" through its switch
+// spots into the curio room, the kitchen and the garden, each game played to its win with
+// clicks, its row "completed" in the saved world and its reward shown by the room's
+// script; the garden's game left half-played and found again as it was; and the kitchen's
+// game finished by its "Skip" panel in a second run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/gameapp.h"
+#include "db/attr/attributes.h"
+#include "db/database.h"
+#include "db/dbserver.h"
+#include "db/reader.h"
+#include "minigames/hominigame.h"
+#include "minigames/interimsoup.h"
+#include "minigames/invisibleitems.h"
+#include "minigames/minigamesmanagerbase.h"
+#include "tests/integration/inprocessgame.h"
+
+namespace {
+
+using InProcessGame::ByName;
+using InProcessGame::ClickAt;
+using InProcessGame::Frames;
+using InProcessGame::FramesUntil;
+
+// The study's switch spots of the three rooms (cells 0 to 2) and a room's way back.
+constexpr float kCellY = 150;
+constexpr float kCellX[] = {610, 720, 830};
+constexpr float kBackX = 180, kBackY = 710;
+
+MiniGame* Game(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
+
+bool Shown(const char* entity) {
+    RefPtr<Game::Entity> e = ByName(entity);
+    return e && e->GetBool(Attr::Q2DVisible);
+}
+
+// Clicks the switch spot at the point and waits for the level.
+bool Enter(float x, float y, const char* level) {
+    ClickAt(x, y);
+    return FramesUntil([&] {
+        return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone();
+    });
+}
+
+// Clicks where the scene's hit test finds the named entity.
+bool ClickOn(const char* name) {
+    float x = 0, y = 0;
+    if (!InProcessGame::PointOn(name, x, y)) return false;
+    ClickAt(x, y);
+    return true;
+}
+
+// The game's GameStatus in the world database (written by the last save).
+std::string StoredStatus(const char* name) {
+    RefPtr<Db::Reader> reader = Db::Reader::Create();
+    reader->SetDatabase(Db::DbServer::Instance()->GetGameDatabase());
+    reader->SetTableName(MiniGame::GameTable);
+    reader->AddFilterAttr(Attr::Attribute(Attr::Name, String(name)));
+    if (!reader->Open()) return "";
+    std::string status;
+    if (reader->GetNumRows() == 1) {
+        reader->SetCurrentRow(0);
+        status = reader->GetString(Attr::GameStatus).AsCharPtr();
+    }
+    reader->Close();
+    return status;
+}
+
+// 0 when every game was won as it should be; else the step that failed.
+int PlayTheRooms() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return 10;
+    Frames(2);
+    if (!InProcessGame::SwitchTo("demo_study")) return 11;
+
+    // The curio room: four curios to find.
+    if (!Enter(kCellX[0], kCellY, "room_hidden")) return 20;
+    if (!FramesUntil([] { return Game("hiddenScene") && Game("hiddenScene")->GetState() == MiniGame::Running; })) return 21;
+    for (const char* curio : {"hidden_cup", "hidden_feather", "hidden_coin", "hidden_candle"}) {
+        if (!ClickOn(curio)) return 22;
+        Frames(2);
+    }
+    if (Game("hiddenScene")->GetState() != MiniGame::Completed) return 23;
+    if (!FramesUntil([] { return Shown("hidden_prize"); })) return 24;
+    if (!Enter(kBackX, kBackY, "demo_study")) return 25;
+    if (StoredStatus("hiddenScene") != "completed") return 26;
+
+    // The kitchen: the recipe in order, each click before the indicator runs out.
+    if (!Enter(kCellX[1], kCellY, "room_soup")) return 30;
+    if (!FramesUntil([] { return Game("interimSoup") && Game("interimSoup")->GetState() == MiniGame::Running; })) return 31;
+    auto* soup = static_cast<InterimSoup*>(Game("interimSoup"));
+    const char* recipe[] = {"calendula", "camomile", "ice_empty", "ice_liquid", "lid", "cucumber",
+                            "aloe", "blender_green_more", "ice_empty", "ice_liquid", "oil"};
+    for (int step = 0; step < 11; step++) {
+        if (soup->GetCurrentOperation() != step) return 32;
+        if (!ClickOn(recipe[step])) return 33;
+        Frames(2);
+    }
+    if (soup->GetState() != MiniGame::Completed) return 34;
+    if (!FramesUntil([] { return Shown("soup_done"); })) return 35;
+    if (!Shown("ice_w") || Shown("ice_liquid")) return 36;
+    if (!Enter(kBackX, kBackY, "demo_study")) return 37;
+    if (StoredStatus("interimSoup") != "completed") return 38;
+
+    // The garden: the radar grows near an item; one found, then the player leaves.
+    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 40;
+    if (!FramesUntil([] { return Game("invisibleItems") && Game("invisibleItems")->GetState() == MiniGame::Running; })) return 41;
+    auto* garden = static_cast<InvisibleItems*>(Game("invisibleItems"));
+    float x = 0, y = 0;
+    if (!InProcessGame::PointOn("invisible_key", x, y)) return 42;
+    InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, x, y, 3);
+    if (garden->GetShownParticles() < 1) return 43;
+    if (!ClickOn("invisible_ring")) return 44;
+    Frames(2);
+    if (garden->CountFound() != 1 || ByName("invisible_ring")) return 45;
+    if (!Enter(kBackX, kBackY, "demo_study")) return 46;
+    if (StoredStatus("invisibleItems") != "running") return 47;
+
+    // Back again: the game runs on with the two items left.
+    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 50;
+    garden = static_cast<InvisibleItems*>(Game("invisibleItems"));
+    if (garden->GetState() != MiniGame::Running || garden->CountFound() != 1 || garden->GetRemainingItems().Size() != 2) return 51;
+    if (ByName("invisible_ring")) return 52;
+    for (const char* item : {"invisible_key", "invisible_gem"}) {
+        if (!ClickOn(item)) return 53;
+        Frames(2);
+    }
+    if (garden->GetState() != MiniGame::Completed) return 54;
+    if (!FramesUntil([] { return Shown("invisible_done"); })) return 55;
+    if (!Enter(kBackX, kBackY, "demo_study")) return 56;
+    if (StoredStatus("invisibleItems") != "completed") return 57;
+
+    // Each room again: the game stays completed and the reward stays.
+    if (!Enter(kCellX[0], kCellY, "room_hidden")) return 60;
+    Frames(5);
+    if (Game("hiddenScene")->GetState() != MiniGame::Completed || !Shown("hidden_prize")) return 61;
+    app.Close();
+    return 0;
+}
+
+// 0 when the kitchen's "Skip" panel finished its game; else the step that failed.
+int SkipTheKitchen() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return 10;
+    Frames(2);
+    if (!InProcessGame::SwitchTo("demo_study")) return 11;
+    if (!Enter(kCellX[1], kCellY, "room_soup")) return 20;
+    if (!FramesUntil([] { return Game("interimSoup") && Game("interimSoup")->GetState() == MiniGame::Running; })) return 21;
+    if (!ClickOn("calendula")) return 22;
+    Frames(2);
+    if (!ClickOn("soup_skip")) return 23;
+    if (!FramesUntil([] { return Game("interimSoup")->GetState() == MiniGame::Completed && Shown("soup_done"); })) return 24;
+    if (!Enter(kBackX, kBackY, "demo_study")) return 25;
+    if (StoredStatus("interimSoup") != "completed") return 26;
+    app.Close();
+    return 0;
+}
+
+class HiddenGamesRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = InProcessGame::DemoHome();
+        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+    }
+    std::string home_;
+};
+
+TEST_F(HiddenGamesRun, EveryHiddenObjectGameIsWonWithTheMouseAndStaysWon) {
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home_, PlayTheRooms);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST_F(HiddenGamesRun, TheSkipPanelFinishesTheRecipeGame) {
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home_, SkipTheKitchen);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+}  // namespace

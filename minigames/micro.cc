@@ -33,7 +33,33 @@ Micro::Micro()
       toneRising(true),
       progress(0.0f) {}
 
-Micro::~Micro() = default;
+Micro::~Micro() { StopListening(); }
+
+void Micro::Close() {
+    StopListening();
+    MiniGame::Close();
+}
+
+void Micro::ListenToClicks() {
+    RefPtr<Game::Entity> entity = Support::FindByGuid(clickGuid);
+    if (entity == relayEntity && clickRelay.IsValid()) return;
+    StopListening();
+    if (!entity.IsValid()) return;
+    clickRelay = MicroClickRelay::Create();
+    clickRelay->RegisterAcceptedMessages();
+    clickRelay->game = this;
+    entity->GetDispatcher()->AttachPort(clickRelay.Cast<Messaging::Port>());
+    relayEntity = entity;
+}
+
+void Micro::StopListening() {
+    if (clickRelay.IsValid()) {
+        clickRelay->game = nullptr;
+        if (relayEntity.IsValid()) relayEntity->GetDispatcher()->RemovePort(clickRelay.Cast<Messaging::Port>());
+    }
+    clickRelay = nullptr;
+    relayEntity = nullptr;
+}
 
 RefPtr<Game::Entity> Micro::FindRequired(const String& entityName) {
     RefPtr<Game::Entity> entity = Support::FindByName(entityName);
@@ -57,6 +83,7 @@ void Micro::Start() {
     BuildGauges();
     BuildTone();
     progress = 0.0f;
+    ListenToClicks();
     Support::ClearCursorItem();
 }
 
@@ -184,6 +211,8 @@ void Micro::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     }
     if (!msg->CheckId(Q2DInputFeature::Clicked::Id)) return;
     if (static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid != clickGuid || !clickGuid.IsValid()) return;
+    if (msg == lastClick) return;
+    lastClick = msg;
     const float old = progress;
     const float height = toneFill.IsValid() ? toneFill->GetSize().y() : 0.0f;
     progress += height >= ClickThreshold * fillFullSize.y() ? ProgressStep : -ProgressStep;
@@ -231,6 +260,7 @@ void Micro::OnLevelLoaded() {
     Support::SetTask(true, false, false);
     const bool pending = TakeStartPending();
     FindMicroItem();
+    ListenToClicks();
     Support::SetSkip(true, false, pending);
 }
 
@@ -247,6 +277,7 @@ void Micro::ReleaseGauges() {
 
 void Micro::Reset() {
     MiniGame::Reset();
+    StopListening();
     ReleaseGauges();
     Support::RemoveFromParent(toneFill.Cast<CoreUI::Element>());
     Support::RemoveFromParent(toneFrame.Cast<CoreUI::Element>());
@@ -279,6 +310,7 @@ void Micro::Finish() {
         Support::SetVisibility(itemEntity.Get(), false);
         itemEntity = nullptr;
     }
+    StopListening();
     MiniGame::Finish();
     Support::SetTask(true, true, false);
 }

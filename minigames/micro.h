@@ -8,6 +8,7 @@
 #include "coreui/window.h"
 #include "foundation/math/float2.h"
 #include "game/entity.h"
+#include "minigames/microclickrelay.h"
 #include "minigames/minigame.h"
 
 class Micro : public MiniGame {
@@ -20,6 +21,9 @@ public:
 
     Micro();
     ~Micro() override;
+
+    /// Stops listening to the click entity.
+    void Close() override;
 
     void Start() override;
     /// Skip clicks finish; clicks on the click entity score by the tone's height.
@@ -53,8 +57,11 @@ private:
     void ShowGauges(bool visible);
     void ShowTone(bool visible);
     void ReleaseGauges();
-    /// Whether the named entity exists; a missing one is reported once per game.
+    /// The named entity; a missing one is reported.
     RefPtr<Game::Entity> FindRequired(const String& entityName);
+    /// Listens to the clicks on the click entity of the level (see MicroClickRelay).
+    void ListenToClicks();
+    void StopListening();
 
     Array<Guid> itemGuids;
     RefPtr<Game::Entity> itemEntity;
@@ -71,6 +78,10 @@ private:
     bool toneRising;
     float progress;
     RefPtr<CoreUI::Window> window;
+    RefPtr<MicroClickRelay> clickRelay;
+    RefPtr<Game::Entity> relayEntity;
+    /// The last click scored, so a click that reaches the game twice counts once.
+    RefPtr<Messaging::Message> lastClick;
 };
 
 VANTRIS_REGISTER_CLASS(Micro);

@@ -497,6 +497,20 @@ TEST_F(MicroTest, OnlyClicksOnTheLastItemEntryCount) {
     EXPECT_EQ(micro->GetProgress(), 0);
     ClickOn(46);
     EXPECT_EQ(micro->GetProgress(), 34);
+    // The scene hands a click to the clicked entity only: the game hears it there, and the
+    // same click passed on through the manager counts once.
+    RefPtr<Q2DInputFeature::Clicked> click = Q2DInputFeature::Clicked::Create();
+    click->guid = Guid::FromString(E(46).c_str());
+    Entity(46)->GetDispatcher()->HandleMessage(click.Cast<Messaging::Message>());
+    EXPECT_EQ(micro->GetProgress(), 68);
+    Send(click.Cast<Messaging::Message>());
+    EXPECT_EQ(micro->GetProgress(), 68);
+    // Finished, the game stops listening.
+    Skip();
+    RefPtr<Q2DInputFeature::Clicked> late = Q2DInputFeature::Clicked::Create();
+    late->guid = click->guid;
+    Entity(46)->GetDispatcher()->HandleMessage(late.Cast<Messaging::Message>());
+    EXPECT_EQ(micro->GetProgress(), 68);
 }
 
 TEST_F(MicroTest, TheWinWaitsForTheThirdGaugeAndASkipFinishesAtOnce) {

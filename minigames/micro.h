@@ -22,6 +22,8 @@ public:
     Micro();
     ~Micro() override;
 
+    /// The state; the gauges leave the play screen until the game's next frame.
+    void Save() override;
     /// Stops listening to the click entity.
     void Close() override;
 

@@ -40,6 +40,12 @@ void Shake::Save() {
     MiniGame::Save();
     if (textEntity.IsValid()) Support::SetVisibility(textEntity.Get(), false);
     itemEntity = nullptr;
+    // The game waits for the next level load now (a level switch saves the world): its bar
+    // must not stay on the play screen of another level, nor the system cursor hidden there.
+    if (state == Running) {
+        ShowBar(false);
+        Support::SetCursor(true);
+    }
 }
 
 void Shake::Start() {

@@ -399,6 +399,9 @@ TEST_F(ShakeTest, AHiddenItemFreezesTheGameAndASaveLetsTheItemGoUntilTheNextLeve
 
     manager->OnSave();
     EXPECT_FALSE(shake->GetItemEntity().IsValid());
+    // A save (a level switch makes one) takes the bar off the screen and gives the cursor back.
+    EXPECT_FALSE(shake->GetProgressFill()->GetVisibleFlag());
+    EXPECT_TRUE(Sent<Q2DGameFeature::SetCursor>().back()->visible);
     EXPECT_EQ(ScriptTest::ScriptWorldTest::LogOf("shake_text").back(), "shake_text: visibility hide");
     Tick(0.25, 150, 150);
     EXPECT_FALSE(shake->GetProgressFill()->GetVisibleFlag());
@@ -569,6 +572,13 @@ TEST_F(MicroTest, TheToneRisesAndFallsAtRandomSpeedsAndStandsWhileTheItemIsHidde
     const CoreUI::UIAnimator* frozen = micro->GetToneFill()->animator.Get();
     for (int i = 0; i < 200; i++) Tick(0.01, 0, 0);
     EXPECT_EQ(micro->GetToneFill()->animator.Get(), frozen);
+    // Shown again; a save (a level switch makes one) hides the gauges until the next frame.
+    SetShown(41, true);
+    Tick(0.01, 0, 0);
+    EXPECT_TRUE(micro->GetGaugeFills()[2]->GetVisibleFlag());
+    manager->OnSave();
+    EXPECT_FALSE(micro->GetGaugeFills()[2]->GetVisibleFlag());
+    EXPECT_FALSE(micro->GetToneFill()->GetVisibleFlag());
 }
 
 // --- Script and Drag -----------------------------------------------------------------------

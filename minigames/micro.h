@@ -47,6 +47,7 @@ public:
     const Array<RefPtr<CoreUI::EQuad>>& GetGaugeFrames() const { return gaugeFrames; }
     const RefPtr<CoreUI::EQuad>& GetToneFill() const { return toneFill; }
     const RefPtr<CoreUI::EQuad>& GetToneFrame() const { return toneFrame; }
+    const RefPtr<CoreUI::EQuad>& GetToneIndicator() const { return toneIndicator; }
     const float2& GetFillFullSize() const { return fillFullSize; }
 
 private:

@@ -182,8 +182,8 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
         rows->Close();
     }
     EXPECT_TRUE(foundKey);
-    // Every level has something to show.
-    EXPECT_EQ(populated, (std::set<std::string>{"menu_final", "demo_hall", "demo_study", "credits"}));
+    // Every level has something to show (the mini-game rooms included, whatever their number).
+    for (const std::string& level : levels) EXPECT_EQ(populated.count(level), 1u) << level << " is empty";
 }
 
 TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {

@@ -182,8 +182,9 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
         rows->Close();
     }
     EXPECT_TRUE(foundKey);
-    // Every level has something to show (the mini-game rooms included, whatever their number).
-    for (const std::string& level : levels) EXPECT_EQ(populated.count(level), 1u) << level << " is empty";
+    // Every level has something to show: the demo's own and every room added to it.
+    EXPECT_EQ(populated, std::set<std::string>(levels.begin(), levels.end()));
+    for (const char* level : {"menu_final", "demo_hall", "demo_study", "credits"}) EXPECT_EQ(populated.count(level), 1u) << level;
 }
 
 TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {

@@ -129,6 +129,7 @@ std::vector<Row> DefaultRows() {
         {105, "Micro", "default", "notstarted", E(41) + ";" + E(46), ""},
         {106, "story", "script", "notstarted", "", ""},
         {107, "Drag", "default", "notstarted", E(99), ""},
+        {108, "Shake", "default", "notstarted", E(31), ""},
     };
 }
 
@@ -414,6 +415,21 @@ TEST_F(ShakeTest, AHiddenItemFreezesTheGameAndASaveLetsTheItemGoUntilTheNextLeve
     EXPECT_TRUE(skips[0]->visible);
     EXPECT_TRUE(skips[0]->enabled);
     EXPECT_FALSE(skips[0]->skipPending);
+}
+
+TEST_F(ShakeTest, AShakeWithoutItsTargetWarnsOnceAndCountsNoShaking) {
+    BeginShakes();
+    Shake* shake = StartGame<Shake>("Shake");
+    ASSERT_NE(shake, nullptr);
+    testing::internal::CaptureStderr();
+    Tick(0.0, 150, 150);
+    for (int i = 0; i < 4; i++) Tick(0.25, i % 2 ? 150.0f : 250.0f, 150);
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shake->GetProgress(), 0);
+    EXPECT_EQ(At(31), float4(150, 150, 3000000.0f, 1));
+    const size_t first = warnings.find("Shake 'Shake': no entity \"shake_target\"");
+    EXPECT_NE(first, std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("shake_target", first + 40), std::string::npos) << warnings;
 }
 
 TEST_F(ShakeTest, ASkipFinishesAtAnyProgressAndAStartAgainRebuildsTheBar) {

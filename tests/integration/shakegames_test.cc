@@ -1,0 +1,242 @@
+// The pointer games in the game itself (a child process on the built demo content, null
+// window back end), played with mouse events only: from "demo_study" through each door into
+// its room, the bottle shaken over the window, the microphone clicked while the tone stands
+// high (once left half-played and taken up again after a visit to the study), the lever
+// pulled, the candle carried to the lamp. After each win the room's star shows (the
+// script's follow-up); the saved world holds every game as completed, and a second run on
+// it finds them so. A fresh player's skip plaque completes a game without playing it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/gameapp.h"
+#include "db/attr/attributes.h"
+#include "minigames/drag.h"
+#include "minigames/micro.h"
+#include "minigames/minigamesmanagerbase.h"
+#include "minigames/shake.h"
+#include "tests/db/dbfixture.h"
+#include "tests/integration/inprocessgame.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using InProcessGame::ByName;
+using InProcessGame::ClickAt;
+using InProcessGame::FramesUntil;
+using InProcessGame::PointOn;
+using InProcessGame::PushMouse;
+using Platform::WindowEvent;
+
+MiniGame* GameNamed(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
+
+bool Shown(const char* name) {
+    RefPtr<Game::Entity> entity = ByName(name);
+    return entity.IsValid() && entity->GetBool(Attr::Q2DVisible);
+}
+
+/// Clicks the named entity where the scene's hit test finds it.
+bool ClickOn(const char* name) {
+    float x = 0, y = 0;
+    if (!PointOn(name, x, y)) return false;
+    ClickAt(x, y);
+    return true;
+}
+
+/// Through the entity (a switch spot) into the level.
+bool GoThrough(const char* spot, const char* level) {
+    if (!ClickOn(spot)) return false;
+    return FramesUntil([&] {
+        return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone();
+    });
+}
+
+/// The game of the room runs once the room's script started it.
+bool Running(const char* game) {
+    return FramesUntil([&] { return GameNamed(game) && GameNamed(game)->GetState() == MiniGame::Running; });
+}
+
+bool Completed(const char* game) { return GameNamed(game) && GameNamed(game)->GetState() == MiniGame::Completed; }
+
+/// Shake: the mouse swings across the window until the bar is full and the game won.
+int PlayShake() {
+    if (!GoThrough("study_to_shake", "room_shake")) return 10;
+    if (!Running("shake")) return 11;
+    Shake* shake = static_cast<Shake*>(GameNamed("shake"));
+    bool right = false;
+    const bool won = FramesUntil([&] {
+        right = !right;
+        PushMouse(WindowEvent::MouseMove, right ? 600.0f : 420.0f, 290.0f, 1);
+        return shake->GetState() == MiniGame::Completed;
+    });
+    if (!won) return 12;
+    // The bottle followed the mouse in front of everything.
+    if (!FramesUntil([] { return Shown("shake_prize"); })) return 13;
+    if (Shown("shake_item")) return 14;
+    return GoThrough("shake_to_study", "demo_study") ? 0 : 15;
+}
+
+/// Micro: clicks on the microphone whenever the tone stands high, `clicks` of them or until
+/// the game is won.
+bool ClickMicroWhenHigh(Micro* micro, int clicks) {
+    float x = 0, y = 0;
+    if (!PointOn("micro_item", x, y)) return false;
+    PushMouse(WindowEvent::MouseMove, x, y);
+    int done = 0;
+    return FramesUntil([&] {
+        const RefPtr<CoreUI::EQuad>& tone = micro->GetToneFill();
+        if (tone.IsValid() && tone->GetSize().y() >= 0.85f * micro->GetFillFullSize().y()) {
+            // A few frames after the release: the click has been scored before the next look.
+            PushMouse(WindowEvent::MouseButtonDown, x, y, 1);
+            PushMouse(WindowEvent::MouseButtonUp, x, y, 4);
+            done++;
+        }
+        return micro->GetState() == MiniGame::Completed || (micro->GetProgress() > 0 && done >= clicks);
+    });
+}
+
+int PlayMicro() {
+    if (!GoThrough("study_to_micro", "room_micro")) return 20;
+    if (!Running("micro")) return 21;
+    Micro* micro = static_cast<Micro*>(GameNamed("micro"));
+    if (!ClickMicroWhenHigh(micro, 1)) return 22;
+    const float progress = micro->GetProgress();
+    if (progress <= 0 || micro->GetState() != MiniGame::Running) return 23;
+    // Half-played: to the study (the world is saved) and back; the game goes on where it was.
+    if (!GoThrough("micro_to_study", "demo_study")) return 24;
+    if (micro->GetGaugeFills()[0]->GetVisibleFlag()) return 25;  // not on the study's screen
+    if (!GoThrough("study_to_micro", "room_micro")) return 26;
+    if (micro->GetState() != MiniGame::Running || micro->GetProgress() != progress) {
+        std::fprintf(stderr, "micro after the visit: state %d, progress %g (was %g)\n", int(micro->GetState()), double(micro->GetProgress()),
+                    double(progress));
+        return 27;
+    }
+    if (!ClickMicroWhenHigh(micro, 100) || !Completed("micro")) return 28;
+    if (!FramesUntil([] { return Shown("micro_prize"); })) return 29;
+    return GoThrough("micro_to_study", "demo_study") ? 0 : 30;
+}
+
+int PlayScript() {
+    if (!GoThrough("study_to_script", "room_script")) return 40;
+    if (!Running("script")) return 41;
+    if (!ClickOn("script_lever")) return 42;
+    if (!FramesUntil([] { return Completed("script") && Shown("script_prize"); })) return 43;
+    return GoThrough("script_to_study", "demo_study") ? 0 : 44;
+}
+
+int PlayDrag() {
+    if (!GoThrough("study_to_drag", "room_drag")) return 50;
+    if (!Running("drag")) return 51;
+    if (!Shown("drag_item")) return 52;
+    float x = 0, y = 0;
+    // The candle follows the mouse and never takes the click: the lamp beneath gets it.
+    if (!PointOn("drag_lamp", x, y)) return 53;
+    PushMouse(WindowEvent::MouseMove, x, y);
+    const float4 at = ByName("drag_item")->GetMatrix44(Attr::Transform).get_position();
+    if (std::abs(at.x() - x) > 2 || std::abs(at.y() - y) > 2 || at.z() != 3000000.0f) return 54;
+    ClickAt(x, y);
+    if (!FramesUntil([] { return Completed("drag") && Shown("drag_prize"); })) return 55;
+    if (Shown("drag_item")) return 56;
+    return GoThrough("drag_to_study", "demo_study") ? 0 : 57;
+}
+
+class ShakeGamesRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = InProcessGame::DemoHome();
+        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+    }
+    std::string Sql(const std::string& sql) const {
+        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
+    }
+    /// Runs the game in a child on this test's player folder; `play` gives the exit code.
+    template <class Play>
+    int RunGame(Play play, std::string& output) const {
+        int out[2];
+        if (pipe(out) != 0) return -2;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv("VANTRIS_HOME", home_.c_str(), 1);
+            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
+            setenv("VANTRIS_DISPLAY", "null", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            GameApp app;
+            app.SetCmdLineArgs(CmdLine(String("")));
+            if (!app.Open()) _exit(90);
+            InProcessGame::Frames(2);
+            const int code = play();
+            app.Close();
+            _exit(code);
+        }
+        close(out[1]);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string home_;
+    TestSupport::TempDir temp_;
+};
+
+TEST_F(ShakeGamesRun, EveryGameIsWonWithTheMouseAndStaysWonInTheSavedWorld) {
+    std::string output;
+    const int code = RunGame(
+        [] {
+            if (!InProcessGame::SwitchTo("demo_study")) return 1;
+            for (int (*play)() : {PlayShake, PlayMicro, PlayScript, PlayDrag}) {
+                if (const int failed = play()) return failed;
+            }
+            return 0;
+        },
+        output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(Sql("SELECT Name, GameStatus FROM _Instance_MiniGame WHERE Name IN ('shake', 'micro', 'script', 'drag') ORDER BY Name;"),
+              "drag|completed\nmicro|completed\nscript|completed\nshake|completed");
+
+    // A restart on the saved world: the games stay completed and their stars shown.
+    output.clear();
+    const int again = RunGame(
+        [] {
+            if (!InProcessGame::SwitchTo("demo_study")) return 1;
+            for (const char* game : {"shake", "micro", "script", "drag"}) {
+                if (!Completed(game)) return 2;
+            }
+            if (!GoThrough("study_to_shake", "room_shake")) return 3;
+            if (!Shown("shake_prize") || Shown("shake_item") || !Completed("shake")) return 4;
+            return 0;
+        },
+        output);
+    EXPECT_EQ(again, 0) << output;
+}
+
+TEST_F(ShakeGamesRun, TheSkipPlaqueCompletesAGameUnplayed) {
+    std::string output;
+    const int code = RunGame(
+        [] {
+            if (!InProcessGame::SwitchTo("demo_study")) return 1;
+            if (!GoThrough("study_to_shake", "room_shake") || !Running("shake")) return 2;
+            if (!ClickOn("shake_skip")) return 3;
+            if (!FramesUntil([] { return Completed("shake") && Shown("shake_prize"); })) return 4;
+            if (static_cast<Shake*>(GameNamed("shake"))->GetProgress() != 0) return 5;
+            return GoThrough("shake_to_study", "demo_study") ? 0 : 6;
+        },
+        output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'shake';"), "completed");
+}
+
+}  // namespace

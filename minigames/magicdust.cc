@@ -176,6 +176,10 @@ bool MagicDust::HasSceneEntities() const {
 }
 
 void MagicDust::ScatterDust() {
+    // The records are made by the first scatter only: later ones (every level load) just
+    // collect the entities again, so caught motes stay caught and fewer shown motes at the
+    // start mean fewer records for good.
+    const bool makeRecords = dustRecords.Size() == 0;
     for (int32_t i = 0; i < DustCount; i++) {
         RefPtr<Game::Entity> entity = Named(DustName(i).AsCharPtr());
         if (!entity.IsValid() || !BoolAttr(entity.Get(), Attr::Q2DVisible)) continue;
@@ -191,7 +195,7 @@ void MagicDust::ScatterDust() {
         record.velocity = float2(low + r1 * spread, low + r2 * spread);
         if (r3 * 100.0f > 50.0f) record.velocity.x() = -record.velocity.x();
         if (r4 * 100.0f > 50.0f) record.velocity.y() = -record.velocity.y();
-        if (dustRecords.Size() < DustCount) dustRecords.Append(record);
+        if (makeRecords && dustRecords.Size() < DustCount) dustRecords.Append(record);
         dustEntities.Append(entity);
     }
 }
@@ -200,7 +204,11 @@ void MagicDust::ScatterDust() {
 
 void MagicDust::Start() {
     FindItem();
-    if (!HasSceneEntities()) return;
+    // A broken scene leaves the game unstarted: no messages, no frames, no save.
+    if (!HasSceneEntities()) {
+        state = NotStarted;
+        return;
+    }
     MiniGame::Start();
     itemSize = itemEntity->HasAttr(Attr::NormalSize) ? itemEntity->GetFloat4(Attr::NormalSize) : float4(0.0f, 0.0f, 0.0f, 0.0f);
     if (ItemVisible()) {

@@ -186,7 +186,11 @@ void Painting::Prepare() {
 }
 
 void Painting::Start() {
-    if (!HasSceneEntities()) return;
+    // A broken scene leaves the game unstarted: no messages, no frames, no save.
+    if (!HasSceneEntities()) {
+        state = NotStarted;
+        return;
+    }
     state = Running;
     // A repeated start (the level loaded again while the game runs) counts afresh.
     slotPlaced.Clear();

@@ -152,7 +152,8 @@ void ButtonProperty::ApplySkipValue() {
     Game::Entity* entity = GetEntity().Get();
     if (entity->HasAttr(Attr::ButtonType) && entity->GetString(Attr::ButtonType) == "Skip") isCharging = true;
     if (!entity->HasAttr(Attr::SkipValue)) return;
-    skipValue = entity->GetInt(Attr::SkipValue);
+    // A negative share counts as none, also for what a later save adds to it.
+    skipValue = entity->GetInt(Attr::SkipValue) < 0 ? 0 : entity->GetInt(Attr::SkipValue);
     if (skipValue >= 1 && skipValue <= 99) {
         // A charge begun on an earlier visit: the cover starts cut by that share.
         const float du = std::fabs(fillUVs[0].x() - fillUVs[1].x());
@@ -167,7 +168,7 @@ void ButtonProperty::ApplySkipValue() {
     } else if (skipValue >= 100) {
         if (isVisible) Show(normalImage, true);
         Show(disabledImage, false);
-        entity->SetBool(Attr::Q2DEnabled, true);
+        if (entity->HasAttr(Attr::Q2DEnabled)) entity->SetBool(Attr::Q2DEnabled, true);
         isEnabled = true;
         isCharging = false;
     }
@@ -217,7 +218,7 @@ void ButtonProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
         Script::Partners::Send("SoundManager", effect.Cast<Messaging::Message>());
     } else if (id == &Actions::SetEnable::Id) {
         isEnabled = static_cast<const Actions::SetEnable*>(msg.Get())->state;
-        GetEntity()->SetBool(Attr::Q2DEnabled, isEnabled);
+        if (GetEntity()->HasAttr(Attr::Q2DEnabled)) GetEntity()->SetBool(Attr::Q2DEnabled, isEnabled);
     } else if (id == &Q2DInputFeature::MouseIn::Id) {
         const Game::Entity* entity = GetEntity().Get();
         if (isEnabled && entity->HasAttr(Attr::Q2DVisible) && entity->GetBool(Attr::Q2DVisible)) Show(overImage, true);
@@ -250,7 +251,7 @@ void ButtonProperty::SetShown(bool state) {
             Show(disabledImage, false);
         }
     }
-    GetEntity()->SetBool(Attr::Q2DVisible, state);
+    if (GetEntity()->HasAttr(Attr::Q2DVisible)) GetEntity()->SetBool(Attr::Q2DVisible, state);
 }
 
 // --- the charge -----------------------------------------------------------------------------
@@ -264,8 +265,9 @@ void ButtonProperty::OnBeginFrame() {
     isEnabled = true;
     skipValue = 100;
     Game::Entity* entity = GetEntity().Get();
-    entity->SetInt(Attr::SkipValue, 100);
-    entity->SetBool(Attr::Q2DEnabled, true);
+    // A category without these columns keeps the charge for this visit only.
+    if (entity->HasAttr(Attr::SkipValue)) entity->SetInt(Attr::SkipValue, 100);
+    if (entity->HasAttr(Attr::Q2DEnabled)) entity->SetBool(Attr::Q2DEnabled, true);
     Show(normalImage, true);
     Show(clickedImage, false);
     Show(disabledImage, false);
@@ -310,7 +312,7 @@ void ButtonProperty::OnSave() {
         if (span != 0.0f) {
             const float gained = (disabledImage->GetModel()->GetTextureCoord(0).x() - fillUVs[0].x()) * 100.0f / span;
             skipValue += int32_t(gained);
-            GetEntity()->SetInt(Attr::SkipValue, skipValue);
+            if (GetEntity()->HasAttr(Attr::SkipValue)) GetEntity()->SetInt(Attr::SkipValue, skipValue);
         }
     }
     ReleaseImage(normalImage);

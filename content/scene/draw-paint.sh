@@ -65,7 +65,7 @@ png paint_background -size 1024x768 gradient:'#4a3828'-'#1e150e' -fill '#2a1d12'
 png paint_ribbon -size 200x60 xc:none -fill '#b03030' -draw 'roundrectangle 0,0 199,59 14,14' -fill '#ffe9a8' \
     -pointsize 22 -gravity center -annotate +0+0 'Restored!'
 
-png dust_background -size 1024x768 gradient:'#1a1f3a'-'#06070f' -fill '#2a2f50' -draw 'rectangle 120,180 900,540' \
+png dust_background -size 1024x768 gradient:'#1a1f3a'-'#06070f' -fill '#2a2f50' -draw 'rectangle 120,180 840,540' \
     -fill '#c8d0ff' -pointsize 18 -gravity south -annotate +0+160 'Click with the jar to catch the dust'
 # A soft glowing mote, transparent around it.
 png dust_mote -size 24x24 xc:none -fill '#fff8c060' -draw 'circle 12,12 12,1' -fill '#fffbe0' -draw 'circle 12,12 12,7'

@@ -5,7 +5,7 @@
 -- The painting: a 5 by 4 picture at (262, 150), one 100 by 100 hotspot per piece
 -- ("hotspot_<i>_<j>"), the pieces ("<i>_<j>", draggable hidden objects) scrambled over
 -- them, their in-place pictures ("<i>_<j>_placed") and the whole picture ("complete").
--- The dust: ten motes ("magic_dust_0" to "_9") in the area (120, 180) of 780 by 360, the
+-- The dust: ten motes ("magic_dust_0" to "_9") in the area (120, 180) of 696 by 336 (a mote is 24 by 24), the
 -- jar ("magicdust_item") that catches them, and the boxes of the bar and the goal text.
 -- Each room has a skip button at (884, 700) that charges for two minutes.
 BEGIN TRANSACTION;
@@ -139,7 +139,7 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 -- the jar that follows the mouse
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00000083000000408000000000000620', 'decoration', 'magicdust_item', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000F04300001644001B374A0000803F', 'paint/dust_item', 1, 0, X'00000000000000000000000000000000', '', 255, X'00004042000040420000000000000000', 0);
 -- where the motes drift
-INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00000083000000408000000000000621', 'decoration', 'magicdust_area', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000F04200003443000000000000803F', '', 0, 0, X'000043440000B4430000000000000000', '', 255, X'000043440000B4430000000000000000', 0);
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00000083000000408000000000000621', 'decoration', 'magicdust_area', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000F04200003443000000000000803F', '', 0, 0, X'00002E440000A8430000000000000000', '', 255, X'00002E440000A8430000000000000000', 0);
 -- the progress bar's box
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00000083000000408000000000000622', 'decoration', 'magicdust_progress', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000B54300002042000000000000803F', '', 0, 0, X'000096430000F0410000000000000000', '', 255, X'000096430000F0410000000000000000', 0);
 -- the goal text's box

@@ -76,14 +76,16 @@ Array<RefPtr<Game::Entity>> CandidatesUnderPointer() {
             if (entity == nullptr) continue;
             const bool enabled = BoolAttr(entity, Attr::Q2DEnabled);
             if (pass == 0 ? !enabled : (enabled || !BoolAttr(entity, Attr::Q2DVisible))) continue;
-            bool ignored = false;
-            for (const char* category : IgnoredCategories) ignored = ignored || entity->GetCategory() == category;
-            if (ignored || !entity->HasAttr(Attr::Transform) || !entity->HasAttr(Attr::Q2DInputSize)) continue;
-            const float4 t = entity->GetMatrix44(Attr::Transform).get_position();
-            if (t.z() < FarBehind) continue;
+            // The cheap tests first: most entities lie elsewhere.
+            if (!entity->HasAttr(Attr::Transform) || !entity->HasAttr(Attr::Q2DInputSize)) continue;
             const float4 size = entity->GetFloat4(Attr::Q2DInputSize);
             if (!(size.x() > 0.0f && size.y() > 0.0f)) continue;
+            const float4 t = entity->GetMatrix44(Attr::Transform).get_position();
+            if (t.z() < FarBehind) continue;
             if (!(t.x() <= px && px < t.x() + size.x() && t.y() <= py && py < t.y() + size.y())) continue;
+            bool ignored = false;
+            for (const char* category : IgnoredCategories) ignored = ignored || entity->GetCategory() == category;
+            if (ignored) continue;
             if (entity->HasAttr(Attr::Q2DInputClickMask) && MaskManager::HasInstance() &&
                 !MaskManager::Instance()->HitTest(px - t.x(), py - t.y(), entity->GetString(Attr::Q2DInputClickMask))) {
                 continue;

@@ -202,8 +202,10 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
         return 0;
     });
     ASSERT_EQ(first, 0);
-    // The story's triggers (the sound triggers repeat and stay armed).
-    EXPECT_EQ(Sql("SELECT Name, State, CurrentAction FROM _Instance_Trigger WHERE Repeat = 0 ORDER BY Name;"),
+    // The hall's story triggers (the sound triggers repeat and stay armed; other rooms have
+    // their own).
+    EXPECT_EQ(Sql("SELECT Name, State, CurrentAction FROM _Instance_Trigger WHERE Repeat = 0 AND _Level = 'demo_hall'"
+                  " ORDER BY Name;"),
               "all_found|completed|-1\nfind_clock|completed|-1\nfind_key|completed|-1\nhall_intro|completed|-1\n"
               "show_key|completed|-1\nto_study|completed|-1");
     EXPECT_EQ(Sql("SELECT Value, Maximum FROM _Instance_Counters WHERE Name = 'found_items';"), "2|2");

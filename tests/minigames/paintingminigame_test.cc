@@ -10,6 +10,7 @@
 
 #include "game/messages/q2dgamefeature/setemitterpositionmode.h"
 #include "game/messages/q2dgamefeature/skipclicked.h"
+#include "game/messages/q2dinputfeature/drop.h"
 #include "game/messages/q2dinputfeature/startdrag.h"
 #include "game/messages/q2dinputfeature/stopdrag.h"
 #include "game/messages/basegamefeature/updatetransform.h"
@@ -377,6 +378,26 @@ TEST_F(PaintingGame, TheTwentiethPieceWinsAtOnceAndSkipWinsAnyTime) {
     EXPECT_EQ(Flags("complete"), "v-");
     manager->OnSave();
     EXPECT_EQ(MiniGamesTest::StoredRow(1), "painting|completed|");
+}
+
+TEST_F(PaintingGame, ADropPutsThePieceThereWithoutJudgingIt) {
+    BeginPainting("");
+    // Piece 1_1 released in front over its own hotspot (where 5_4 lies): a drop puts it
+    // there but does not count it in place.
+    matrix44 t = Named("1_1")->GetMatrix44(Attr::Transform);
+    t.set_position(float4(110, 110, 9800, 1));
+    Named("1_1")->SetMatrix44(Attr::Transform, t);
+    PointAt(145, 145);
+    Send(RefPtr<Messaging::Message>(Q2DInputFeature::Drop::Create()));
+    EXPECT_EQ(game->GetPlacements()["1_1"], "hotspot_1_1");
+    EXPECT_EQ(Position("1_1").x(), 100.0f);
+    EXPECT_EQ(Position("1_1").z(), 9700.0f);
+    EXPECT_EQ(game->GetPlacedCount(), 0);
+    EXPECT_EQ(Flags("1_1"), "ve");
+    // Over no hotspot, or with no piece: ignored.
+    PointAt(1000, 700);
+    Send(RefPtr<Messaging::Message>(Q2DInputFeature::Drop::Create()));
+    EXPECT_EQ(game->GetPlacements().Size(), 1);
 }
 
 TEST_F(PaintingGame, PickingUpAPieceInPlaceTakesItOutOfTheCount) {

@@ -1,0 +1,285 @@
+// The painting and magic dust games' per-frame work against bare loops doing the same over
+// the same pieces, side by side: the painting's look-ups under the pointer when a drag ends
+// (the topmost and lowest piece and the hotspot among the level's 61 entities) against a
+// scan of plain rectangles, and a frame of the running magic dust (ten motes drifting and
+// bouncing, the jar following the mouse, their transforms sent) against a loop moving ten
+// plain records and writing their matrices.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/attr/attributes.h"
+#include "db/database.h"
+#include "db/dbfactory.h"
+#include "db/dbserver.h"
+#include "db/reader.h"
+#include "db/sqlite3factory.h"
+#include "game/categorymanager.h"
+#include "game/entity.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "game/gametimesource.h"
+#include "io/ioserver.h"
+#include "minigames/magicdust.h"
+#include "minigames/painting.h"
+#include "scene2d/scenepartners.h"
+
+namespace {
+
+/// The mouse both games read: a fixed point.
+class FixedMouse : public Q2D::ScenePartners {
+public:
+    bool GetMouse(Mouse& mouse) override {
+        mouse.x = x;
+        mouse.y = y;
+        mouse.leftDown = false;
+        return true;
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+void Exec(sqlite3* db, const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::fprintf(stderr, "bench content: %s\n", message ? message : "?");
+        std::abort();
+    }
+}
+
+/// A world of one category "Tile" on level "L1" with a category and an entity manager, the
+/// game time and the mouse; entities are made from attribute lists.
+class TileWorld {
+public:
+    TileWorld() {
+        folder = std::filesystem::temp_directory_path() / ("vantris-paintbench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        sqlite3* db = nullptr;
+        sqlite3_open((folder / "static.db4").c_str(), &db);
+        Exec(db, "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, IsSpecialCategory INTEGER,"
+                 " CategoryTemplateTable TEXT, CategoryInstanceTable TEXT);"
+                 "INSERT INTO _Categories VALUES ('Tile', 0, 0, '', '_Instance_Tile');");
+        sqlite3_close(db);
+        sqlite3_open((folder / "world.db4").c_str(), &db);
+        Exec(db, "CREATE TABLE _Instance_Tile (Guid BLOB PRIMARY KEY, _Level TEXT, Name TEXT, Transform BLOB,"
+                 " Q2DEnabled INTEGER, Q2DVisible INTEGER, Q2DInputSize BLOB, NormalSize BLOB, Draggable INTEGER);"
+                 "CREATE TABLE _Instance_MiniGame (Guid BLOB PRIMARY KEY, Name TEXT, GameType TEXT, GameStatus TEXT,"
+                 " GameLevel TEXT, NormalName TEXT, Text TEXT, Items TEXT, ItemsState TEXT);"
+                 "INSERT INTO _Instance_MiniGame VALUES (X'00000083000000408000000000000001', 'magicDust', 'default',"
+                 " 'running', 'L1', '', '', '83000000-0000-4000-8000-000000000620', '');");
+        sqlite3_close(db);
+        ioServer = IO::IoServer::Create();
+        if (!Db::DbFactory::HasInstance()) factory = Db::Sqlite3Factory::Create();
+        dbServer = Db::DbServer::Create();
+        dbServer->OpenStaticDatabase((folder / "static.db4").c_str());
+        dbServer->OpenGameDatabase((folder / "world.db4").c_str());
+        gameServer = Game::GameServer::Create();
+        categories = CategoryManager::Create();
+        categories->OnActivate();
+        categories->LoadLevelInstances("L1");
+        entities = EntityManager::Create();
+        entities->OnActivate();
+        time = GameTimeSource::Create();
+        Q2D::ScenePartners::Set(&mouse);
+    }
+    ~TileWorld() {
+        Q2D::ScenePartners::Set(nullptr);
+        for (RefPtr<Game::Entity>& e : made) {
+            if (e->IsActive()) entities->RemoveEntity(e);
+        }
+        made.clear();
+        time = nullptr;
+        entities->OnDeactivate();
+        entities = nullptr;
+        categories->OnDeactivate();
+        categories = nullptr;
+        gameServer = nullptr;
+        dbServer->CloseDatabases();
+        dbServer = nullptr;
+        factory = nullptr;
+        ioServer = nullptr;
+        std::filesystem::remove_all(folder);
+    }
+    RefPtr<Game::Entity> Make(int n, const std::string& name, float x, float y, float z, float w, float h, bool visible,
+                              bool enabled) {
+        char guid[40];
+        std::snprintf(guid, sizeof guid, "83000000-0000-4000-8000-%012x", n);
+        matrix44 m;
+        m.set_position(float4(x, y, z, 1.0f));
+        Array<Attr::Attribute> attrs;
+        attrs.Append(Attr::Attribute(Attr::Guid, Guid::FromString(guid)));
+        attrs.Append(Attr::Attribute(Attr::Name, name.c_str()));
+        attrs.Append(Attr::Attribute(Attr::Transform, m));
+        attrs.Append(Attr::Attribute(Attr::Q2DEnabled, enabled));
+        attrs.Append(Attr::Attribute(Attr::Q2DVisible, visible));
+        attrs.Append(Attr::Attribute(Attr::Q2DInputSize, float4(w, h, 0.0f, 0.0f)));
+        attrs.Append(Attr::Attribute(Attr::NormalSize, float4(w, h, 0.0f, 0.0f)));
+        attrs.Append(Attr::Attribute(Attr::Draggable, true));
+        attrs.Append(Attr::Attribute(Attr::Level_, "L1"));
+        const CategoryManager::InstanceRow row = categories->CreateInstanceFromAttrs("Tile", attrs);
+        RefPtr<Game::Entity> entity = Game::Entity::Create();
+        entity->SetCategory("Tile");
+        entity->SetValueTable(row.GetValueTable());
+        entity->SetRow(row.GetRow());
+        categories->BindEntity(row, entity.Get());
+        entities->AttachEntity(entity);
+        made.push_back(entity);
+        return entity;
+    }
+
+    std::filesystem::path folder;
+    RefPtr<IO::IoServer> ioServer;
+    RefPtr<Db::DbFactory> factory;
+    RefPtr<Db::DbServer> dbServer;
+    RefPtr<Game::GameServer> gameServer;
+    RefPtr<CategoryManager> categories;
+    RefPtr<EntityManager> entities;
+    RefPtr<GameTimeSource> time;
+    FixedMouse mouse;
+    std::vector<RefPtr<Game::Entity>> made;
+};
+
+// --- painting -------------------------------------------------------------------------------
+
+/// The painting room's entities: twenty pieces scrambled over twenty hotspots, their in-place
+/// pictures and the whole picture.
+struct Tile {
+    std::string name;
+    float x, y, z, w, h;
+    bool visible, enabled;
+};
+std::vector<Tile> PaintingTiles() {
+    std::vector<Tile> tiles;
+    for (int k = 0; k < 20; k++) {
+        const int i = k / 4 + 1, j = k % 4 + 1, p = (k * 7 + 3) % 20;
+        const std::string slot = std::to_string(i) + "_" + std::to_string(j);
+        tiles.push_back({slot, 262.0f + float(p / 4) * 100.0f, 150.0f + float(p % 4) * 100.0f, 9700.0f, 100, 100, true, true});
+        tiles.push_back({slot + "_placed", 262.0f + float(i - 1) * 100.0f, 150.0f + float(j - 1) * 100.0f, 9600.0f, 0, 0, false, false});
+        tiles.push_back({"hotspot_" + slot, 262.0f + float(i - 1) * 100.0f, 150.0f + float(j - 1) * 100.0f, 10.0f, 100, 100, true, true});
+    }
+    tiles.push_back({"complete", 262, 150, 9800, 0, 0, false, false});
+    return tiles;
+}
+
+void BM_PaintingDragStop_Engine(benchmark::State& state) {
+    TileWorld world;
+    int n = 1;
+    for (const Tile& t : PaintingTiles()) world.Make(n++, t.name, t.x, t.y, t.z, t.w, t.h, t.visible, t.enabled);
+    RefPtr<Painting> game = Painting::Create();
+    world.mouse.x = 562.0f;
+    world.mouse.y = 350.0f;
+    for (auto _ : state) {
+        RefPtr<Game::Entity> top = game->FindPieceUnderPointer(Painting::Topmost);
+        RefPtr<Game::Entity> low = game->FindPieceUnderPointer(Painting::Lowest);
+        RefPtr<Game::Entity> hotspot = game->FindHotspotUnderPointer();
+        benchmark::DoNotOptimize(top.Get());
+        benchmark::DoNotOptimize(low.Get());
+        benchmark::DoNotOptimize(hotspot.Get());
+    }
+}
+BENCHMARK(BM_PaintingDragStop_Engine)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintingDragStop_Bare(benchmark::State& state) {
+    const std::vector<Tile> tiles = PaintingTiles();
+    const float px = 562.0f, py = 350.0f;
+    auto candidates = [&] {
+        std::vector<const Tile*> hits;
+        for (int pass = 0; pass < 2; pass++) {
+            for (const Tile& t : tiles) {
+                if (pass == 0 ? !t.enabled : (t.enabled || !t.visible)) continue;
+                if (t.z < -1000000.0f || !(t.w > 0 && t.h > 0)) continue;
+                if (t.x <= px && px < t.x + t.w && t.y <= py && py < t.y + t.h) hits.push_back(&t);
+            }
+        }
+        return hits;
+    };
+    auto piece = [&](bool topmost) {
+        const Tile* choice = nullptr;
+        for (const Tile* t : candidates()) {
+            if (t->name.find("hotspot_") != std::string::npos) continue;
+            if (!choice || (topmost ? t->z > choice->z : !(choice->z < t->z))) choice = t;
+        }
+        return choice;
+    };
+    for (auto _ : state) {
+        const Tile* top = piece(true);
+        const Tile* low = piece(false);
+        const Tile* hotspot = nullptr;
+        for (const Tile* t : candidates()) {
+            if (t->name.find("hotspot_") != std::string::npos) {
+                hotspot = t;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(top);
+        benchmark::DoNotOptimize(low);
+        benchmark::DoNotOptimize(hotspot);
+    }
+}
+BENCHMARK(BM_PaintingDragStop_Bare)->Unit(benchmark::kMicrosecond);
+
+// --- magic dust -----------------------------------------------------------------------------
+
+void BM_MagicDustFrame_Engine(benchmark::State& state) {
+    TileWorld world;
+    for (int i = 0; i < 10; i++) {
+        world.Make(0x610 + i, "magic_dust_" + std::to_string(i), 180.0f + float(i) * 64.0f, 220.0f + float(i % 3) * 110.0f,
+                   20000.0f, 0, 0, true, false);
+    }
+    world.Make(0x620, "magicdust_item", 480, 600, 3000000.0f, 0, 0, true, false)
+        ->SetFloat4(Attr::NormalSize, float4(48, 48, 0, 0));
+    world.Make(0x621, "magicdust_area", 120, 180, 0, 696, 336, false, false);
+    RefPtr<MagicDust> game = MagicDust::Create();
+    RefPtr<Db::Reader> reader = Db::Reader::Create();
+    reader->SetDatabase(world.dbServer->GetGameDatabase());
+    reader->SetTableName(MiniGame::GameTable);
+    reader->Open();
+    reader->SetCurrentRow(0);
+    game->LoadFromDb(reader);
+    reader->Close();
+    game->Start();
+    if (game->GetState() != MiniGame::Running) state.SkipWithError("the game did not start");
+    world.mouse.x = 900.0f;
+    world.mouse.y = 700.0f;
+    int32_t frame = 0;
+    for (auto _ : state) {
+        world.time->UpdateTime(0.016, ++frame);
+        game->OnFrame();
+    }
+}
+BENCHMARK(BM_MagicDustFrame_Engine)->Unit(benchmark::kMicrosecond);
+
+void BM_MagicDustFrame_Bare(benchmark::State& state) {
+    struct Mote {
+        float x, y, vx, vy;
+    };
+    std::vector<Mote> motes;
+    for (int i = 0; i < 10; i++) motes.push_back({180.0f + float(i) * 64.0f, 220.0f + float(i % 3) * 110.0f, 10.0f + i, 12.0f + i});
+    std::vector<matrix44> transforms(11);
+    const float ax = 120, ay = 180, aw = 696, ah = 336, mx = 900, my = 700;
+    for (auto _ : state) {
+        const float dt = 0.016f;
+        for (size_t k = 0; k < motes.size(); k++) {
+            Mote& m = motes[k];
+            m.x += m.vx * dt;
+            m.y += m.vy * dt;
+            if (m.x < ax) m.x = ax, m.vx = -m.vx;
+            if (m.y < ay) m.y = ay, m.vy = -m.vy;
+            if (m.x > ax + aw) m.x = ax + aw, m.vx = -m.vx;
+            if (m.y > ay + ah) m.y = ay + ah, m.vy = -m.vy;
+            transforms[k].set_position(float4(m.x, m.y, 20000.0f, 1.0f));
+        }
+        transforms[10].set_position(float4(mx, my, 3000000.0f, 1.0f));
+        benchmark::DoNotOptimize(transforms.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MagicDustFrame_Bare)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,465 @@
+#include "minigames/painting.h"
+
+#include "db/attr/attributes.h"
+#include "db/column.h"
+#include "db/database.h"
+#include "db/dbserver.h"
+#include "db/reader.h"
+#include "db/valuetable.h"
+#include "db/writer.h"
+#include "foundation/core/debug.h"
+#include "game/entitymanager.h"
+#include "game/messages/basegamefeature/updatetransform.h"
+#include "game/messages/q2dgamefeature/minigamefinished.h"
+#include "game/messages/q2dgamefeature/skipclicked.h"
+#include "game/messages/q2dgraphicsfeature/setposition.h"
+#include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
+#include "game/messages/q2dinputfeature/drop.h"
+#include "game/messages/q2dinputfeature/startdrag.h"
+#include "game/messages/q2dinputfeature/stopdrag.h"
+#include "scene2d/maskmanager.h"
+#include "scene2d/q2dinputmanager.h"
+#include "scene2d/scenepartners.h"
+#include "script/actions/setenable.h"
+#include "script/partners.h"
+
+VANTRIS_IMPLEMENT_CLASS(Painting, "PAIN", MiniGame)
+
+namespace {
+
+const char* const HotspotMark = "hotspot_";
+const char* const PlacedSuffix = "_placed";
+const char* const CompleteName = "complete";
+// Entities of these categories are never pieces or hotspots.
+const char* const IgnoredCategories[] = {"Particle", "Container", "Hint", "Anchor", "Closeup"};
+// Entities this far behind are out of the game.
+constexpr float FarBehind = -1000000.0f;
+// A released piece lies in front of the pieces at rest until the swap places it, as it did
+// while it followed the mouse.
+constexpr float ReleasedDepth = Painting::PieceDepth + 100.0f;
+
+bool Contains(const String& text, const String& part) { return text.FindStringIndex(part) != -1; }
+
+bool BoolAttr(const Game::Entity* entity, const Attr::AttrId& id) { return entity->HasAttr(id) && entity->GetBool(id); }
+
+String SlotName(int32_t column, int32_t row) {
+    String slot;
+    slot.Format("%d_%d", column, row);
+    return slot;
+}
+
+void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+
+bool MousePosition(float& x, float& y) {
+    Q2D::ScenePartners::Mouse mouse;
+    if (!Q2D::ScenePartners::Get()->GetMouse(mouse)) return false;
+    x = mouse.x;
+    y = mouse.y;
+    return true;
+}
+
+void Exclude(const RefPtr<Game::Entity>& entity) {
+    if (entity.IsValid() && Q2DInputManager::HasInstance()) Q2DInputManager::Instance()->ExcludeEntity(entity);
+}
+
+/// The candidates under the pointer in pick order: enabled entities first, then the
+/// disabled visible ones, each in the entity manager's order.
+Array<RefPtr<Game::Entity>> CandidatesUnderPointer() {
+    Array<RefPtr<Game::Entity>> hits;
+    float px = 0.0f;
+    float py = 0.0f;
+    if (!EntityManager::HasInstance() || !MousePosition(px, py)) return hits;
+    const Array<RefPtr<Game::Entity>>& entities = EntityManager::Instance()->GetEntities();
+    for (int pass = 0; pass < 2; pass++) {
+        for (int32_t i = 0; i < entities.Size(); i++) {
+            Game::Entity* entity = entities[i].Get();
+            if (entity == nullptr) continue;
+            const bool enabled = BoolAttr(entity, Attr::Q2DEnabled);
+            if (pass == 0 ? !enabled : (enabled || !BoolAttr(entity, Attr::Q2DVisible))) continue;
+            // The cheap tests first: most entities lie elsewhere.
+            if (!entity->HasAttr(Attr::Transform) || !entity->HasAttr(Attr::Q2DInputSize)) continue;
+            const float4 size = entity->GetFloat4(Attr::Q2DInputSize);
+            if (!(size.x() > 0.0f && size.y() > 0.0f)) continue;
+            const float4 t = entity->GetMatrix44(Attr::Transform).get_position();
+            if (t.z() < FarBehind) continue;
+            if (!(t.x() <= px && px < t.x() + size.x() && t.y() <= py && py < t.y() + size.y())) continue;
+            bool ignored = false;
+            for (const char* category : IgnoredCategories) ignored = ignored || entity->GetCategory() == category;
+            if (ignored) continue;
+            if (entity->HasAttr(Attr::Q2DInputClickMask) && MaskManager::HasInstance() &&
+                !MaskManager::Instance()->HitTest(px - t.x(), py - t.y(), entity->GetString(Attr::Q2DInputClickMask))) {
+                continue;
+            }
+            hits.Append(entities[i]);
+        }
+    }
+    return hits;
+}
+
+float Depth(const Game::Entity* entity) { return entity->GetMatrix44(Attr::Transform).get_position().z(); }
+
+}  // namespace
+
+Painting::Painting() : placedCount(0) {}
+
+Painting::~Painting() = default;
+
+bool Painting::IsSlotName(const String& text) {
+    for (int32_t i = 1; i <= Columns; i++) {
+        for (int32_t j = 1; j <= Rows; j++) {
+            if (text == SlotName(i, j)) return true;
+        }
+    }
+    return false;
+}
+
+// --- the row --------------------------------------------------------------------------------
+
+void Painting::LoadFromDb(const RefPtr<Db::Reader>& reader) {
+    guid = reader->GetGuid(Attr::Guid);
+    name = reader->GetString(Attr::Name);
+    state = StringToState(reader->GetString(Attr::GameStatus));
+    gameLevel = reader->GetString(Attr::GameLevel);
+    placements.Clear();
+    if (reader->HasAttr(Attr::ItemsState)) ParsePlacements(reader->GetString(Attr::ItemsState));
+    isLoaded = true;
+}
+
+void Painting::Save() {
+    MiniGame::Save();
+    Db::DbServer* server = Db::DbServer::Instance();
+    if (server == nullptr || !server->HasGameDatabase()) return;
+    RefPtr<Db::Writer> writer = Db::Writer::Create();
+    writer->SetDatabase(server->GetGameDatabase());
+    writer->SetTableName(GameTable);
+    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
+    writer->AddColumn(Db::Column(Attr::ItemsState));
+    writer->Open();
+    writer->BeginRow();
+    writer->GetValueTable()->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
+    writer->GetValueTable()->SetString(Attr::ItemsState, writer->GetCurrentRow(), PlacementsToString());
+    writer->EndRow();
+    if (!writer->Close()) Warning("Painting '%s': its arrangement could not be saved.\n", name.AsCharPtr());
+}
+
+String Painting::PlacementsToString() const {
+    String text;
+    for (int32_t i = 0; i < placements.Size(); i++) {
+        if (i > 0) text.Append(";");
+        text.Append(placements.KeyAtIndex(i));
+        text.Append(";");
+        text.Append(placements.ValueAtIndex(i));
+    }
+    return text;
+}
+
+bool Painting::ParsePlacements(const String& text) {
+    placements.Clear();
+    const Array<String> names = text.Tokenize(";");
+    const char* fault = nullptr;
+    String culprit;
+    if (names.Size() % 2 != 0) {
+        fault = "an unpaired name";
+        culprit = names.Back();
+    }
+    for (int32_t i = 0; fault == nullptr && i + 1 < names.Size(); i += 2) {
+        if (!IsSlotName(names[i])) {
+            fault = "a piece that is no slot name";
+            culprit = names[i];
+        } else if (!Contains(names[i + 1], HotspotMark)) {
+            fault = "a place that is no hotspot";
+            culprit = names[i + 1];
+        } else {
+            placements.Add(names[i], names[i + 1]);
+        }
+    }
+    if (fault == nullptr) return true;
+    Warning("Painting '%s' (%s): its saved arrangement holds %s ('%s'); the game starts from the beginning.\n",
+            name.AsCharPtr(), guid.AsString().AsCharPtr(), fault, culprit.AsCharPtr());
+    placements.Clear();
+    return false;
+}
+
+// --- the operations the manager drives -----------------------------------------------------
+
+void Painting::Prepare() {
+    handlesDrops = true;
+    handlesDragStop = true;
+}
+
+void Painting::Start() {
+    // A broken scene leaves the game unstarted: no messages, no frames, no save.
+    if (!HasSceneEntities()) {
+        state = NotStarted;
+        return;
+    }
+    state = Running;
+    // A repeated start (the level loaded again while the game runs) counts afresh.
+    slotPlaced.Clear();
+    placedCount = 0;
+    for (int32_t i = 1; i <= Columns; i++) {
+        for (int32_t j = 1; j <= Rows; j++) slotPlaced.Add(SlotName(i, j), false);
+    }
+    RestoreArrangement();
+}
+
+void Painting::OnLevelLoaded() {
+    if (slotPlaced.Size() == 0) return;  // never started: its scene is broken
+    RestoreArrangement();
+}
+
+void Painting::HandleMessage(const RefPtr<Messaging::Message>& msg) {
+    if (msg->CheckId(Q2DInputFeature::StartDrag::Id)) {
+        OnStartDrag();
+    } else if (msg->CheckId(Q2DInputFeature::StopDrag::Id)) {
+        OnStopDrag(static_cast<const Q2DInputFeature::StopDrag*>(msg.Get())->guid);
+    } else if (msg->CheckId(Q2DInputFeature::Drop::Id)) {
+        OnDrop();
+    } else if (msg->CheckId(Q2DGameFeature::SkipClicked::Id)) {
+        Finish();
+    }
+}
+
+void Painting::Finish() {
+    SetEntityVisible(CompleteName, true);
+    state = Completed;
+    needsSave = true;
+    RefPtr<Q2DGameFeature::MiniGameFinished> finished = Q2DGameFeature::MiniGameFinished::Create();
+    finished->name = name;
+    finished->gameType = gameType;
+    Script::Partners::Send("MiniGamesManager", finished.Cast<Messaging::Message>());
+}
+
+void Painting::RestoreArrangement() {
+    // A saved hotspot that is not on the level: the text does not fit the scene.
+    for (int32_t i = 0; i < placements.Size(); i++) {
+        if (!FindNamed(placements.ValueAtIndex(i)).IsValid()) {
+            Warning("Painting '%s': the saved arrangement does not fit the level; the game starts from the beginning.\n",
+                    name.AsCharPtr());
+            placements.Clear();
+            return;
+        }
+    }
+    // A copy: placing records into the table.
+    const SortedMap<String, String> saved = placements;
+    for (int32_t i = 0; i < saved.Size() && state == Running; i++) {
+        PlacePieceOnHotspot(saved.KeyAtIndex(i), saved.ValueAtIndex(i));
+        CheckPiecePlacement(saved.KeyAtIndex(i), saved.ValueAtIndex(i));
+    }
+}
+
+bool Painting::HasSceneEntities() const {
+    if (!EntityManager::HasInstance()) return false;
+    Array<String> needed;
+    needed.Append(CompleteName);
+    for (int32_t i = 1; i <= Columns; i++) {
+        for (int32_t j = 1; j <= Rows; j++) {
+            needed.Append(SlotName(i, j));
+            needed.Append(SlotName(i, j) + PlacedSuffix);
+        }
+    }
+    for (int32_t i = 0; i < needed.Size(); i++) {
+        if (!EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, needed[i])).IsValid()) {
+            Warning("Painting '%s' (%s): no entity '%s' on level '%s'; the game is not started.\n", name.AsCharPtr(),
+                    guid.AsString().AsCharPtr(), needed[i].AsCharPtr(), gameLevel.AsCharPtr());
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- the drags ------------------------------------------------------------------------------
+
+void Painting::OnStartDrag() {
+    RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer();
+    if (!hotspot.IsValid()) return;
+    RefPtr<Game::Entity> piece = FindPieceUnderPointer(Topmost);
+    if (!piece.IsValid()) return;
+    dragStartHotspot = hotspot->GetString(Attr::Name);
+    const String& pieceName = piece->GetString(Attr::Name);
+    const int32_t index = slotPlaced.FindIndex(pieceName);
+    if (index != -1 && slotPlaced.ValueAtIndex(index)) {
+        SetEntityVisible(pieceName + PlacedSuffix, false);
+        SetEntityVisible(pieceName, true);
+        slotPlaced.ValueAtIndex(index) = false;
+        placedCount--;
+    }
+}
+
+void Painting::OnStopDrag(const Guid& dragged) {
+    // The released piece stays in front of the one it was dropped on, as it lay while it
+    // followed the mouse: the topmost piece is the one the player carried.
+    if (dragged.IsValid() && EntityManager::HasInstance()) {
+        RefPtr<Game::Entity> carried = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, dragged));
+        if (carried.IsValid() && IsSlotName(carried->GetString(Attr::Name)) && carried->HasAttr(Attr::Transform)) {
+            matrix44 transform = carried->GetMatrix44(Attr::Transform);
+            float4 position = transform.get_position();
+            if (position.z() < ReleasedDepth) {
+                position.z() = ReleasedDepth;
+                transform.set_position(position);
+                carried->SetMatrix44(Attr::Transform, transform);
+            }
+        }
+    }
+    RefPtr<Game::Entity> lowest = FindPieceUnderPointer(Lowest);
+    if (!lowest.IsValid()) return;
+    const String lowName = lowest->GetString(Attr::Name);
+    // Only the picture's pieces take part (an in-place picture under the pointer does not).
+    if (!IsSlotName(lowName)) return;
+    RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer();
+    if (!hotspot.IsValid()) {
+        if (placements.Contains(lowName)) {
+            SlidePieceToHotspot(lowName, dragStartHotspot);
+        } else if (RefPtr<Game::Entity> top = FindPieceUnderPointer(Topmost)) {
+            if (IsSlotName(top->GetString(Attr::Name))) SlidePieceToHotspot(top->GetString(Attr::Name), dragStartHotspot);
+        }
+        return;
+    }
+    RefPtr<Game::Entity> top = FindPieceUnderPointer(Topmost);
+    if (!top.IsValid()) return;
+    const String topName = top->GetString(Attr::Name);
+    // Without a recorded start there is no place to send the other piece to.
+    if (!IsSlotName(topName) || dragStartHotspot.IsEmpty()) return;
+    const String hotspotName = hotspot->GetString(Attr::Name);
+    const int32_t index = slotPlaced.FindIndex(lowName);
+    if (index != -1 && slotPlaced.ValueAtIndex(index)) {
+        SetEntityVisible(lowName, true);
+        SetEntityVisible(lowName + PlacedSuffix, false);
+        slotPlaced.ValueAtIndex(index) = false;
+    }
+    const String start = dragStartHotspot;
+    PlacePieceOnHotspot(lowName, start);
+    PlacePieceOnHotspot(topName, hotspotName);
+    CheckPiecePlacement(topName, hotspotName);
+    CheckPiecePlacement(lowName, start);
+    dragStartHotspot = String();
+}
+
+void Painting::OnDrop() {
+    RefPtr<Game::Entity> piece = FindPieceUnderPointer(Topmost);
+    RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer();
+    if (!piece.IsValid() || !hotspot.IsValid() || !IsSlotName(piece->GetString(Attr::Name))) return;
+    PlacePieceOnHotspot(piece->GetString(Attr::Name), hotspot->GetString(Attr::Name));
+}
+
+// --- the finders ----------------------------------------------------------------------------
+
+RefPtr<Game::Entity> Painting::FindHotspotUnderPointer() const {
+    const Array<RefPtr<Game::Entity>> hits = CandidatesUnderPointer();
+    for (int32_t i = 0; i < hits.Size(); i++) {
+        if (Contains(hits[i]->GetString(Attr::Name), HotspotMark)) return hits[i];
+    }
+    return RefPtr<Game::Entity>();
+}
+
+RefPtr<Game::Entity> Painting::FindPieceUnderPointer(PickMode mode) const {
+    const Array<RefPtr<Game::Entity>> hits = CandidatesUnderPointer();
+    RefPtr<Game::Entity> choice;
+    for (int32_t i = 0; i < hits.Size(); i++) {
+        if (Contains(hits[i]->GetString(Attr::Name), HotspotMark)) continue;
+        if (!choice.IsValid()) {
+            choice = hits[i];
+        } else if (mode == Topmost ? Depth(hits[i].Get()) > Depth(choice.Get())
+                                   : !(Depth(choice.Get()) < Depth(hits[i].Get()))) {
+            choice = hits[i];
+        }
+    }
+    return choice;
+}
+
+// --- moving and judging pieces --------------------------------------------------------------
+
+void Painting::PlacePieceOnHotspot(const String& piece, const String& hotspot) {
+    RefPtr<Game::Entity> pieceEntity = FindNamed(piece);
+    RefPtr<Game::Entity> hotspotEntity = FindNamed(hotspot);
+    if (!pieceEntity.IsValid() || !hotspotEntity.IsValid()) return;
+    matrix44 transform = hotspotEntity->GetMatrix44(Attr::Transform);
+    float4 position = transform.get_position();
+    position.z() = PieceDepth;
+    transform.set_position(position);
+    RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
+    update->SetMatrix(transform);
+    SendTo(pieceEntity.Get(), update.Cast<Messaging::Message>());
+    pieceEntity->SetMatrix44(Attr::Transform, transform);
+    Exclude(FindHotspotUnderPointer());
+    if (placements.Contains(piece)) {
+        placements[piece] = hotspot;
+    } else {
+        placements.Add(piece, hotspot);
+    }
+}
+
+void Painting::CheckPiecePlacement(const String& piece, const String& hotspot) {
+    if (!Contains(hotspot, piece)) return;
+    RefPtr<Game::Entity> pieceEntity = FindNamed(piece);
+    if (!pieceEntity.IsValid()) return;
+    SetEntityVisible(piece, false);
+    SetEntityEnabled(piece, false);
+    SetEntityEnabled(hotspot, false);
+    SetEntityVisible(piece + PlacedSuffix, true);
+    const int32_t index = slotPlaced.FindIndex(piece);
+    if (index != -1) {
+        if (!slotPlaced.ValueAtIndex(index)) placedCount++;
+        slotPlaced.ValueAtIndex(index) = true;
+    }
+    Exclude(pieceEntity);
+    if (IsComplete()) Finish();
+}
+
+void Painting::SlidePieceToHotspot(const String& piece, const String& hotspot) {
+    if (piece.IsEmpty() || hotspot.IsEmpty()) return;
+    RefPtr<Game::Entity> pieceEntity = FindNamed(piece);
+    RefPtr<Game::Entity> hotspotEntity = FindNamed(hotspot);
+    if (!pieceEntity.IsValid() || !hotspotEntity.IsValid()) return;
+    const float4 from = pieceEntity->GetMatrix44(Attr::Transform).get_position();
+    const float4 to = hotspotEntity->GetMatrix44(Attr::Transform).get_position();
+    RefPtr<Q2DGraphicsFeature::SetPosition> slide = Q2DGraphicsFeature::SetPosition::Create();
+    slide->animationId.Generate();
+    slide->start = float2(from.x(), from.y());
+    slide->end = float2(to.x(), to.y());
+    slide->time = SlideTime;
+    slide->elapsed = 0.0f;
+    slide->isCurve = false;
+    SendTo(pieceEntity.Get(), slide.Cast<Messaging::Message>());
+    if (pieceEntity->HasAttr(Attr::Draggable)) pieceEntity->SetBool(Attr::Draggable, true);
+    CheckPiecePlacement(piece, hotspot);
+}
+
+// --- entity helpers -------------------------------------------------------------------------
+
+RefPtr<Game::Entity> Painting::FindNamed(const String& entityName) const {
+    RefPtr<Game::Entity> entity;
+    if (EntityManager::HasInstance()) entity = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, entityName));
+    if (!entity.IsValid()) {
+        Warning("Painting '%s': no entity '%s' on the level.\n", name.AsCharPtr(), entityName.AsCharPtr());
+    }
+    return entity;
+}
+
+void Painting::SetEntityVisible(const String& entityName, bool visible) {
+    RefPtr<Game::Entity> entity = FindNamed(entityName);
+    if (!entity.IsValid()) return;
+    RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> show = Q2DGraphicsFeature::SetVisibilityMsg::Create();
+    show->visible = visible;
+    show->guid = entity->GetGuid(Attr::Guid);
+    show->faded = false;
+    SendTo(entity.Get(), show.Cast<Messaging::Message>());
+    if (entity->HasAttr(Attr::Container) && entity->GetGuid(Attr::Container).IsValid()) {
+        RefPtr<Game::Entity> container =
+            EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, entity->GetGuid(Attr::Container)));
+        if (container.IsValid()) SendTo(container.Get(), show.Cast<Messaging::Message>());
+    }
+    entity->SetBool(Attr::Q2DVisible, visible);
+}
+
+void Painting::SetEntityEnabled(const String& entityName, bool enabled) {
+    RefPtr<Game::Entity> entity = FindNamed(entityName);
+    if (!entity.IsValid()) return;
+    if (entity->HasAttr(Attr::Draggable)) entity->SetBool(Attr::Draggable, enabled);
+    RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
+    enable->SetTarget(entity->GetGuid(Attr::Guid));
+    enable->state = enabled;
+    enable->isInternal = false;
+    SendTo(entity.Get(), enable.Cast<Messaging::Message>());
+    entity->SetBool(Attr::Q2DEnabled, enabled);
+}

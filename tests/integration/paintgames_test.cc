@@ -1,0 +1,281 @@
+// The painting and magic dust rooms played by the game itself in a child process on the
+// built demo content and the null window back end, with mouse events only: the study's doors
+// lead into the rooms, the painting's pieces are picked up and dropped on their hotspots
+// (half of them in a first run, which leaves the room and so saves the world; a second run
+// continues on that world, finds the arrangement again and finishes it), the jar catches the
+// ten motes, and a charged skip button finishes a game. The saved world then holds the
+// games' rows as "completed" and the rewards their scripts show.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/gameapp.h"
+#include "coreui/uimanager.h"
+#include "db/attr/attributes.h"
+#include "foundation/core/coreserver.h"
+#include "game/basegamefeatureunit.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "minigames/magicdust.h"
+#include "minigames/minigamesmanagerbase.h"
+#include "minigames/painting.h"
+#include "platform/display/nullwindowsystem.h"
+#include "platform/display/windowsystem.h"
+#include "properties/buttonproperty.h"
+#include "scene2d/q2dinputmanager.h"
+#include "tests/db/dbfixture.h"
+#include "tests/integration/inprocessgame.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+std::filesystem::path BuildFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+class PaintGamesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* home = std::getenv("VANTRIS_CONTENT_HOME");
+        home_ = (home && home[0]) ? home : (BuildFolder() / "home").string();
+        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+    }
+    std::string Sql(const std::string& sql) const {
+        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
+    }
+    // Runs the game in a child process on this test's player folder; `body` returns the exit
+    // code (0 when all is well).
+    template <class Body>
+    int RunGame(const char* args, Body body) const {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("VANTRIS_HOME", home_.c_str(), 1);
+            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
+            setenv("VANTRIS_DISPLAY", "null", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            GameApp app;
+            app.SetCmdLineArgs(CmdLine(String(args)));
+            if (!app.Open()) _exit(90);
+            const int code = body();
+            app.Close();
+            _exit(code);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string home_;
+    TestSupport::TempDir temp_;
+};
+
+void Frame() {
+    Core::CoreServer::Instance()->Trigger();
+    Game::GameServer::Instance()->OnFrame();
+}
+
+// Frames until the condition holds; false after 30 s of real time.
+template <class Condition>
+bool FramesUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+bool SwitchTo(const char* level) {
+    BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+    unit->SetLevelToSwitch(level);
+    return FramesUntil([&] {
+        return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty() &&
+               !CoreUI::UIManager::Instance()->IsLoadScreenShown();
+    });
+}
+
+bool AtLevel(const char* level) {
+    return FramesUntil([&] {
+        return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level &&
+               BaseGameFeatureUnit::Instance()->GetLevelToSwitch().IsEmpty() &&
+               !CoreUI::UIManager::Instance()->IsLoadScreenShown();
+    });
+}
+
+RefPtr<Game::Entity> Named(const char* name) {
+    return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, String(name)));
+}
+
+// One mouse event at the virtual-screen point, seen by the scene two frames later.
+void Mouse(Platform::WindowEvent::Kind kind, float x, float y) {
+    InProcessGame::PushMouse(kind, x, y, 0);
+    Frame();
+    Frame();
+}
+void ClickAt(float x, float y) {
+    Mouse(Platform::WindowEvent::MouseMove, x, y);
+    Mouse(Platform::WindowEvent::MouseButtonDown, x, y);
+    Mouse(Platform::WindowEvent::MouseButtonUp, x, y);
+}
+
+// Clicks where the scene's hit test finds the named entity; false when it is nowhere.
+bool ClickOn(const char* name) {
+    RefPtr<Game::Entity> entity = Named(name);
+    if (!entity) return false;
+    const float4 at = entity->GetMatrix44(Attr::Transform).get_position();
+    const float4 size = entity->GetFloat4(Attr::Q2DInputSize);
+    for (int dy = int(size.y()) / 2; dy < int(size.y()); dy += 3) {
+        for (int dx = int(size.x()) / 2; dx < int(size.x()); dx += 3) {
+            const float x = at.x() + float(dx), y = at.y() + float(dy);
+            if (Q2DInputManager::Instance()->HitTest(x, y) == entity) {
+                ClickAt(x, y);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+template <class G>
+G* Game(const char* name) {
+    return static_cast<G*>(MiniGamesManagerBase::Instance()->FindGame(name).Get());
+}
+
+// The centre of the hotspot of slot i_j (the content's grid at (262, 150), 100 apart).
+float HotspotX(int i) { return 262.0f + float(i - 1) * 100.0f + 50.0f; }
+float HotspotY(int j) { return 150.0f + float(j - 1) * 100.0f + 50.0f; }
+
+// Puts pieces in place with the mouse, slot after slot, until `count` are; 0 or the step
+// that failed.
+int SolvePainting(int count) {
+    Painting* game = Game<Painting>("painting");
+    if (!game) return 60;
+    for (int i = 1; i <= 5 && game->GetPlacedCount() < count; i++) {
+        for (int j = 1; j <= 4 && game->GetPlacedCount() < count; j++) {
+            const std::string slot = std::to_string(i) + "_" + std::to_string(j);
+            if (game->GetSlotPlaced()[String(slot.c_str())]) continue;
+            const float4 at = Named(slot.c_str())->GetMatrix44(Attr::Transform).get_position();
+            // Pick the piece up where it lies, then drop it on its own hotspot.
+            ClickAt(at.x() + 50.0f, at.y() + 50.0f);
+            if (!Q2DInputManager::Instance()->GetDraggedEntity().IsValid()) return 61;
+            ClickAt(HotspotX(i), HotspotY(j));
+            if (!game->GetSlotPlaced()[String(slot.c_str())]) return 62;
+        }
+    }
+    return game->GetPlacedCount() == count ? 0 : 63;
+}
+
+TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
+    const int first = RunGame("", [] {
+        if (!SwitchTo("demo_study")) return 10;
+        if (!ClickOn("study_to_painting")) return 11;
+        if (!AtLevel("room_painting")) return 12;
+        Painting* game = Game<Painting>("painting");
+        if (!game || game->GetState() != MiniGame::Running) return 13;
+        if (int failed = SolvePainting(9)) return failed;
+        // Leaving the room saves the world with the arrangement.
+        if (!ClickOn("paint_to_study")) return 14;
+        if (!AtLevel("demo_study")) return 15;
+        return 0;
+    });
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(Sql("SELECT GameStatus, length(ItemsState) > 0 FROM _Instance_MiniGame WHERE Name = 'painting';"), "running|1");
+
+    const int second = RunGame("", [] {
+        if (!SwitchTo("room_painting")) return 20;
+        Painting* game = Game<Painting>("painting");
+        if (!game || game->GetState() != MiniGame::Running) return 21;
+        if (game->GetPlacedCount() != 9) return 22;  // the saved arrangement is back
+        if (Named("1_1")->GetBool(Attr::Q2DVisible) || !Named("1_1_placed")->GetBool(Attr::Q2DVisible)) return 23;
+        if (int failed = SolvePainting(20)) return failed;
+        if (game->GetState() != MiniGame::Completed) return 24;
+        if (!FramesUntil([] { return Named("paint_ribbon")->GetBool(Attr::Q2DVisible); })) return 25;
+        if (!Named("complete")->GetBool(Attr::Q2DVisible)) return 26;
+        if (!SwitchTo("demo_study")) return 27;
+        return 0;
+    });
+    ASSERT_EQ(second, 0);
+    EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'painting';"), "completed");
+    EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Decoration WHERE Name = 'paint_ribbon';"), "1");
+    EXPECT_EQ(Sql("SELECT State FROM _Instance_Trigger WHERE Name = 'paint_won';"), "completed");
+
+    // A restart keeps it completed.
+    const int third = RunGame("", [] {
+        if (!SwitchTo("room_painting")) return 30;
+        Painting* game = Game<Painting>("painting");
+        return game && game->GetState() == MiniGame::Completed ? 0 : 31;
+    });
+    EXPECT_EQ(third, 0);
+}
+
+TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {
+    const int run = RunGame("", [] {
+        if (!SwitchTo("demo_study")) return 40;
+        if (!ClickOn("study_to_magicdust")) return 41;
+        if (!AtLevel("room_magicdust")) return 42;
+        MagicDust* game = Game<MagicDust>("magicDust");
+        if (!game || game->GetState() != MiniGame::Running) return 43;
+        if (game->GetDustRecords().Size() != 10) return 44;
+        // Each round: the jar goes over a free mote (its top-left a little above and left of
+        // it) and the button goes down; the motes drift meanwhile, so a miss is tried again.
+        for (int round = 0; round < 200 && game->GetState() == MiniGame::Running; round++) {
+            int k = 0;
+            while (k < 10 && game->GetDustRecords()[k].caught) k++;
+            if (k == 10) {
+                Frame();
+                continue;
+            }
+            const float2 p = game->GetDustRecords()[k].position;
+            Mouse(Platform::WindowEvent::MouseMove, p.x() - 12.0f, p.y() - 12.0f);
+            Mouse(Platform::WindowEvent::MouseButtonDown, p.x() - 12.0f, p.y() - 12.0f);
+            Mouse(Platform::WindowEvent::MouseButtonUp, p.x() - 12.0f, p.y() - 12.0f);
+        }
+        if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 45;
+        if (game->GetProgress() != 100.0f) return 46;
+        if (!FramesUntil([] { return Named("dust_reward")->GetBool(Attr::Q2DVisible); })) return 47;
+        if (!SwitchTo("demo_study")) return 48;
+        return 0;
+    });
+    ASSERT_EQ(run, 0);
+    EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'magicDust';"), "completed");
+    EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Decoration WHERE Name = 'dust_reward';"), "1");
+}
+
+TEST_F(PaintGamesTest, AChargedSkipButtonFinishesTheGame) {
+    // With the "cheats" option the skip button charges in five seconds.
+    const int run = RunGame("cheats", [] {
+        if (!SwitchTo("room_magicdust")) return 50;
+        MagicDust* game = Game<MagicDust>("magicDust");
+        if (!game || game->GetState() != MiniGame::Running) return 51;
+        RefPtr<Game::Entity> skip = Named("dust_skip");
+        if (!skip) return 52;
+        auto* button = skip->FindProperty(Q2DGameFeature::ButtonProperty::RTTI).Cast<Q2DGameFeature::ButtonProperty>().Get();
+        if (!button || !button->IsCharging()) return 53;
+        // A click while it charges does nothing.
+        if (!ClickOn("dust_skip")) return 54;
+        if (game->GetState() != MiniGame::Running) return 55;
+        if (!FramesUntil([&] { return button->IsEnabled(); })) {
+            std::printf("charge %g of %g, shown %d\n", button->GetChargeElapsed(), button->GetChargeTime(), int(button->IsShown()));
+            std::fflush(stdout);
+            return 56;
+        }
+        if (!ClickOn("dust_skip")) return 57;
+        if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 58;
+        if (!FramesUntil([] { return Named("dust_reward")->GetBool(Attr::Q2DVisible); })) return 59;
+        if (!SwitchTo("demo_study")) return 60;
+        return 0;
+    });
+    ASSERT_EQ(run, 0);
+    EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'magicDust';"), "completed");
+    EXPECT_EQ(Sql("SELECT SkipValue FROM _Instance_Button WHERE Name = 'dust_skip';"), "100");
+}
+
+}  // namespace

@@ -191,7 +191,7 @@ TEST_F(BlockGamesTest, EachGameIsWonWithTheMouseItsDoorOpensAndTheWinsSurviveARe
     EXPECT_EQ(Sql("SELECT ItemsState FROM _Instance_MiniGame WHERE Name = 'lock';"),
               "b10cc000-0000-4000-8000-000000000037;0;b10cc000-0000-4000-8000-000000000038;0;"
               "b10cc000-0000-4000-8000-000000000039;0");
-    EXPECT_EQ(Sql("SELECT Name, Q2DVisible FROM _Instance_Decoration WHERE Name LIKE '%_door' AND _Level LIKE 'room_%'"
+    EXPECT_EQ(Sql("SELECT Name, Q2DVisible FROM _Instance_Decoration WHERE Name LIKE '%_door' AND _Level IN ('room_slidingblocks', 'room_lightblocks', 'room_lock')"
                   " ORDER BY Name;"),
               "light_door|1\nlock_door|1\nsliding_door|1");
 

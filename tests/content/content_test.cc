@@ -169,7 +169,7 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
             const ::Guid& guid = rows->GetGuid(Attr::Guid);
             EXPECT_NE(guid, ::Guid()) << name;
             EXPECT_TRUE(guids.insert(guid.AsString().AsCharPtr()).second) << name << " repeats a Guid";
-            if (name == "hall_key") {
+            if (name == "hall_key_complete") {
                 // The blob's byte order gives exactly the text form in the source's comment.
                 foundKey = true;
                 EXPECT_EQ(guid.AsString(), "de300000-0000-4000-8000-000000000004");

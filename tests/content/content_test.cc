@@ -111,7 +111,7 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_EQ(categories.size(), 15u);
+    ASSERT_EQ(categories.size(), 16u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
     EXPECT_EQ(categories[2].name, "Particle");
@@ -126,8 +126,9 @@ TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     EXPECT_EQ(categories[11].name, "HotSpot");
     EXPECT_EQ(categories[12].name, "SwitchSpot");
     EXPECT_EQ(categories[13].name, "ZoomSpot");
+    EXPECT_EQ(categories[14].name, "Hint");
     // A container reaches only the members loaded before it.
-    EXPECT_EQ(categories[14].name, "Container");
+    EXPECT_EQ(categories[15].name, "Container");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,

@@ -146,7 +146,9 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT Name, State FROM _Instance_Trigger WHERE Name IN "
                                     "('show_key', 'find_key', 'find_clock', 'all_found') ORDER BY Name;"),
               "all_found|completed\nfind_clock|completed\nfind_key|completed\nshow_key|completed");
-    EXPECT_EQ(DbTest::Sqlite(world, "SELECT Q2DVisible FROM _Instance_Item WHERE Name = 'hall_key_complete';"), "0");
+    // The clicked key went from the hall into the inventory.
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT COUNT(*) FROM _Instance_Item WHERE Name = 'hall_key_complete';"), "0");
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "1");
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT BaseOpacity BETWEEN 114 AND 127, Q2DVisible FROM _Instance_Decoration "
                                     "WHERE Name = 'hall_door';"),
               "1|1");

@@ -24,10 +24,12 @@
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
+#include "game/messages/q2dgamefeature/hint.h"
 #include "managers/inventorymanager.h"
 #include "platform/display/imagecodec.h"
 #include "platform/display/windowsystem.h"
 #include "render/graphicsfeatureunit.h"
+#include "script/actions/action.h"
 #include "screens/interfacemanager.h"
 #include "screens/messages/messagemanager.h"
 #include "screens/views/quarvelworldinventoryview.h"
@@ -323,6 +325,86 @@ void ExpectRegionMatches(const std::string& shot, const fs::path& reference, int
         }
     }
     EXPECT_LE(differing, (right - left) * (bottom - top) / 100) << reference << " (" << shot << ")";
+}
+
+// ---- The hint search --------------------------------------------------------------------------
+
+struct HintCase {
+    const char* what;
+    bool placeEnabled;   // the hall's hint place is enabled
+    bool placePlaced;    // ... and placed in the scene (not at the origin)
+    bool keyCarried;     // the key is in the inventory bar
+    bool handled;        // the request comes back handled (the button recharges)
+    const char* text;    // the hint text that shows, "" for none
+};
+
+const char* const kItemHotspotText = "9e4dafc8-b710-4821-af55-adc686d61fb3";
+const char* const kNothingText = "2d979219-1544-46df-bfcb-279e781b234b";
+
+// The hint places of "_Instance_Hint" come first; only without a usable one is a hotspot
+// for a carried item looked for; without that either, the player is told so.
+const HintCase kHintCases[] = {
+    {"an enabled, placed hint place", true, true, false, true, ""},
+    {"a hint place before the carried key's lock", true, true, true, true, ""},
+    {"a disabled hint place: the key's lock", false, true, true, true, kItemHotspotText},
+    {"an unplaced hint place: the key's lock", true, false, true, true, kItemHotspotText},
+    {"nothing to point at", false, true, false, false, kNothingText},
+};
+
+/// 0 when every case gives its outcome; else 300 + the case's index.
+int HintSearchOrder() {
+    if (!InProcessGame::SwitchTo("demo_hall")) return Fail(299, "no hall");
+    MessageManager* messages = MessageManager::Instance();
+    if (!FramesUntil([] { return Showing("Tutorial"); })) return Fail(298, "no tutorial note");
+    messages->CloseCurrentNow();
+    RefPtr<Game::Entity> place = InProcessGame::ByName("hall_hint");
+    if (!place.IsValid()) return Fail(297, "no hint place in the hall");
+    const matrix44 placed = place->GetMatrix44(Attr::Transform);
+    for (size_t i = 0; i < sizeof(kHintCases) / sizeof(kHintCases[0]); i++) {
+        const HintCase& c = kHintCases[i];
+        const int code = 300 + int(i);
+        const bool carried = LandedItem(kKey).IsValid();
+        if (c.keyCarried && !carried) {
+            RefPtr<Actions::Action> give = Actions::Action::CreateFromArgs((std::string("GiveItem entity=") + kKey).c_str());
+            give->Execute();
+            if (!FramesUntil([] { return LandedItem(kKey).IsValid(); })) return Fail(code, "key not in the bar");
+        } else if (!c.keyCarried && carried) {
+            Inventory()->RemoveItemByGuid(Guid::FromString(kKey));
+        }
+        place->SetBool(Attr::Q2DEnabled, c.placeEnabled);
+        place->SetMatrix44(Attr::Transform, c.placePlaced ? placed : matrix44());
+        messages->CloseCurrentNow();
+        Frames(2);
+
+        RefPtr<Q2DGameFeature::Hint> hint = Q2DGameFeature::Hint::Create();
+        hint->ClearHandled();
+        InterfaceManager::Instance()->HandleMessage(hint.Cast<Messaging::Message>());
+        Frames(2);
+        const std::string shown = messages->GetCurrentTextId().IsValid()
+                                      ? messages->GetCurrentTextId().AsString().AsCharPtr()
+                                      : "";
+        if (hint->Handled() != c.handled || shown != c.text) {
+            return Fail(code, std::string(c.what) + ": handled " + (hint->Handled() ? "yes" : "no") + ", text '" +
+                                  shown + "'");
+        }
+    }
+    return 0;
+}
+
+TEST(HallWalkTest, AHintPointsAtAHintPlaceBeforeTheHotspotOfACarriedItem) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(fs::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [] {
+        GameApp app;
+        app.SetCmdLineArgs(CmdLine(String("")));
+        if (!app.Open()) return Fail(1, "game did not open");
+        Frames(2);
+        const int result = HintSearchOrder();
+        app.Close();
+        return result;
+    });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
 }
 
 TEST(HallWalkTest, DialogueInventoryHintAndPartsPlayWithRealMouseEvents) {

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <chrono>
 #include <string>
 
 #include "app/gameapp.h"
@@ -46,7 +48,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using InProcessGame::Frames;
-using InProcessGame::FramesUntil;
+
+/// Runs frames until the condition holds; false after 60 s of real time (the sanitizer build
+/// on a loaded machine runs a frame in a good part of a second).
+template <class Condition>
+bool FramesUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool SwitchTo(const char* level) {
+    BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
+    return FramesUntil(
+        [&] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone(); });
+}
 
 const char* const kKey = "de300000-0000-4000-8000-000000000004";
 const char* const kAmulet = "de300000-0000-4000-8000-000000000024";
@@ -127,6 +147,16 @@ RefPtr<CoreUI::Element> LandedItem(const char* itemGuid) {
     return RefPtr<CoreUI::Element>();
 }
 
+/// What the bar holds, for a failure's message.
+std::string BarState() {
+    std::string state = std::to_string(Inventory()->GetSlots().Size()) + " slots:";
+    for (const auto& slot : Inventory()->GetSlots()) {
+        state += std::string(" ") + slot.itemGuid.AsString().AsCharPtr() + (slot.committed ? " committed" : " flying") +
+                 (slot.element->animator.IsValid() ? " moving" : " still") + (Inventory()->IsShown() ? "" : " (hidden)");
+    }
+    return state;
+}
+
 bool Showing(const char* category) { return MessageManager::Instance()->GetCurrentCategory() == category; }
 
 /// Waits until the message showing may be dismissed, then clicks where no window and no
@@ -155,7 +185,7 @@ int Fail(int code, const std::string& why) {
 
 /// The first run: 0 when the whole walk went as the player expects.
 int FirstRun(const std::string& pictures) {
-    if (!InProcessGame::SwitchTo("demo_hall")) return Fail(10, "no hall");
+    if (!SwitchTo("demo_hall")) return Fail(10, "no hall");
     if (!PlayScreen() || !Inventory() || !Parts() || !Buttons()) return Fail(11, "no play screen views");
     MessageManager* messages = MessageManager::Instance();
 
@@ -194,7 +224,7 @@ int FirstRun(const std::string& pictures) {
     Frames(60);  // the key fades in
     if (!ClickEntity("hall_key_complete")) return Fail(42, "key not clickable");
     if (!FramesUntil([] { return Showing("Hero"); })) return Fail(43, "no remark on the key");
-    if (!FramesUntil([] { return LandedItem(kKey).IsValid(); })) return Fail(44, "the key did not land in the bar");
+    if (!FramesUntil([] { return LandedItem(kKey).IsValid(); })) return Fail(44, "the key did not land in the bar: " + BarState());
     if (!InventoryManager::Instance()->HasItem(Guid::FromString(kKey))) return Fail(45, "key not in the inventory");
     if (!Dismiss()) return Fail(46, "the remark stayed");
 
@@ -205,6 +235,12 @@ int FirstRun(const std::string& pictures) {
     if (!FramesUntil([] { return Inventory()->GetTooltip()->GetVisibleFlag(); })) return Fail(50, "no tooltip");
     if (std::string(Inventory()->GetTooltipText()->GetText().AsCharPtr()) != "The hall key") {
         return Fail(51, std::string("tooltip says ") + Inventory()->GetTooltipText()->GetText().AsCharPtr());
+    }
+    // The picture once the remark has slid away and the hall has lit up again.
+    if (!FramesUntil([&] {
+            return messages->GetMaskAlpha() == 0.0f && messages->GetWindow("Hero")->GetWindow()->IsHidden();
+        })) {
+        return Fail(53, "the remark or the speaker mask stayed");
     }
     if (!Screenshot(pictures + "/inventory.png")) return Fail(52, "no inventory picture");
 
@@ -242,7 +278,7 @@ int FirstRun(const std::string& pictures) {
     // The talker speaks as the player leaves for the study.
     if (!ClickEntity("hall_talker")) return Fail(90, "talker gone");
     if (!FramesUntil([] { return Showing("NPC"); })) return Fail(91, "no NPC window");
-    if (!InProcessGame::SwitchTo("demo_study")) return Fail(92, "no study");
+    if (!SwitchTo("demo_study")) return Fail(92, "no study");
 
     // The study's bar: the two parts held cover their pictograms; the third flies in and
     // the whole amulet goes to the inventory bar.
@@ -260,7 +296,7 @@ int FirstRun(const std::string& pictures) {
     }
 
     // Back in the hall the talker's line shows again.
-    if (!InProcessGame::SwitchTo("demo_hall")) return Fail(110, "no hall");
+    if (!SwitchTo("demo_hall")) return Fail(110, "no hall");
     if (!FramesUntil([] { return MessageManager::Instance()->GetCurrentTextId() == Guid::FromString(kTalkerLine); })) {
         return Fail(111, "the hall's line did not come back");
     }
@@ -269,7 +305,7 @@ int FirstRun(const std::string& pictures) {
 
 /// After a restart: the hall's line, the hint button and the amulet are back.
 int SecondRun() {
-    if (!InProcessGame::SwitchTo("demo_hall")) return Fail(200, "no hall");
+    if (!SwitchTo("demo_hall")) return Fail(200, "no hall");
     if (!FramesUntil([] { return MessageManager::Instance()->GetCurrentTextId() == Guid::FromString(kTalkerLine); })) {
         return Fail(201, "the hall's line did not come back after the restart");
     }
@@ -353,7 +389,7 @@ const HintCase kHintCases[] = {
 
 /// 0 when every case gives its outcome; else 300 + the case's index.
 int HintSearchOrder() {
-    if (!InProcessGame::SwitchTo("demo_hall")) return Fail(299, "no hall");
+    if (!SwitchTo("demo_hall")) return Fail(299, "no hall");
     MessageManager* messages = MessageManager::Instance();
     if (!FramesUntil([] { return Showing("Tutorial"); })) return Fail(298, "no tutorial note");
     messages->CloseCurrentNow();
@@ -367,7 +403,7 @@ int HintSearchOrder() {
         if (c.keyCarried && !carried) {
             RefPtr<Actions::Action> give = Actions::Action::CreateFromArgs((std::string("GiveItem entity=") + kKey).c_str());
             give->Execute();
-            if (!FramesUntil([] { return LandedItem(kKey).IsValid(); })) return Fail(code, "key not in the bar");
+            if (!FramesUntil([] { return LandedItem(kKey).IsValid(); })) return Fail(code, "key not in the bar: " + BarState());
         } else if (!c.keyCarried && carried) {
             Inventory()->RemoveItemByGuid(Guid::FromString(kKey));
         }

@@ -60,3 +60,19 @@ png study_book -size 96x64 xc:none -fill '#7b1e1e' -draw 'polygon 20,4 92,4 76,6
 # A round clock face.
 png hall_clock -size 96x96 xc:none -fill '#b08d57' -draw 'circle 48,48 48,2' -fill '#f4ecd8' -draw 'circle 48,48 48,10' \
     -stroke '#222222' -strokewidth 3 -draw 'line 48,48 48,20' -draw 'line 48,48 70,48'
+# The speaker mask: black around a clear, soft-edged oval where the talker stands (256 by
+# 256 over him).
+png character_mask -size 256x256 xc:white -fill black -draw 'ellipse 128,150 100,118 0,360' -blur 0x10 \
+    -alpha copy -channel RGB -evaluate set 0 +channel
+# The moon amulet, whole, and its three parts: 16-pixel strips of it from the left; the
+# parts' pictograms in the parts bar are their dark outlines.
+png amulet -size 48x48 xc:none -fill '#c9d6e8' -stroke '#6a7fa0' -strokewidth 3 -draw 'circle 24,24 24,3' \
+    -stroke none -fill '#f2e6a0' -draw 'circle 30,20 30,8' -fill '#c9d6e8' -draw 'circle 24,18 24,8'
+for i in 1 2 3; do
+    left=$(((i - 1) * 16))
+    png "amulet_$i" -size 48x48 xc:none -fill '#c9d6e8' -stroke '#6a7fa0' -strokewidth 3 -draw 'circle 24,24 24,3' \
+        -stroke none -fill '#f2e6a0' -draw 'circle 30,20 30,8' -fill '#c9d6e8' -draw 'circle 24,18 24,8' \
+        -crop "16x48+$left+0" +repage
+    png "amulet_${i}_picto" -size 48x48 xc:none -fill '#3a3226' -stroke '#6a5a40' -strokewidth 3 \
+        -draw 'circle 24,24 24,3' -crop "16x48+$left+0" +repage
+done

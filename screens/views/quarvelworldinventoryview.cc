@@ -324,8 +324,11 @@ int32_t QuarvelWorldInventoryView::ScrollLimit(int32_t count) { return count % 2
 void QuarvelWorldInventoryView::ShowVisibleSlots() {
     for (const InventorySlot& slot : slots_) slot.element->SetVisible(false);
     for (int32_t n = 2 * scrollRows_; n <= 2 * scrollRows_ + 7 && n < slotOrder_.Size(); n++) {
+        // The bar order holds Guid texts: read each once rather than writing every slot's
+        // Guid as text for every comparison (this runs at every scroll).
+        const Guid wanted = Guid::FromString(slotOrder_[n]);
         for (const InventorySlot& slot : slots_) {
-            if (slot.itemGuid.AsString() == slotOrder_[n]) {
+            if (slot.itemGuid == wanted) {
                 slot.element->SetVisible(true);
                 break;
             }

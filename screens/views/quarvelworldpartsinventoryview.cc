@@ -126,6 +126,10 @@ void QuarvelWorldPartsInventoryView::OnActivate() {
     RegisterMessage(Q2DGameFeature::ReturnItem::Id);
     RegisterMessage(Q2DGraphicsFeature::SetVisibilityMsg::Id);
     SetupTooltip();
+    // Listen to the inventory from the start, not only once the bar is first shown: the
+    // items a saved game restores are announced at the first level load, before the play
+    // screen shows, and the complete ones reach the item bar only through this view.
+    AttachToInventory();
 }
 
 void QuarvelWorldPartsInventoryView::OnDeactivate() {

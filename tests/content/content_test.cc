@@ -111,7 +111,7 @@ protected:
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     OpenContent();
     const std::vector<Category> categories = Categories();
-    ASSERT_EQ(categories.size(), 17u);
+    ASSERT_EQ(categories.size(), 18u);
     EXPECT_EQ(categories[0].name, "Item");
     EXPECT_EQ(categories[1].name, "Decoration");
     EXPECT_EQ(categories[2].name, "Particle");
@@ -126,10 +126,11 @@ TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
     EXPECT_EQ(categories[11].name, "HotSpot");
     EXPECT_EQ(categories[12].name, "SwitchSpot");
     EXPECT_EQ(categories[13].name, "ZoomSpot");
-    EXPECT_EQ(categories[14].name, "HOItem");
-    EXPECT_EQ(categories[15].name, "Button");
+    EXPECT_EQ(categories[14].name, "Hint");
+    EXPECT_EQ(categories[15].name, "HOItem");
+    EXPECT_EQ(categories[16].name, "Button");
     // A container reaches only the members loaded before it.
-    EXPECT_EQ(categories[16].name, "Container");
+    EXPECT_EQ(categories[17].name, "Container");
     for (const Category& category : categories) {
         SCOPED_TRACE(category.name);
         // Templates are found by Id; instances are committed (updated, deleted) by Guid,
@@ -171,7 +172,7 @@ TEST_F(ContentTest, LevelsExistOnceAndEveryInstanceBelongsToOne) {
             const ::Guid& guid = rows->GetGuid(Attr::Guid);
             EXPECT_NE(guid, ::Guid()) << name;
             EXPECT_TRUE(guids.insert(guid.AsString().AsCharPtr()).second) << name << " repeats a Guid";
-            if (name == "hall_key") {
+            if (name == "hall_key_complete") {
                 // The blob's byte order gives exactly the text form in the source's comment.
                 foundKey = true;
                 EXPECT_EQ(guid.AsString(), "de300000-0000-4000-8000-000000000004");

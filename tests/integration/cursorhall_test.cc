@@ -46,7 +46,7 @@ int HoverTheLevels() {
         {"hall_lock", "HotSpot", "use"},          // a hotspot that takes an item: the hand
         {"hall_desk_zoom", "ZoomSpot", "zoom_in"},  // leads into the desk's close-up
         {"hall_drawer", "Movable", "move"},
-        {"hall_key", "Item", "default"},          // items keep the base picture
+        {"hall_key_complete", "Item", "default"}, // items keep the base picture
     };
     const Spot study[] = {{"study_to_hall", "SwitchSpot", "perehod"}};
     int step = 10;

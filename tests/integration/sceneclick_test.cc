@@ -46,7 +46,7 @@ void PlayTheHall() {
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) _exit(10);
     if (!InProcessGame::SwitchTo("demo_hall")) _exit(11);
-    RefPtr<Game::Entity> key = ByName("hall_key");
+    RefPtr<Game::Entity> key = ByName("hall_key_complete");
     RefPtr<Game::Entity> drawer = ByName("hall_drawer");
     if (!key || !drawer) _exit(12);
     if (!MaskManager::HasInstance() || !MaskManager::Instance()->GetEntityMasks().Contains("scene/hall_key")) _exit(13);
@@ -96,7 +96,7 @@ TEST(SceneClickTest, MaskedKeyAnswersOnlyOnItsPicture) {
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
     // The hover report of the input manager names the key once the mouse is on its ring.
-    EXPECT_NE(run.output.find("ENT - hall_key cat: Item is mouse in"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ENT - hall_key_complete cat: Item is mouse in"), std::string::npos) << run.output;
 }
 
 }  // namespace

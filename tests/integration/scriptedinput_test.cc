@@ -128,7 +128,7 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     // loaded); then each entity is under the mouse in turn. The key is never hovered before
     // the mouse reaches its picture.
     const std::vector<std::string> steps = {"sound:click_empty_2", "ENT - hall_door cat: Decoration is mouse in",
-                                            "ENT - hall_key cat: Item is mouse in",
+                                            "ENT - hall_key_complete cat: Item is mouse in",
                                             "ENT - hall_clock cat: Decoration is mouse in",
                                             "Switch to level: demo_study"};
     size_t from = 0;
@@ -137,7 +137,7 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
         ASSERT_NE(at, std::string::npos) << "missing or out of order: " << step << "\n" << run.output;
         from = at + step.size();
     }
-    EXPECT_GT(run.output.find("ENT - hall_key"), run.output.find("ENT - hall_door")) << run.output;
+    EXPECT_GT(run.output.find("ENT - hall_key_complete"), run.output.find("ENT - hall_door")) << run.output;
 
     // Clicked reached the door, the key and the clock: their triggers ran. The key's block
     // hid it; the door was faded to half (the last step may pass the target by a frame's
@@ -146,7 +146,9 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT Name, State FROM _Instance_Trigger WHERE Name IN "
                                     "('show_key', 'find_key', 'find_clock', 'all_found') ORDER BY Name;"),
               "all_found|completed\nfind_clock|completed\nfind_key|completed\nshow_key|completed");
-    EXPECT_EQ(DbTest::Sqlite(world, "SELECT Q2DVisible FROM _Instance_Item WHERE Name = 'hall_key';"), "0");
+    // The clicked key went from the hall into the inventory.
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT COUNT(*) FROM _Instance_Item WHERE Name = 'hall_key_complete';"), "0");
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "1");
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT BaseOpacity BETWEEN 114 AND 127, Q2DVisible FROM _Instance_Decoration "
                                     "WHERE Name = 'hall_door';"),
               "1|1");

@@ -12,6 +12,7 @@
 #include "coreui/elements/item.h"
 #include "db/attr/attributes.h"
 #include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
+#include "managers/inventorymanager.h"
 #include "screens/views/quarvelworldinventoryview.h"
 #include "screens/views/quarvelworldplayscreenview.h"
 #include "tests/screens/views/playscreenfixture.h"
@@ -116,6 +117,18 @@ protected:
     RefPtr<QuarvelWorldInventoryView> inventory;
     RefPtr<PartsView> parts;
 };
+
+// A saved game's items are announced at the first level load, before the play screen shows:
+// the bar must already listen then, or the complete items never reach the item bar.
+TEST_F(PartsTest, ItListensToTheInventoryFromActivationNotOnlyOnceShown) {
+    RefPtr<InventoryManager> inventoryManager = InventoryManager::Create();
+    RefPtr<PartsView> hidden(new PartsView);
+    hidden->OnActivate();
+    EXPECT_TRUE(hidden->IsAttachedToInventory());
+    EXPECT_TRUE(inventoryManager->HasPort(hidden.Cast<Messaging::Port>()));
+    hidden->OnDeactivate();
+    EXPECT_FALSE(inventoryManager->HasPort(hidden.Cast<Messaging::Port>()));
+}
 
 TEST_F(PartsTest, APartBelongsToTheItemBeforeItsNumber) {
     struct Case {

@@ -212,8 +212,8 @@ int PressMenuButton() {
     windows[0]->SetDispatcher(dispatcher);
     RefPtr<CoreUI::Button> play = Find<CoreUI::Button>(windows[0], "play");
     if (!play.IsValid()) return Fail("no 'play' button");
-    // "New game" sits at (250, -54) from the screen's centre.
-    const int x = 512 + 250, y = 384 - 54;
+    // "New game" sits at (320, -54) from the screen's centre.
+    const int x = 512 + 320, y = 384 - 54;
 
     PushMove(100, 700);
     if (!FramesUntil([&] { return ShowsLook(play, CoreUI::Button::Normal); })) return Fail("button not drawn");
@@ -224,7 +224,7 @@ int PressMenuButton() {
     PushButton(false, x, y);
     if (!FramesUntil([&] { return ShowsLook(play, CoreUI::Button::MouseOver); })) return Fail("no look after release");
     // Off the button onto the panel around it.
-    PushMove(610, y);
+    PushMove(680, y);
     if (!FramesUntil([&] { return ShowsLook(play, CoreUI::Button::Normal); })) return Fail("look kept after leave");
     Frames(2);
     // Over, hover, left press, left release, leave; then the panel has the mouse.

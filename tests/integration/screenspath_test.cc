@@ -1,14 +1,15 @@
 // The player's whole way through the screens with real input: the game runs in a child
-// process on the SDL window layer and OpenGL under an Xvfb of the test's own (1280 by 1024,
-// large enough for the options to allow a window), with SDL's "disk" audio driver recording
-// what the mixer plays, and the test puts mouse, key and text events into SDL's event queue
-// and runs the real main loop frame by frame. First start: the splash, then the player
-// choice, where typing a name makes player 1; the menu greets the player; "play" enters the
-// hall through the loading screen; Escape opens the escape screen over the dimmed, paused
-// scene; its "options" move the music slider (the recording gets quieter by what the level
-// says) and leave full screen; Escape and "quit" return to the menu; a second player is
-// made, the players are switched and one is deleted; "exit" asks and ends the loop, and the
-// profiles and saved worlds in the user data folder are checked.
+// process on the SDL window layer and OpenGL under an Xvfb of the test's own (1024 by 768),
+// with SDL's "disk" audio driver recording what the mixer plays, and the test puts mouse,
+// key and text events into SDL's event queue and runs the real main loop frame by frame.
+// First start: the splash, then the player choice, where typing a name makes player 1; the
+// menu greets the player; "play" enters the hall through the loading screen; Escape opens
+// the escape screen over the dimmed, paused scene; its "options" move the music slider (the
+// recording gets quieter by what the level says) and try the full-screen toggle (refused:
+// the X server lists no mode but its own screen, which is no larger than the game's
+// picture); Escape and "quit" return to the menu; a second player is made, the players are
+// switched and one is deleted; "exit" asks and ends the loop, and the profiles and saved
+// worlds in the user data folder are checked.
 //
 // On the way the menu, the options and the player choice are compared with stored pictures
 // (tests/data/integration/references/, the screens' panels) within a tolerance that lets
@@ -585,7 +586,9 @@ TEST(ScreensPathTest, FromTheFirstStartThroughTheMenuTheHallTheOptionsAndThePlay
         if (entry.is_directory()) players.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(players, std::vector<std::string>{"player_1"});
-    EXPECT_TRUE(fs::exists(root + "/player_1/world.db4"));
+    // Saved on the way out: the menu, after the hall.
+    EXPECT_EQ(DbTest::Sqlite(root + "/player_1/world.db4", "SELECT CurrentLevel, PreviousLevel FROM _Globals;"),
+              "menu_final|demo_hall");
 }
 
 }  // namespace

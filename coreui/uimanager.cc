@@ -312,11 +312,16 @@ void UIManager::ProcessInput(const MouseState& mouse) {
 RefPtr<Window> UIManager::TopWindowAt() const { return TopWindowAt(mousePosition_); }
 
 RefPtr<Window> UIManager::TopWindowAt(const float2& point) const {
+    // The window drawn on top takes the mouse: screens that lie over others (options,
+    // escape, player choice) draw in bands above the ordinary windows, which may have been
+    // attached after them (the message windows). Among equal bases the last attached wins.
+    RefPtr<Window> top;
     for (int32_t i = attachedWindows_.Size() - 1; i >= 0; i--) {
         const RefPtr<Window>& window = attachedWindows_[i];
-        if (window.IsValid() && window->HitTest(point)) return window;
+        if (!window.IsValid() || !window->HitTest(point)) continue;
+        if (!top.IsValid() || window->GetDrawBase() > top->GetDrawBase()) top = window;
     }
-    return RefPtr<Window>();
+    return top;
 }
 
 bool UIManager::IsMouseOverWindow() const { return TopWindowAt().IsValid(); }

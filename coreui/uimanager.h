@@ -94,7 +94,8 @@ public:
     bool IsInputEnabled() const { return inputEnabled_; }
 
     // Hit tests at the last routed mouse position.
-    /// The last attached window hit at the mouse, or null.
+    /// The window hit at the mouse that is drawn on top (highest draw base; the last
+    /// attached among equals), or null.
     RefPtr<Window> TopWindowAt() const;
     /// The same at a normalised point.
     RefPtr<Window> TopWindowAt(const float2& point) const;

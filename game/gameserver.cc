@@ -60,7 +60,10 @@ void GameServer::Save() { ForEachUnit(&FeatureUnit::OnSave, featureUnits_.Size()
 void GameServer::SaveKeepingLevel() { ForEachUnit(&FeatureUnit::OnSaveKeepingLevel, featureUnits_.Size()); }
 
 void GameServer::AttachFeatureUnit(const RefPtr<FeatureUnit>& unit) {
+    FeatureUnit* outer = activatingUnit_;
+    activatingUnit_ = unit.Get();
     unit->OnActivate();
+    activatingUnit_ = outer;
     featureUnits_.Append(unit);
 }
 

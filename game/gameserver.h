@@ -46,6 +46,9 @@ public:
     /// The first attached unit of the class, or null.
     RefPtr<FeatureUnit> FindFeatureUnit(const String& className) const;
     const Array<RefPtr<FeatureUnit>>& GetFeatureUnits() const { return featureUnits_; }
+    /// The unit whose activation runs now (not yet among the attached units), or null: its
+    /// managers activated so far are there to be found by the later ones.
+    FeatureUnit* GetActivatingUnit() const { return activatingUnit_; }
 
     bool IsOpen() const { return isOpen_; }
     bool IsStarted() const { return isStarted_; }
@@ -60,6 +63,7 @@ private:
     bool isStarted_;
     bool quitRequested_;
     Array<RefPtr<FeatureUnit>> featureUnits_;
+    FeatureUnit* activatingUnit_ = nullptr;
 };
 
 }  // namespace Game

@@ -20,13 +20,21 @@ Game::Manager* Partners::FindManager(const char* className) {
     if (!Game::GameServer::HasInstance()) return nullptr;
     const Rtti* rtti = Factory::Instance()->FindRtti(className);
     if (!rtti) return nullptr;
-    const Array<RefPtr<FeatureUnit>>& units = Game::GameServer::Instance()->GetFeatureUnits();
-    for (int32_t u = 0; u < units.Size(); u++) {
-        const Array<RefPtr<Game::Manager>>& managers = units[u]->GetManagers();
+    const auto search = [rtti](const FeatureUnit* unit) -> Game::Manager* {
+        const Array<RefPtr<Game::Manager>>& managers = unit->GetManagers();
         for (int32_t m = 0; m < managers.Size(); m++) {
             if (managers[m]->IsA(*rtti)) return managers[m].Get();
         }
+        return nullptr;
+    };
+    Game::GameServer* server = Game::GameServer::Instance();
+    const Array<RefPtr<FeatureUnit>>& units = server->GetFeatureUnits();
+    for (int32_t u = 0; u < units.Size(); u++) {
+        if (Game::Manager* manager = search(units[u].Get())) return manager;
     }
+    // A manager activating inside its unit's activation (an interface layout that asks the
+    // texts manager for its texts) finds the managers of that unit activated before it.
+    if (const FeatureUnit* activating = server->GetActivatingUnit()) return search(activating);
     return nullptr;
 }
 

@@ -41,7 +41,7 @@ png() {
 }
 
 png menu_background -size 1024x768 gradient:'#1d2b4a'-'#5a3d6e' -fill '#e8d9a8' -pointsize 64 -gravity north \
-    -annotate +0+120 'Thistlemire' -fill '#c0b080' -draw 'rectangle 362,400 662,460'
+    -annotate +0+120 'Thistlemire'
 png hall_background -size 1024x768 gradient:'#6b5a44'-'#2e2418' -fill '#3b2f22' -draw 'rectangle 0,600 1023,767' \
     -fill '#8a7458' -draw 'rectangle 40,80 300,380'
 png study_background -size 1024x768 gradient:'#3e4f3a'-'#1c2419' -fill '#5b4632' -draw 'rectangle 150,520 900,600'

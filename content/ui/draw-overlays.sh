@@ -53,9 +53,9 @@ convert -size 32x32 xc:none -fill none -stroke '#ffd86a' -strokewidth 4 \
 convert -size 4x24 xc:'#f1e4c0' PNG32:"$tmp/caret.png"
 convert -size 240x44 xc:none -fill '#ffd86a40' -stroke '#ffd86a' -strokewidth 2 \
     -draw 'roundrectangle 1,1 238,42 10,10' PNG32:"$tmp/highlight.png"
-convert -size 384x208 xc:none -fill '#101830f0' -stroke '#c9a24a' -strokewidth 4 \
+convert -size 384x208 xc:none -fill '#101830' -stroke '#c9a24a' -strokewidth 4 \
     -draw 'roundrectangle 3,3 380,204 20,20' PNG32:"$tmp/dialog.png"
-convert -size 512x256 xc:none -fill '#101830d8' -stroke '#c9a24a' -strokewidth 4 \
+convert -size 512x256 xc:none -fill '#101830' -stroke '#c9a24a' -strokewidth 4 \
     -draw 'roundrectangle 4,4 507,251 24,24' -fill none -stroke '#8a6d2c' -strokewidth 2 \
     -draw 'roundrectangle 14,14 497,241 16,16' PNG32:"$tmp/panel.png"
 args="$args $tmp/track.png -geometry +256+512 -composite $tmp/knob.png -geometry +528+512 -composite"

@@ -118,7 +118,7 @@ TEST_F(UIManagerTest, HoverPressReleaseAndLeaveSequences) {
     EXPECT_FALSE(w->GetCanvas()->GetChild(0)->IsHovered());
 }
 
-TEST_F(UIManagerTest, TheLastAttachedWindowTakesTheMouseUnlessBlocked) {
+TEST_F(UIManagerTest, TheTopWindowTakesTheMouseUnlessBlocked) {
     RefPtr<UITest::EventLog> lowLog(new UITest::EventLog), highLog(new UITest::EventLog);
     RefPtr<Window> low = ListeningWindow("low", lowLog.Get());
     RefPtr<Window> high = ListeningWindow("high", highLog.Get());
@@ -151,6 +151,17 @@ TEST_F(UIManagerTest, TheLastAttachedWindowTakesTheMouseUnlessBlocked) {
         EXPECT_EQ(Types(*lowLog, false), c.lowEvents);
         EXPECT_EQ(Types(*highLog, false), c.highEvents);
     }
+    // A window drawn above the others takes the mouse though attached before them, as the
+    // options do over a message window of the level.
+    high->SetInputBlocked(false);
+    low->SetDrawBase(high->GetDrawBase() + 100);
+    lowLog->events.clear();
+    highLog->events.clear();
+    Mouse(220, 220, true);
+    EXPECT_EQ(manager->TopWindowAt(), low);
+    EXPECT_EQ(Types(*lowLog, false), "under:7 under:9 under:11/0 ");
+    EXPECT_TRUE(highLog->events.empty());
+
     // Disabled input routes nothing.
     high->SetInputBlocked(false);
     manager->SetInputEnabled(false);

@@ -45,6 +45,7 @@ class LogUnit : public FeatureUnit {
     void OnActivate() override {
         FeatureUnit::OnActivate();
         Log("activate");
+        if (onActivate) onActivate();
     }
     void OnDeactivate() override {
         Log("deactivate");
@@ -70,6 +71,7 @@ class LogUnit : public FeatureUnit {
 
     std::string tag = "unit";
     std::function<void()> onBegin;
+    std::function<void()> onActivate;
 
 private:
     void Log(const char* what) { events.push_back(tag + ":" + what); }
@@ -131,6 +133,25 @@ TEST_F(GameServerFixture, FramePassesFanOutUnitsThenManagers) {
     EXPECT_EQ(events, (Events{"A:begin", "a1:begin", "a2:begin", "B:begin", "b1:begin",  //
                               "A:frame", "a1:frame", "a2:frame", "B:frame", "b1:frame",  //
                               "A:end", "a1:end", "a2:end", "B:end", "b1:end"}));
+}
+
+// A unit attaches its managers while it activates (from the blueprints); each later one may
+// look for the earlier ones, which is only possible while the server names the unit.
+TEST_F(GameServerFixture, TheActivatingUnitIsNamedUntilItIsAttached) {
+    RefPtr<LogUnit> a = MakeUnit("A");
+    size_t managersSeen = 0;
+    bool named = false;
+    a->onActivate = [&] {
+        a->AttachManager(new LogManager("a1"));
+        named = server->GetActivatingUnit() == a.Get();
+        managersSeen = size_t(server->GetActivatingUnit() ? server->GetActivatingUnit()->GetManagers().Size() : 0);
+    };
+    EXPECT_EQ(server->GetActivatingUnit(), nullptr);
+    server->AttachFeatureUnit(a);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(managersSeen, 1u);
+    EXPECT_EQ(server->GetActivatingUnit(), nullptr);
+    EXPECT_EQ(server->GetFeatureUnits().Size(), 1);
 }
 
 TEST_F(GameServerFixture, UnitAttachedDuringAPassWaitsForTheNextFrame) {

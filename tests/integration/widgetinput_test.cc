@@ -31,6 +31,7 @@
 #include "game/messages/q2dinputfeature/stopdrag.h"
 #include "managers/cursormanager.h"
 #include "platform/display/windowsystem.h"
+#include "screens/interfacemanager.h"
 #include "tests/integration/inprocessgame.h"
 #include "tests/integration/xserver.h"
 #include "uirender/coreuirendererbase.h"
@@ -212,8 +213,8 @@ int PressMenuButton() {
     windows[0]->SetDispatcher(dispatcher);
     RefPtr<CoreUI::Button> play = Find<CoreUI::Button>(windows[0], "play");
     if (!play.IsValid()) return Fail("no 'play' button");
-    // "New game" sits at (250, -54) from the screen's centre.
-    const int x = 512 + 250, y = 384 - 54;
+    // "New game" sits at (320, -54) from the screen's centre.
+    const int x = 512 + 320, y = 384 - 54;
 
     PushMove(100, 700);
     if (!FramesUntil([&] { return ShowsLook(play, CoreUI::Button::Normal); })) return Fail("button not drawn");
@@ -224,7 +225,7 @@ int PressMenuButton() {
     PushButton(false, x, y);
     if (!FramesUntil([&] { return ShowsLook(play, CoreUI::Button::MouseOver); })) return Fail("no look after release");
     // Off the button onto the panel around it.
-    PushMove(610, y);
+    PushMove(680, y);
     if (!FramesUntil([&] { return ShowsLook(play, CoreUI::Button::Normal); })) return Fail("look kept after leave");
     Frames(2);
     // Over, hover, left press, left release, leave; then the panel has the mouse.
@@ -400,6 +401,24 @@ int Play(const std::string& display) {
         return Fail("window " + std::to_string(w) + " by " + std::to_string(h));
     }
     Frames(5);
+    // A first start shows the player choice over everything (it takes the mouse, being drawn
+    // on top); its "OK" makes player 1 and leaves the menu.
+    InterfaceManager* screens = InterfaceManager::Instance();
+    const auto choiceShown = [&] {
+        return screens->GetCurrentType() == InterfaceManagerBase::ChoosePlayer &&
+               screens->GetView(InterfaceManagerBase::ChoosePlayer)->IsShown();
+    };
+    if (!FramesUntil(choiceShown)) return Fail("no player choice on the first start");
+    const float2 ok = screens->GetView(InterfaceManagerBase::ChoosePlayer)
+                          ->GetFirstWindow()->GetCanvas()->FindChildById("ok")->GetPosition();
+    PushMove(int(ok.x()), int(ok.y()));
+    Frames(2);
+    PushButton(true, int(ok.x()), int(ok.y()));
+    Frames(2);
+    PushButton(false, int(ok.x()), int(ok.y()));
+    if (!FramesUntil([&] { return !choiceShown(); })) return Fail("the player choice stayed");
+    PushMove(100, 700);
+    Frames(2);
     int result = PressMenuButton();
     if (result == 0) {
         const Array<RefPtr<CoreUI::Window>> windows =

@@ -29,7 +29,7 @@ using InProcessGame::FramesUntil;
 
 // The study's switch spots of the three rooms (cells 0 to 2) and a room's way back.
 constexpr float kCellY = 150;
-constexpr float kCellX[] = {610, 720, 830};
+constexpr float kCellX[] = {470, 580, 690};
 constexpr float kBackX = 180, kBackY = 710;
 
 MiniGame* Game(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }

@@ -5,8 +5,8 @@
 //   same collector, each frame ending with the collector's flush (aim: at most 1.5x);
 // - loading a large layout (20 windows of 500 elements) into windows, against parsing the
 //   same file with TinyXML alone and reading the same attributes (aim: at most 1.5x). The
-//   loader prints one progress line per element it creates, one unbuffered write each (to
-//   /dev/null here); without those lines the ratio was about 1.2x, with them about 2x;
+//   loader used to print a progress line per element it created, one unbuffered write
+//   each, which made the ratio about 2x; it no longer does;
 // - a quiet frame (mouse over an element, nothing changed): its "allocations" counter
 //   counts malloc calls of the manager's update and render; it must stay 0. The collector's
 //   flush, which sends the full record list every frame, is counted apart
@@ -253,7 +253,7 @@ LayoutFile& Layout() {
 void BM_LoadLayout_CoreUI(benchmark::State& state) {
     setenv("VANTRIS_HOME", Layout().Home().c_str(), 1);
     RefPtr<IO::IoServer> io = IO::IoServer::HasInstance() ? IO::IoServer::Instance() : IO::IoServer::Create();
-    // The loader reports every element it creates; keep that off the terminal.
+    // Whatever the loader prints (warnings of a bad layout) stays off the terminal.
     std::fflush(stdout);
     const int saved = dup(1);
     const int devNull = open("/dev/null", O_WRONLY);

@@ -223,8 +223,7 @@ void BM_SteadyHallFrame(benchmark::State& state) {
 BENCHMARK(BM_SteadyHallFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each iteration switches to the large level and times its first frame, then a steady
-// frame after it (counter "steady_ms"), then goes back to the hall outside the timing
-// (leaving 30,000 entities takes seconds: the renderer removes their records one by one),
+// frame after it (counter "steady_ms"), then goes back to the hall outside the timing,
 // so a run makes one switch per size; measure with --benchmark_repetitions.
 void BM_FirstFrameAfterLoad(benchmark::State& state) {
     Game& game = TheGame();

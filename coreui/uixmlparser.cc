@@ -118,7 +118,6 @@ void UIXmlParser::ParseCanvas(IO::XmlReader* reader, const RefPtr<Window>& windo
 void UIXmlParser::CreateElement(IO::XmlReader* reader, const RefPtr<Element>& parent) {
     const String nodeName = reader->GetCurrentNodeName();
     const String name = ClassNameOfNode(nodeName);
-    Print("\nCreate UI Element: %s\n", name.AsCharPtr());
     RefPtr<Element> element = CreateElementOfClass(nodeName);
     if (!element.IsValid()) {
         // Skipped with its subtree; the rest of the layout loads.

@@ -34,12 +34,6 @@ void EraseKey(SortedMap<K, V>& map, const K& key) {
     if (index != -1) map.EraseAtIndex(index);
 }
 
-int32_t FindRecordById(const SortedMap<int32_t, RenderElement>& records, int32_t id) {
-    for (int32_t i = 0; i < records.Size(); i++)
-        if (records.ValueAtIndex(i).record.id == id) return i;
-    return -1;
-}
-
 }  // namespace
 
 CoreUIRendererBase::CoreUIRendererBase()
@@ -109,7 +103,8 @@ void CoreUIRendererBase::Open() {
 void CoreUIRendererBase::Close() {
     isOpen_ = false;
     records_.Clear();
-    knownIds_.Clear();
+    flushedCount_ = 0;
+    heldIds_.clear();
     clock_.Stop();
     for (int32_t i = 0; i < particles_.Size(); i++) particles_.ValueAtIndex(i)->Unload();
     particles_.Clear();
@@ -120,16 +115,70 @@ void CoreUIRendererBase::Close() {
 
 void CoreUIRendererBase::Update(int32_t, double) {}
 
+void CoreUIRendererBase::Compact() const {
+    records_.EraseIf([](const auto& pair) { return pair.Value().flushed; });
+    flushedCount_ = 0;
+}
+
+int32_t CoreUIRendererBase::IndexOfId(int32_t id) const {
+    const auto found = heldIds_.find(id);
+    if (found == heldIds_.end()) return -1;
+    const HeldId& held = found->second;
+    if (held.count > 1) {
+        for (int32_t i = 0; i < records_.Size(); i++) {
+            const RenderElement& element = records_.ValueAtIndex(i);
+            if (!element.flushed && element.record.id == id) return i;
+        }
+        return -1;
+    }
+    // The first index whose (draw order, serial) is not below the held one's.
+    int32_t lo = 0, hi = records_.Size();
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        const int32_t order = records_.KeyAtIndex(mid);
+        if (order < held.drawOrder || (order == held.drawOrder && records_.ValueAtIndex(mid).serial < held.serial))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo == records_.Size() || records_.ValueAtIndex(lo).serial != held.serial) {
+        Error("CoreUIRendererBase: the record of id %d is not where its index says", id);
+        return -1;
+    }
+    return lo;
+}
+
+void CoreUIRendererBase::NoteHeld(RenderElement& element) {
+    element.serial = nextSerial_++;
+    const auto [found, added] =
+        heldIds_.try_emplace(element.record.id, HeldId{element.record.drawOrder, element.serial, 1});
+    if (!added) found->second.count++;
+}
+
+void CoreUIRendererBase::Relocate(int32_t id) {
+    const auto found = heldIds_.find(id);
+    if (found == heldIds_.end() || found->second.count > 1) return;
+    for (int32_t i = 0; i < records_.Size(); i++) {
+        const RenderElement& element = records_.ValueAtIndex(i);
+        if (!element.flushed && element.record.id == id) {
+            found->second.drawOrder = records_.KeyAtIndex(i);
+            found->second.serial = element.serial;
+            return;
+        }
+    }
+}
+
 void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     int32_t fresh = 0;
     for (int32_t i = 0; i < all.Size(); i++)
-        if (knownIds_.BinarySearchIndex(all[i].id) == -1) fresh++;
+        if (!heldIds_.count(all[i].id)) fresh++;
     if (fresh == 0) return;
     if (fresh < 64) {
         for (int32_t i = 0; i < all.Size(); i++)
-            if (knownIds_.BinarySearchIndex(all[i].id) == -1) AddElement(all[i]);
+            if (!heldIds_.count(all[i].id)) AddElement(all[i]);
         return;
     }
+    if (flushedCount_ > 0) Compact();
     // A level brings thousands of records at once, and inserting each into the middle of
     // the map would move the rest every time. The map is made again in one pass instead,
     // in the order adding them one by one gives: by draw order, and within one draw order
@@ -138,7 +187,7 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     std::vector<RenderElement> added;
     added.reserve(size_t(fresh));
     for (int32_t i = 0; i < all.Size(); i++)
-        if (knownIds_.BinarySearchIndex(all[i].id) == -1) added.push_back(PrepareElement(all[i]));
+        if (!heldIds_.count(all[i].id)) added.push_back(PrepareElement(all[i]));
     std::vector<std::pair<int32_t, int32_t>> order;  // draw order, source (held first, then added)
     order.reserve(size_t(held) + added.size());
     for (int32_t i = 0; i < held; i++) order.emplace_back(records_.KeyAtIndex(i), i);
@@ -159,8 +208,9 @@ void CoreUIRendererBase::UpdateElements(const Array<UIRenderData>& changed) {
         return;
     }
     // Many updates at once (a level's entities fading in): the records are indexed by id
-    // once instead of searched through per update. A move to another draw order shifts
-    // the records, so the updates after one search again.
+    // once, a compact table the updates search in turn. A move to another draw order
+    // shifts the records, so the updates after one search again.
+    if (flushedCount_ > 0) Compact();
     std::vector<std::pair<int32_t, int32_t>> byId;  // id, index
     byId.reserve(size_t(records_.Size()));
     for (int32_t i = 0; i < records_.Size(); i++) byId.emplace_back(records_.ValueAtIndex(i).record.id, i);
@@ -186,7 +236,7 @@ void CoreUIRendererBase::AddElement(const UIRenderData& record) {
 RenderElement CoreUIRendererBase::PrepareElement(const UIRenderData& record) {
     RenderElement element;
     element.record = record;
-    knownIds_.InsertSorted(record.id);
+    NoteHeld(element);
 
     const String& name = record.texture;
     if (name == LastLevelName) {
@@ -238,7 +288,7 @@ RenderElement CoreUIRendererBase::PrepareElement(const UIRenderData& record) {
 }
 
 void CoreUIRendererBase::UpdateElement(const UIRenderData& record) {
-    UpdateElementAt(record, FindRecordById(records_, record.id));
+    UpdateElementAt(record, IndexOfId(record.id));
 }
 
 void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t index) {
@@ -249,8 +299,12 @@ void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t ind
     } else {
         RenderElement moved = records_.ValueAtIndex(index);
         moved.record = record;
+        moved.serial = nextSerial_++;  // behind the records of its new draw order
         records_.EraseAtIndex(index);
         records_.Add(record.drawOrder, moved);
+        HeldId& held = heldIds_.at(record.id);
+        held.drawOrder = record.drawOrder;
+        held.serial = moved.serial;
     }
     if (record.kind == UIRenderData::Particle) {
         const int32_t p = particles_.FindIndex(record.id);
@@ -272,7 +326,7 @@ void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t ind
 }
 
 void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade) {
-    const int32_t index = FindRecordById(records_, record.id);
+    const int32_t index = IndexOfId(record.id);
     if (index == -1) return;
     RenderElement& stored = records_.ValueAtIndex(index);
     const UIRenderData& kept = stored.record;
@@ -348,9 +402,15 @@ void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade
     }
 
     EraseKey(cursorLinks_, id);
-    records_.EraseAtIndex(index);
-    const int32_t known = knownIds_.BinarySearchIndex(id);
-    if (known != -1) knownIds_.EraseIndex(known);
+    // Marked, not erased: the table is compacted once before it is read again.
+    stored.flushed = true;
+    stored.texture = nullptr;
+    flushedCount_++;
+    const auto held = heldIds_.find(id);
+    if (--held->second.count == 0)
+        heldIds_.erase(held);
+    else
+        Relocate(id);
 }
 
 void CoreUIRendererBase::FlushAllElements(int32_t senderThreadId) {
@@ -359,8 +419,9 @@ void CoreUIRendererBase::FlushAllElements(int32_t senderThreadId) {
     // link and id are released and the draw list is rebuilt, so nothing stays on screen
     // and the same ids can be shown again later.
     Array<UIRenderData> flushed;
-    for (int32_t i = 0; i < records_.Size(); i++)
-        if (records_.ValueAtIndex(i).record.threadId == senderThreadId) flushed.Append(records_.ValueAtIndex(i).record);
+    const SortedMap<int32_t, RenderElement>& records = GetRecords();
+    for (int32_t i = 0; i < records.Size(); i++)
+        if (records.ValueAtIndex(i).record.threadId == senderThreadId) flushed.Append(records.ValueAtIndex(i).record);
     for (int32_t i = 0; i < flushed.Size(); i++) FlushElement(flushed[i], true);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "coreui/render/messages/effectfinished.h"
 #include "coreui/render/messages/loadfinished.h"
@@ -64,7 +65,7 @@ public:
     void ReleaseTexture(const String& name);
     bool HasTexture(const String& name) const;
     /// Live records plus fading ones.
-    int32_t GetElementCount() const { return records_.Size() + fading_.Size(); }
+    int32_t GetElementCount() const { return records_.Size() - flushedCount_ + fading_.Size(); }
     void SetCursorElement(int32_t id, const float4& rect);
 
     // Finished notifications and cursor links.
@@ -91,19 +92,22 @@ public:
     /// order, so the draw list is a view of it and never a copy.
     class DrawList {
     public:
-        explicit DrawList(const SortedMap<int32_t, RenderElement>& records) : records_(records) {}
-        int32_t Size() const { return records_.Size(); }
-        bool IsEmpty() const { return records_.Size() == 0; }
-        const RenderElement& operator[](int32_t index) const { return records_.ValueAtIndex(index); }
-        const RenderElement& Back() const { return records_.ValueAtIndex(records_.Size() - 1); }
+        explicit DrawList(const CoreUIRendererBase& owner) : owner_(owner) {}
+        int32_t Size() const { return owner_.GetRecords().Size(); }
+        bool IsEmpty() const { return Size() == 0; }
+        const RenderElement& operator[](int32_t index) const { return owner_.GetRecords().ValueAtIndex(index); }
+        const RenderElement& Back() const { return (*this)[Size() - 1]; }
 
     private:
-        const SortedMap<int32_t, RenderElement>& records_;
+        const CoreUIRendererBase& owner_;
     };
 
     // Read access for the drawing, the handler and tests.
     const DrawList& GetDrawList() const { return drawList_; }
-    const SortedMap<int32_t, RenderElement>& GetRecords() const { return records_; }
+    const SortedMap<int32_t, RenderElement>& GetRecords() const {
+        if (flushedCount_ > 0) Compact();
+        return records_;
+    }
     const SortedMap<int32_t, RenderElement>& GetFading() const { return fading_; }
     const SortedMap<InternedString, TextureEntry>& GetTextures() const { return textures_; }
     const SortedMap<int32_t, RefPtr<MagicParticle>>& GetParticles() const { return particles_; }
@@ -131,9 +135,7 @@ protected:
     RefPtr<Resources::ManagedTexture> lastLevelTexture_;
     RefPtr<Resources::ManagedTexture> currentLevelTexture_;
     RefPtr<Resources::ManagedTexture> borderTexture_;
-    SortedMap<int32_t, RenderElement> records_;
-    DrawList drawList_{records_};
-    Array<int32_t> knownIds_;  // ascending
+    DrawList drawList_{*this};
     SortedMap<InternedString, TextureEntry> textures_;
     SortedMap<int32_t, RenderElement> fading_;
     SortedMap<int32_t, RefPtr<MagicParticle>> particles_;
@@ -150,6 +152,34 @@ protected:
     float letterboxOffsetX_;
     float letterboxOffsetY_;
     SortedMap<int32_t, RefPtr<Graphics::LinkElementToCursor>> cursorLinks_;
+
+private:
+    /// Where the record of an id sits: its draw order and arrival stamp, which find it in
+    /// the table by binary search, and how many records of the id are held (one, unless a
+    /// caller added an id twice; then the first in draw order is searched for).
+    struct HeldId {
+        int32_t drawOrder;
+        uint64_t serial;
+        int32_t count;
+    };
+
+    /// Drops the flushed records in one pass. Flushing only marks a record: leaving a level
+    /// flushes thousands, and erasing each from the table would move the rest every time.
+    /// Every read of the table comes after this (GetRecords, the draw list).
+    void Compact() const;
+    /// Index in `records_` of the held record of `id`, or -1.
+    int32_t IndexOfId(int32_t id) const;
+    /// Notes an element about to be stored: its arrival stamp and its id.
+    void NoteHeld(RenderElement& element);
+    /// The held record of `id` moved or one of two went: find where it is now.
+    void Relocate(int32_t id);
+
+    // By draw order, then arrival (`RenderElement::serial`); flushed records stay marked
+    // in it until the next read compacts it.
+    mutable SortedMap<int32_t, RenderElement> records_;
+    mutable int32_t flushedCount_ = 0;
+    std::unordered_map<int32_t, HeldId> heldIds_;
+    uint64_t nextSerial_ = 1;
 };
 
 VANTRIS_REGISTER_CLASS(CoreUIRendererBase);

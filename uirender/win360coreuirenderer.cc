@@ -134,8 +134,9 @@ void Win360CoreUIRenderer::Update(int32_t frameNumber, double time) {
         }
     }
     // Records showing one video report in first; each video then steps once.
-    for (int32_t i = 0; i < records_.Size(); i++) {
-        const UIRenderData& record = records_.ValueAtIndex(i).record;
+    const SortedMap<int32_t, RenderElement>& records = GetRecords();
+    for (int32_t i = 0; i < records.Size(); i++) {
+        const UIRenderData& record = records.ValueAtIndex(i).record;
         if (record.kind != UIRenderData::Video) continue;
         const int32_t v = videos_.FindIndex(record.id);
         if (v != -1) videos_.ValueAtIndex(v)->ReportRecord(record.visible, record.visible && !record.frozen);
@@ -464,8 +465,9 @@ void Win360CoreUIRenderer::DrawLetterbox(float bx, float by) {
 }
 
 bool Win360CoreUIRenderer::AllTexturesLoaded() const {
-    for (int32_t i = 0; i < records_.Size(); i++) {
-        const RefPtr<Resources::ManagedTexture>& texture = records_.ValueAtIndex(i).texture;
+    const SortedMap<int32_t, RenderElement>& records = GetRecords();
+    for (int32_t i = 0; i < records.Size(); i++) {
+        const RefPtr<Resources::ManagedTexture>& texture = records.ValueAtIndex(i).texture;
         if (!texture) continue;
         const Resources::Resource::State state = texture->GetState();
         if (state == Resources::Resource::Loaded || state == Resources::Resource::Failed) continue;

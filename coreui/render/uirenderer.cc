@@ -20,10 +20,12 @@ namespace CoreUI {
 
 namespace {
 
-template <class K, class V>
-void ValuesOf(const SortedMap<K, V>& map, Array<V>& out) {
+// The records not marked removed, in the table's order.
+template <class Map>
+void ValuesOf(const Map& map, Array<UIRenderData>& out) {
     out.Clear();
-    for (int32_t i = 0; i < map.Size(); i++) out.Append(map.ValueAtIndex(i));
+    for (int32_t i = 0; i < map.Size(); i++)
+        if (!map.ValueAtIndex(i).removed) out.Append(map.ValueAtIndex(i).record);
 }
 
 }  // namespace
@@ -39,12 +41,22 @@ void UIRenderer::Send(const RefPtr<Messaging::Message>& msg) {
 }
 
 void UIRenderer::Add(const UIRenderData& record) {
-    if (records_.Contains(record.id)) {
-        updates_.Add(record.id, record);
-        updatesPending_ = true;
-    } else {
-        records_.Add(record.id, record);
+    const int32_t index = records_.FindIndex(record.id);
+    if (index == -1) {
+        records_.Add(record.id, Held{record});
         recordsChanged_ = true;
+        return;
+    }
+    Held& held = records_.ValueAtIndex(index);
+    if (held.removed) {
+        // Removed since the last flush: the id comes back as a new record.
+        held.record = record;
+        held.removed = false;
+        removedRecords_--;
+        recordsChanged_ = true;
+    } else {
+        updates_.Add(record.id, Held{record});
+        updatesPending_ = true;
     }
 }
 
@@ -103,26 +115,36 @@ void UIRenderer::AddDebugRect(const float4& rect, const int32_t& drawOrder, cons
 
 void UIRenderer::RemoveElement(int32_t id) {
     const int32_t index = records_.FindIndex(id);
-    if (index == -1) return;
+    if (index == -1 || records_.ValueAtIndex(index).removed) return;
+    Held& held = records_.ValueAtIndex(index);
     RefPtr<FlushUIElement> msg = FlushUIElement::Create();
     msg->threadId = ThreadId();
-    msg->record = records_.ValueAtIndex(index);
+    msg->record = held.record;
     Send(msg.Cast<Messaging::Message>());
-    records_.EraseAtIndex(index);
-    // Every pending change of the id goes with it.
-    for (int32_t i = updates_.FindIndex(id); i != -1; i = updates_.FindIndex(id)) {
-        updates_.EraseAtIndex(i);
-        updatesPending_ = true;
-    }
+    held.removed = true;
+    removedRecords_++;
     recordsChanged_ = true;
+    // Every pending change of the id goes with it (the changes of one id lie side by side).
+    const int32_t found = updates_.FindIndex(id);
+    if (found == -1) return;
+    int32_t first = found;
+    while (first > 0 && updates_.KeyAtIndex(first - 1) == id) first--;
+    for (int32_t i = first; i < updates_.Size() && updates_.KeyAtIndex(i) == id; i++)
+        updates_.ValueAtIndex(i).removed = true;
+    updatesPending_ = true;
 }
 
 void UIRenderer::Flush() {
     if (updatesPending_) {
         ValuesOf(updates_, updateList_);
+        updates_.Clear();
         updatesPending_ = false;
     }
     if (recordsChanged_) {
+        if (removedRecords_ > 0) {
+            records_.EraseIf([](const auto& pair) { return pair.Value().removed; });
+            removedRecords_ = 0;
+        }
         ValuesOf(records_, recordList_);
         recordsChanged_ = false;
     }
@@ -135,7 +157,6 @@ void UIRenderer::Flush() {
         std::swap(updateMessage_->records, updateList_);
         Send(updateMessage_.Cast<Messaging::Message>());
         if (updateMessage_->GetRefCount() == 1) std::swap(updateMessage_->records, updateList_);
-        updates_.Clear();
         updateList_.Clear();
     }
     if (recordList_.IsEmpty()) return;
@@ -152,7 +173,7 @@ void UIRenderer::Flush() {
         }
     } else {
         msg->records = debugRecords_;
-        for (int32_t i = 0; i < records_.Size(); i++) msg->records.Append(records_.ValueAtIndex(i));
+        for (int32_t i = 0; i < records_.Size(); i++) msg->records.Append(records_.ValueAtIndex(i).record);
         debugRecords_.Clear();
         Send(renderMessage_.Cast<Messaging::Message>());
     }
@@ -163,6 +184,7 @@ void UIRenderer::FlushAll() {
     msg->threadId = ThreadId();
     Send(msg.Cast<Messaging::Message>());
     records_.Clear();
+    removedRecords_ = 0;
     recordList_.Clear();
     updates_.Clear();
     recordsChanged_ = true;

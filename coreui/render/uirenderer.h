@@ -68,15 +68,24 @@ protected:
     virtual void Send(const RefPtr<Messaging::Message>& msg);
 
 private:
+    /// A record held by id. A removed one is only marked: leaving a level removes
+    /// thousands of records, and erasing each from the sorted table would move the rest
+    /// every time; the next flush drops the marked ones in one pass.
+    struct Held {
+        UIRenderData record;
+        bool removed = false;
+    };
+
     /// Files a record built by an add operation: new ids to `records_`, known ids to
     /// `updates_`.
     void Add(const UIRenderData& record);
     static int32_t ThreadId();
 
     Array<UIRenderData> debugRecords_;
-    SortedMap<int32_t, UIRenderData> records_;
+    SortedMap<int32_t, Held> records_;
+    int32_t removedRecords_ = 0;  // marked in `records_`
     Array<UIRenderData> recordList_;
-    SortedMap<int32_t, UIRenderData> updates_;
+    SortedMap<int32_t, Held> updates_;
     Array<UIRenderData> updateList_;
     // The messages Flush sends every frame, used again once the receiver has let go.
     RefPtr<RenderUIElements> renderMessage_;

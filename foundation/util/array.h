@@ -220,6 +220,11 @@ public:
     void EraseIndex(int32_t index);
     /// Removes the element the pointer points at (a pointer into this array).
     void Erase(T* element) { EraseIndex(static_cast<int32_t>(element - elements_)); }
+    /// Removes every element the predicate holds for in one pass (the others keep their
+    /// order; the freed slots are reset); returns how many went. Erasing many elements
+    /// one by one would move the tail once per element.
+    template <class Pred>
+    int32_t EraseIf(Pred pred);
     /// Resets every element in use; capacity and storage stay for reuse.
     void Clear();
 
@@ -499,6 +504,16 @@ void Array<T>::EraseIndex(int32_t index) {
     }
     size_--;
     Storage::Reset(elements_ + size_);
+}
+
+template <class T>
+template <class Pred>
+int32_t Array<T>::EraseIf(Pred pred) {
+    T* kept = std::remove_if(elements_, elements_ + size_, pred);
+    const int32_t erased = static_cast<int32_t>(elements_ + size_ - kept);
+    for (T* slot = kept; slot != elements_ + size_; slot++) Storage::Reset(slot);
+    size_ -= erased;
+    return erased;
 }
 
 template <class T>

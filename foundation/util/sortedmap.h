@@ -39,6 +39,10 @@ public:
     bool Contains(const K& key) const { return FindIndex(key) != -1; }
     /// Removes the pair at `index` (0 <= index < Size()).
     void EraseAtIndex(int32_t index) { pairs_.EraseIndex(index); }
+    /// Removes every pair the predicate (called with the pair) holds for, in one pass;
+    /// the rest keep their order. Returns how many went.
+    template <class Pred>
+    int32_t EraseIf(Pred pred) { return pairs_.EraseIf(pred); }
     /// The value stored under the key; the key must be present (an absent key is fatal).
     V& operator[](const K& key);
     const V& operator[](const K& key) const;

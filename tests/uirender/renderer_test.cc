@@ -11,9 +11,11 @@
 #include "coreui/render/messages/effectfinished.h"
 #include "coreui/render/messages/loadfinished.h"
 #include "coreui/render/messages/particlefinished.h"
+#include "coreui/render/uirenderer.h"
 #include "render/display/displaydevice.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/uirender/uirenderfixture.h"
+#include "uirender/coreuigraphicshandler.h"
 #include "uirender/pageleaf.h"
 
 using CoreUI::UIRenderData;
@@ -113,6 +115,71 @@ TEST_F(RendererTableTest, FadingRecordsLeaveTheDrawListButStayCounted) {
     EXPECT_EQ(renderer->GetDrawList().Size(), 0);
     Show({Quad(2, 2, -1, 1, 0, 0)});
     EXPECT_EQ(renderer->GetDrawList().Size(), 1);
+}
+
+// The collector of the game's thread wired to the renderer as the graphics interface wires
+// them: every message is handled at once.
+class WiredCollector : public CoreUI::UIRenderer {
+protected:
+    void Send(const RefPtr<Messaging::Message>& msg) override { handler_->HandleMessage(msg); }
+
+private:
+    RefPtr<CoreUIGraphicsHandler> handler_ = CoreUIGraphicsHandler::Create();
+};
+
+TEST_F(RendererTableTest, ALargeLevelLeavesRecordByRecordAndItsIdsComeBack) {
+    // Leaving a level removes its records one by one on both sides of the renderer; with
+    // 30,000 that took minutes while each removal moved the rest of both tables.
+    constexpr int32_t kRecords = 30000;
+    RefPtr<WiredCollector> collector(new WiredCollector);
+    const char* const textures[3] = {"level/a", "level/b", ""};
+    auto add = [&](int32_t id) {
+        const float2 uv[4] = {float2(0, 0), float2(1, 0), float2(1, 1), float2(0, 1)};
+        const point corners[4] = {point(-1, 1, 0), point(0, 1, 0), point(0, 0, 0), point(-1, 0, 0)};
+        collector->AddElementRecord(id, uv, corners, 1 + (id * 37) % 50, float4(1, 1, 1, 1), textures[id % 3],
+                                    UIRenderData::SceneQuad, 0.0f);
+    };
+    auto clients = [&](const char* name) {
+        return renderer->GetTextures()[InternedString(name)].texture->GetClientCount();
+    };
+    auto drawnIds = [&] {
+        std::vector<int32_t> ids;
+        const auto& list = renderer->GetDrawList();
+        for (int32_t i = 0; i < list.Size(); i++) {
+            EXPECT_TRUE(i == 0 || list[i - 1].record.drawOrder <= list[i].record.drawOrder) << "at " << i;
+            ids.push_back(list[i].record.id);
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    for (int32_t id = 1; id <= kRecords; id++) add(id);
+    collector->Flush();
+    ASSERT_EQ(renderer->GetElementCount(), kRecords);
+    EXPECT_EQ(clients("level/a"), 1 + kRecords / 3);
+
+    // The odd ids go first, with a pending change of some of them, and before the next
+    // frame the first of them comes back as a new record.
+    for (int32_t id = 2; id <= kRecords; id += 50) add(id);
+    for (int32_t id = 1; id <= kRecords; id += 2) collector->RemoveElement(id);
+    EXPECT_EQ(renderer->GetElementCount(), kRecords / 2);
+    add(1);
+    collector->Flush();
+    std::vector<int32_t> expected{1};
+    for (int32_t id = 2; id <= kRecords; id += 2) expected.push_back(id);
+    EXPECT_EQ(drawnIds(), expected);
+    EXPECT_EQ(clients("level/a"), 1 + int32_t(std::count_if(expected.begin(), expected.end(),
+                                                                 [](int32_t id) { return id % 3 == 0; })));
+
+    // Then the rest, from the last id down, each record found by its id.
+    for (int32_t id = kRecords; id >= 1; id--) collector->RemoveElement(id);
+    collector->Flush();
+    EXPECT_EQ(renderer->GetElementCount(), 0);
+    EXPECT_EQ(clients("level/a"), 1);
+    EXPECT_EQ(clients("level/b"), 1);
+    add(7);
+    add(3);
+    collector->Flush();
+    EXPECT_EQ(drawnIds(), (std::vector<int32_t>{3, 7}));
 }
 
 TEST_F(RendererTableTest, UnknownEffectClassIsFatal) {

@@ -100,6 +100,33 @@ TEST_F(UIRendererTest, RemoveSendsTheStoredRecordAndFlushAllForgetsEverything) {
     EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushAllUIElements::Id));
 }
 
+TEST_F(UIRendererTest, AnIdRemovedAndAddedBeforeTheFlushTravelsAsANewRecord) {
+    AddQuad(3, float4(1, 1, 1, 1));
+    AddQuad(4, float4(1, 1, 1, 1));
+    renderer_->Flush();
+    renderer_->sent.clear();
+
+    renderer_->RemoveElement(3);
+    renderer_->RemoveElement(3);  // gone already: no second message
+    AddQuad(3, float4(0, 0, 1, 1));
+    renderer_->Flush();
+    ASSERT_EQ(renderer_->sent.size(), 2u);
+    EXPECT_EQ(Sent<FlushUIElement>(0)->record.id, 3);
+    RenderUIElements* all = Sent<RenderUIElements>(1);
+    ASSERT_EQ(all->records.Size(), 2);
+    EXPECT_EQ(all->records[0].id, 3);
+    EXPECT_FLOAT_EQ(all->records[0].color.z(), 1);
+    EXPECT_FLOAT_EQ(all->records[0].color.x(), 0);
+
+    // Removing every record leaves an empty list: the flush sends nothing.
+    renderer_->sent.clear();
+    renderer_->RemoveElement(3);
+    renderer_->RemoveElement(4);
+    renderer_->Flush();
+    ASSERT_EQ(renderer_->sent.size(), 2u);
+    EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushUIElement::Id));
+}
+
 TEST_F(UIRendererTest, DebugRectanglesWaitForARecordAndLeadTheList) {
     renderer_->AddDebugRect(float4(0, 0, 0.5f, 0.5f), 1, float4(1, 0, 0, 1));
     renderer_->Flush();

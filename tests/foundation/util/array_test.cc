@@ -245,6 +245,21 @@ TEST(ArrayTest, EraseAndClearResetSlotsAndKeepStorage) {
     }
 }
 
+TEST(ArrayTest, EraseIfRemovesInOnePassKeepingOrderAndResetsTheFreedSlots) {
+    Array<String> a;
+    for (const char* text : {"a", "b", "c", "d", "e"}) a.Append(Long(text));
+    EXPECT_EQ(a.EraseIf([](const String& s) { return s == Long("b") || s == Long("e"); }), 2);
+    ASSERT_EQ(a.Size(), 3);
+    EXPECT_EQ(a[0], Long("a"));
+    EXPECT_EQ(a[1], Long("c"));
+    EXPECT_EQ(a[2], Long("d"));
+    for (int i = a.Size(); i < 5; i++) EXPECT_EQ(a[i].HeapBufferSize(), 0) << i;
+    EXPECT_EQ(a.EraseIf([](const String&) { return false; }), 0);
+    EXPECT_EQ(a.Size(), 3);
+    EXPECT_EQ(a.EraseIf([](const String&) { return true; }), 3);
+    EXPECT_TRUE(a.IsEmpty());
+}
+
 TEST(ArrayTest, InsertMovesTheTail) {
     Array<int> a = Make({1, 2, 3});
     a.Insert(0, 0);

@@ -10,29 +10,7 @@ set -eu
 out="$1/blocks"
 mkdir -p "$out"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-pow2() {
-    n=1
-    while [ "$n" -lt "$1" ]; do n=$((n * 2)); done
-    echo "$n"
-}
-stamp="+set date:create +set date:modify -define png:exclude-chunks=date,time"
-# png <name> <drawing arguments...>: see draw-textures.sh.
-png() {
-    name=$1
-    shift
-    # shellcheck disable=SC2086
-    convert -font "$font" "$@" $stamp PNG32:"$out/$name.png"
-    size=$(identify -format '%w %h' "$out/$name.png")
-    w=${size% *}
-    h=${size#* }
-    # shellcheck disable=SC2086
-    convert "$out/$name.png" -background none -gravity NorthWest -extent "$(pow2 "$w")x$(pow2 "$h")" $stamp \
-        PNG32:"$out/$name.png"
-    mv "$out/$name.png" "$out/$name.jpg"
-    # shellcheck disable=SC2086
-    convert "$out/$name.jpg" -alpha extract -type Grayscale -depth 8 -define png:color-type=0 \
-        -define png:bit-depth=8 $stamp PNG:"$out/$name.png"
-}
+. "$(dirname "$0")/scene-pictures.sh"
 
 # The rooms: a wall, a floor and the title; the puzzles' frames lie around (320, 150) to
 # (704, 534); the lock's marks show where each dial's arrow must point.

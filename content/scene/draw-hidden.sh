@@ -9,32 +9,7 @@ set -eu
 out="$1/hidden"
 mkdir -p "$out"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-stamp='+set date:create +set date:modify -define png:exclude-chunks=date,time'
-
-pow2() {
-    n=1
-    while [ "$n" -lt "$1" ]; do n=$((n * 2)); done
-    echo "$n"
-}
-
-# png <name> <drawing arguments...>: the picture as "$out/<name>.jpg" (PNG bytes) and its
-# alpha as the grey mask "$out/<name>.png".
-png() {
-    name=$1
-    shift
-    # shellcheck disable=SC2086
-    convert -font "$font" "$@" $stamp PNG32:"$out/$name.png"
-    size=$(identify -format '%w %h' "$out/$name.png")
-    w=${size% *}
-    h=${size#* }
-    # shellcheck disable=SC2086
-    convert "$out/$name.png" -background none -gravity NorthWest -extent "$(pow2 "$w")x$(pow2 "$h")" \
-        $stamp PNG32:"$out/$name.png"
-    mv "$out/$name.png" "$out/$name.jpg"
-    # shellcheck disable=SC2086
-    convert "$out/$name.jpg" -alpha extract -type Grayscale -depth 8 -define png:color-type=0 \
-        -define png:bit-depth=8 $stamp PNG:"$out/$name.png"
-}
+. "$(dirname "$0")/scene-pictures.sh"
 
 png hg_panel_hidden -size 100x80 xc:none -fill '#5a3a1e' -stroke '#d4af37' -strokewidth 3 -draw 'roundrectangle 2,2 97,77 10,10' -stroke none -fill '#3a2412' -draw 'rectangle 30,24 70,74' -fill '#e8d9a8' -pointsize 13 -gravity north -annotate +0+4 'Curios'
 png hg_glow_100x80 -size 100x80 xc:none -fill none -stroke '#f0d060c0' -strokewidth 6 -draw 'roundrectangle 3,3 96,76 12,12'

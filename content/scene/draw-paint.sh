@@ -9,29 +9,7 @@ set -eu
 out="$1/paint"
 mkdir -p "$out"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-stamp="+set date:create +set date:modify -define png:exclude-chunks=date,time"
-pow2() {
-    n=1
-    while [ "$n" -lt "$1" ]; do n=$((n * 2)); done
-    echo "$n"
-}
-# png <name> <drawing arguments...>
-png() {
-    name=$1
-    shift
-    # shellcheck disable=SC2086
-    convert -font "$font" "$@" $stamp PNG32:"$out/$name.png"
-    size=$(identify -format '%w %h' "$out/$name.png")
-    w=${size% *}
-    h=${size#* }
-    # shellcheck disable=SC2086
-    convert "$out/$name.png" -background none -gravity NorthWest -extent "$(pow2 "$w")x$(pow2 "$h")" \
-        $stamp PNG32:"$out/$name.png"
-    mv "$out/$name.png" "$out/$name.jpg"
-    # shellcheck disable=SC2086
-    convert "$out/$name.jpg" -alpha extract -type Grayscale -depth 8 -define png:color-type=0 \
-        -define png:bit-depth=8 $stamp PNG:"$out/$name.png"
-}
+. "$(dirname "$0")/scene-pictures.sh"
 # door <name> <label> <colour>: a labelled door panel, 100 by 80.
 door() {
     png "$1" -size 100x80 xc:'#3a2616' -fill "$3" -draw 'roundrectangle 4,4 95,75 8,8' -fill '#f4ecd8' \

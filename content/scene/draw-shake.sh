@@ -8,32 +8,7 @@ set -eu
 out="$1/shakerooms"
 mkdir -p "$out"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-stamp="+set date:create +set date:modify -define png:exclude-chunks=date,time"
-
-pow2() {
-    n=1
-    while [ "$n" -lt "$1" ]; do n=$((n * 2)); done
-    echo "$n"
-}
-
-# png <name> <drawing arguments...>: the picture as "$out/<name>.jpg" (RGBA PNG bytes) and
-# its alpha as the grey mask "$out/<name>.png".
-png() {
-    name=$1
-    shift
-    # shellcheck disable=SC2086
-    convert -font "$font" "$@" $stamp PNG32:"$out/$name.png"
-    size=$(identify -format '%w %h' "$out/$name.png")
-    w=${size% *}
-    h=${size#* }
-    # shellcheck disable=SC2086
-    convert "$out/$name.png" -background none -gravity NorthWest -extent "$(pow2 "$w")x$(pow2 "$h")" \
-        $stamp PNG32:"$out/$name.png"
-    mv "$out/$name.png" "$out/$name.jpg"
-    # shellcheck disable=SC2086
-    convert "$out/$name.jpg" -alpha extract -type Grayscale -depth 8 -define png:color-type=0 \
-        -define png:bit-depth=8 $stamp PNG:"$out/$name.png"
-}
+. "$(dirname "$0")/scene-pictures.sh"
 
 # A labelled door of the study, 100 by 80: a panel with its game's name.
 door() {

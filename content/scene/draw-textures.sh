@@ -9,36 +9,7 @@ set -eu
 out="$1/scene"
 mkdir -p "$out"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-# The game pads textures to powers of two (the picture in the top-left corner) and cuts
-# click masks by the model's texture rectangle from the picture's own size. So every
-# picture is padded here to a power-of-two size with transparent margins, and its model
-# maps the drawn part (uv = drawn size / padded size, in models/<name>.txt): drawing and
-# masks then agree.
-pow2() {
-    n=1
-    while [ "$n" -lt "$1" ]; do n=$((n * 2)); done
-    echo "$n"
-}
-
-# png <name> <drawing arguments...>: writes the picture as "$out/<name>.jpg" (8-bit RGBA
-# PNG bytes: textures are decoded by content) and its alpha as the 8-bit grey mask
-# "$out/<name>.png" beside it, from which the texture loader takes the texture's alpha and
-# the click masks their shape.
-png() {
-    name=$1
-    shift
-    convert -font "$font" "$@" +set date:create +set date:modify -define png:exclude-chunks=date,time \
-        PNG32:"$out/$name.png"
-    size=$(identify -format '%w %h' "$out/$name.png")
-    w=${size% *}
-    h=${size#* }
-    convert "$out/$name.png" -background none -gravity NorthWest -extent "$(pow2 "$w")x$(pow2 "$h")" \
-        +set date:create +set date:modify -define png:exclude-chunks=date,time PNG32:"$out/$name.png"
-    mv "$out/$name.png" "$out/$name.jpg"
-    convert "$out/$name.jpg" -alpha extract -type Grayscale -depth 8 -define png:color-type=0 \
-        -define png:bit-depth=8 +set date:create +set date:modify -define png:exclude-chunks=date,time \
-        PNG:"$out/$name.png"
-}
+. "$(dirname "$0")/scene-pictures.sh"
 
 png menu_background -size 1024x768 gradient:'#1d2b4a'-'#5a3d6e' -fill '#e8d9a8' -pointsize 64 -gravity north \
     -annotate +0+120 'Thistlemire'

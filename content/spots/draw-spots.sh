@@ -9,32 +9,8 @@
 set -eu
 out="$1/spots"
 mkdir -p "$out"
-
-pow2() {
-    n=1
-    while [ "$n" -lt "$1" ]; do n=$((n * 2)); done
-    echo "$n"
-}
-
-stamp='+set date:create +set date:modify -define png:exclude-chunks=date,time'
-
-# png <name> <drawing arguments...>
-png() {
-    name=$1
-    shift
-    # shellcheck disable=SC2086
-    convert "$@" $stamp PNG32:"$out/$name.png"
-    size=$(identify -format '%w %h' "$out/$name.png")
-    w=${size% *}
-    h=${size#* }
-    # shellcheck disable=SC2086
-    convert "$out/$name.png" -background none -gravity NorthWest -extent "$(pow2 "$w")x$(pow2 "$h")" \
-        $stamp PNG32:"$out/$name.png"
-    mv "$out/$name.png" "$out/$name.jpg"
-    # shellcheck disable=SC2086
-    convert "$out/$name.jpg" -alpha extract -type Grayscale -depth 8 -define png:color-type=0 \
-        -define png:bit-depth=8 $stamp PNG:"$out/$name.png"
-}
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+. "$(dirname "$0")/../scene/scene-pictures.sh"
 
 # The desk's zoom spot: a golden frame around the desk, 300 by 200.
 png hall_desk_zoom -size 300x200 xc:none -fill none -stroke '#f0d060c0' -strokewidth 8 \

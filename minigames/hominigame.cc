@@ -56,23 +56,7 @@ int32_t HOMiniGame::CountFound() const {
 }
 
 void HOMiniGame::Save() {
-    RefPtr<Db::Database> world = World();
-    if (isPlaying && world.IsValid()) {
-        RefPtr<Db::Writer> writer = Db::Writer::Create();
-        writer->SetDatabase(world);
-        writer->SetTableName(GameTable);
-        writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-        writer->AddColumn(Db::Column(Attr::GameStatus));
-        writer->AddColumn(Db::Column(Attr::ItemsState));
-        writer->Open();
-        writer->BeginRow();
-        const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
-        values->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
-        values->SetString(Attr::GameStatus, writer->GetCurrentRow(), StateToString(state));
-        values->SetString(Attr::ItemsState, writer->GetCurrentRow(), HiddenItemsToString());
-        writer->EndRow();
-        if (!writer->Close()) Warning("HOMiniGame '%s': its state could not be saved.\n", name.AsCharPtr());
-    }
+    if (isPlaying) SaveWithItemsState(HiddenItemsToString());
     CheckWin();
 }
 

@@ -112,22 +112,7 @@ void InvisibleItems::ParseFoundItems(const String& text) {
 
 void InvisibleItems::Save() {
     ClearRadarParticles();
-    RefPtr<Db::Database> world = World();
-    if (!world.IsValid()) return;
-    RefPtr<Db::Writer> writer = Db::Writer::Create();
-    writer->SetDatabase(world);
-    writer->SetTableName(GameTable);
-    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-    writer->AddColumn(Db::Column(Attr::GameStatus));
-    writer->AddColumn(Db::Column(Attr::ItemsState));
-    writer->Open();
-    writer->BeginRow();
-    const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
-    values->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
-    values->SetString(Attr::GameStatus, writer->GetCurrentRow(), StateToString(state));
-    values->SetString(Attr::ItemsState, writer->GetCurrentRow(), FoundItemsToString());
-    writer->EndRow();
-    if (!writer->Close()) Warning("InvisibleItems '%s': its state could not be saved.\n", name.AsCharPtr());
+    SaveWithItemsState(FoundItemsToString());
 }
 
 void InvisibleItems::LoadFromDb(const RefPtr<Db::Reader>& reader) {

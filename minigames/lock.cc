@@ -67,23 +67,7 @@ void Lock::LoadFromDb(const RefPtr<Db::Reader>& reader) {
 }
 
 void Lock::Save() {
-    Db::DbServer* server = Db::DbServer::Instance();
-    if (server != nullptr && server->HasGameDatabase()) {
-        RefPtr<Db::Writer> writer = Db::Writer::Create();
-        writer->SetDatabase(server->GetGameDatabase());
-        writer->SetTableName(GameTable);
-        writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-        writer->AddColumn(Db::Column(Attr::GameStatus));
-        writer->AddColumn(Db::Column(Attr::ItemsState));
-        writer->Open();
-        writer->BeginRow();
-        const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
-        values->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
-        values->SetString(Attr::GameStatus, writer->GetCurrentRow(), StateToString(state));
-        values->SetString(Attr::ItemsState, writer->GetCurrentRow(), DialPositionsToString());
-        writer->EndRow();
-        if (!writer->Close()) Warning("Lock '%s': its state could not be saved.\n", name.AsCharPtr());
-    }
+    SaveWithItemsState(DialPositionsToString());
     ReleaseDialObjects();
 }
 

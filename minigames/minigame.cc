@@ -75,7 +75,11 @@ MiniGame::~MiniGame() = default;
 
 // --- the operations the manager drives ---------------------------------------------------
 
-void MiniGame::Save() {
+void MiniGame::Save() { WriteRow(nullptr); }
+
+void MiniGame::SaveWithItemsState(const String& itemsState) { WriteRow(&itemsState); }
+
+void MiniGame::WriteRow(const String* itemsState) {
     const RefPtr<Db::Database>* world = WorldDatabase();
     if (world == nullptr) return;
     RefPtr<Db::Writer> writer = Db::Writer::Create();
@@ -83,12 +87,17 @@ void MiniGame::Save() {
     writer->SetTableName(GameTable);
     writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
     writer->AddColumn(Db::Column(Attr::GameStatus));
+    if (itemsState != nullptr) writer->AddColumn(Db::Column(Attr::ItemsState));
     writer->Open();
     writer->BeginRow();
-    writer->GetValueTable()->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
-    writer->GetValueTable()->SetString(Attr::GameStatus, writer->GetCurrentRow(), StateToString(state));
+    const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
+    values->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
+    values->SetString(Attr::GameStatus, writer->GetCurrentRow(), StateToString(state));
+    if (itemsState != nullptr) values->SetString(Attr::ItemsState, writer->GetCurrentRow(), *itemsState);
     writer->EndRow();
-    if (!writer->Close()) Warning("MiniGame '%s': its state could not be saved.\n", name.AsCharPtr());
+    if (!writer->Close()) {
+        Warning("%s '%s': its state could not be saved.\n", GetTypeRecord()->GetName().AsCharPtr(), name.AsCharPtr());
+    }
 }
 
 bool MiniGame::IsOnLevel(const String& levelName) const { return gameLevel == levelName; }

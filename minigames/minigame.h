@@ -114,6 +114,9 @@ public:
     const Array<String>& GetLevels() const { return levels; }
 
 protected:
+    /// Save for games that keep their own state text: the state and ItemsState together.
+    void SaveWithItemsState(const String& itemsState);
+
     int32_t gameType;
     Guid guid;
     String name;
@@ -136,6 +139,8 @@ private:
     /// The live way on the current level, through the stored rows on the game's others.
     void OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
                      void (MiniGame::*stored)(const String&, const String&));
+    /// Writes the state into the game's row; with `itemsState`, its ItemsState too.
+    void WriteRow(const String* itemsState);
     void HideLiveItems(const String& category);
     void HideStoredItems(const String& category, const String& level);
     void RestoreLiveItems(const String& category);

@@ -125,22 +125,7 @@ void Painting::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     isLoaded = true;
 }
 
-void Painting::Save() {
-    MiniGame::Save();
-    Db::DbServer* server = Db::DbServer::Instance();
-    if (server == nullptr || !server->HasGameDatabase()) return;
-    RefPtr<Db::Writer> writer = Db::Writer::Create();
-    writer->SetDatabase(server->GetGameDatabase());
-    writer->SetTableName(GameTable);
-    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-    writer->AddColumn(Db::Column(Attr::ItemsState));
-    writer->Open();
-    writer->BeginRow();
-    writer->GetValueTable()->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
-    writer->GetValueTable()->SetString(Attr::ItemsState, writer->GetCurrentRow(), PlacementsToString());
-    writer->EndRow();
-    if (!writer->Close()) Warning("Painting '%s': its arrangement could not be saved.\n", name.AsCharPtr());
-}
+void Painting::Save() { SaveWithItemsState(PlacementsToString()); }
 
 String Painting::PlacementsToString() const {
     String text;

@@ -17,7 +17,6 @@
 #include "minigames/puzzleblocksbase.h"
 #include "tests/integration/inprocessgame.h"
 #include "tests/db/dbfixture.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -26,57 +25,9 @@ using InProcessGame::ClickAt;
 using InProcessGame::Frames;
 using InProcessGame::FramesUntil;
 
-std::filesystem::path BuildFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path(); }
-
-class BlockGamesTest : public ::testing::Test {
+class BlockGamesTest : public InProcessGame::SavedWorldTest {
 protected:
-    void SetUp() override {
-        const char* home = std::getenv("VANTRIS_CONTENT_HOME");
-        home_ = (home && home[0]) ? home : (BuildFolder() / "home").string();
-        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
-    }
-    std::string Sql(const std::string& sql) const {
-        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
-    }
-    /// Runs the game in a child process on this test's player folder; `body` returns the
-    /// exit code (0 when all went well). The output goes to `output`.
-    template <class Body>
-    int RunGame(Body body) {
-        int out[2];
-        if (pipe(out) != 0) return -2;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            setenv("VANTRIS_HOME", home_.c_str(), 1);
-            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            setenv("VANTRIS_DISPLAY", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            GameApp app;
-            app.SetCmdLineArgs(CmdLine(String("")));
-            if (!app.Open()) _exit(90);
-            Frames(2);
-            const int code = body();
-            app.Close();
-            _exit(code);
-        }
-        close(out[1]);
-        char buffer[4096];
-        ssize_t n;
-        output.clear();
-        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string home_;
-    std::string output;
-    TestSupport::TempDir temp_;
+    BlockGamesTest() : SavedWorldTest(2) {}
 };
 
 MiniGame* GameNamed(const char* name) { return MiniGamesManager::Instance()->FindGame(name).Get(); }

@@ -17,6 +17,9 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "app/gameapp.h"
 #include "coreui/uimanager.h"
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
@@ -26,6 +29,7 @@
 #include "render/display/displaydevice.h"
 #include "platform/display/windowsystem.h"
 #include "scene2d/q2dinputmanager.h"
+#include "tests/db/dbfixture.h"
 #include "tests/support/tempdir.h"
 
 namespace InProcessGame {
@@ -150,9 +154,10 @@ struct ChildRun {
     std::string output;   // standard output and error together
 };
 
-/// Forks; the child sets up the environment and ends with play()'s result as exit code.
-inline ChildRun RunInChild(const std::string& home, const std::function<int()>& play) {
-    TestSupport::TempDir temp;
+/// Forks; the child sets up the environment, with the user data in `data`, and ends with
+/// play()'s result as exit code.
+inline ChildRun RunInChild(const std::string& home, const TestSupport::TempDir& data,
+                           const std::function<int()>& play) {
     ChildRun run;
     int out[2];
     if (pipe(out) != 0) return run;
@@ -163,8 +168,8 @@ inline ChildRun RunInChild(const std::string& home, const std::function<int()>& 
         close(out[0]);
         close(out[1]);
         setenv("VANTRIS_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", data.File("data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", data.Path().c_str(), 1);
         setenv("VANTRIS_DISPLAY", "null", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         _exit(play());
@@ -180,5 +185,53 @@ inline ChildRun RunInChild(const std::string& home, const std::function<int()>& 
     if (run.exited) run.code = WEXITSTATUS(status);
     return run;
 }
+
+/// The same on a fresh user data folder of its own.
+inline ChildRun RunInChild(const std::string& home, const std::function<int()>& play) {
+    TestSupport::TempDir data;
+    return RunInChild(home, data, play);
+}
+
+/// A test that plays the game in child processes on one player folder kept from run to run,
+/// so a later run finds what an earlier one saved (a restart).
+class SavedWorldTest : public ::testing::Test {
+protected:
+    /// `warmUpFrames`: frames each run plays after opening the game, before its body.
+    explicit SavedWorldTest(int warmUpFrames = 0) : warmUpFrames_(warmUpFrames) {}
+
+    void SetUp() override {
+        home_ = DemoHome();
+        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+    }
+
+    /// A query on the first player's saved world, through sqlite3.
+    std::string Sql(const std::string& query) const {
+        return DbTest::Sqlite(data_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", query);
+    }
+
+    /// Opens the game with the command line `args` in a child, plays `body` and closes the
+    /// game; the exit code is body's result (90: the game did not open; -1: the child died).
+    /// The child's output is kept in `output`.
+    int RunGame(const std::function<int()>& body, const char* args = "") {
+        const ChildRun run = RunInChild(home_, data_, [&] {
+            GameApp app;
+            app.SetCmdLineArgs(CmdLine(String(args)));
+            if (!app.Open()) return 90;
+            Frames(warmUpFrames_);
+            const int code = body();
+            app.Close();
+            return code;
+        });
+        output = run.output;
+        return run.exited ? run.code : -1;
+    }
+
+    std::string output;
+
+private:
+    const int warmUpFrames_;
+    std::string home_;
+    TestSupport::TempDir data_;
+};
 
 }  // namespace InProcessGame

@@ -5,7 +5,6 @@
 // clock's numbers swapped home by stopping the hands on them. Each win shows the room's
 // prize (the script's follow-up), is saved in the game's row and stays after a restart.
 // A half-played crystal game comes back as it was left, and the skip panel completes a game.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@
 #include "minigames/sequence.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -177,46 +175,17 @@ std::string StoredStatus(const char* name) {
     return status;
 }
 
-class MahjongGamesTest : public ::testing::Test {
+class MahjongGamesTest : public InProcessGame::SavedWorldTest {
 protected:
-    void SetUp() override {
-        home_ = InProcessGame::DemoHome();
-        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+    MahjongGamesTest() : SavedWorldTest(2) {}
+    /// Runs the game from the study.
+    int RunInStudy(const std::function<int()>& body) {
+        return RunGame([&] { return InProcessGame::SwitchTo("demo_study") ? body() : 91; });
     }
-    std::string Sql(const std::string& sql) const {
-        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
-    }
-    /// Runs the game in a child process on this test's player folder; `body` returns the
-    /// exit code (0 when all is well).
-    template <class Body>
-    int RunGame(Body body) const {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("VANTRIS_HOME", home_.c_str(), 1);
-            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            setenv("VANTRIS_DISPLAY", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            GameApp app;
-            app.SetCmdLineArgs(CmdLine(String("")));
-            if (!app.Open()) _exit(90);
-            Frames(2);
-            if (!InProcessGame::SwitchTo("demo_study")) _exit(91);
-            const int code = body();
-            app.Close();
-            _exit(code);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string home_;
-    TestSupport::TempDir temp_;
 };
 
 TEST_F(MahjongGamesTest, EachGameIsWonWithTheMouseSavedAsCompletedAndStaysWonAfterARestart) {
-    const int first = RunGame([] {
+    const int first = RunInStudy([] {
         if (const int failed = PlayMahjong()) return failed;
         if (!Walk("mahjong_to_study", "demo_study")) return 27;  // leaving saves the world
         if (StoredStatus("mahjong") != "completed") return 28;
@@ -233,7 +202,7 @@ TEST_F(MahjongGamesTest, EachGameIsWonWithTheMouseSavedAsCompletedAndStaysWonAft
         if (StoredStatus("clock") != "completed") return 45;
         return 0;
     });
-    ASSERT_EQ(first, 0);
+    ASSERT_EQ(first, 0) << output;
     EXPECT_EQ(Sql("SELECT Name, GameStatus FROM _Instance_MiniGame WHERE GameLevel IN ('room_mahjong', 'room_sequence',"
                   " 'room_clock') ORDER BY Name;"),
               "clock|completed\nmahjong|completed\nsequence|completed");
@@ -242,7 +211,7 @@ TEST_F(MahjongGamesTest, EachGameIsWonWithTheMouseSavedAsCompletedAndStaysWonAft
               "clock_won|completed\nmahjong_won|completed\nsequence_won|completed");
 
     // A restart on the saved world: every game stays completed and its prize shown.
-    const int second = RunGame([] {
+    const int second = RunInStudy([] {
         for (const char* room : {"mahjong", "sequence", "clock"}) {
             const std::string door = std::string("study_to_") + room;
             if (!Walk(door.c_str(), (std::string("room_") + room).c_str())) return 50;
@@ -254,11 +223,11 @@ TEST_F(MahjongGamesTest, EachGameIsWonWithTheMouseSavedAsCompletedAndStaysWonAft
         }
         return 0;
     });
-    ASSERT_EQ(second, 0);
+    ASSERT_EQ(second, 0) << output;
 }
 
 TEST_F(MahjongGamesTest, AHalfPlayedGameComesBackAsLeftAndTheSkipPanelCompletesAGame) {
-    const int run = RunGame([] {
+    const int run = RunInStudy([] {
         if (!Walk("study_to_sequence", "room_sequence")) return 10;
         if (const int failed = PlaySequence(3)) return failed;
         if (!Walk("sequence_to_study", "demo_study")) return 11;
@@ -278,7 +247,7 @@ TEST_F(MahjongGamesTest, AHalfPlayedGameComesBackAsLeftAndTheSkipPanelCompletesA
         if (StoredStatus("sequence") != "completed") return 21;
         return 0;
     });
-    ASSERT_EQ(run, 0);
+    ASSERT_EQ(run, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'sequence';"), "completed");
 }
 

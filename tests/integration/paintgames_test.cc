@@ -5,7 +5,6 @@
 // continues on that world, finds the arrangement again and finishes it), the jar catches the
 // ten motes, and a charged skip button finishes a game. The saved world then holds the
 // games' rows as "completed" and the rewards their scripts show.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -33,48 +32,10 @@
 #include "scene2d/q2dinputmanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
-std::filesystem::path BuildFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path(); }
-
-class PaintGamesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* home = std::getenv("VANTRIS_CONTENT_HOME");
-        home_ = (home && home[0]) ? home : (BuildFolder() / "home").string();
-        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
-    }
-    std::string Sql(const std::string& sql) const {
-        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
-    }
-    // Runs the game in a child process on this test's player folder; `body` returns the exit
-    // code (0 when all is well).
-    template <class Body>
-    int RunGame(const char* args, Body body) const {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("VANTRIS_HOME", home_.c_str(), 1);
-            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            setenv("VANTRIS_DISPLAY", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            GameApp app;
-            app.SetCmdLineArgs(CmdLine(String(args)));
-            if (!app.Open()) _exit(90);
-            const int code = body();
-            app.Close();
-            _exit(code);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string home_;
-    TestSupport::TempDir temp_;
-};
+class PaintGamesTest : public InProcessGame::SavedWorldTest {};
 
 void Frame() {
     Core::CoreServer::Instance()->Trigger();
@@ -174,7 +135,7 @@ int SolvePainting(int count) {
 }
 
 TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
-    const int first = RunGame("", [] {
+    const int first = RunGame([] {
         if (!SwitchTo("demo_study")) return 10;
         if (!ClickOn("study_to_painting")) return 11;
         if (!AtLevel("room_painting")) return 12;
@@ -186,10 +147,10 @@ TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
         if (!AtLevel("demo_study")) return 15;
         return 0;
     });
-    ASSERT_EQ(first, 0);
+    ASSERT_EQ(first, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus, length(ItemsState) > 0 FROM _Instance_MiniGame WHERE Name = 'painting';"), "running|1");
 
-    const int second = RunGame("", [] {
+    const int second = RunGame([] {
         if (!SwitchTo("room_painting")) return 20;
         Painting* game = Game<Painting>("painting");
         if (!game || game->GetState() != MiniGame::Running) return 21;
@@ -202,22 +163,22 @@ TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
         if (!SwitchTo("demo_study")) return 27;
         return 0;
     });
-    ASSERT_EQ(second, 0);
+    ASSERT_EQ(second, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'painting';"), "completed");
     EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Decoration WHERE Name = 'paint_ribbon';"), "1");
     EXPECT_EQ(Sql("SELECT State FROM _Instance_Trigger WHERE Name = 'paint_won';"), "completed");
 
     // A restart keeps it completed.
-    const int third = RunGame("", [] {
+    const int third = RunGame([] {
         if (!SwitchTo("room_painting")) return 30;
         Painting* game = Game<Painting>("painting");
         return game && game->GetState() == MiniGame::Completed ? 0 : 31;
     });
-    EXPECT_EQ(third, 0);
+    EXPECT_EQ(third, 0) << output;
 }
 
 TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {
-    const int run = RunGame("", [] {
+    const int run = RunGame([] {
         if (!SwitchTo("demo_study")) return 40;
         if (!ClickOn("study_to_magicdust")) return 41;
         if (!AtLevel("room_magicdust")) return 42;
@@ -244,14 +205,14 @@ TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {
         if (!SwitchTo("demo_study")) return 48;
         return 0;
     });
-    ASSERT_EQ(run, 0);
+    ASSERT_EQ(run, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'magicDust';"), "completed");
     EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Decoration WHERE Name = 'dust_reward';"), "1");
 }
 
 TEST_F(PaintGamesTest, AChargedSkipButtonFinishesTheGame) {
     // With the "cheats" option the skip button charges in five seconds.
-    const int run = RunGame("cheats", [] {
+    const int run = RunGame([] {
         if (!SwitchTo("room_magicdust")) return 50;
         MagicDust* game = Game<MagicDust>("magicDust");
         if (!game || game->GetState() != MiniGame::Running) return 51;
@@ -272,8 +233,8 @@ TEST_F(PaintGamesTest, AChargedSkipButtonFinishesTheGame) {
         if (!FramesUntil([] { return Named("dust_reward")->GetBool(Attr::Q2DVisible); })) return 59;
         if (!SwitchTo("demo_study")) return 60;
         return 0;
-    });
-    ASSERT_EQ(run, 0);
+    }, "cheats");
+    ASSERT_EQ(run, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'magicDust';"), "completed");
     EXPECT_EQ(Sql("SELECT SkipValue FROM _Instance_Button WHERE Name = 'dust_skip';"), "100");
 }

@@ -5,7 +5,6 @@
 // pulled, the candle carried to the lamp. After each win the room's star shows (the
 // script's follow-up); the saved world holds every game as completed, and a second run on
 // it finds them so. A fresh player's skip plaque completes a game without playing it.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +21,6 @@
 #include "minigames/shake.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -145,55 +143,12 @@ int PlayDrag() {
     return GoThrough("drag_to_study", "demo_study") ? 0 : 57;
 }
 
-class ShakeGamesRun : public ::testing::Test {
+class ShakeGamesRun : public InProcessGame::SavedWorldTest {
 protected:
-    void SetUp() override {
-        home_ = InProcessGame::DemoHome();
-        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
-    }
-    std::string Sql(const std::string& sql) const {
-        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
-    }
-    /// Runs the game in a child on this test's player folder; `play` gives the exit code.
-    template <class Play>
-    int RunGame(Play play, std::string& output) const {
-        int out[2];
-        if (pipe(out) != 0) return -2;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            setenv("VANTRIS_HOME", home_.c_str(), 1);
-            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            setenv("VANTRIS_DISPLAY", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            GameApp app;
-            app.SetCmdLineArgs(CmdLine(String("")));
-            if (!app.Open()) _exit(90);
-            InProcessGame::Frames(2);
-            const int code = play();
-            app.Close();
-            _exit(code);
-        }
-        close(out[1]);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string home_;
-    TestSupport::TempDir temp_;
+    ShakeGamesRun() : SavedWorldTest(2) {}
 };
 
 TEST_F(ShakeGamesRun, EveryGameIsWonWithTheMouseAndStaysWonInTheSavedWorld) {
-    std::string output;
     const int code = RunGame(
         [] {
             if (!InProcessGame::SwitchTo("demo_study")) return 1;
@@ -201,14 +156,12 @@ TEST_F(ShakeGamesRun, EveryGameIsWonWithTheMouseAndStaysWonInTheSavedWorld) {
                 if (const int failed = play()) return failed;
             }
             return 0;
-        },
-        output);
+        });
     ASSERT_EQ(code, 0) << output;
     EXPECT_EQ(Sql("SELECT Name, GameStatus FROM _Instance_MiniGame WHERE Name IN ('shake', 'micro', 'script', 'drag') ORDER BY Name;"),
               "drag|completed\nmicro|completed\nscript|completed\nshake|completed");
 
     // A restart on the saved world: the games stay completed and their stars shown.
-    output.clear();
     const int again = RunGame(
         [] {
             if (!InProcessGame::SwitchTo("demo_study")) return 1;
@@ -218,13 +171,11 @@ TEST_F(ShakeGamesRun, EveryGameIsWonWithTheMouseAndStaysWonInTheSavedWorld) {
             if (!GoThrough("study_to_shake", "room_shake")) return 3;
             if (!Shown("shake_prize") || Shown("shake_item") || !Completed("shake")) return 4;
             return 0;
-        },
-        output);
+        });
     EXPECT_EQ(again, 0) << output;
 }
 
 TEST_F(ShakeGamesRun, TheSkipPlaqueCompletesAGameUnplayed) {
-    std::string output;
     const int code = RunGame(
         [] {
             if (!InProcessGame::SwitchTo("demo_study")) return 1;
@@ -233,8 +184,7 @@ TEST_F(ShakeGamesRun, TheSkipPlaqueCompletesAGameUnplayed) {
             if (!FramesUntil([] { return Completed("shake") && Shown("shake_prize"); })) return 4;
             if (static_cast<Shake*>(GameNamed("shake"))->GetProgress() != 0) return 5;
             return GoThrough("shake_to_study", "demo_study") ? 0 : 6;
-        },
-        output);
+        });
     ASSERT_EQ(code, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'shake';"), "completed");
 }

@@ -6,7 +6,6 @@
 // move and fade the door, an if-then-else), and a last click switches to "demo_study",
 // which saves the world. A second run continues on the saved world and finds the story
 // where it was left. Game time follows the frame clock that the graphics handler keeps.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -35,7 +34,6 @@
 #include "script/triggersmanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -45,48 +43,12 @@ const char* const kClock = "de300000-0000-4000-8000-000000000006";
 const char* const kFound = "000000f1-5c00-4000-8000-000000000000";
 const char* const kTask = "000000f2-5c00-4000-8000-000000000000";
 
-std::filesystem::path BuildFolder() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-class StoryScriptTest : public ::testing::Test {
+class StoryScriptTest : public InProcessGame::SavedWorldTest {
 protected:
-    void SetUp() override {
-        const char* home = std::getenv("VANTRIS_CONTENT_HOME");
-        home_ = (home && home[0]) ? home : (BuildFolder() / "home").string();
-        ASSERT_TRUE(std::filesystem::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+    // The 2D game unit attaches the story managers named in the blueprints.
+    int RunStory(const std::function<int()>& body) {
+        return RunGame([&] { return TriggersManager::HasInstance() && Q2DInputManager::HasInstance() ? body() : 91; });
     }
-
-    std::string Sql(const std::string& sql) const {
-        return DbTest::Sqlite(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4", sql);
-    }
-
-    // Runs the game in a child process; `body` returns the exit code (0 when all is well).
-    template <class Body>
-    int RunGame(Body body) const {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("VANTRIS_HOME", home_.c_str(), 1);
-            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            setenv("VANTRIS_DISPLAY", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            GameApp app;
-            app.SetCmdLineArgs(CmdLine(String("")));
-            if (!app.Open()) _exit(90);
-            // The 2D game unit attaches the story managers named in the blueprints.
-            if (!TriggersManager::HasInstance() || !Q2DInputManager::HasInstance()) _exit(91);
-            const int code = body();
-            app.Close();
-            _exit(code);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string home_;
-    TestSupport::TempDir temp_;
 };
 
 // One frame as the main loop runs it.
@@ -175,7 +137,7 @@ void DismissMessage() {
 int32_t TriggerState(const char* name) { return TriggersManager::Instance()->GetStateByName(name); }
 
 TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
-    const int first = RunGame([] {
+    const int first = RunStory([] {
         if (!SwitchTo("demo_hall")) return 10;
         // The intro gives the task of finding the items, then waits on its tutorial note,
         // which the player closes.
@@ -201,7 +163,7 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
         if (!FramesUntil([] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_study"; })) return 18;
         return 0;
     });
-    ASSERT_EQ(first, 0);
+    ASSERT_EQ(first, 0) << output;
     // The story's triggers (the sound triggers repeat and stay armed).
     EXPECT_EQ(Sql("SELECT Name, State, CurrentAction FROM _Instance_Trigger WHERE Repeat = 0 AND _Level = 'demo_hall'"
                   " ORDER BY Name;"),
@@ -216,7 +178,7 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
               "1|1");
 
     // A second run on the saved world: back in the hall nothing of the story runs again.
-    const int second = RunGame([] {
+    const int second = RunStory([] {
         if (!SwitchTo("demo_hall")) return 20;
         Frame();
         if (TriggerState("all_found") != Trigger::Completed) return 21;
@@ -225,7 +187,7 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
         if (TasksManager::Instance()->GetTask(Guid::FromString(kTask))->GetState() != GameTask::Completed) return 24;
         return 0;
     });
-    ASSERT_EQ(second, 0);
+    ASSERT_EQ(second, 0) << output;
     EXPECT_EQ(Sql("SELECT Value FROM _Instance_Counters WHERE Name = 'found_items';"), "2");
 }
 

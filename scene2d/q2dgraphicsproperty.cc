@@ -108,6 +108,9 @@ void Q2DGraphicsProperty::OnDeactivate() {
         if (stage != nullptr && sceneEntities_[i]->IsAttached()) stage->RemoveEntity(sceneEntities_[i]);
     }
     sceneEntities_.Clear();
+    if (stepDepth_ > 0) {
+        for (int32_t i = 0; i < animations_.Size(); i++) keptDuringStep_.Append(animations_[i].Value());
+    }
     animations_.Clear();
     Game::Property::OnDeactivate();
 }
@@ -330,9 +333,14 @@ int32_t Q2DGraphicsProperty::FindAnimation(const Messaging::Message* msg) const 
 void Q2DGraphicsProperty::FinishAt(int32_t index) {
     RefPtr<AnimationFinished> finished = AnimationFinished::Create();
     finished->animationId = animations_[index].Key();
-    animations_.EraseIndex(index);
+    DropAt(index);
     GetEntity()->GetDispatcher()->HandleMessage(finished.Cast<Messaging::Message>());
     Q2D::SendToManager("MiniGamesManagerBase", finished.Cast<Messaging::Message>());
+}
+
+void Q2DGraphicsProperty::DropAt(int32_t index) {
+    if (stepDepth_ > 0) keptDuringStep_.Append(animations_[index].Value());
+    animations_.EraseIndex(index);
 }
 
 float Q2DGraphicsProperty::FrameTime(bool unlimited) {
@@ -343,18 +351,22 @@ float Q2DGraphicsProperty::FrameTime(bool unlimited) {
 
 void Q2DGraphicsProperty::OnBeginFrame() {
     if (animations_.Size() == 1) {
-        // The common case, one animation: no copy of the table is needed.
-        RefPtr<Messaging::Message> msg = animations_[0].Value();
-        if (!StepEntry(msg.Get())) {
-            const int32_t at = FindAnimation(msg.Get());
+        // The common case, one animation: no copy of the table and no counted reference
+        // (two atomic operations a frame); an entry that leaves during the step is kept
+        // in keptDuringStep_, so `msg` stays valid and its address unique.
+        Messaging::Message* msg = animations_[0].Value().Get();
+        stepDepth_++;
+        if (!StepEntry(msg)) {
+            const int32_t at = FindAnimation(msg);
             if (at != -1) {
                 if (msg->CheckId(StopAnimation::Id)) {
-                    animations_.EraseIndex(at);  // leaves without a message
+                    DropAt(at);  // leaves without a message
                 } else {
                     FinishAt(at);
                 }
             }
         }
+        if (--stepDepth_ == 0 && !keptDuringStep_.IsEmpty()) keptDuringStep_.Clear();
         StepVisibilityFade();
         return;
     }
@@ -419,31 +431,37 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
         py = size.y() / 2.0f;
     }
     storedPivot_ = float4(px, py, 0.0f, 1.0f);
-    const matrix44 t = EntityTransform();
+    // Read in place from the table row (identity without a Transform): no copy.
+    static const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* cells = EntityTransformCells();
+    const float* t = cells != nullptr ? cells : Identity;
     const float c = std::cos(r), s = std::sin(r);
     // The upper rows are T's rows times R; R turns only x and y, so each row (a, b, z, w)
     // becomes (a c - b s, a s + b c, z, w).
-    matrix44 m;
-    for (int i = 0; i < 3; i++) {
-        const float ra = t(i, 0), rb = t(i, 1);
-        m(i, 0) = ra * c - rb * s;
-        m(i, 1) = ra * s + rb * c;
-        m(i, 2) = t(i, 2);
-        m(i, 3) = t(i, 3);
-    }
-    m(3, 0) = -px * c + py * s + t(3, 0) + px;
-    m(3, 1) = -px * s - py * c + t(3, 1) + py;
-    m(3, 2) = t(3, 2);
-    m(3, 3) = 1.0f;
+    const float4 rows[3] = {
+        float4(t[0] * c - t[1] * s, t[0] * s + t[1] * c, t[2], t[3]),
+        float4(t[4] * c - t[5] * s, t[4] * s + t[5] * c, t[6], t[7]),
+        float4(t[8] * c - t[9] * s, t[8] * s + t[9] * c, t[10], t[11]),
+    };
+    const matrix44 m(rows[0], rows[1], rows[2],
+                     float4(-px * c + py * s + t[12] + px, -px * s - py * c + t[13] + py, t[14], 1.0f));
     // While other animations run the picture does not turn; the angle goes on.
     if (animations_.Size() == 1) ApplyTransform(m);
     return true;
 }
 
 matrix44 Q2DGraphicsProperty::EntityTransform() {
+    const float* cells = EntityTransformCells();
+    if (cells == nullptr) return matrix44();
+    matrix44 transform;
+    std::memcpy(transform.data(), cells, 16 * sizeof(float));
+    return transform;
+}
+
+const float* Q2DGraphicsProperty::EntityTransformCells() {
     const Game::Entity* entity = GetEntity().Get();
     const Db::ValueTable* table = entity->GetValueTable().Get();
-    if (table == nullptr) return matrix44();
+    if (table == nullptr) return nullptr;
     // Columns are only ever appended to a table, so a column's index stays valid for as
     // long as the entity lives in the same table.
     if (table != transformTable_) {
@@ -453,10 +471,8 @@ matrix44 Q2DGraphicsProperty::EntityTransform() {
                                ? table->GetColumnIndex(Attr::Transform)
                                : -1;
     }
-    if (transformColumn_ == -1) return matrix44();
-    matrix44 transform;
-    std::memcpy(transform.data(), table->GetValuePtr(transformColumn_, entity->GetRow()), 16 * sizeof(float));
-    return transform;
+    if (transformColumn_ == -1) return nullptr;
+    return static_cast<const float*>(table->GetValuePtr(transformColumn_, entity->GetRow()));
 }
 
 float4 Q2DGraphicsProperty::ExtentOfEntity0() const {

@@ -85,6 +85,8 @@ private:
     int32_t FindAnimation(const Messaging::Message* msg) const;
     /// Removes the entry and sends AnimationFinished with its id.
     void FinishAt(int32_t index);
+    /// Removes the entry; while a step runs its message is kept until the step ends.
+    void DropAt(int32_t index);
 
     /// dt of this frame: 0 while paused; above 0.1 it becomes 0.01 unless `unlimited`.
     static float FrameTime(bool unlimited);
@@ -100,6 +102,9 @@ private:
     void StepVisibilityFade();
     /// The entity's Transform, identity without one; read straight from its table row.
     matrix44 EntityTransform();
+    /// The 16 cells of the entity's Transform in its table row (row-major), or null
+    /// without one. Valid until the table changes.
+    const float* EntityTransformCells();
     /// The extent of scene entity 0's bounding box; zero without a scene entity or model.
     float4 ExtentOfEntity0() const;
 
@@ -107,6 +112,10 @@ private:
     RefPtr<Blend> visibilityFade_;
     Array<Entry> animations_;  // sorted by id; equal ids keep their arrival order
     Array<RefPtr<Messaging::Message>> passScratch_;  // the frame pass's copy of the table
+    // The one-animation step walks a plain pointer; entries dropped while it runs are
+    // held here until it ends. Both arrays keep their storage from frame to frame.
+    Array<RefPtr<Messaging::Message>> keptDuringStep_;
+    int32_t stepDepth_ = 0;
     bool fadingIn_;
     bool fadingOut_;
     float currentAngle_;

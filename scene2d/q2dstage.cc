@@ -13,7 +13,12 @@ Q2DStage::~Q2DStage() = default;
 
 void Q2DStage::Open() {}
 
-void Q2DStage::Close() { entities_.Clear(); }
+void Q2DStage::Close() {
+    if (updateDepth_ > 0) {
+        for (int32_t i = 0; i < entities_.Size(); i++) keptDuringUpdate_.Append(entities_[i]);
+    }
+    entities_.Clear();
+}
 
 void Q2DStage::AttachEntity(const RefPtr<Q2DEntity>& entity) {
     entities_.Append(entity);
@@ -25,17 +30,22 @@ void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
     RefPtr<Q2DEntity> keep = entity;
     keep->OnRemoveFromStage();
     const int32_t index = entities_.FindIndex(keep);
-    if (index != -1) entities_.EraseIndex(index);
+    if (index == -1) return;
+    if (updateDepth_ > 0) keptDuringUpdate_.Append(entities_[index]);
+    entities_.EraseIndex(index);
 }
 
 void Q2DStage::UpdateEntities() {
     if (ScenePartners::Get()->IsPauseScreenShown()) return;
-    // By index against the live size, each entry held through its call: an update may
-    // lead to its entity's removal from the list.
+    // By index against the live size, through plain pointers: counting a reference per
+    // entity costs two atomic operations each frame. An update may lead to an entity's
+    // removal from the list; RemoveEntity and Close then keep it until the pass ends.
+    updateDepth_++;
     for (int32_t i = 0; i < entities_.Size(); i++) {
-        RefPtr<Q2DEntity> entity = entities_[i];
-        if (entity.IsValid()) entity->Update();
+        Q2DEntity* entity = entities_[i].Get();
+        if (entity != nullptr) entity->Update();
     }
+    if (--updateDepth_ == 0 && !keptDuringUpdate_.IsEmpty()) keptDuringUpdate_.Clear();
 }
 
 void Q2DStage::RenderEntities() {

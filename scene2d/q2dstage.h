@@ -31,12 +31,16 @@ class Q2DStage : public Core::RefCounted {
     const Array<RefPtr<Q2DEntity>>& GetEntities() const { return entities_; }
 
     /// Update and render passes, in attach order; neither runs while the pause screen is up.
+    /// An entity removed (or the stage closed) during the update pass stays alive until
+    /// the pass ends.
     void UpdateEntities();
     void RenderEntities();
 
 private:
     String name_;
     Array<RefPtr<Q2DEntity>> entities_;
+    int32_t updateDepth_ = 0;                  // running update passes (they may nest)
+    Array<RefPtr<Q2DEntity>> keptDuringUpdate_;  // removed while a pass ran
 };
 
 }  // namespace Q2D

@@ -60,7 +60,10 @@ protected:
         attrs.Append(Attr::Attribute(Attr::NormalSize, float4(0, 0, 0, 0)));
         graphics = Q2DGraphicsProperty::Create();
         recorder = new Recorder({&AnimationFinished::Id});
-        return Make(category, attrs, {graphics.Cast<Game::Property>(), recorder.Cast<Game::Property>()});
+        std::vector<RefPtr<Game::Property>> properties = {graphics.Cast<Game::Property>(),
+                                                          recorder.Cast<Game::Property>()};
+        if (extraProperty.IsValid()) properties.push_back(extraProperty);
+        return Make(category, attrs, properties);
     }
     void Send(const RefPtr<Game::Entity>& entity, Messaging::Message* msg) {
         entity->GetDispatcher()->HandleMessage(RefPtr<Messaging::Message>(msg));
@@ -82,7 +85,21 @@ protected:
     RefPtr<GameTimeSource> time;
     RefPtr<Q2DGraphicsProperty> graphics;
     RefPtr<Recorder> recorder;
+    RefPtr<Game::Property> extraProperty;  // attached by Picture when set
     int frameId = 0;
+};
+
+// Removes its entity from the world when an animation of it finishes, as a script may.
+class RemoveOnFinish : public Game::Property {
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(AnimationFinished::Id);
+        Game::Property::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>&) override {
+        RefPtr<Game::Entity> entity = GetEntity();
+        if (entity.IsValid() && entity->IsActive()) EntityManager::Instance()->RemoveEntity(entity);
+    }
 };
 
 TEST_F(GraphicsTest, ActivationCreatesTheSceneEntityFromTheAttributes) {
@@ -221,6 +238,27 @@ TEST_F(GraphicsTest, RotationReachesItsAngleExactlyThenFinishes) {
     EXPECT_EQ(recorder->Heard<AnimationFinished>()[0]->animationId, rotate->animationId);
     EXPECT_TRUE(graphics->IsAnimationFinished(rotate->animationId));
     EXPECT_TRUE(graphics->IsAnimationFinished(NewId()));
+}
+
+TEST_F(GraphicsTest, AnEntityRemovedWhenItsAnimationFinishesEndsTheFrameCleanly) {
+    // The frame step walks its one animation through a plain pointer; here the finish
+    // removes the entity (and clears the property's table) inside that step.
+    extraProperty = new RemoveOnFinish;
+    RefPtr<Game::Entity> e = Picture(200, 100, 4);
+    RefPtr<Rotate> rotate = Rotate::Create();
+    rotate->time = 0.05f;
+    rotate->angle = 90.0f;
+    rotate->animationId = NewId();
+    Send(e, rotate.Get());
+    rotate = nullptr;  // the property's table holds the only reference
+    for (int frame = 0; frame < 5 && e->IsActive(); frame++) {
+        time->UpdateTime(0.02, ++frameId);
+        e->OnBeginFrame();
+    }
+    EXPECT_FALSE(e->IsActive());
+    EXPECT_EQ(Finished(), 1);
+    EXPECT_EQ(graphics->GetNumAnimations(), 0);
+    EXPECT_NEAR(graphics->GetCurrentAngle(), 90.0f, 1e-4);
 }
 
 TEST_F(GraphicsTest, LongFramesAreCappedExceptForTheWobble) {

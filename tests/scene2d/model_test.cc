@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "io/iointerface.h"
 #include "scene2d/q2dmodel.h"
@@ -23,8 +24,18 @@ protected:
         model->SetLoader(Q2D::Q2DModelLoader::Create());
         model->SetAsyncEnabled(async);
         model->Load();
+        loaded_.push_back(model);
         return model;
     }
+    void TearDown() override {
+        // Model and loader refer to each other until the loader is taken away.
+        for (const RefPtr<Q2DModel>& model : loaded_) model->SetLoader(nullptr);
+        loaded_.clear();
+        SceneTest::SceneFixture::TearDown();
+    }
+
+private:
+    std::vector<RefPtr<Q2DModel>> loaded_;
 };
 
 const float kPoints[4][3] = {{10, 20, 0}, {110, 20, 0}, {110, 70, 3}, {10, 70, 0}};

@@ -2,6 +2,8 @@
 // hiding all, attaching with and without models, and the quad's record.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "coreui/render/messages/effectfinished.h"
 #include "coreui/render/messages/particlefinished.h"
 #include "coreui/render/messages/videofinished.h"
@@ -110,6 +112,52 @@ TEST_F(SceneServerTest, RegistryFollowsAttachAndRemove) {
     // Attached twice, registered twice.
     stage->AttachEntity(b);
     EXPECT_EQ(server->GetEntities().Size(), 2);
+}
+
+// Removes entities from its stage during its update: itself, another one, or closes the
+// stage. The test holds no reference to them, so only the stage keeps them alive.
+class RemovingEntity : public Q2DEntity {
+public:
+    enum Action { RemoveSelf, RemoveNext, CloseStage };
+    RemovingEntity(Action action, int* updates) : action_(action), updates_(updates) {}
+    void Update() override {
+        Q2D::Q2DStage* stage = stage_.Get();
+        const Array<RefPtr<Q2DEntity>>& all = stage->GetEntities();
+        const int32_t self = all.FindIndex(RefPtr<Q2DEntity>(this));
+        if (action_ == RemoveSelf) stage->RemoveEntity(all[self]);
+        if (action_ == RemoveNext) stage->RemoveEntity(all[self + 1]);
+        if (action_ == CloseStage) stage->Close();
+        (*updates_)++;  // this entity's own member, read after the removal
+        markers_.push_back(id_);
+    }
+
+private:
+    Action action_;
+    int* updates_;
+    std::vector<int32_t> markers_;
+};
+
+TEST_F(SceneServerTest, EntitiesRemovedDuringTheUpdatePassLiveUntilItEnds) {
+    struct Case {
+        RemovingEntity::Action action;
+        int updates;    // updates of the remover and the last entity (the pass goes by index)
+        int remaining;  // entities left on the stage
+    };
+    for (const Case& c : {Case{RemovingEntity::RemoveSelf, 2, 2}, Case{RemovingEntity::RemoveNext, 2, 2},
+                          Case{RemovingEntity::CloseStage, 1, 0}}) {
+        SCOPED_TRACE(int(c.action));
+        RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+        int updates = 0;
+        stage->AttachEntity(RefPtr<Q2DEntity>(new RemovingEntity(c.action, &updates)));
+        stage->AttachEntity(Picture());
+        RefPtr<CountingEntity> last = new CountingEntity;
+        stage->AttachEntity(last.Cast<Q2DEntity>());
+        stage->UpdateEntities();
+        EXPECT_EQ(updates + last->updates, c.updates);
+        EXPECT_EQ(stage->GetEntities().Size(), c.remaining);
+        stage->UpdateEntities();  // the pass after runs on what is left
+        server->RemoveStage(stage);
+    }
 }
 
 TEST_F(SceneServerTest, HideAllAndRestoreShowOnlyWhatWasVisible) {

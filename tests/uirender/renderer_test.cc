@@ -294,6 +294,7 @@ TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {
     RefPtr<Graphics::LinkElementToCursor> msg = Graphics::LinkElementToCursor::Create();
     auto link = [&](bool keep) {
         msg->SetRenderId(1);
+        msg->SetOffset(float2(0.0f, 0.0f));
         msg->SetKeepOffset(keep);
         renderer->LinkElementToCursor(msg);
         msg->SetKeepOffset(!keep);

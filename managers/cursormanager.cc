@@ -347,10 +347,11 @@ void CursorManager::RestoreBaseOffset() {
 
 void CursorManager::SendSystemCursor(bool visible, const String& name) {
     if (!Graphics::GraphicsInterface::HasInstance()) return;
-    RefPtr<Graphics::SetSystemCursor> msg = Graphics::SetSystemCursor::Create();
+    // Sent every frame: one message, reused.
+    Graphics::SetSystemCursor* msg = Messaging::Reuse(systemCursorMessage_);
     msg->SetVisible(visible);
     msg->SetCursorName(name);
-    Graphics::GraphicsInterface::Instance()->Send(msg.Cast<Messaging::Message>());
+    Graphics::GraphicsInterface::Instance()->Send(systemCursorMessage_.Cast<Messaging::Message>());
 }
 
 bool CursorManager::ItemCarried() const {

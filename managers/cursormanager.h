@@ -18,6 +18,7 @@
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
 #include "game/manager.h"
+#include "render/display/messages/setsystemcursor.h"
 #include "scene2d/scenecursor.h"
 #include "script/partners/cursorpartner.h"
 
@@ -126,6 +127,7 @@ private:
     bool interfaceCursorShown;
     bool escapeFlag;
     bool punishFlag;
+    RefPtr<Graphics::SetSystemCursor> systemCursorMessage_;
 };
 
 VANTRIS_REGISTER_CLASS(CursorManager);

@@ -318,10 +318,7 @@ void Q2DInputManager::OnBeginFrame() {
         Q2D::SendToManager(InterfaceManagerClass, Q2DGameFeature::ShowPauseScreen::Create());
         return;
     }
-    if (!hidePauseScreen_ || hidePauseScreen_->GetRefCount() > 1) {
-        hidePauseScreen_ = Q2DGameFeature::HidePauseScreen::Create();
-    }
-    hidePauseScreen_->ClearHandled();
+    Messaging::Reuse(hidePauseScreen_);
     Q2D::SendToManager(InterfaceManagerClass, hidePauseScreen_);
 
     // 4. Muted or loading: default cursor only.

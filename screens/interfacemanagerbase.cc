@@ -246,8 +246,8 @@ void InterfaceManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
 }
 
 void InterfaceManagerBase::SendToViews(const RefPtr<Messaging::Message>& msg) {
-    const SortedMap<int32_t, RefPtr<ViewContainer>> views = views_;
-    for (int32_t i = 0; i < views.Size(); i++) views.ValueAtIndex(i)->HandleMessage(msg);
+    // Messages come every frame, and a handler may change the views or send again.
+    viewWalk_.ForEach(views_, [&](const RefPtr<ViewContainer>& view) { view->HandleMessage(msg); });
 }
 
 // --- switching and overlays ---------------------------------------------------------------

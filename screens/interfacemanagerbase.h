@@ -10,6 +10,7 @@
 #include "foundation/core/ptr.h"
 #include "foundation/core/singleton.h"
 #include "foundation/util/array.h"
+#include "foundation/util/snapshotwalk.h"
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
 #include "game/loadscreenhost.h"
@@ -135,6 +136,7 @@ private:
     RefPtr<BasePauseView> pauseView_;
     RefPtr<ViewContainer> optionsView_;
     SortedMap<int32_t, RefPtr<ViewContainer>> views_;
+    SnapshotWalk<RefPtr<ViewContainer>> viewWalk_;
     int32_t currentType_;
     int32_t previousType_;
     Array<RefPtr<Conditions::Condition>> keyListeners_;

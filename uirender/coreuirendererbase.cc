@@ -492,11 +492,12 @@ void CoreUIRendererBase::OnLoadFinished(const RefPtr<CoreUI::LoadFinished>& msg)
 
 void CoreUIRendererBase::LinkElementToCursor(const RefPtr<Graphics::LinkElementToCursor>& msg) {
     const int32_t id = msg->GetRenderId();
+    const CursorLink link{msg->GetOffset(), msg->GetKeepOffset()};
     const int32_t index = cursorLinks_.FindIndex(id);
     if (index != -1)
-        cursorLinks_.ValueAtIndex(index) = msg;
+        cursorLinks_.ValueAtIndex(index) = link;
     else
-        cursorLinks_.Add(id, msg);
+        cursorLinks_.Add(id, link);
 }
 
 void CoreUIRendererBase::UnLinkElementFromCursor(const RefPtr<Graphics::UnLinkElementFromCursor>& msg) {
@@ -520,19 +521,18 @@ void CoreUIRendererBase::GetDisplayFacts(float& width, float& height, float2& mo
     ly = mode.GetLetterboxOffsetY();
 }
 
-Array<float4> CoreUIRendererBase::GetLinkedCorners(const UIRenderData& record) const {
-    Array<float4> corners;
+bool CoreUIRendererBase::GetLinkedCorners(const UIRenderData& record, float4 corners[4]) const {
     const int32_t index = cursorLinks_.FindIndex(record.id);
-    if (index == -1) return corners;
-    const Graphics::LinkElementToCursor* link = cursorLinks_.ValueAtIndex(index).Get();
+    if (index == -1) return false;
+    const CursorLink* link = &cursorLinks_.ValueAtIndex(index);
     float w, h, lx, ly;
     float2 mouse;
     GetDisplayFacts(w, h, mouse, lx, ly);
     float sx = 1024.0f / w;
     float sy = 768.0f / h;
-    float ox = link->GetOffset().x();
-    float oy = link->GetOffset().y();
-    if (!link->GetKeepOffset()) {
+    float ox = link->offset.x();
+    float oy = link->offset.y();
+    if (!link->keepOffset) {
         ox = ox * (w - 2.0f * letterboxOffsetX_) / 1024.0f;
         oy = oy * (h - 2.0f * letterboxOffsetY_) / 768.0f;
         sx = 1.0f - 2.0f * letterboxOffsetX_ / w;
@@ -547,19 +547,19 @@ Array<float4> CoreUIRendererBase::GetLinkedCorners(const UIRenderData& record) c
     const float cy = scaled[0].y() + (scaled[2].y() - scaled[0].y()) / 2.0f;
     const float dx = tx - cx - 1.0f / w;
     const float dy = ty - cy + 1.0f / h;
-    for (int32_t i = 0; i < 4; i++) corners.Append(float4(scaled[i].x() + dx, scaled[i].y() + dy, 0.0f, 1.0f));
-    return corners;
+    for (int32_t i = 0; i < 4; i++) corners[i] = float4(scaled[i].x() + dx, scaled[i].y() + dy, 0.0f, 1.0f);
+    return true;
 }
 
 void CoreUIRendererBase::SetLinkedEmitterPosition(MagicParticle* emitter, int32_t id) const {
-    const Graphics::LinkElementToCursor* link = cursorLinks_[id].Get();
+    const CursorLink* link = &cursorLinks_[id];
     float w, h, lx, ly;
     float2 mouse;
     GetDisplayFacts(w, h, mouse, lx, ly);
     w -= 2.0f * lx;
     h -= 2.0f * ly;
-    emitter->SetRelativePosition((mouse.x() - lx - link->GetOffset().x()) / w,
-                                 (mouse.y() - ly - link->GetOffset().y()) / h);
+    emitter->SetRelativePosition((mouse.x() - lx - link->offset.x()) / w,
+                                 (mouse.y() - ly - link->offset.y()) / h);
 }
 
 void CoreUIRendererBase::ChangeEmitterImage(int32_t id, const int32_t values[4]) {

@@ -75,8 +75,9 @@ public:
     void OnLoadFinished(const RefPtr<CoreUI::LoadFinished>& msg);
     void LinkElementToCursor(const RefPtr<Graphics::LinkElementToCursor>& msg);
     void UnLinkElementFromCursor(const RefPtr<Graphics::UnLinkElementFromCursor>& msg);
-    /// The record's corners placed at the cursor, or empty when it is not linked.
-    Array<float4> GetLinkedCorners(const CoreUI::UIRenderData& record) const;
+    /// Writes the record's corners placed at the cursor; false (nothing written) when the
+    /// record is not linked to it.
+    bool GetLinkedCorners(const CoreUI::UIRenderData& record, float4 corners[4]) const;
     void ChangeEmitterImage(int32_t id, const int32_t values[4]);
 
     /// Answers a kept query: the result is written, then the handled flag is set with an
@@ -151,7 +152,12 @@ protected:
     float4 cursorRect_;
     float letterboxOffsetX_;
     float letterboxOffsetY_;
-    SortedMap<int32_t, RefPtr<Graphics::LinkElementToCursor>> cursorLinks_;
+    // The link's values, copied from the message so that its sender can reuse it.
+    struct CursorLink {
+        float2 offset;
+        bool keepOffset;
+    };
+    SortedMap<int32_t, CursorLink> cursorLinks_;
 
 private:
     /// Where the record of an id sits: its draw order and arrival stamp, which find it in

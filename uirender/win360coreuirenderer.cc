@@ -353,8 +353,8 @@ void Win360CoreUIRenderer::DrawPlainQuadRun(int32_t& index, float depthRange, fl
         if (record.kind == UIRenderData::ElementQuad) {
             elementCount++;
             if (!paused_) {
-                Array<float4> linked = GetLinkedCorners(record);
-                if (!linked.IsEmpty())
+                float4 linked[4];
+                if (GetLinkedCorners(record, linked))
                     for (int32_t k = 0; k < 4; k++)
                         corners[k] = float4(linked[k].x(), linked[k].y(), linked[k].z(), 1.0f);
             }

@@ -68,10 +68,11 @@ void Cursor::LinkToCursor(const float2& offset) {
             link = float2(offset.x() - at.x() + arrowAt.x() - arrowSize.x() / 2.0f,
                           offset.y() - at.y() + arrowAt.y() - arrowSize.y() / 2.0f);
         }
-        RefPtr<Graphics::LinkElementToCursor> msg = Graphics::LinkElementToCursor::Create();
+        // Sent every frame: one message, reused (the renderer copies the link).
+        Graphics::LinkElementToCursor* msg = Messaging::Reuse(linkMessage_);
         msg->SetRenderId(picture->GetRenderId());
         msg->SetOffset(link);
-        Graphics::GraphicsInterface::Instance()->Send(msg.Cast<Messaging::Message>());
+        Graphics::GraphicsInterface::Instance()->Send(linkMessage_.Cast<Messaging::Message>());
     }
 }
 

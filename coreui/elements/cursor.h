@@ -5,6 +5,7 @@
 #pragma once
 
 #include "coreui/element.h"
+#include "render/display/messages/linkelementtocursor.h"
 
 namespace CoreUI {
 
@@ -38,6 +39,8 @@ public:
 private:
     /// Draw orders of the content's pictures from the content's.
     void OrderPictures(const RefPtr<Element>& content);
+
+    RefPtr<Graphics::LinkElementToCursor> linkMessage_;
 };
 
 }  // namespace CoreUI

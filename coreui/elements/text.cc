@@ -41,14 +41,26 @@ void Text::Render() {
         const float2 size = GetSize();
         const float left = centre.x() - size.x() / 2.0f;
         const float top = centre.y() - size.y() / 2.0f;
-        UIRenderer::Instance()->AddText(GetRenderId(), order, point(left, top, 0.0f),
-                                        point(size.x(), size.y(), 0.0f), fontName_, GetColor(), text_, align_,
-                                        textAngle_);
-        if (auto* fonts = Script::Partners::FindAs<Script::FontPartner>("FontManager")) {
-            extent_ = fonts->MeasureText(left, top, size.x(), size.y(), align_, text_, fontName_);
+        // The record goes again every frame; one that the renderer already holds unchanged
+        // is not copied and sent again, nor measured again (a steady frame does no text work).
+        UIRenderer* renderer = UIRenderer::Instance();
+        const float4 box(left, top, size.x(), size.y());
+        const bool unchanged = sent_.id == GetRenderId() && renderer->Holds(sent_.id) && sent_.order == order &&
+                               sent_.box == box && sent_.colour == GetColor() && sent_.align == align_ &&
+                               sent_.angle == textAngle_ && sent_.text == text_ && sent_.font == fontName_;
+        if (!unchanged) {
+            renderer->AddText(GetRenderId(), order, point(left, top, 0.0f), point(size.x(), size.y(), 0.0f),
+                              fontName_, GetColor(), text_, align_, textAngle_);
+            sent_ = SentText{GetRenderId(), order, box, GetColor(), text_, fontName_, align_, textAngle_};
+            measured_ = false;
         }
-        // layoutDirty_ stays set on purpose: once the geometry has changed the record is
-        // sent (as an update) and the text measured again every frame.
+        if (!measured_) {
+            auto* fonts = Script::Partners::FindAs<Script::FontPartner>("FontManager");
+            if (fonts) extent_ = fonts->MeasureText(left, top, size.x(), size.y(), align_, text_, fontName_);
+            measured_ = fonts != nullptr;
+        }
+        // layoutDirty_ stays set on purpose: once the geometry has changed, the record is
+        // looked at again every frame and sent (as an update) whenever it differs.
         dirty = false;
     }
     SetHovered(false);

@@ -51,6 +51,19 @@ private:
     int32_t align_;
     float textAngle_;
     float4 extent_;
+    // What this text last gave the renderer, and whether extent_ measures it.
+    struct SentText {
+        int32_t id = -1;
+        int32_t order = 0;
+        float4 box;
+        float4 colour;
+        String text;
+        String font;
+        int32_t align = 0;
+        float angle = 0.0f;
+    };
+    SentText sent_;
+    bool measured_ = false;
 };
 
 }  // namespace CoreUI

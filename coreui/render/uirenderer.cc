@@ -60,14 +60,19 @@ void UIRenderer::Add(const UIRenderData& record) {
     }
 }
 
+bool UIRenderer::Holds(int32_t id) const {
+    const int32_t index = records_.FindIndex(id);
+    return index != -1 && !records_.ValueAtIndex(index).removed;
+}
+
 void UIRenderer::AddElementRecord(int32_t id, const float2 cornerUV[4], const point corners[4],
                                   const int32_t& drawOrder, const float4& colour,
-                                  String texture, int32_t kind, float /*angle*/) {
+                                  const String& texture, int32_t kind, float /*angle*/) {
     Add(UIRenderData::Quad(id, colour, drawOrder, cornerUV, corners, ThreadId(), texture, kind));
 }
 
 void UIRenderer::AddText(int32_t id, const int32_t& drawOrder, const point& topLeft,
-                         const point& size, String fontName, const float4& colour, String text,
+                         const point& size, const String& fontName, const float4& colour, const String& text,
                          int32_t align, float angle) {
     UIRenderData record = UIRenderData::TextBox(id, drawOrder, topLeft, size, ThreadId(),
                                                 fontName, colour, text, align, angle);
@@ -76,7 +81,7 @@ void UIRenderer::AddText(int32_t id, const int32_t& drawOrder, const point& topL
 }
 
 void UIRenderer::AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
-                             const float4& colour, String particleName, bool loop,
+                             const float4& colour, const String& particleName, bool loop,
                              bool positionMode, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
                              int32_t p5, int32_t p6) {
     const int32_t params[6] = {p1, p2, p3, p4, p5, p6};
@@ -85,7 +90,7 @@ void UIRenderer::AddParticle(int32_t id, const int32_t& drawOrder, const point& 
 }
 
 void UIRenderer::AddVideo(int32_t id, const int32_t& drawOrder, const point corners[4],
-                          String videoName, String videoType, bool visible,
+                          const String& videoName, const String& videoType, bool visible,
                           const float4& colour, bool frozen, bool loop) {
     UIRenderData record = UIRenderData::VideoQuad(id, drawOrder, corners, ThreadId(), videoName,
                                                   videoType, visible, colour, frozen, loop);
@@ -101,7 +106,7 @@ void UIRenderer::AddQuad(int32_t id, const int32_t& drawOrder, const point corne
 }
 
 void UIRenderer::AddEffect(int32_t id, const int32_t& drawOrder, const point corners[4],
-                           String effectClass) {
+                           const String& effectClass) {
     UIRenderData record =
         UIRenderData::TransitionEffect(id, drawOrder, corners, effectClass, ThreadId());
     record.StampBlink(false);
@@ -152,7 +157,7 @@ void UIRenderer::Flush() {
     // back when nobody else holds them, so a frame copies no record (a receiver that keeps
     // a message keeps the list, which the next frame makes again from the records).
     if (!updateList_.IsEmpty()) {
-        if (!updateMessage_ || updateMessage_->GetRefCount() > 1) updateMessage_ = UpdateUIElement::Create();
+        Messaging::Reuse(updateMessage_);
         updateMessage_->threadId = ThreadId();
         std::swap(updateMessage_->records, updateList_);
         Send(updateMessage_.Cast<Messaging::Message>());
@@ -160,8 +165,7 @@ void UIRenderer::Flush() {
         updateList_.Clear();
     }
     if (recordList_.IsEmpty()) return;
-    if (!renderMessage_ || renderMessage_->GetRefCount() > 1) renderMessage_ = RenderUIElements::Create();
-    RenderUIElements* msg = renderMessage_.Get();
+    RenderUIElements* msg = Messaging::Reuse(renderMessage_);
     msg->threadId = ThreadId();
     if (debugRecords_.IsEmpty()) {
         std::swap(msg->records, recordList_);

@@ -34,21 +34,23 @@ public:
     ~UIRenderer() override;
 
     void AddElementRecord(int32_t id, const float2 cornerUV[4], const point corners[4],
-                          const int32_t& drawOrder, const float4& colour, String texture,
+                          const int32_t& drawOrder, const float4& colour, const String& texture,
                           int32_t kind, float angle);
     void AddText(int32_t id, const int32_t& drawOrder, const point& topLeft, const point& size,
-                 String fontName, const float4& colour, String text, int32_t align, float angle);
+                 const String& fontName, const float4& colour, const String& text, int32_t align, float angle);
     void AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
-                     const float4& colour, String particleName, bool loop, bool positionMode,
+                     const float4& colour, const String& particleName, bool loop, bool positionMode,
                      int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
-    void AddVideo(int32_t id, const int32_t& drawOrder, const point corners[4], String videoName,
-                  String videoType, bool visible, const float4& colour, bool frozen, bool loop);
+    void AddVideo(int32_t id, const int32_t& drawOrder, const point corners[4], const String& videoName,
+                  const String& videoType, bool visible, const float4& colour, bool frozen, bool loop);
     void AddQuad(int32_t id, const int32_t& drawOrder, const point corners[4],
                  const float4& colour, float angle);
     void AddEffect(int32_t id, const int32_t& drawOrder, const point corners[4],
-                   String effectClass);
+                   const String& effectClass);
     void AddDebugRect(const float4& rect, const int32_t& drawOrder, const float4& colour);
 
+    /// True while a record of `id` is held (added and not removed since).
+    bool Holds(int32_t id) const;
     /// Forgets the record of `id` and tells the renderer to drop it.
     void RemoveElement(int32_t id);
     /// Sends what changed since the last flush; once per frame.

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/messaging/id.h"
 
@@ -67,5 +68,15 @@ private:
     std::atomic<bool> deferred_;
     std::atomic<bool> deferredHandled_;
 };
+
+/// A message its sender keeps to send again and again without allocating: the same object
+/// while nobody else holds it (receivers that handle a message at once let go of it), a
+/// new one when a receiver kept the last. Returned unhandled.
+template <class T>
+T* Reuse(RefPtr<T>& kept) {
+    if (!kept.IsValid() || kept->GetRefCount() > 1) kept = T::Create();
+    kept->ClearHandled();
+    return kept.Get();
+}
 
 }  // namespace Messaging

@@ -66,8 +66,7 @@ void QuarvelWorldPlayScreenView::HandleMessage(const RefPtr<Messaging::Message>&
     } else if (msg->CheckId(Q2DGameFeature::SetPunish::Id)) {
         OnSetPunish(static_cast<Q2DGameFeature::SetPunish*>(msg.Get())->punish);
     } else {
-        const Array<RefPtr<ViewManager>> children = GetChildViews();
-        for (const RefPtr<ViewManager>& child : children) child->HandleMessage(msg);
+        childWalk_.ForEach(GetChildViews(), [&](const RefPtr<ViewManager>& child) { child->HandleMessage(msg); });
     }
 }
 

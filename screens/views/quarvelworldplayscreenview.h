@@ -13,6 +13,7 @@
 #include "foundation/core/ptr.h"
 #include "foundation/core/singleton.h"
 #include "foundation/util/array.h"
+#include "foundation/util/snapshotwalk.h"
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
 #include "scene2d/q2dparticleentity.h"
@@ -93,6 +94,7 @@ private:
     RefPtr<Q2D::Q2DParticleEntity> restoreEffect_;
     SortedMap<int32_t, RefPtr<CoreUI::ParticleElement>> effects_;
     int32_t nextEffectHandle_;
+    SnapshotWalk<RefPtr<ViewManager>> childWalk_;  // messages handed to the child views
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldPlayScreenView);

@@ -126,10 +126,9 @@ bool DrawnBox(int32_t renderId, float4& box) {
     const CoreUI::UIRenderData* record = HeldRecord(renderId);
     if (record == nullptr) return false;
     float4 corners[4];
-    const Array<float4> linked = CoreUIRendererBase::Instance()->GetLinkedCorners(*record);
-    for (int32_t i = 0; i < 4; i++) {
-        corners[i] = linked.Size() == 4 ? linked[i]
-                                         : float4(record->corners[i].x(), record->corners[i].y(), 0.0f, 1.0f);
+    if (!CoreUIRendererBase::Instance()->GetLinkedCorners(*record, corners)) {
+        for (int32_t i = 0; i < 4; i++)
+            corners[i] = float4(record->corners[i].x(), record->corners[i].y(), 0.0f, 1.0f);
     }
     box = PixelBox(corners);
     return true;

@@ -289,18 +289,23 @@ TEST_F(RendererDrawTest, FullScreenLetterboxRemapsQuadsAndDrawsBars) {
 
 TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {
     RefPtr<CoreGraphics::DisplayDevice> display = CoreGraphics::DisplayDevice::Create();
+    // One message reused for every link, as the cursor sends them: the renderer keeps the
+    // values, so changing the message afterwards changes no link.
+    RefPtr<Graphics::LinkElementToCursor> msg = Graphics::LinkElementToCursor::Create();
     auto link = [&](bool keep) {
-        RefPtr<Graphics::LinkElementToCursor> msg = Graphics::LinkElementToCursor::Create();
         msg->SetRenderId(1);
+        msg->SetOffset(float2(0.0f, 0.0f));
         msg->SetKeepOffset(keep);
         renderer->LinkElementToCursor(msg);
+        msg->SetKeepOffset(!keep);
+        msg->SetOffset(float2(300.0f, 300.0f));
     };
     const UIRenderData record = Quad(1, 1, -0.5f, 0.5f, 0.5f, -0.5f);
-    EXPECT_TRUE(renderer->GetLinkedCorners(record).IsEmpty());
+    float4 corners[4];
+    EXPECT_FALSE(renderer->GetLinkedCorners(record, corners));
     link(true);
     // The cursor at the window's top left (0, 0): the quad's centre lands there.
-    Array<float4> corners = renderer->GetLinkedCorners(record);
-    ASSERT_EQ(corners.Size(), 4);
+    ASSERT_TRUE(renderer->GetLinkedCorners(record, corners));
     EXPECT_FLOAT_EQ(corners[0].x(), -1.5f - 1.0f / 1024.0f);
     EXPECT_FLOAT_EQ(corners[0].y(), 1.5f + 1.0f / 768.0f);
     EXPECT_FLOAT_EQ(corners[2].x(), -0.5f - 1.0f / 1024.0f);
@@ -313,14 +318,14 @@ TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {
     link(false);
     Show({record});
     renderer->DrawElements();  // copies the letterbox offsets
-    corners = renderer->GetLinkedCorners(record);
+    ASSERT_TRUE(renderer->GetLinkedCorners(record, corners));
     EXPECT_FLOAT_EQ(corners[2].x() - corners[0].x(), 0.8f);
     EXPECT_FLOAT_EQ(corners[0].x(), -1.4f - 1.0f / 1280.0f);
 
     RefPtr<Graphics::UnLinkElementFromCursor> unlink = Graphics::UnLinkElementFromCursor::Create();
     unlink->SetRenderId(1);
     renderer->UnLinkElementFromCursor(unlink);
-    EXPECT_TRUE(renderer->GetLinkedCorners(record).IsEmpty());
+    EXPECT_FALSE(renderer->GetLinkedCorners(record, corners));
 }
 
 class RendererFrameTest : public UIRenderTest::RendererTest {

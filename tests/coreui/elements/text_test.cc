@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "coreui/elements/label.h"
 #include "foundation/util/guid.h"
 #include "script/partners.h"
@@ -153,4 +155,49 @@ TEST_F(TextTest, HitTestAnswersFromTheMeasuredTextOnlyAndIgnoresTheElementTest) 
 TEST_F(TextTest, MissingRequiredAttributeIsTheReadersFatalError) {
     EXPECT_DEATH(LoadText("align=\"0\""), "XmlReader: attribute 'guid' doesn't exist on node 'Text'!");
     EXPECT_DEATH(LoadText("guid=\"\""), "XmlReader: attribute 'align' doesn't exist on node 'Text'!");
+}
+
+TEST_F(TextTest, ASteadyTextIsSentAndMeasuredAgainOnlyWhenItChangesOrWasDropped) {
+    // Counts the measures: a steady frame must not lay the text out again.
+    struct CountingFonts : FakeFonts {
+        int measures = 0;
+        float4 MeasureText(float x, float y, float w, float h, int32_t a, const String& t, const String& f) override {
+            measures++;
+            return FakeFonts::MeasureText(x, y, w, h, a, t, f);
+        }
+    };
+    RefPtr<CountingFonts> fonts(new CountingFonts);
+    Script::Partners::RegisterService("FontManager", fonts.Get());
+    RefPtr<Text> text = LoadText("guid=\"7e570000-0000-4000-8000-0000000000a1\" align=\"0\" position=\"0,0\" size=\"300,40\"");
+    Frame();
+    ASSERT_NE(LastRecord(text->GetRenderId()), nullptr);
+    EXPECT_EQ(fonts->measures, 1);
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool sent;
+    } cases[] = {
+        {"nothing changed", [] {}, false},
+        {"a new text", [&] { text->SetText("Changed"); }, true},
+        {"the same text set again", [&] { text->SetText("Changed"); }, false},
+        {"moved", [&] { text->SetPosition(float2(300, 200)); }, true},
+        {"a new colour", [&] { text->SetColor(float4(1, 0, 0, 1)); }, true},
+    };
+    for (const auto& c : cases) {
+        const int measuresBefore = fonts->measures;
+        c.change();
+        renderer_->sent.clear();
+        Frame();
+        EXPECT_EQ(SentUpdate(text->GetRenderId()), c.sent) << c.what;
+        EXPECT_EQ(fonts->measures - measuresBefore, c.sent ? 1 : 0) << c.what;
+    }
+
+    // Hidden, the renderer drops the record; shown again, the text is a new record.
+    text->SetVisible(false);
+    Frame();
+    EXPECT_FALSE(renderer_->Holds(text->GetRenderId()));
+    text->SetVisible(true);
+    Frame();
+    EXPECT_TRUE(renderer_->Holds(text->GetRenderId()));
 }

@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <mutex>
 #include <new>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -30,6 +31,20 @@ static_assert(sizeof(BlockLink) == 16, "the link header keeps malloc's 16-byte a
 constexpr size_t kMaxRequest = static_cast<size_t>(PTRDIFF_MAX) / 2;
 
 thread_local uint32_t lastError = 0;
+
+// A large block (a level's table of thousands of render records) is fresh memory from
+// the system, and touching it page by page costs a fault per 4 KB: tens of thousands in
+// the first frame of a large level. Asking for transparent huge pages on it makes that
+// one fault per 2 MB where the system allows them (a hint; the contents are untouched).
+constexpr size_t kHugePageHint = size_t(4) << 20;
+
+void AdviseHugePages(void* block, size_t size) {
+    if (size < kHugePageHint) return;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t last = (reinterpret_cast<uintptr_t>(block) + size) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 void* Fail(uint32_t flags, int error) {
     lastError = static_cast<uint32_t>(error);
@@ -55,6 +70,7 @@ public:
         if (permanent_) {
             void* block = std::malloc(size);
             if (!block) return Fail(flags, ENOMEM);
+            AdviseHugePages(block, size);
             if (Counting() && !Charge(malloc_usable_size(block))) {
                 std::free(block);
                 return Fail(flags, ENOMEM);
@@ -64,6 +80,7 @@ public:
         }
         auto* link = static_cast<BlockLink*>(std::malloc(sizeof(BlockLink) + size));
         if (!link) return Fail(flags, ENOMEM);
+        AdviseHugePages(link, sizeof(BlockLink) + size);
         if (Counting() && !Charge(UsableOf(link))) {
             std::free(link);
             return Fail(flags, ENOMEM);

@@ -196,8 +196,11 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     SortedMap<int32_t, RenderElement> merged;
     merged.BeginBulkInsert();
-    for (const auto& [drawOrder, source] : order)
-        merged.Add(drawOrder, source < held ? records_.ValueAtIndex(source) : added[size_t(source - held)]);
+    // The elements are moved over, each taken once (the old table is replaced).
+    for (const auto& [drawOrder, source] : order) {
+        RenderElement& element = source < held ? records_.ValueAtIndex(source) : added[size_t(source - held)];
+        merged.Add(KeyValuePair<int32_t, RenderElement>(int32_t(drawOrder), std::move(element)));
+    }
     merged.EndBulkInsert();  // in key order already: nothing moves
     records_ = std::move(merged);
 }

@@ -43,7 +43,8 @@ void UIRenderer::Send(const RefPtr<Messaging::Message>& msg) {
 void UIRenderer::Add(const UIRenderData& record) {
     const int32_t index = records_.FindIndex(record.id);
     if (index == -1) {
-        records_.Add(record.id, Held{record});
+        // Built in place: a level brings thousands of records, each a large value.
+        records_.Add(KeyValuePair<int32_t, Held>(int32_t(record.id), Held{record}));
         recordsChanged_ = true;
         return;
     }
@@ -150,6 +151,9 @@ void UIRenderer::Flush() {
             records_.EraseIf([](const auto& pair) { return pair.Value().removed; });
             removedRecords_ = 0;
         }
+        // The list gets its whole size at once: grown record by record, a level's
+        // thousands of records would be copied again at every step, into fresh memory.
+        if (recordList_.Capacity() < records_.Size()) recordList_ = Array<UIRenderData>(records_.Size(), 16);
         ValuesOf(records_, recordList_);
         recordsChanged_ = false;
     }

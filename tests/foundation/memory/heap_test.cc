@@ -4,9 +4,31 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 bool IsAligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) == 0; }
+
+// The VmFlags line of the mapping of /proc/self/smaps that holds `address` (empty when none).
+std::string VmFlagsOf(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        uintptr_t first = 0, last = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (line.find("VmFlags:") == 0) {
+            if (inside) return line;
+        } else if (range >> std::hex >> first >> dash >> last && dash == '-') {
+            inside = first <= at && at < last;
+        }
+    }
+    return std::string();
+}
 } // namespace
 
 TEST(HeapTest, ConstructsNamedLowFragmentationHeapOnTheObjectHeap) {
@@ -71,4 +93,19 @@ TEST(HeapTest, PermanentSystemHeapCannotBeDestroyed) {
     EXPECT_EQ(Platform::SystemHeapReAlloc(heap, Platform::kSystemHeapReallocInPlaceOnly, block, 1 << 20), nullptr);
     EXPECT_EQ(Platform::SystemHeapReAlloc(heap, Platform::kSystemHeapReallocInPlaceOnly, block, 32), block);
     Platform::SystemHeapFree(heap, 0, block);
+}
+
+TEST(HeapTest, LargeBlocksAskForHugePagesAndKeepTheirContents) {
+    // Touching a fresh block of a level's size page by page would cost a fault per 4 KB.
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) GTEST_SKIP() << "no transparent huge pages";
+    Memory::Heap heap("Test.Large", 0, 0);
+    const size_t size = size_t(16) << 20;
+    auto* block = static_cast<unsigned char*>(heap.Alloc(size));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5a, size);
+    unsigned char* middle = block + size / 2;
+    EXPECT_NE(VmFlagsOf(middle).find(" hg"), std::string::npos) << VmFlagsOf(middle);
+    EXPECT_EQ(middle[0], 0x5a);
+    EXPECT_EQ(block[size - 1], 0x5a);
+    heap.Free(block);
 }

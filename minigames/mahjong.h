@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "minigames/minigame.h"
+#include "minigames/minigameentitycache.h"
 
 namespace Q2D {
 class Q2DParticleEntity;
@@ -83,6 +84,8 @@ private:
     bool boardIncomplete;
     RefPtr<Q2D::Q2DStage> stage;
     RefPtr<Q2D::Q2DParticleEntity> clickEffect;
+    /// The tiles and pictures reached on every click.
+    mutable MiniGameEntityCache entities;
 };
 
 VANTRIS_REGISTER_CLASS(Mahjong);

@@ -276,8 +276,12 @@ RefPtr<Q2D::Q2DParticleEntity> Mahjong::CreateTileEffect(const String& tile, boo
         transform.set_position(float4(at.x() + size.x() / 2.0f, at.y() + size.y() / 2.0f, at.z(), at.w()));
     }
     effect->repeat = !found;
-    effect->SetEffectName(found ? ConfiguredEffect("particle_emerald_found", "mahjong_found")
-                                : ConfiguredEffect("particle_emerald_click", "mahjong_click"));
+    // The configuration is read once, at the first effect: it does not change during play.
+    if (clickEffectName.IsEmpty()) {
+        clickEffectName = ConfiguredEffect("particle_emerald_click", "mahjong_click");
+        foundEffectName = ConfiguredEffect("particle_emerald_found", "mahjong_found");
+    }
+    effect->SetEffectName(found ? foundEffectName : clickEffectName);
     effect->SetTransform(transform);
     effect->dirty = true;
     return effect;

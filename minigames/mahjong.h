@@ -86,6 +86,9 @@ private:
     RefPtr<Q2D::Q2DParticleEntity> clickEffect;
     /// The tiles and pictures reached on every click.
     mutable MiniGameEntityCache entities;
+    /// The configured effect names, read at the first effect.
+    String clickEffectName;
+    String foundEffectName;
 };
 
 VANTRIS_REGISTER_CLASS(Mahjong);

@@ -7,14 +7,20 @@
 //   wrong crystal is clicked, and the warning flash ends in a new sequence;
 // - clock: the minute hand's rotation steps its angle and transform, and a finished turn
 //   starts the next one; the tick timer runs.
-// Frames are 1/60 s of game time. Aim: the game's frame at most 1.5 times the bare loop.
+// Frames are 1/60 s of game time; the game gets its clicks and frames itself, as the
+// mini-games manager hands them on (the manager's own pass is measured by hiddengames_bench).
+// The crystal game prints a line to the console for every crystal it shows or hides and
+// for every new sequence; the bare loop writes the same lines. Aim: the game's frame at
+// most 1.5 times the bare loop.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,15 +94,15 @@ RefPtr<Game::Entity> Named(const char* name) {
     return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
 }
 
-void Click(const Guid& guid) {
+void Click(MiniGame* game, const Guid& guid) {
     RefPtr<Q2DInputFeature::Clicked> click = Q2DInputFeature::Clicked::Create();
     click->guid = guid;
-    MiniGamesManager::Instance()->HandleMessage(click.Cast<Messaging::Message>());
+    game->HandleMessage(click.Cast<Messaging::Message>());
 }
 
-void GameFrame() {
+void GameFrame(MiniGame* game) {
     GameTimeSource::Instance()->UpdateTime(kFrame, GameTimeSource::Instance()->GetFrameId() + 1);
-    MiniGamesManager::Instance()->OnFrame();
+    game->OnFrame();
 }
 
 /// A piece of the bare loops: what the scene keeps of an entity that the games change.
@@ -105,6 +111,7 @@ struct Piece {
     unsigned char guid[16];
     bool visible = true;
     bool enabled = true;
+    float x = 0.0f, y = 0.0f, w = 100.0f, h = 100.0f;
 };
 
 Piece* FindByName(std::vector<Piece>& pieces, const std::string& name) {
@@ -127,8 +134,18 @@ std::vector<Piece> MakePieces(const std::vector<std::string>& names) {
         pieces[i].name = names[i];
         std::memset(pieces[i].guid, 0, 16);
         std::memcpy(pieces[i].guid, &i, sizeof i);
+        pieces[i].x = float(i % 10) * 100.0f;
+        pieces[i].y = float(i / 10) * 100.0f;
     }
     return pieces;
+}
+
+/// The console line the crystal game prints when it shows or hides a crystal.
+void PrintVisibility(const Piece& piece, bool visible) {
+    char line[160];
+    const int n = std::snprintf(line, sizeof line, "\nSet visibility of entity: %s , value: %d \n", piece.name.c_str(), visible ? 1 : 0);
+    std::fwrite(line, 1, size_t(n), stdout);
+    std::fflush(stdout);
 }
 
 // --- pairs -----------------------------------------------------------------------------------
@@ -143,10 +160,10 @@ void BM_MahjongFrame(benchmark::State& state) {
     const Guid five = Named("5normal")->GetGuid(Attr::Guid);
     for (auto _ : state) {
         if (!game->IsBusy()) {
-            Click(twelve);
-            Click(five);
+            Click(game, twelve);
+            Click(game, five);
         }
-        GameFrame();
+        GameFrame(game);
     }
 }
 
@@ -163,6 +180,21 @@ void BM_MahjongBareFrame(benchmark::State& state) {
     bool busy = false;
     float timer = 0.0f;
     std::string first, second;
+    // The click effect: a new particle effect at the picture's centre on each click, the
+    // previous one taken off the stage.
+    struct Effect {
+        std::string name;
+        float transform[16];
+        bool repeat;
+    };
+    std::vector<std::unique_ptr<Effect>> stage;
+    Effect* clickEffect = nullptr;
+    auto removeClickEffect = [&] {
+        for (size_t i = 0; i < stage.size(); i++) {
+            if (stage[i].get() == clickEffect) stage.erase(stage.begin() + long(i));
+        }
+        clickEffect = nullptr;
+    };
     auto turn = [&](const unsigned char* guid) {
         Piece* tile = FindByGuid(pieces, guid);
         const std::string number = tile->name.substr(0, tile->name.find("normal"));
@@ -172,6 +204,13 @@ void BM_MahjongBareFrame(benchmark::State& state) {
             second = number;
             busy = true;
         }
+        removeClickEffect();
+        const Piece* picture = FindByName(pieces, number + "pictogram");
+        auto effect = std::make_unique<Effect>(Effect{"mahjong_click", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true});
+        effect->transform[12] = picture->x + picture->w / 2.0f;
+        effect->transform[13] = picture->y + picture->h / 2.0f;
+        clickEffect = effect.get();
+        stage.push_back(std::move(effect));
         FindByName(pieces, number + "pictogram")->visible = true;
         FindByName(pieces, number + "normal")->enabled = false;
     };
@@ -188,6 +227,7 @@ void BM_MahjongBareFrame(benchmark::State& state) {
                 FindByName(pieces, *tile + "pictogram")->visible = false;
                 FindByName(pieces, *tile + "normal")->enabled = true;
             }
+            removeClickEffect();
             first.clear();
         }
         benchmark::DoNotOptimize(pieces.data());
@@ -208,9 +248,9 @@ void BM_SequenceFrame(benchmark::State& state) {
     }
     for (auto _ : state) {
         if (!game->IsReplaying() && game->GetWrongPhase() == 0 && game->GetSequence().Size() > 0) {
-            Click(buttons[game->GetSequence()[0] % Sequence::NumCrystals]);  // a wrong crystal
+            Click(game, buttons[game->GetSequence()[0] % Sequence::NumCrystals]);  // a wrong crystal
         }
-        GameFrame();
+        GameFrame(game);
     }
 }
 
@@ -220,31 +260,43 @@ void BM_SequenceBareFrame(benchmark::State& state) {
         for (int n = 1; n <= Sequence::NumCrystals; n++) names.push_back(prefix + std::to_string(n));
     }
     std::vector<Piece> pieces = MakePieces(names);
-    double now = 0.0, replayTime = 1.0, wrongTime = 0.0;
+    double now = 0.0, replayTime = 1.0, wrongTime = 0.0, litTime = 0.0;
+    std::string lit;
     bool replaying = true;
     int replayIndex = -1, wrongPhase = 0, crystal = 3;
     const double phases[4] = {0.6, 0.2, 0.6, 0.5};
+    auto show = [&](const std::string& name, bool on) {
+        Piece* piece = FindByName(pieces, name);
+        PrintVisibility(*piece, on);
+        piece->visible = on;
+    };
     auto warning = [&](bool on) {
-        for (int i = 1; i <= Sequence::NumCrystals; i++) FindByName(pieces, "wrong_" + std::to_string(i))->visible = on;
+        for (int i = 1; i <= Sequence::NumCrystals; i++) show("wrong_" + std::to_string(i), on);
     };
     for (auto _ : state) {
         if (!replaying && wrongPhase == 0) {
-            FindByName(pieces, "active_" + std::to_string(crystal % 7 + 1))->visible = true;
+            lit = "active_" + std::to_string(crystal % 7 + 1);
+            show(lit, true);
+            litTime = now;
             wrongPhase = 1;
             wrongTime = now;
             warning(true);
         }
         now += kFrame;
+        if (litTime != 0.0 && now - litTime >= 0.2) {  // the clicked crystal goes dark
+            show(lit, false);
+            litTime = 0.0;
+        }
         if (replaying) {
             const double t = now - replayTime;
             if (t >= 1.0 && t <= 1.3 && replayIndex >= 0) {
-                FindByName(pieces, "active_" + std::to_string(crystal))->visible = false;
+                show("active_" + std::to_string(crystal), false);
             } else if (t >= 1.3) {
                 if (replayIndex >= 0) {
                     replaying = false;
                 } else {
                     replayIndex = 0;
-                    FindByName(pieces, "active_" + std::to_string(crystal))->visible = true;
+                    show("active_" + std::to_string(crystal), true);
                     replayTime = now;
                 }
             }
@@ -256,6 +308,10 @@ void BM_SequenceBareFrame(benchmark::State& state) {
                 replaying = true;
                 replayIndex = -1;
                 replayTime = now + 1.0;
+                std::printf("\nnew sequence is: ");
+                std::fflush(stdout);
+                std::printf("%d ", crystal);
+                std::fflush(stdout);
             } else {
                 warning(wrongPhase == 2);
                 wrongPhase++;
@@ -278,7 +334,7 @@ void BM_ClockFrame(benchmark::State& state) {
         hand->FindProperty(Q2DGraphicsFeature::Q2DGraphicsProperty::RTTI).Cast<Q2DGraphicsFeature::Q2DGraphicsProperty>().Get();
     for (auto _ : state) {
         graphics->OnBeginFrame();
-        GameFrame();
+        GameFrame(game);
     }
 }
 

@@ -3,7 +3,7 @@
 // (the topmost and lowest piece and the hotspot among the level's 61 entities) against a
 // scan of plain rectangles, and a frame of the running magic dust (ten motes drifting and
 // bouncing, the jar following the mouse, their transforms sent) against a loop moving ten
-// plain records and writing their matrices.
+// plain records and sending the same transforms to the same entities.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "coreui/elements/equad.h"
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
@@ -25,6 +26,7 @@
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "game/gametimesource.h"
+#include "game/messages/basegamefeature/updatetransform.h"
 #include "io/ioserver.h"
 #include "minigames/magicdust.h"
 #include "minigames/painting.h"
@@ -256,28 +258,51 @@ void BM_MagicDustFrame_Engine(benchmark::State& state) {
 BENCHMARK(BM_MagicDustFrame_Engine)->Unit(benchmark::kMicrosecond);
 
 void BM_MagicDustFrame_Bare(benchmark::State& state) {
+    // The same scene, so the motes and the jar are told where they are by the same
+    // messages the scene's properties listen to; the rest lives in plain arrays.
+    TileWorld world;
+    std::vector<Game::Entity*> dust;
+    for (int i = 0; i < 10; i++) {
+        dust.push_back(world.Make(0x610 + i, "magic_dust_" + std::to_string(i), 180.0f + float(i) * 64.0f,
+                                  220.0f + float(i % 3) * 110.0f, 20000.0f, 0, 0, true, false)
+                           .Get());
+    }
+    Game::Entity* item = world.Make(0x620, "magicdust_item", 480, 600, 3000000.0f, 0, 0, true, false).Get();
     struct Mote {
         float x, y, vx, vy;
+        bool visible;
     };
     std::vector<Mote> motes;
-    for (int i = 0; i < 10; i++) motes.push_back({180.0f + float(i) * 64.0f, 220.0f + float(i % 3) * 110.0f, 10.0f + i, 12.0f + i});
-    std::vector<matrix44> transforms(11);
+    for (int i = 0; i < 10; i++) motes.push_back({180.0f + float(i) * 64.0f, 220.0f + float(i % 3) * 110.0f, 10.0f + i, 12.0f + i, true});
+    bool itemVisible = true;
+    RefPtr<CoreUI::EQuad> bar[3] = {CoreUI::EQuad::Create(), CoreUI::EQuad::Create(), CoreUI::EQuad::Create()};
     const float ax = 120, ay = 180, aw = 696, ah = 336, mx = 900, my = 700;
+    auto send = [](Game::Entity* entity, const matrix44& transform) {
+        RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
+        update->SetMatrix(transform);
+        entity->GetDispatcher()->HandleMessage(update.Cast<Messaging::Message>());
+    };
     for (auto _ : state) {
         const float dt = 0.016f;
         for (size_t k = 0; k < motes.size(); k++) {
             Mote& m = motes[k];
+            if (!m.visible) continue;
             m.x += m.vx * dt;
             m.y += m.vy * dt;
             if (m.x < ax) m.x = ax, m.vx = -m.vx;
             if (m.y < ay) m.y = ay, m.vy = -m.vy;
             if (m.x > ax + aw) m.x = ax + aw, m.vx = -m.vx;
             if (m.y > ay + ah) m.y = ay + ah, m.vy = -m.vy;
-            transforms[k].set_position(float4(m.x, m.y, 20000.0f, 1.0f));
+            matrix44 transform;
+            transform.set_position(float4(m.x, m.y, 20000.0f, 1.0f));
+            send(dust[k], transform);
         }
-        transforms[10].set_position(float4(mx, my, 3000000.0f, 1.0f));
-        benchmark::DoNotOptimize(transforms.data());
-        benchmark::ClobberMemory();
+        if (!itemVisible) continue;
+        for (const RefPtr<CoreUI::EQuad>& element : bar) element->SetVisible(true);
+        matrix44 transform = item->GetMatrix44(Attr::Transform);
+        transform.set_position(float4(mx, my, 3000000.0f, 1.0f));
+        send(item, transform);
+        item->SetMatrix44(Attr::Transform, transform);
     }
 }
 BENCHMARK(BM_MagicDustFrame_Bare)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/reader.h"
+#include "db/valuetable.h"
 #include "foundation/core/debug.h"
 #include "game/entitymanager.h"
 #include "game/gametimesource.h"
@@ -160,7 +161,18 @@ void MagicDust::FindItem() {
     if (itemEntity.IsValid() && Q2DInputManager::HasInstance()) Q2DInputManager::Instance()->ExcludeEntity(itemEntity);
 }
 
-bool MagicDust::ItemVisible() const { return itemEntity.IsValid() && BoolAttr(itemEntity.Get(), Attr::Q2DVisible); }
+bool MagicDust::IsShown(const Game::Entity* entity) const {
+    const RefPtr<Db::ValueTable>& table = entity->GetValueTable();
+    if (!table.IsValid()) return false;
+    // The motes and the item share their category's table: its column is found once.
+    if (table != visibleTable) {
+        visibleTable = table;
+        visibleColumn = table->HasColumn(Attr::Q2DVisible) ? table->GetColumnIndex(Attr::Q2DVisible) : -1;
+    }
+    return visibleColumn != -1 && table->GetBool(visibleColumn, entity->GetRow());
+}
+
+bool MagicDust::ItemVisible() const { return itemEntity.IsValid() && IsShown(itemEntity.Get()); }
 
 bool MagicDust::HasSceneEntities() const {
     String missing;
@@ -298,7 +310,7 @@ void MagicDust::MoveDust() {
     const int32_t count = dustEntities.Size() < dustRecords.Size() ? dustEntities.Size() : dustRecords.Size();
     for (int32_t k = 0; k < count; k++) {
         Game::Entity* entity = dustEntities[k].Get();
-        if (!BoolAttr(entity, Attr::Q2DVisible)) continue;
+        if (!IsShown(entity)) continue;
         DustRecord& record = dustRecords[k];
         record.position += record.velocity * dt;
         if (itemHidden) {

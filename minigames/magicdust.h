@@ -18,6 +18,9 @@
 namespace CoreUI {
 class Window;
 }
+namespace Db {
+class ValueTable;
+}
 
 class MagicDust : public MiniGame {
     VANTRIS_DECLARE_CLASS(MagicDust)
@@ -77,6 +80,8 @@ private:
     void BuildBar();
     void ShowBar(bool visible);
     bool ItemVisible() const;
+    /// The entity's "Q2DVisible" (false without one), read every frame for each mote.
+    bool IsShown(const Game::Entity* entity) const;
     /// Whether every entity the game needs is on the level; warns about the first missing.
     bool HasSceneEntities() const;
 
@@ -96,6 +101,9 @@ private:
     RefPtr<CoreUI::Window> buttonsView;
     bool infoHiddenSent;
     bool infoShownSent;
+    /// The table whose "Q2DVisible" column IsShown read last, and that column (-1: none).
+    mutable RefPtr<Db::ValueTable> visibleTable;
+    mutable int32_t visibleColumn = -1;
 };
 
 VANTRIS_REGISTER_CLASS(MagicDust);

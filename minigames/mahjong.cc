@@ -29,11 +29,6 @@ constexpr const char* Pairs[Mahjong::PairsToWin][2] = {
 /// The tile whose picture shows when the game ends.
 const char* const LoneTile = "12";
 
-RefPtr<Game::Entity> EntityBy(const Attr::Attribute& attr) {
-    if (!EntityManager::HasInstance()) return RefPtr<Game::Entity>();
-    return EntityManager::Instance()->GetEntityByAttr(attr);
-}
-
 void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
 
 void Show(Game::Entity* entity, bool visible) {
@@ -91,6 +86,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
 }
 
 void Mahjong::Prepare() {
+    entities.Clear();
     pairTable.Clear();
     for (const auto& pair : Pairs) pairTable.Add(String(pair[0]), String(pair[1]));
     boardIncomplete = !IsBoardComplete();
@@ -108,6 +104,7 @@ void Mahjong::Start() {
 }
 
 void Mahjong::Close() {
+    entities.Clear();
     RemoveClickEffect();
     clickEffect = nullptr;
     stage = nullptr;
@@ -139,7 +136,10 @@ void Mahjong::OnFrame() {
     }
 }
 
-void Mahjong::OnLevelLoaded() { ResetBoard(); }
+void Mahjong::OnLevelLoaded() {
+    entities.Clear();
+    ResetBoard();
+}
 
 void Mahjong::Finish() {
     ShowPictogram(LoneTile, true);
@@ -155,7 +155,7 @@ String Mahjong::TileNumber(const String& entityName) {
 
 RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part) const {
     const String partName = tile + part;
-    RefPtr<Game::Entity> entity = EntityBy(Attr::Attribute(Attr::Name, partName));
+    RefPtr<Game::Entity> entity = entities.ByName(partName);
     if (!entity.IsValid()) {
         Warning("Mahjong '%s' (%s): no entity '%s' in the level.\n", name.AsCharPtr(), guid.AsString().AsCharPtr(),
                 partName.AsCharPtr());
@@ -167,7 +167,7 @@ bool Mahjong::IsBoardComplete() const {
     bool complete = tiles.Size() > 0;
     if (!complete) Warning("Mahjong '%s' (%s): its Items list no tile.\n", name.AsCharPtr(), guid.AsString().AsCharPtr());
     for (int32_t i = 0; i < tiles.Size(); i++) {
-        RefPtr<Game::Entity> tile = EntityBy(Attr::Attribute(Attr::Guid, tiles[i]));
+        RefPtr<Game::Entity> tile = entities.ByGuid(tiles[i]);
         if (!tile.IsValid()) {
             Warning("Mahjong '%s' (%s): no tile entity %s in the level.\n", name.AsCharPtr(), guid.AsString().AsCharPtr(),
                     tiles[i].AsString().AsCharPtr());
@@ -182,7 +182,7 @@ bool Mahjong::IsBoardComplete() const {
 
 void Mahjong::ResetBoard() {
     for (int32_t i = 0; i < tiles.Size(); i++) {
-        RefPtr<Game::Entity> tile = EntityBy(Attr::Attribute(Attr::Guid, tiles[i]));
+        RefPtr<Game::Entity> tile = entities.ByGuid(tiles[i]);
         if (!tile.IsValid()) continue;  // reported when the game was prepared
         const String& tileName = tile->GetString(Attr::Name);
         if (tileName.FindStringIndex("normal", 0) >= 0) {
@@ -196,7 +196,7 @@ void Mahjong::ResetBoard() {
 }
 
 void Mahjong::OnTileClicked(const Guid& tileGuid) {
-    RefPtr<Game::Entity> tile = EntityBy(Attr::Attribute(Attr::Guid, tileGuid));
+    RefPtr<Game::Entity> tile = entities.ByGuid(tileGuid);
     if (!tile.IsValid()) return;
     const String number = TileNumber(tile->GetString(Attr::Name));
     if (number == firstTile) return;
@@ -276,8 +276,12 @@ RefPtr<Q2D::Q2DParticleEntity> Mahjong::CreateTileEffect(const String& tile, boo
         transform.set_position(float4(at.x() + size.x() / 2.0f, at.y() + size.y() / 2.0f, at.z(), at.w()));
     }
     effect->repeat = !found;
-    effect->SetEffectName(found ? ConfiguredEffect("particle_emerald_found", "mahjong_found")
-                                : ConfiguredEffect("particle_emerald_click", "mahjong_click"));
+    // The configuration is read once, at the first effect: it does not change during play.
+    if (clickEffectName.IsEmpty()) {
+        clickEffectName = ConfiguredEffect("particle_emerald_click", "mahjong_click");
+        foundEffectName = ConfiguredEffect("particle_emerald_found", "mahjong_found");
+    }
+    effect->SetEffectName(found ? foundEffectName : clickEffectName);
     effect->SetTransform(transform);
     effect->dirty = true;
     return effect;

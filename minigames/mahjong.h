@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "minigames/minigame.h"
+#include "minigames/minigameentitycache.h"
 
 namespace Q2D {
 class Q2DParticleEntity;
@@ -83,6 +84,11 @@ private:
     bool boardIncomplete;
     RefPtr<Q2D::Q2DStage> stage;
     RefPtr<Q2D::Q2DParticleEntity> clickEffect;
+    /// The tiles and pictures reached on every click.
+    mutable MiniGameEntityCache entities;
+    /// The configured effect names, read at the first effect.
+    String clickEffectName;
+    String foundEffectName;
 };
 
 VANTRIS_REGISTER_CLASS(Mahjong);

@@ -40,8 +40,6 @@ constexpr float ReleasedDepth = Painting::PieceDepth + 100.0f;
 
 bool Contains(const String& text, const String& part) { return text.FindStringIndex(part) != -1; }
 
-bool BoolAttr(const Game::Entity* entity, const Attr::AttrId& id) { return entity->HasAttr(id) && entity->GetBool(id); }
-
 String SlotName(int32_t column, int32_t row) {
     String slot;
     slot.Format("%d_%d", column, row);
@@ -62,6 +60,29 @@ void Exclude(const RefPtr<Game::Entity>& entity) {
     if (entity.IsValid() && Q2DInputManager::HasInstance()) Q2DInputManager::Instance()->ExcludeEntity(entity);
 }
 
+/// Where the attributes the pointer test reads lie in one value table: the scan reads
+/// them by column, the index found once per table rather than per read.
+struct PickColumns {
+    const Db::ValueTable* table = nullptr;
+    int32_t enabled = -1;
+    int32_t visible = -1;
+    int32_t transform = -1;
+    int32_t inputSize = -1;
+    int32_t clickMask = -1;
+
+    void Use(const Db::ValueTable* values) {
+        if (values == table) return;
+        table = values;
+        auto column = [values](const Attr::AttrId& id) { return values->HasColumn(id) ? values->GetColumnIndex(id) : -1; };
+        enabled = column(Attr::Q2DEnabled);
+        visible = column(Attr::Q2DVisible);
+        transform = column(Attr::Transform);
+        inputSize = column(Attr::Q2DInputSize);
+        clickMask = column(Attr::Q2DInputClickMask);
+    }
+    bool Bool(int32_t col, int32_t row) const { return col != -1 && table->GetBool(col, row); }
+};
+
 /// The candidates under the pointer in pick order: enabled entities first, then the
 /// disabled visible ones, each in the entity manager's order.
 Array<RefPtr<Game::Entity>> CandidatesUnderPointer() {
@@ -70,24 +91,27 @@ Array<RefPtr<Game::Entity>> CandidatesUnderPointer() {
     float py = 0.0f;
     if (!EntityManager::HasInstance() || !MousePosition(px, py)) return hits;
     const Array<RefPtr<Game::Entity>>& entities = EntityManager::Instance()->GetEntities();
+    PickColumns columns;
     for (int pass = 0; pass < 2; pass++) {
         for (int32_t i = 0; i < entities.Size(); i++) {
             Game::Entity* entity = entities[i].Get();
-            if (entity == nullptr) continue;
-            const bool enabled = BoolAttr(entity, Attr::Q2DEnabled);
-            if (pass == 0 ? !enabled : (enabled || !BoolAttr(entity, Attr::Q2DVisible))) continue;
+            if (entity == nullptr || !entity->GetValueTable().IsValid()) continue;
+            columns.Use(entity->GetValueTable().Get());
+            const int32_t row = entity->GetRow();
+            const bool enabled = columns.Bool(columns.enabled, row);
+            if (pass == 0 ? !enabled : (enabled || !columns.Bool(columns.visible, row))) continue;
             // The cheap tests first: most entities lie elsewhere.
-            if (!entity->HasAttr(Attr::Transform) || !entity->HasAttr(Attr::Q2DInputSize)) continue;
-            const float4 size = entity->GetFloat4(Attr::Q2DInputSize);
+            if (columns.transform == -1 || columns.inputSize == -1) continue;
+            const float4 size = columns.table->GetFloat4(columns.inputSize, row);
             if (!(size.x() > 0.0f && size.y() > 0.0f)) continue;
-            const float4 t = entity->GetMatrix44(Attr::Transform).get_position();
+            const float4 t = columns.table->GetMatrix44(columns.transform, row).get_position();
             if (t.z() < FarBehind) continue;
             if (!(t.x() <= px && px < t.x() + size.x() && t.y() <= py && py < t.y() + size.y())) continue;
             bool ignored = false;
             for (const char* category : IgnoredCategories) ignored = ignored || entity->GetCategory() == category;
             if (ignored) continue;
-            if (entity->HasAttr(Attr::Q2DInputClickMask) && MaskManager::HasInstance() &&
-                !MaskManager::Instance()->HitTest(px - t.x(), py - t.y(), entity->GetString(Attr::Q2DInputClickMask))) {
+            if (columns.clickMask != -1 && MaskManager::HasInstance() &&
+                !MaskManager::Instance()->HitTest(px - t.x(), py - t.y(), columns.table->GetString(columns.clickMask, row))) {
                 continue;
             }
             hits.Append(entities[i]);

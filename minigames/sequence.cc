@@ -28,11 +28,6 @@ constexpr double ClickLight = 0.2;
 /// The warning flash: how long each phase 1 to 4 lasts.
 constexpr double WarningPhases[4] = {0.6, 0.2, 0.6, 0.5};
 
-RefPtr<Game::Entity> EntityBy(const Attr::Attribute& attr) {
-    if (!EntityManager::HasInstance()) return RefPtr<Game::Entity>();
-    return EntityManager::Instance()->GetEntityByAttr(attr);
-}
-
 String Numbered(const char* prefix, int32_t n) {
     String text(prefix);
     text.AppendInt(n);
@@ -93,6 +88,7 @@ void Sequence::Skip() {
 
 void Sequence::Start() {
     state = Running;
+    entities.Clear();
     if (!entitiesSorted) SortItems();
     PlaySequence();
     entitiesSorted = true;
@@ -101,6 +97,7 @@ void Sequence::Start() {
 void Sequence::Reset() {
     MiniGame::Reset();
     HideAll();
+    entities.Clear();
     activeEntities.Clear();
     buttonEntities.Clear();
     lightEntities.Clear();
@@ -155,6 +152,7 @@ void Sequence::OnFrame() {
 }
 
 void Sequence::OnLevelLoaded() {
+    entities.Clear();
     if (restartPending) {
         HideAll();
         PlaySequence();
@@ -167,8 +165,8 @@ void Sequence::OnLevelLoaded() {
 
 void Sequence::SortItems() {
     for (int32_t i = 0; i < itemGuids.Size(); i++) {
-        RefPtr<Game::Entity> entity = EntityBy(Attr::Attribute(Attr::Guid, itemGuids[i]));
-        if (!entity.IsValid()) {
+        Game::Entity* entity = entities.ByGuid(itemGuids[i]);
+        if (entity == nullptr) {
             Warning("Sequence '%s' (%s): no entity %s of its Items in the level; left out.\n", name.AsCharPtr(),
                     guid.AsString().AsCharPtr(), itemGuids[i].AsString().AsCharPtr());
             continue;
@@ -296,8 +294,7 @@ void Sequence::SetTableEntityVisible(const SortedMap<String, Guid>& table, const
 }
 
 void Sequence::SetEntityVisible(const Guid& entityGuid, bool visible, const String& entityName) {
-    RefPtr<Game::Entity> entity = entityGuid.IsValid() ? EntityBy(Attr::Attribute(Attr::Guid, entityGuid))
-                                                      : EntityBy(Attr::Attribute(Attr::Name, entityName));
+    RefPtr<Game::Entity> entity = entityGuid.IsValid() ? entities.ByGuid(entityGuid) : entities.ByName(entityName);
     if (!entity.IsValid()) return;
     Print("\nSet visibility of entity: %s , value: %d \n", entity->GetString(Attr::Name).AsCharPtr(), visible ? 1 : 0);
     RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> msg = Q2DGraphicsFeature::SetVisibilityMsg::Create();

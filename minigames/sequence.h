@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "minigames/minigame.h"
+#include "minigames/minigameentitycache.h"
 
 class Sequence : public MiniGame {
     VANTRIS_DECLARE_CLASS(Sequence)
@@ -76,6 +77,8 @@ private:
     bool restartPending;
     double wrongTime;
     int32_t wrongPhase;
+    /// The crystals and lights shown and hidden on clicks and frames.
+    MiniGameEntityCache entities;
 };
 
 VANTRIS_REGISTER_CLASS(Sequence);

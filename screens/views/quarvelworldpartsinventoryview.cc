@@ -634,7 +634,11 @@ void QuarvelWorldPartsInventoryView::HandleMessage(const RefPtr<Messaging::Messa
         return;
     } else if (msg->CheckId(Actions::SetEnable::Id)) {
         const auto& enable = static_cast<const Actions::SetEnable&>(*msg);
-        if (!enable.state || !enable.GetEntityGuid().IsValid() || !EntityManager::HasInstance()) return;
+        // Every enabled entity of the scene passes here; only a shown part's pictogram
+        // changes, so the entity is looked up only while parts are shown.
+        if (!enable.state || pictograms_.Size() == 0 || !enable.GetEntityGuid().IsValid() || !EntityManager::HasInstance()) {
+            return;
+        }
         RefPtr<Game::Entity> entity =
             EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, enable.GetEntityGuid()));
         if (!entity.IsValid()) return;

@@ -2,9 +2,11 @@
 // - a message window showing and closing a 300-character text (text element, measuring the
 //   text to grow the background, pattern tiles, the window's show and hide) against laying
 //   out the same text alone with the same font;
-// - one frame of the inventory bar with 40 items, scrolled a row and hovered (a new move for
-//   every item, the tooltip's hit test and text) against a bare loop over the same 40 slots
-//   that computes each item's new place and tests the mouse against it.
+// - one frame of the inventory bar with 40 items, scrolled a row and hovered (a move for every
+//   item, the rows in view shown, the mouse routed by the UI manager, the tooltip's hit test
+//   and text) against a bare loop over the same 40 slots that writes each item's move and
+//   place, shows the rows in view, tests the mouse against the shown slots and fills the
+//   tooltip.
 // On the built demo content (the build folder's "home", or VANTRIS_HOME): its "windows.xml"
 // NPC window, its "playscreen.xml" inventory window and its bitmap font.
 #include <benchmark/benchmark.h>
@@ -107,41 +109,55 @@ BENCHMARK(BM_MessageWindow_TextLayoutAlone);
 
 constexpr int ItemCount = 40;
 
-/// The mouse over the bar's element of the frame's item.
-float2 HoverPoint(const RefPtr<CoreUI::Element>& element) { return element->GetPosition(); }
+/// The bar of 40 landed items on the demo's "inventory" window, as the game leaves it once
+/// every item has flown in (the landings scroll the bar down by force as the rows fill).
+struct InventoryBar {
+    explicit InventoryBar(World& world) {
+        windows = world.ui->LoadLayout("playscreen.xml", true);
+        view = QuarvelWorldInventoryView::Create();
+        for (int32_t i = 0; i < windows.Size(); i++) {
+            if (windows[i]->GetTitle() == "inventory") view->AddWindow(windows[i]);
+        }
+        if (view->GetWindows().IsEmpty()) return;
+        view->OnActivate();
+        view->Show();
+        for (int i = 0; i < ItemCount; i++) {
+            RefPtr<CoreUI::Item> item = CoreUI::Item::Create();
+            item->SetId(("item" + std::to_string(i)).c_str());
+            char text[64];
+            std::snprintf(text, sizeof(text), "1a000000-0000-4000-8000-%012d", i + 1);
+            item->guid = Guid::FromString(text);
+            item->SetSize(float2(50.0f, 50.0f));
+            item->SetPosition(float2(100.0f, 100.0f));
+            view->AddItem(item.Cast<CoreUI::Element>(), ("item number " + std::to_string(i)).c_str(), false);
+        }
+        // Every item flies in and lands before the frames are measured.
+        double now = 0.0;
+        int32_t frame = 0;
+        for (int i = 0; i < 40; i++) {
+            now += 0.25;
+            world.time->UpdateTime(now, ++frame);
+            world.ui->Update();
+            view->OnFrame();
+        }
+    }
+    ~InventoryBar() {
+        if (!view->GetWindows().IsEmpty()) view->OnDeactivate();
+    }
+    bool IsValid() const { return !view->GetWindows().IsEmpty(); }
+
+    Array<RefPtr<CoreUI::Window>> windows;
+    RefPtr<QuarvelWorldInventoryView> view;
+};
 
 void BM_Inventory40_ScrollAndHoverFrame(benchmark::State& state) {
     World world;
-    Array<RefPtr<CoreUI::Window>> windows = world.ui->LoadLayout("playscreen.xml", true);
-    RefPtr<QuarvelWorldInventoryView> view = QuarvelWorldInventoryView::Create();
-    for (int32_t i = 0; i < windows.Size(); i++) {
-        if (windows[i]->GetTitle() == "inventory") view->AddWindow(windows[i]);
-    }
-    if (view->GetWindows().IsEmpty()) {
+    InventoryBar bar(world);
+    if (!bar.IsValid()) {
         state.SkipWithError("no inventory window in playscreen.xml");
         return;
     }
-    view->OnActivate();
-    view->Show();
-    for (int i = 0; i < ItemCount; i++) {
-        RefPtr<CoreUI::Item> item = CoreUI::Item::Create();
-        item->SetId(("item" + std::to_string(i)).c_str());
-        char text[64];
-        std::snprintf(text, sizeof(text), "1a000000-0000-4000-8000-%012d", i + 1);
-        item->guid = Guid::FromString(text);
-        item->SetSize(float2(50.0f, 50.0f));
-        item->SetPosition(float2(100.0f, 100.0f));
-        view->AddItem(item.Cast<CoreUI::Element>(), "an item", false);
-    }
-    // Every item flies in and lands before the frames are measured.
-    double now = 0.0;
-    int32_t frame = 0;
-    for (int i = 0; i < 40; i++) {
-        now += 0.25;
-        world.time->UpdateTime(now, ++frame);
-        world.ui->Update();
-        view->OnFrame();
-    }
+    QuarvelWorldInventoryView* view = bar.view.Get();
     const Array<QuarvelWorldInventoryView::InventorySlot>& slots = view->GetSlots();
     int32_t n = 0;
     for (auto _ : state) {
@@ -152,37 +168,94 @@ void BM_Inventory40_ScrollAndHoverFrame(benchmark::State& state) {
             view->ScrollUp();
         }
         CoreUI::UIManager::MouseState mouse{};
-        mouse.pixels = HoverPoint(slots[n % slots.Size()].element);
+        mouse.pixels = slots[n % slots.Size()].element->GetPosition();
         world.ui->ProcessInput(mouse);
         view->OnFrame();
         n++;
     }
-    view->OnDeactivate();
 }
 BENCHMARK(BM_Inventory40_ScrollAndHoverFrame);
 
+/// The same frame as a bare loop over the same 40 slots (positions, sizes and names taken
+/// from the engine's bar after the same landings): every slot gets its move (start, end,
+/// time, fade-in for the row coming into view), its new place and return place; the four
+/// rows in view are shown; the mouse is tested against the shown slots, topmost first, and
+/// the hovered item's name and place go to the tooltip.
 void BM_Inventory40_BareSlotLoop(benchmark::State& state) {
     struct Slot {
         float x, y, w, h;
+        float fromX, fromY, toX, toY, returnX, returnY, elapsed, duration, alpha;
+        bool fading, visible;
         std::string name;
     };
     std::vector<Slot> slots;
-    for (int i = 0; i < ItemCount; i++) {
-        slots.push_back({i % 2 == 0 ? 910.0f : 980.0f, 250.0f + float(i / 2) * 89.0f, 50.0f, 50.0f, "an item"});
+    int32_t rows = 0;
+    {
+        World world;
+        InventoryBar bar(world);
+        if (!bar.IsValid()) {
+            state.SkipWithError("no inventory window in playscreen.xml");
+            return;
+        }
+        for (const auto& slot : bar.view->GetSlots()) {
+            const float2 p = slot.element->GetPosition();
+            const float2 s = slot.element->GetSize();
+            Slot bare{};
+            bare.x = p.x();
+            bare.y = p.y();
+            bare.w = s.x();
+            bare.h = s.y();
+            bare.name = "Item number " + std::to_string(slots.size());
+            slots.push_back(bare);
+        }
+        rows = bar.view->GetScrollRows();
     }
+    const int32_t count = int32_t(slots.size());
+    std::string tooltipText;
+    float tooltipX = 0.0f, tooltipY = 0.0f;
+    bool tooltipShown = false;
     int32_t n = 0;
     for (auto _ : state) {
-        const float step = (n & 1) == 0 ? -90.0f : 90.0f;
-        const Slot& over = slots[size_t(n % ItemCount)];
-        const float mx = over.x, my = over.y;
-        const std::string* hovered = nullptr;
-        for (Slot& slot : slots) {
-            slot.y += step;
-            const bool hit = mx >= slot.x - slot.w / 2 && mx < slot.x + slot.w / 2 && my >= slot.y - step - slot.h / 2 &&
-                             my < slot.y - step + slot.h / 2;
-            if (hit) hovered = &slot.name;
+        const int32_t delta = (n & 1) == 0 ? -1 : 1;
+        rows -= delta;
+        const int32_t first = 2 * rows;
+        for (int32_t i = 0; i < count; i++) {
+            Slot& slot = slots[size_t(i)];
+            slot.fromX = slot.x;
+            slot.fromY = slot.y;
+            slot.toX = slot.x;
+            slot.toY = slot.y + 90.0f * float(delta);
+            slot.elapsed = 0.0f;
+            slot.duration = 0.6f;
+            slot.fading = (delta == -1 && (i == first + 6 || i == first + 7)) || (delta == 1 && (i == first || i == first + 1));
+            if (slot.fading) slot.alpha = 0.0f;
+            slot.returnX = slot.toX;
+            slot.returnY = slot.toY;
+            slot.x = slot.toX;
+            slot.y = slot.toY;
+            slot.visible = i >= first && i <= first + 7;
         }
-        benchmark::DoNotOptimize(hovered);
+        const Slot& over = slots[size_t(n % count)];
+        const float mx = over.x, my = over.y;
+        const Slot* hovered = nullptr;
+        for (int32_t i = count - 1; i >= 0; i--) {
+            const Slot& slot = slots[size_t(i)];
+            if (slot.visible && mx >= slot.x - slot.w / 2 && mx <= slot.x + slot.w / 2 && my >= slot.y - slot.h / 2 &&
+                my <= slot.y + slot.h / 2) {
+                hovered = &slot;
+                break;
+            }
+        }
+        tooltipShown = hovered != nullptr;
+        if (hovered) {
+            tooltipX = mx - 100.0f - 20.0f;
+            tooltipY = my - 18.0f + 40.0f;
+            tooltipText = hovered->name;
+        }
+        benchmark::DoNotOptimize(tooltipShown);
+        benchmark::DoNotOptimize(tooltipX);
+        benchmark::DoNotOptimize(tooltipY);
+        benchmark::DoNotOptimize(tooltipText.data());
         benchmark::ClobberMemory();
         n++;
     }

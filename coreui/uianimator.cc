@@ -7,48 +7,51 @@ VANTRIS_IMPLEMENT_CLASS(CoreUI::UIAnimator, "ANIM", Core::RefCounted)
 
 namespace CoreUI {
 
-UIAnimator::UIAnimator()
-    : startSize_(1.0f, 1.0f),
-      endSize_(2.0f, 2.0f),
-      size_(1.0f, 1.0f),
-      startPosition_(0.0f, 0.0f),
-      endPosition_(0.0f, 0.0f),
-      position_(0.0f, 0.0f),
-      startColor_(0.0f, 0.0f, 0.0f, 0.0f),
-      endColor_(0.0f, 0.0f, 0.0f, 0.0f),
-      color_(0.0f, 0.0f, 0.0f, 0.0f),
-      startUV_(0.0f, 0.0f, 0.0f, 0.0f),
-      endUV_(0.0f, 0.0f, 0.0f, 0.0f),
-      uv_(0.0f, 0.0f, 0.0f, 0.0f),
-      startAngle_(0.0f),
-      angleDelta_(0.0f),
-      angle_(0.0f),
-      finished_(false),
-      angleDuration_(0.0f),
-      moveDuration_(0.0f),
-      colorDuration_(0.0f),
-      angleElapsed_(0.0f),
-      moveElapsed_(0.0f),
-      alphaElapsed_(0.0f),
-      rgbElapsed_(0.0f),
-      running_(false),
-      bezier_(false),
-      control1_(0.0f, 0.0f),
-      control2_(0.0f, 0.0f),
-      hasSize_(false),
-      hasPosition_(false),
-      hasColor_(false),
-      hasUV_(false),
-      hasAngle_(false),
-      alphaFade_(false),
-      colorFade_(false),
-      shake_(false),
-      delay_(0.0f),
-      totalTime_(0.0f),
-      sizeDuration_(-1.0f),
-      sizeElapsed_(0.0f) {}
+UIAnimator::UIAnimator() { Reset(); }
 
 UIAnimator::~UIAnimator() = default;
+
+void UIAnimator::Reset() {
+    startSize_ = float2(1.0f, 1.0f);
+    endSize_ = float2(2.0f, 2.0f);
+    size_ = float2(1.0f, 1.0f);
+    startPosition_ = float2(0.0f, 0.0f);
+    endPosition_ = float2(0.0f, 0.0f);
+    position_ = float2(0.0f, 0.0f);
+    startColor_ = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    endColor_ = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    color_ = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    startUV_ = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    endUV_ = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    uv_ = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    startAngle_ = 0.0f;
+    angleDelta_ = 0.0f;
+    angle_ = 0.0f;
+    finished_ = false;
+    angleDuration_ = 0.0f;
+    moveDuration_ = 0.0f;
+    colorDuration_ = 0.0f;
+    angleElapsed_ = 0.0f;
+    moveElapsed_ = 0.0f;
+    alphaElapsed_ = 0.0f;
+    rgbElapsed_ = 0.0f;
+    running_ = false;
+    bezier_ = false;
+    control1_ = float2(0.0f, 0.0f);
+    control2_ = float2(0.0f, 0.0f);
+    hasSize_ = false;
+    hasPosition_ = false;
+    hasColor_ = false;
+    hasUV_ = false;
+    hasAngle_ = false;
+    alphaFade_ = false;
+    colorFade_ = false;
+    shake_ = false;
+    delay_ = 0.0f;
+    totalTime_ = 0.0f;
+    sizeDuration_ = -1.0f;
+    sizeElapsed_ = 0.0f;
+}
 
 bool UIAnimator::IsRunning() const { return running_; }
 bool UIAnimator::IsFinished() const { return finished_; }

@@ -19,6 +19,10 @@ class UIAnimator : public Core::RefCounted {
     UIAnimator();
     ~UIAnimator() override;
 
+    /// Back to the state of a new animator (no tracks, nothing elapsed), so that one
+    /// animator can serve a new move instead of a new one being made.
+    void Reset();
+
     virtual bool IsRunning() const;
     virtual bool IsFinished() const;
     /// Advances every track by `dt` seconds.

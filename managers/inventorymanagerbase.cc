@@ -12,6 +12,7 @@
 #include "game/entitymanager.h"
 #include "game/messages/q2dgamefeature/giveitem.h"
 #include "game/messages/q2dgamefeature/hotspotfeeded.h"
+#include "game/messages/q2dgamefeature/inventorysaving.h"
 #include "game/messages/q2dgamefeature/itemfound.h"
 #include "game/messages/q2dgamefeature/partscollected.h"
 #include "game/messages/q2dgamefeature/removingitemfrominventory.h"
@@ -384,4 +385,9 @@ void InventoryManagerBase::OnPartsCollected(const String& guids) {
     for (int32_t i = 0; i < texts.Size(); i++) Guid::FromString(texts[i]);
 }
 
-void InventoryManagerBase::BeforeSave() {}
+void InventoryManagerBase::BeforeSave() {
+    // The bars land what still flies to them first: an item they record on landing then
+    // belongs to the list written now. Recorded after the write, it was missing from the
+    // save and stayed in the emptied list as a record of its own into the next level.
+    Announce(RefPtr<Messaging::Message>(Q2DGameFeature::InventorySaving::Create()));
+}

@@ -93,6 +93,8 @@ public:
     virtual void LoadInventory();
     /// The Guids of the ";"-separated list; the item list does not change.
     virtual void OnPartsCollected(const String& guids);
+    /// Announces InventorySaving, so that items still flying to a bar are recorded before
+    /// the list is written.
     virtual void BeforeSave();
 
     /// Guids named by ReturnItem, in order of arrival (duplicates kept).

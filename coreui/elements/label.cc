@@ -38,7 +38,11 @@ void Label::Update() {
 }
 
 bool Label::HitTest(const float2& point) {
-    RefPtr<Element> mask = FindChildById("mask");
+    // Asked for every window and element under the mouse each frame: the id is made once,
+    // and a label without children has no mask to look for.
+    static const String MaskId("mask");
+    if (GetChildren().IsEmpty()) return Element::HitTest(point);
+    RefPtr<Element> mask = FindChildById(MaskId);
     if (mask.IsValid()) return mask->HitTest(point);
     return Element::HitTest(point);
 }

@@ -90,8 +90,10 @@ String Guid::AsString() const {
     return String(buf);
 }
 
-bool Guid::operator==(const Guid& rhs) const { return Compare(*this, rhs) == 0; }
-bool Guid::operator!=(const Guid& rhs) const { return Compare(*this, rhs) != 0; }
+// Equal fields are equal bytes (the value has no padding): one comparison of 16 bytes
+// instead of the field-by-field ordering.
+bool Guid::operator==(const Guid& rhs) const { return std::memcmp(&uuid_, &rhs.uuid_, sizeof(uuid_)) == 0; }
+bool Guid::operator!=(const Guid& rhs) const { return !(*this == rhs); }
 bool Guid::operator<(const Guid& rhs) const { return Compare(*this, rhs) < 0; }
 bool Guid::operator<=(const Guid& rhs) const { return Compare(*this, rhs) <= 0; }
 bool Guid::operator>(const Guid& rhs) const { return Compare(*this, rhs) > 0; }

@@ -133,6 +133,7 @@ void QuarvelWorldInventoryView::OnSave() { CommitPendingItems(); }
 void QuarvelWorldInventoryView::OnResetGame() {
     itemNames_.Clear();
     slotOrder_.Clear();
+    slotOrderGuids_.Clear();
     scrollRows_ = 0;
     scrollDownRequested_ = false;
     scrollUpRequested_ = false;
@@ -286,6 +287,8 @@ void QuarvelWorldInventoryView::RemoveItemByGuid(const Guid& itemGuid) {
     RefPtr<CoreUI::Canvas> canvas = GetCanvas();
     if (canvas.IsValid() && canvas->HasChild(slots_[index].element)) canvas->RemoveChild(slots_[index].element);
     if (!RemoveFromOrder(slotOrder_, itemGuid.AsString())) return;
+    slotOrderGuids_.Clear();
+    for (int32_t n = 0; n < slotOrder_.Size(); n++) slotOrderGuids_.Append(Guid::FromString(slotOrder_[n]));
     slots_.EraseIndex(FindSlot(itemGuid));
     RelayoutAll();
     ShowVisibleSlots();
@@ -314,6 +317,7 @@ float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
     int32_t n = slotOrder_.FindIndex(guidText);
     if (n == -1) {
         slotOrder_.Append(guidText);
+        slotOrderGuids_.Append(Guid::FromString(guidText));
         n = slotOrder_.Size() - 1;
     }
     return SlotPosition(n);
@@ -322,41 +326,57 @@ float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
 int32_t QuarvelWorldInventoryView::ScrollLimit(int32_t count) { return count % 2 == 1 ? count / 2 - 3 : count / 2 - 4; }
 
 void QuarvelWorldInventoryView::ShowVisibleSlots() {
-    for (const InventorySlot& slot : slots_) slot.element->SetVisible(false);
-    for (int32_t n = 2 * scrollRows_; n <= 2 * scrollRows_ + 7 && n < slotOrder_.Size(); n++) {
-        // The bar order holds Guid texts: read each once rather than writing every slot's
-        // Guid as text for every comparison (this runs at every scroll).
-        const Guid wanted = Guid::FromString(slotOrder_[n]);
-        for (const InventorySlot& slot : slots_) {
-            if (slot.itemGuid == wanted) {
-                slot.element->SetVisible(true);
-                break;
-            }
+    // Every slot's visibility is set once: hiding a picture that stays in view and showing it
+    // again would take its render record away and make it anew at every scroll.
+    slotShown_.Clear();
+    for (int32_t i = 0; i < slots_.Size(); i++) slotShown_.Append(false);
+    for (int32_t n = 2 * scrollRows_; n <= 2 * scrollRows_ + 7 && n < slotOrderGuids_.Size(); n++) {
+        const Guid& wanted = slotOrderGuids_[n];
+        // Slots and bar order agree until an item is removed: look at the same index first.
+        int32_t found = n < slots_.Size() && slots_[n].itemGuid == wanted ? n : -1;
+        for (int32_t i = 0; found == -1 && i < slots_.Size(); i++) {
+            if (slots_[i].itemGuid == wanted) found = i;
         }
+        if (found != -1) slotShown_[found] = true;
     }
+    for (int32_t i = 0; i < slots_.Size(); i++) slots_[i].element->SetVisible(slotShown_[i]);
+}
+
+CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) {
+    // A bar of many items scrolls without making and dropping an animator per item: the
+    // slot's own animator starts again when only the slot and its element hold it.
+    const int32_t holders = 1 + (slot.element->animator == slot.move ? 1 : 0);
+    if (slot.move.IsValid() && slot.move->GetRefCount() == holders) {
+        slot.move->Reset();
+    } else {
+        slot.move = CoreUI::UIAnimator::Create();
+    }
+    return slot.move.Get();
 }
 
 void QuarvelWorldInventoryView::RelayoutAll() {
-    for (const InventorySlot& slot : slots_) {
+    for (InventorySlot& slot : slots_) {
         const int32_t n = slotOrder_.FindIndex(slot.itemGuid.AsString());
         if (n == -1) continue;
         const float2 from = slot.element->GetPosition();
         const float2 to = SlotPosition(n);
-        RefPtr<CoreUI::UIAnimator> move = CoreUI::UIAnimator::Create();
+        CoreUI::UIAnimator* move = RestartMove(slot);
         move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
         move->SetShake(true);
-        slot.element->animator = move;
+        slot.element->animator = slot.move;
         if (CoreUI::Item* item = AsItem(slot.element)) item->SetReturnPosition(to);
         slot.element->SetPosition(to);
     }
 }
 
 void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
-    const RefPtr<CoreUI::Element>& element = slots_[index].element;
+    InventorySlot& slot = slots_[index];
+    const RefPtr<CoreUI::Element>& element = slot.element;
+    // Read before the slot's animator (which may be the element's) starts again.
     const float2 base = element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
     const float2 from = element->GetPosition();
     const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
-    RefPtr<CoreUI::UIAnimator> move = CoreUI::UIAnimator::Create();
+    CoreUI::UIAnimator* move = RestartMove(slot);
     move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
     move->SetShake(true);
     const int32_t first = 2 * scrollRows_;
@@ -368,7 +388,7 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
         move->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f), float4(1.0f, 1.0f, 1.0f, 1.0f), MoveSeconds);
         move->SetAlphaFade(true);
     }
-    element->animator = move;
+    if (element->animator != slot.move) element->animator = slot.move;
     if (CoreUI::Item* item = AsItem(element)) item->SetReturnPosition(to);
     element->SetPosition(to);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "coreui/element.h"
+#include "coreui/uianimator.h"
 #include "coreui/elements/text.h"
 #include "foundation/core/ptr.h"
 #include "foundation/util/array.h"
@@ -25,6 +26,7 @@ public:
         RefPtr<CoreUI::Element> element;
         bool committed = false;  // recorded with the inventory manager (or taken to the pointer)
         int32_t state = 2;
+        RefPtr<CoreUI::UIAnimator> move;  // the slot's moves in the bar, started again at each one
     };
 
     /// Pixels between two rows, and the distance of one scroll step.
@@ -95,14 +97,19 @@ private:
     /// Tells the inventory manager the item was found and adds it; scrolls to a new row.
     void RecordItem(int32_t index);
     int32_t FindSlot(const Guid& itemGuid) const;
+    /// The slot's move animator, reset for a new move (a new one when another holder might
+    /// still be reading it).
+    CoreUI::UIAnimator* RestartMove(InventorySlot& slot);
     void ShowText(const char* textGuid);
 
     Array<InventorySlot> slots_;
+    Array<bool> slotShown_;  // ShowVisibleSlots' scratch, one flag per slot
     RefPtr<CoreUI::Element> tooltip_;
     RefPtr<CoreUI::Text> tooltipText_;
     SortedMap<String, String> itemNames_;
     float rectRight_;
     Array<String> slotOrder_;
+    Array<Guid> slotOrderGuids_;  // the bar order's Guids read once, for the scrolls
     float rectLeft_;
     float rectTop_;
     String lastAddedGuid_;

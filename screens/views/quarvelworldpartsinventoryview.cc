@@ -15,6 +15,7 @@
 #include "game/globalattrsmanager.h"
 #include "game/messages/q2dgamefeature/hint.h"
 #include "game/messages/q2dgamefeature/hotspotfeeded.h"
+#include "game/messages/q2dgamefeature/inventorysaving.h"
 #include "game/messages/q2dgamefeature/removingitemfrominventory.h"
 #include "game/messages/q2dgamefeature/returnitem.h"
 #include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
@@ -125,6 +126,7 @@ void QuarvelWorldPartsInventoryView::OnActivate() {
     RegisterMessage(Q2DGameFeature::WrongItemPlaced::Id);
     RegisterMessage(Q2DGameFeature::ReturnItem::Id);
     RegisterMessage(Q2DGraphicsFeature::SetVisibilityMsg::Id);
+    RegisterMessage(Q2DGameFeature::InventorySaving::Id);
     SetupTooltip();
     // Listen to the inventory from the start, not only once the bar is first shown: the
     // items a saved game restores are announced at the first level load, before the play
@@ -182,6 +184,13 @@ void QuarvelWorldPartsInventoryView::OnSave() {
         if (InventoryManagerBase* inventory = Inventory()) inventory->PostItemFound(flights_[i].guid);
         OnPartCollected(String(flights_[i].name));
     }
+}
+
+void QuarvelWorldPartsInventoryView::LandBeforeInventorySave() {
+    // A part landed here may complete its item, which the item bar then takes and records
+    // at once with its other items in flight.
+    OnSave();
+    if (QuarvelWorldInventoryView* view = InventoryView()) view->CommitPendingItems();
 }
 
 void QuarvelWorldPartsInventoryView::OnResetGame() {
@@ -630,6 +639,8 @@ void QuarvelWorldPartsInventoryView::HandleMessage(const RefPtr<Messaging::Messa
         }
     } else if (msg->CheckId(Q2DGameFeature::WrongItemPlaced::Id)) {
         if (CoreUI::UIManager::HasInstance()) CoreUI::UIManager::Instance()->ClearCursorItem();
+    } else if (msg->CheckId(Q2DGameFeature::InventorySaving::Id)) {
+        LandBeforeInventorySave();
     } else if (msg->CheckId(Q2DGraphicsFeature::SetVisibilityMsg::Id)) {
         return;
     } else if (msg->CheckId(Actions::SetEnable::Id)) {

@@ -47,6 +47,9 @@ public:
     void OnLoad() override;
     /// Lands the flights still under way.
     void OnSave() override;
+    /// Before the inventory is written (the inventory manager's InventorySaving): lands the
+    /// flights still under way, then the item bar records the items still flying to it.
+    void LandBeforeInventorySave();
     void OnResetGame() override;
     void Show() override;
 

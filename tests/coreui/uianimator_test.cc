@@ -185,6 +185,36 @@ TEST(UIAnimatorTest, ZeroDurationMoveEndsAtOnce) {
     ExpectPoint(a->GetEndPosition(), 50, 60);
 }
 
+// A used animator that is reset runs a new move exactly as a new animator does: nothing of
+// its finished overshooting, fading, sized move is left over.
+TEST(UIAnimatorTest, AResetAnimatorRunsANewMoveAsANewOneDoes) {
+    RefPtr<UIAnimator> used = UIAnimator::Create();
+    used->SetDelay(0.1f);
+    used->SetMove(0, 0, 100, 0, 0.5f);
+    used->SetShake(true);
+    used->SetBezier(true);
+    used->SetSize(10, 10, 20, 20, 0.5f);
+    used->SetColor(float4(1, 1, 1, 0), float4(1, 1, 1, 1), 0.5f);
+    used->SetAlphaFade(true);
+    for (int i = 0; i < 10; i++) used->Step(0.25f);
+    ASSERT_TRUE(used->IsFinished());
+    used->Reset();
+
+    RefPtr<UIAnimator> fresh = UIAnimator::Create();
+    EXPECT_FALSE(used->IsFinished());
+    EXPECT_FALSE(used->HasPosition() || used->HasSize() || used->HasColor() || used->IsAlphaFade());
+    for (UIAnimator* a : {used.Get(), fresh.Get()}) {
+        a->SetMove(0, 200, 0, 290, 0.6f);
+        a->SetShake(true);
+    }
+    for (int i = 0; i < 6; i++) {
+        used->Step(0.2f);
+        fresh->Step(0.2f);
+        EXPECT_EQ(used->IsRunning(), fresh->IsRunning()) << i;
+        ExpectPoint(used->GetPosition(), fresh->GetPosition().x(), fresh->GetPosition().y());
+    }
+}
+
 TEST(SeaquenceAnimatorTest, SecondMoveStartsInTheFrameTheFirstEnds) {
     RefPtr<SeaquenceAnimator> seq = SeaquenceAnimator::Create();
     RefPtr<UIAnimator> first = UIAnimator::Create();

@@ -209,7 +209,7 @@ int FirstRun(const std::string& pictures) {
         return Fail(33, "the speaker mask did not fade in");
     }
     if (!mask->GetBool(Attr::Q2DVisible)) return Fail(34, "speaker mask hidden");
-    MoveTo(300.0f, 500.0f);
+    MoveTo(560.0f, 520.0f);  // where nothing of the hall is
     if (!Screenshot(pictures + "/dialogue.png")) return Fail(35, "no dialogue picture");
     if (!Dismiss()) return Fail(36, "the NPC window stayed");
 
@@ -474,8 +474,9 @@ TEST(HallWalkTest, DialogueInventoryHintAndPartsPlayWithRealMouseEvents) {
               std::string("demo_hall;") + kTalkerLine + ";");
 
     const fs::path references = fs::path(std::getenv("VANTRIS_TEST_DATA")) / "integration";
-    // The NPC window, the inventory bar with the tooltip left of the pointer, the parts bar.
-    ExpectRegionMatches(pictures + "/dialogue.png", references / "hallwalk_dialogue.png", 500, 60, 1024, 660);
+    // The NPC window over the talker left of the desk, the inventory bar with the tooltip left
+    // of the pointer, the parts bar.
+    ExpectRegionMatches(pictures + "/dialogue.png", references / "hallwalk_dialogue.png", 100, 60, 720, 620);
     ExpectRegionMatches(pictures + "/inventory.png", references / "hallwalk_inventory.png", 680, 160, 1024, 640);
     ExpectRegionMatches(pictures + "/parts.png", references / "hallwalk_parts.png", 0, 0, 400, 120);
     const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");

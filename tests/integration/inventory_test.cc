@@ -67,9 +67,10 @@ int PlayTheKey() {
     if (!held) return 30;
     if (!SwitchTo("demo_study")) return 31;
     if (inventory->GetItems().Size() != 1 || !held->Evaluate()) return 32;
+    // The key is switched away while it still flies into the bar: the bar records it before
+    // the inventory is written, so the study holds the hall's saved record, restored.
     const InventoryItemRecord restored = inventory->GetItems()[0];
-    // (The key flies into the inventory bar, which records it again as it lands there.)
-    if (restored.displayName != "The hall key" || restored.name != "hall_key_complete") return 33;
+    if (!restored.restored || restored.displayName != "The hall key" || restored.name != "hall_key_complete") return 33;
 
     if (!RunLine(std::string("ReleaseItemFromInventory guid=") + kKey)) return 40;
     if (held->Evaluate() || inventory->GetItems().Size() != 0) return 41;

@@ -6,6 +6,7 @@
 // a complete item absorbs, and the script's item actions reaching the real manager.
 #include "game/messages/q2dgamefeature/giveitem.h"
 #include "game/messages/q2dgamefeature/hotspotfeeded.h"
+#include "game/messages/q2dgamefeature/inventorysaving.h"
 #include "game/messages/q2dgamefeature/itemfound.h"
 #include "game/messages/q2dgamefeature/removingitemfrominventory.h"
 #include "game/messages/q2dgamefeature/returnitem.h"
@@ -75,9 +76,28 @@ public:
     std::vector<RefPtr<Q2DGameFeature::StartAddingItemToInventoryMsg>> adds;
 };
 
+/// Stands in for an inventory bar with an item still flying to it: told that the inventory
+/// is about to be written, it lands the item, which records it with the manager.
+class LandingBar : public Messaging::Port {
+    VANTRIS_DECLARE_CLASS(LandingBar)
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(Q2DGameFeature::InventorySaving::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>&) override {
+        heard++;
+        if (flying.IsValid()) InventoryManager::Instance()->AddItemByGuid(flying, false);
+        flying = Guid();
+    }
+    Guid flying;
+    int heard = 0;
+};
+
 }  // namespace InventoryTestSupport
 
 VANTRIS_IMPLEMENT_CLASS(InventoryTestSupport::InventoryListener, "TILS", Messaging::Port)
+VANTRIS_IMPLEMENT_CLASS(InventoryTestSupport::LandingBar, "TILB", Messaging::Port)
 
 namespace {
 
@@ -402,6 +422,27 @@ TEST_F(InventoryTest, TheListIsSavedAtALevelChangeAndAnnouncedAgainAfterTheLoad)
     Stop();
     EXPECT_EQ(Sql("SELECT hex(Guid), Name, NormalName, Q2DItemPictoGraphics FROM _Inventory ORDER BY rowid;"),
               ScriptTest::Blob(E(1)).substr(2, 32) + "|a1|Key of the game|pic\n" + ScriptTest::Blob(E(5)).substr(2, 32) + "|b1|Book|pic");
+}
+
+// An item that lands in a bar while the level is left is recorded before the list is
+// written: it is saved with the others and comes back, once, as a restored item (recorded
+// after the write, it was missing from the save and went on as a record of its own).
+TEST_F(InventoryTest, AnItemLandingAsTheLevelIsLeftIsSavedAndRestoredOnce) {
+    StartGame();
+    RefPtr<InventoryTestSupport::LandingBar> bar = InventoryTestSupport::LandingBar::Create();
+    bar->RegisterAcceptedMessages();
+    inv->AttachPort(bar.Get());
+    Give(1);
+    bar->flying = Id(E(5));
+
+    SwitchTo("B");
+    EXPECT_EQ(bar->heard, 1);
+    EXPECT_EQ(HeldNames(), (std::vector<std::string>{"a1", "b1"}));
+    const Array<InventoryItemRecord> items = inv->GetItems();
+    for (int32_t i = 0; i < items.Size(); i++) EXPECT_TRUE(items[i].restored) << items[i].name.AsCharPtr();
+    inv->RemovePort(bar.Get());
+    Stop();
+    EXPECT_EQ(Sql("SELECT Name FROM _Inventory ORDER BY rowid;"), "a1\nb1");
 }
 
 TEST_F(InventoryTest, AStoredCompleteItemLeavesItsPartsOutOfTheSave) {

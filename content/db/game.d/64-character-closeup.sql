@@ -5,10 +5,12 @@ BEGIN TRANSACTION;
 
 CREATE TABLE '_Instance_Character' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"VideoNames" TEXT,"VideoFiles" TEXT,"VideoTiming" TEXT,"DefaultVideo" TEXT,"DefaultColor" BLOB,"NormalSize" BLOB,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Q2DInputSize" BLOB);
 CREATE INDEX _Instance_Character__Level ON _Instance_Character ( _Level );
--- de640000-0000-4000-8000-000000000001, the talker at (754, 380), 256 by 256, depth 10,
--- standing on the floor right of the door: idle loops (running time 0), talk runs 2 s
+-- de640000-0000-4000-8000-000000000001, the talker at (120, 340), 256 by 256, depth 10,
+-- standing on the floor left of the desk, clear of the bars (the desk's zoom spot, depth 20,
+-- keeps the clicks where the two overlap, right of him): idle loops (running time 0), talk
+-- runs 2 s
 INSERT INTO _Instance_Character VALUES (X'000064DE000000408000000000000001', 'talker', 'hall_talker', 'demo_hall', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000803C440000BE43000020410000803F',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000F0420000AA43000020410000803F',
   'idle;talk', 'talker\idle.ogv;talker\talker.ogv', '0;2', 'idle', X'0000803F0000803F0000803F0000803F',
   X'00008043000080430000000000000000', 1, 1, X'00008043000080430000000000000000');
 

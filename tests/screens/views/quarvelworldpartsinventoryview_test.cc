@@ -11,6 +11,7 @@
 
 #include "coreui/elements/item.h"
 #include "db/attr/attributes.h"
+#include "game/messages/q2dgamefeature/inventorysaving.h"
 #include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
 #include "managers/inventorymanager.h"
 #include "screens/views/quarvelworldinventoryview.h"
@@ -233,6 +234,24 @@ TEST_F(PartsTest, AFlightUnderWayLandsWhenTheGameIsSaved) {
     parts->OnSave();
     EXPECT_EQ(parts->GetFlights()[0].done, 1);
     EXPECT_FALSE(parts->GetPictograms()[String("gem_1")]->GetVisibleFlag());
+}
+
+// Told that the inventory is about to be written, the bar lands its flights and the item bar
+// records what still flies to it, so that both are in the list written.
+TEST_F(PartsTest, TheInventorySavingNoticeLandsTheFlightsAndTheItemBarsItems) {
+    WaitingGem();
+    parts->HandleMessage(Found("gem_1", 1, "big_gem").Cast<Messaging::Message>());
+    RefPtr<CoreUI::Item> key = CoreUI::Item::Create();
+    key->SetId("key");
+    key->guid = Guid::FromString("6e000000-0000-4000-8000-000000000009");
+    inventory->AddItem(key.Cast<CoreUI::Element>(), "key", false);
+    ASSERT_FALSE(inventory->GetSlots()[0].committed);
+
+    parts->HandleMessage(RefPtr<Messaging::Message>(Q2DGameFeature::InventorySaving::Create()));
+    EXPECT_EQ(parts->GetFlights()[0].done, 1);
+    EXPECT_FALSE(parts->GetPictograms()[String("gem_1")]->GetVisibleFlag());
+    EXPECT_TRUE(inventory->GetSlots()[0].committed);
+    EXPECT_TRUE(key->IsDraggable());
 }
 
 TEST_F(PartsTest, TheTooltipNamesAnArrivedPartBesideTheMouse) {

@@ -72,7 +72,7 @@ protected:
     std::vector<int16_t> Recording() const {
         const std::string bytes = SoundTest::ReadFile(recording_);
         std::vector<int16_t> samples(bytes.size() / 4 * 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;
     }
 

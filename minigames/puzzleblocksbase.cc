@@ -433,8 +433,13 @@ bool PuzzleBlocksBase::IsNextToEmpty(int32_t piece) const {
 }
 
 bool PuzzleBlocksBase::AllPiecesIdle() const {
+    // A piece rests once its element has dropped the animator: one that has not taken its
+    // first step yet reports "not running" too. The game may start in a frame after the
+    // interface has updated its windows (its level's trigger runs later in the frame), and
+    // the start animation's input block must not be lifted before the pieces have moved;
+    // a click on a piece that still holds an animator is ignored.
     for (int32_t i = 0; i < pieces.Size(); i++) {
-        if (pieces[i]->animator.IsValid() && pieces[i]->animator->IsRunning()) return false;
+        if (pieces[i]->animator.IsValid()) return false;
     }
     return true;
 }

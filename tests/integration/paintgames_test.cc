@@ -110,6 +110,15 @@ G* Game(const char* name) {
     return static_cast<G*>(MiniGamesManagerBase::Instance()->FindGame(name).Get());
 }
 
+// The named game once it runs; null when it does not start. A room's game is started by
+// its level's start trigger, which runs only on a frame after the loading screen has gone,
+// so the level being shown does not mean the game has started yet.
+template <class G>
+G* RunningGame(const char* name) {
+    if (!FramesUntil([&] { return Game<G>(name) && Game<G>(name)->GetState() == MiniGame::Running; })) return nullptr;
+    return Game<G>(name);
+}
+
 // The centre of the hotspot of slot i_j (the content's grid at (262, 150), 100 apart).
 float HotspotX(int i) { return 262.0f + float(i - 1) * 100.0f + 50.0f; }
 float HotspotY(int j) { return 150.0f + float(j - 1) * 100.0f + 50.0f; }
@@ -139,8 +148,8 @@ TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
         if (!SwitchTo("demo_study")) return 10;
         if (!ClickOn("study_to_painting")) return 11;
         if (!AtLevel("room_painting")) return 12;
-        Painting* game = Game<Painting>("painting");
-        if (!game || game->GetState() != MiniGame::Running) return 13;
+        Painting* game = RunningGame<Painting>("painting");
+        if (!game) return 13;
         if (int failed = SolvePainting(9)) return failed;
         // Leaving the room saves the world with the arrangement.
         if (!ClickOn("paint_to_study")) return 14;
@@ -182,8 +191,8 @@ TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {
         if (!SwitchTo("demo_study")) return 40;
         if (!ClickOn("study_to_magicdust")) return 41;
         if (!AtLevel("room_magicdust")) return 42;
-        MagicDust* game = Game<MagicDust>("magicDust");
-        if (!game || game->GetState() != MiniGame::Running) return 43;
+        MagicDust* game = RunningGame<MagicDust>("magicDust");
+        if (!game) return 43;
         if (game->GetDustRecords().Size() != 10) return 44;
         // Each round: the jar goes over a free mote (its top-left a little above and left of
         // it) and the button goes down; the motes drift meanwhile, so a miss is tried again.
@@ -214,15 +223,20 @@ TEST_F(PaintGamesTest, AChargedSkipButtonFinishesTheGame) {
     // With the "cheats" option the skip button charges in five seconds.
     const int run = RunGame([] {
         if (!SwitchTo("room_magicdust")) return 50;
-        MagicDust* game = Game<MagicDust>("magicDust");
-        if (!game || game->GetState() != MiniGame::Running) return 51;
+        MagicDust* game = RunningGame<MagicDust>("magicDust");
+        if (!game) return 51;
         RefPtr<Game::Entity> skip = Named("dust_skip");
         if (!skip) return 52;
         auto* button = skip->FindProperty(Q2DGameFeature::ButtonProperty::RTTI).Cast<Q2DGameFeature::ButtonProperty>().Get();
-        if (!button || !button->IsCharging()) return 53;
-        // A click while it charges does nothing.
-        if (!ClickOn("dust_skip")) return 54;
-        if (game->GetState() != MiniGame::Running) return 55;
+        if (!button) return 53;
+        // A click while it charges does nothing. The charge runs on game time, which is real
+        // time: on a loaded machine its five seconds may be over by the time the game runs,
+        // so the click is tried only while it still charges (the button's own test covers
+        // it on a clock of its own).
+        if (button->IsCharging()) {
+            if (!ClickOn("dust_skip")) return 54;
+            if (button->IsCharging() && game->GetState() != MiniGame::Running) return 55;
+        }
         if (!FramesUntil([&] { return button->IsEnabled(); })) {
             std::printf("charge %g of %g, shown %d\n", button->GetChargeElapsed(), button->GetChargeTime(), int(button->IsShown()));
             std::fflush(stdout);

@@ -193,7 +193,7 @@ protected:
         manager->OnFrame();
     }
     void StepUntilIdle(PuzzleBlocksBase* game) {
-        // Animators count as moving from their first step on.
+        // A piece counts as moving until its element drops the animator.
         Step(game);
         for (int i = 0; i < 200 && !game->AllPiecesIdle(); i++) Step(game);
         Step(game);
@@ -316,6 +316,20 @@ TEST_F(BlocksTest, TheShuffleMakesExactlyItsCountOfLegalMovesThatNeverUndoTheLas
         EXPECT_FALSE(game->GetWindow()->IsInputBlocked());
         EXPECT_FALSE(game->IsStartAnimRunning());
     }
+}
+
+TEST_F(BlocksTest, TheStartAnimationKeepsInputBlockedUntilThePiecesHaveMoved) {
+    // The level's start trigger may run after the interface has updated its windows in that
+    // frame: the game's own frame then comes before the pieces' first animation step.
+    BeginBlocks({{101, "puzzleBlocksBase", "default", "notstarted", "", ""}});
+    PuzzleBlocksBase* game = Puzzle();
+    manager->StartGame("puzzleBlocksBase");
+    manager->OnFrame();
+    EXPECT_TRUE(game->GetWindow()->IsInputBlocked());
+    EXPECT_FALSE(game->AllPiecesIdle());
+    StepUntilIdle(game);
+    EXPECT_FALSE(game->GetWindow()->IsInputBlocked());
+    EXPECT_TRUE(game->AllPiecesIdle());
 }
 
 struct SectionCase {

@@ -252,6 +252,8 @@ const String& BenchText() {
 }
 
 void BM_TextLayoutAndVertices(benchmark::State& state) {
+    // The font's one pass from text to vertices, as the font server draws a text that
+    // changes at every draw.
     RefPtr<Font> font = BenchFont();
     const String& text = BenchText();  // 1,550 characters, in 2,000 per frame below
     std::vector<UIVertex> vertices(UIVertexCapacity);
@@ -263,8 +265,7 @@ void BM_TextLayoutAndVertices(benchmark::State& state) {
         stream.Begin(vertices.data(), UIVertexCapacity, &batches, nullptr, nullptr);
         for (const String* t : {&text, &part}) {
             float4 position(20, 20, 0.5f, 1);
-            Array<GlyphQuad> quads = font->LayoutText(position, float2(980, 700), float4(1, 1, 1, 1), *t, 0, 0);
-            font->BuildGlyphQuads(stream, quads, matrix44());
+            font->WriteText(stream, position, float2(980, 700), float4(1, 1, 1, 1), *t, 0, 0, matrix44());
         }
         benchmark::DoNotOptimize(vertices.data());
     }
@@ -274,10 +275,10 @@ void BM_TextLayoutAndVertices(benchmark::State& state) {
 void BM_BareGlyphVertexLoop(benchmark::State& state) {
     // The same vertices from a plain glyph table, as a hand-written layout would make
     // them: the same two texts in the same box, wrapped before a word that would pass the
-    // box's right edge (the width of a word summed from its glyphs' steps), pens snapped
-    // to whole pixels, six vertices per character (blanks included, as the font has a
-    // glyph for them). Only the font's work for other alignments, rotation, UTF-8 and
-    // missing glyphs is left out.
+    // box's right edge (the width of a word summed from its glyphs' steps; the blank
+    // before it becomes the line break), pens snapped to whole pixels, six vertices per
+    // character (other blanks included, as the font has a glyph for them). Only the
+    // font's work for other alignments, rotation, UTF-8 and missing glyphs is left out.
     struct Glyph { float u0, v0, u1, v1, w, h, offset, step; };
     Glyph glyphs[256] = {};
     for (int c = 32; c < 127; c++)
@@ -286,29 +287,34 @@ void BM_BareGlyphVertexLoop(benchmark::State& state) {
     const String& text = BenchText();
     const String part = text.ExtractRange(0, 450);
     std::vector<UIVertex> vertices(UIVertexCapacity);
-    const float4 colour(1, 1, 1, 1);
-    const float left = 20, top = 20, boxWidth = 980, lineStep = 18;
     auto clipX = [](float px) { return 2.0f * px / 1024.0f - 1.0f - 1.0f / 1024.0f; };
     auto clipY = [](float py) { return -(2.0f * py / 768.0f - 1.0f) + 1.0f / 768.0f; };
-    for (auto _ : state) {
-        UIVertex* v = vertices.data();
+    auto writeTexts = [&glyphs, &text, &part, clipX, clipY](UIVertex* v) {
+        // Its own locals, which the compiler keeps in registers between the stores.
+        const float4 colour(1, 1, 1, 1);
+        const float left = 20, top = 20, boxWidth = 980, lineStep = 18;
         for (const String* t : {&text, &part}) {
             const unsigned char* p = reinterpret_cast<const unsigned char*>(t->AsCharPtr());
             const unsigned char* end = p + t->Length();
+            const unsigned char* const begin = p;
             float x = left, y = top, lineWidth = 0;
-            while (p < end) {
+            while (true) {
                 const unsigned char* wordEnd = p;
                 float wordWidth = 0;
                 for (; wordEnd < end && *wordEnd != ' '; wordEnd++)
                     wordWidth += glyphs[*wordEnd].offset + glyphs[*wordEnd].step;
+                // The blank before a word is drawn when the word stays on its line, and
+                // is the line break before a word that wraps.
+                const unsigned char* from = p;
                 if (lineWidth > 0 && lineWidth + wordWidth > boxWidth) {
                     x = left;
                     y += lineStep;
                     lineWidth = 0;
+                } else if (p > begin) {
+                    from = p - 1;
                 }
-                const unsigned char* last = wordEnd < end ? wordEnd + 1 : wordEnd;  // with its blank
-                for (; p < last; p++) {
-                    const Glyph& g = glyphs[*p];
+                for (const unsigned char* q = from; q < wordEnd; q++) {
+                    const Glyph& g = glyphs[*q];
                     x += g.offset;
                     const float x0 = clipX(float(int(x))), x1 = clipX(float(int(x + g.w)));
                     const float y0 = clipY(float(int(y))), y1 = clipY(float(int(y + g.h)));
@@ -320,10 +326,31 @@ void BM_BareGlyphVertexLoop(benchmark::State& state) {
                     v[5].Set(x0, y1, 0.5f, colour, g.u0, g.v1);
                     v += 6;
                     x += g.step;
-                    lineWidth += g.offset + g.step;
                 }
+                if (wordEnd >= end) break;
+                lineWidth += wordWidth + glyphs[' '].offset + glyphs[' '].step;
+                p = wordEnd + 1;
             }
         }
+        return v;
+    };
+    // Fair only while it writes the font's vertices, byte for byte.
+    {
+        std::vector<UIVertex> expected(UIVertexCapacity);
+        Array<UIRenderBatch> batches;
+        UIVertexStream stream;
+        stream.Begin(expected.data(), UIVertexCapacity, &batches, nullptr, nullptr);
+        for (const String* t : {&text, &part}) {
+            float4 position(20, 20, 0.5f, 1);
+            BenchFont()->WriteText(stream, position, float2(980, 700), float4(1, 1, 1, 1), *t, 0, 0, matrix44());
+        }
+        const UIVertex* end = writeTexts(vertices.data());
+        if (end - vertices.data() != stream.GetVertexCount() ||
+            std::memcmp(vertices.data(), expected.data(), sizeof(UIVertex) * size_t(end - vertices.data())) != 0)
+            state.SkipWithError("the bare loop does not write the font's vertices");
+    }
+    for (auto _ : state) {
+        writeTexts(vertices.data());
         benchmark::DoNotOptimize(vertices.data());
     }
     state.SetItemsProcessed(state.iterations() * 2000);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #if defined(__SSE2__)
@@ -198,17 +199,23 @@ int32_t Font::Utf8CharLength(const char* text, const char* end) {
 }
 
 std::string Font::SliceText(const std::string& text) {
-    if (!QuarvelText::FontServer::HasInstance() || !QuarvelText::FontServer::Instance()->GetAutoSlice()) return text;
     std::string sliced;
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
+    SliceText(text.data(), text.data() + text.size(), sliced);
+    return sliced;
+}
+
+void Font::SliceText(const char* text, const char* end, std::string& out) {
+    if (!QuarvelText::FontServer::HasInstance() || !QuarvelText::FontServer::Instance()->GetAutoSlice()) {
+        out.assign(text, size_t(end - text));
+        return;
+    }
+    out.clear();
+    for (const char* p = text; p < end;) {
         const int32_t n = Utf8CharLength(p, end);
-        sliced.append(p, size_t(n));
-        sliced.push_back(' ');
+        out.append(p, size_t(n));
+        out.push_back(' ');
         p += n;
     }
-    return sliced;
 }
 
 const Font::Glyph* Font::LookupGlyph(int32_t code) const {
@@ -218,8 +225,10 @@ const Font::Glyph* Font::LookupGlyph(int32_t code) const {
 }
 
 Font::DenseGlyph Font::MakeDenseGlyph(const Glyph* g, float pageW, float pageH) const {
-    DenseGlyph d{g, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    DenseGlyph d{g, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     if (!g) return d;
+    d.inkWidth = g->right - g->left;
+    d.inkHeight = g->bottom - g->top;
     d.width = (g->right - g->left) + float(g->offset) + float(g->advance) + letterSpacing_;
     d.advance = (g->right - g->left) + float(g->advance) + letterSpacing_;
     d.offsetStep = float(g->offset) * StepFactor();
@@ -251,6 +260,11 @@ void Font::SetDenseTexCoords(float pageW, float pageH) const {
 inline const Font::DenseGlyph& Font::GlyphAt(const char* text, const char* end, int32_t& length,
                                              DenseGlyph& other) const {
     if (denseDirty_) BuildDenseGlyphs();
+    return DenseAt(text, end, length, other);
+}
+
+inline const Font::DenseGlyph& Font::DenseAt(const char* text, const char* end, int32_t& length,
+                                             DenseGlyph& other) const {
     const uint8_t lead = uint8_t(*text);
     if (lead < 0x80) {
         length = 1;
@@ -327,6 +341,7 @@ void Font::WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t
     };
     // The width of the line so far is kept as the walk goes, so every word is measured
     // once (the same sum as measuring the line from its start).
+    if (denseDirty_) BuildDenseGlyphs();
     char* p = begin;
     float lineWidth = 0.0f;
     bool firstWord = true;
@@ -335,7 +350,7 @@ void Font::WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t
         float wordWidth = 0.0f;
         while (wordEnd < end && *wordEnd != ' ' && *wordEnd != '\n') {
             int32_t length;
-            wordWidth += GlyphAt(wordEnd, end, length, other).width;
+            wordWidth += DenseAt(wordEnd, end, length, other).width;
             wordEnd += length;
         }
         if (wordEnd > end) wordEnd = end;
@@ -385,11 +400,214 @@ void Font::WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t
 // ---------------------------------------------------------------------------------------
 // Layout
 
-Array<GlyphQuad> Font::LayoutText(float4& position, const float2& boxSize, const float4& colour,
-                                  const String& source, int32_t alignment, float angle) const {
-    std::string text = SliceText(std::string(source.AsCharPtr(), size_t(source.Length())));
-    Array<GlyphQuad> quads(std::max<int32_t>(int32_t(text.size()), 1), 64);
-    const float z = position.z();
+namespace {
+
+/// The text being laid out or measured, kept from call to call so that laying a text out
+/// allocates nothing once the longest text has been seen (one per thread, as measuring
+/// may run beside drawing).
+thread_local std::string workText;
+
+/// Pixels to clip space, a half pixel off to hit texel centres.
+inline float ClipX(float px) { return 2.0f * px / 1024.0f - 1.0f - 1.0f / 1024.0f; }
+inline float ClipY(float py) { return -(2.0f * py / 768.0f - 1.0f) + 1.0f / 768.0f; }
+
+/// Keeps each glyph as a quad (the form the font server keeps per text element).
+struct QuadSink {
+    Array<GlyphQuad>& quads;
+    const float4 colour;
+    const float z;
+    float y0 = 0.0f, y1 = 0.0f;
+
+    void Row(float top, float bottom) {
+        y0 = top;
+        y1 = bottom;
+    }
+    template <class G>
+    void Upright(float x0, float x1, const G& d, int32_t) {
+        GlyphQuad quad;
+        Store4(&quad.corners[0], x0, y0, z, 1.0f);
+        Store4(&quad.corners[1], x0, y1, z, 1.0f);
+        Store4(&quad.corners[2], x1, y1, z, 1.0f);
+        Store4(&quad.corners[3], x1, y0, z, 1.0f);
+        Finish(quad, d);
+    }
+    template <class G>
+    void Rotated(const float (&x)[4], const float (&y)[4], const G& d, int32_t) {
+        GlyphQuad quad;
+        for (int32_t i = 0; i < 4; i++) quad.corners[i] = float4(x[i], y[i], z, 1.0f);
+        Finish(quad, d);
+    }
+    template <class G>
+    void Finish(GlyphQuad& quad, const G& d) {
+        Store4(&quad.uv[0], d.u0, d.v0, d.u0, d.v1);
+        Store4(&quad.uv[2], d.u1, d.v1, d.u1, d.v0);
+        Store4(&quad.colour, colour.x(), colour.y(), colour.z(), colour.w());
+        quads.Append(quad);
+    }
+};
+
+/// Two triangles per quad: top-left, top-right, bottom-left; top-right, bottom-right,
+/// bottom-left (corners counted top-left, bottom-left, bottom-right, top-right).
+constexpr int32_t TriangleCorners[6] = {0, 3, 1, 3, 2, 1};
+
+/// Writes each glyph straight into the stream as six vertices, keeping the quads too
+/// when `Keep`. Room is reserved in runs as BuildGlyphQuads reserves it, the characters
+/// still to come bounding the glyphs still to come; what the last run does not use is
+/// given back.
+template <bool Keep>
+class VertexSink {
+public:
+    VertexSink(UIVertexStream& stream, const RefPtr<Resources::ManagedTexture>& page,
+               const RefPtr<CoreGraphics::ShaderInstance>& shader, const float4& colour, float z,
+               const matrix44& transform, Array<GlyphQuad>* keep)
+        : stream_(stream), page_(page), shader_(shader), colour_(colour), z_(z),
+          quads_{Keep ? *keep : noQuads_, colour, z} {
+        const matrix44& t = transform;
+        m_[0] = t(0, 0), m_[1] = t(0, 1), m_[2] = t(0, 2), m_[3] = t(1, 0), m_[4] = t(1, 1), m_[5] = t(1, 2);
+        m_[6] = t(2, 0), m_[7] = t(2, 1), m_[8] = t(2, 2), m_[9] = t(3, 0), m_[10] = t(3, 1), m_[11] = t(3, 2);
+        identity_ = m_[0] == 1.0f && m_[4] == 1.0f && m_[8] == 1.0f && m_[1] == 0.0f && m_[2] == 0.0f &&
+                    m_[3] == 0.0f && m_[5] == 0.0f && m_[6] == 0.0f && m_[7] == 0.0f && m_[9] == 0.0f &&
+                    m_[10] == 0.0f && m_[11] == 0.0f;
+#if defined(__SSE2__)
+        alphas_ = _mm_set1_ps(colour.w());
+        greenBlueAlpha_ = _mm_setr_ps(colour.y(), colour.z(), colour.w(), colour.w());
+#endif
+        stream_.BreakBatch();
+    }
+
+    /// The top and bottom of the upright glyphs that follow.
+    void Row(float y0, float y1) {
+        if constexpr (Keep) quads_.Row(y0, y1);
+        y0_ = y0;
+        y1_ = y1;
+#if defined(__SSE2__)
+        top_ = _mm_setr_ps(0.0f, y0, z_, colour_.x());
+        bottom_ = _mm_setr_ps(0.0f, y1, z_, colour_.x());
+#endif
+    }
+    template <class G>
+    void Upright(float x0, float x1, const G& d, int32_t remaining) {
+        if constexpr (Keep) quads_.Upright(x0, x1, d, remaining);
+        UIVertex* v = Next(remaining);
+#if defined(__SSE2__)
+        if (identity_) {
+            // Each vertex in two 16-byte stores and one float (x y z r, g b a u, v): writing
+            // the vertices is most of what laying a text out costs.
+            static_assert(offsetof(G, v1) == offsetof(G, u0) + 3 * sizeof(float));
+            const __m128 left = _mm_set_ss(x0), right = _mm_set_ss(x1);
+            const __m128 topLeft = _mm_move_ss(top_, left), topRight = _mm_move_ss(top_, right);
+            const __m128 bottomLeft = _mm_move_ss(bottom_, left), bottomRight = _mm_move_ss(bottom_, right);
+            const __m128 uv = _mm_loadu_ps(&d.u0);                   // u0 v0 u1 v1
+            const __m128 au0 = _mm_unpacklo_ps(alphas_, uv);         // a u0 a v0
+            const __m128 au1 = _mm_unpackhi_ps(alphas_, uv);         // a u1 a v1
+            const __m128 gbau0 = _mm_shuffle_ps(greenBlueAlpha_, au0, _MM_SHUFFLE(1, 0, 1, 0));
+            const __m128 gbau1 = _mm_shuffle_ps(greenBlueAlpha_, au1, _MM_SHUFFLE(1, 0, 1, 0));
+            const float v0 = d.v0, v1 = d.v1;
+            auto put = [](UIVertex& out, __m128 xyzr, __m128 gbau, float tv) {
+                _mm_storeu_ps(&out.x, xyzr);
+                _mm_storeu_ps(&out.g, gbau);
+                out.v = tv;
+            };
+            put(v[0], topLeft, gbau0, v0);
+            put(v[1], topRight, gbau1, v0);
+            put(v[2], bottomLeft, gbau0, v1);
+            put(v[3], topRight, gbau1, v0);
+            put(v[4], bottomRight, gbau1, v1);
+            put(v[5], bottomLeft, gbau0, v1);
+            return;
+        }
+#endif
+        const float x[4] = {x0, x0, x1, x1}, y[4] = {y0_, y1_, y1_, y0_};
+        Write(v, x, y, d);
+    }
+    template <class G>
+    void Rotated(const float (&x)[4], const float (&y)[4], const G& d, int32_t remaining) {
+        if constexpr (Keep) quads_.Rotated(x, y, d, remaining);
+        Write(Next(remaining), x, y, d);
+    }
+    /// Gives back the room reserved and not used; answers the vertices written.
+    int32_t Finish() {
+        const int32_t unused = int32_t(runEnd_ - next_);
+        if (unused > 0) stream_.GiveBack(unused);
+        next_ = runEnd_;
+        return written_ - unused;
+    }
+
+private:
+    /// Room for the next glyph's six vertices; `remaining` characters are still to come.
+    UIVertex* Next(int32_t remaining) {
+        if (next_ == runEnd_) {
+            const int32_t room = (stream_.GetCapacity() - stream_.GetVertexCount()) / 6;
+            const int32_t run = std::min(remaining, room > 0 ? room : std::max(1, stream_.GetCapacity() / 6));
+            next_ = stream_.Reserve(6 * run, page_, shader_);
+            runEnd_ = next_ + 6 * run;
+            written_ += 6 * run;
+        }
+        UIVertex* v = next_;
+        next_ += 6;
+        return v;
+    }
+    /// The corners (x, y, z, 1) times the transform (w set to 1, not computed), as
+    /// BuildGlyphQuads writes them.
+    template <class G>
+    void Write(UIVertex* v, const float (&x)[4], const float (&y)[4], const G& d) const {
+        const float z = z_;
+        float px[4], py[4], pz[4];
+        for (int32_t k = 0; k < 4; k++) {
+            if (identity_) {
+                px[k] = x[k];
+                py[k] = y[k];
+                pz[k] = z;
+            } else {
+                px[k] = x[k] * m_[0] + y[k] * m_[3] + z * m_[6] + m_[9];
+                py[k] = x[k] * m_[1] + y[k] * m_[4] + z * m_[7] + m_[10];
+                pz[k] = x[k] * m_[2] + y[k] * m_[5] + z * m_[8] + m_[11];
+            }
+        }
+        const float u[4] = {d.u0, d.u0, d.u1, d.u1}, tv[4] = {d.v0, d.v1, d.v1, d.v0};
+        for (int32_t k = 0; k < 6; k++) {
+            const int32_t c = TriangleCorners[k];
+            v[k].Set(px[c], py[c], pz[c], colour_, u[c], tv[c]);
+        }
+    }
+
+    UIVertexStream& stream_;
+    const RefPtr<Resources::ManagedTexture>& page_;
+    const RefPtr<CoreGraphics::ShaderInstance>& shader_;
+    const float4 colour_;
+    const float z_;
+    static inline Array<GlyphQuad> noQuads_;  // stands in for `keep` when not kept (never written)
+    QuadSink quads_;
+    float m_[12];
+    bool identity_;
+    float y0_ = 0.0f, y1_ = 0.0f;
+#if defined(__SSE2__)
+    __m128 alphas_, greenBlueAlpha_;
+    __m128 top_ = _mm_setzero_ps(), bottom_ = _mm_setzero_ps();  // 0 y z r of the row
+#endif
+    UIVertex* next_ = nullptr;
+    UIVertex* runEnd_ = nullptr;  // the end of the room reserved
+    int32_t written_ = 0;         // vertices reserved
+};
+
+/// The shader text is drawn with: the normal particle shader.
+const RefPtr<CoreGraphics::ShaderInstance>& TextShader() {
+    static const RefPtr<CoreGraphics::ShaderInstance> noShader;
+    return Magic::MagicServer::HasInstance() ? Magic::MagicServer::Instance()->GetNormalShader() : noShader;
+}
+
+/// Truncation of a pen position before it goes to clip space: std::trunc without the
+/// library call. Floats of 2^23 and more (and NaN) are whole already; the sign of a zero
+/// is lost, which the mapping to clip space (an offset added) never shows.
+inline float Whole(float v) { return std::fabs(v) < 8388608.0f ? float(int32_t(v)) : v; }
+
+}  // namespace
+
+template <class Sink>
+bool Font::LayOut(float4& position, const float2& boxSize, const String& source, int32_t alignment, float angle,
+                  Sink& sink) const {
+    std::string& text = workText;
+    SliceText(source.AsCharPtr(), source.AsCharPtr() + source.Length(), text);
     position.x() = Truncate(position.x());
     position.y() = Truncate(position.y());
     WrapText(position.x(), position.y(), boxSize.x(), boxSize.y(), alignment, angle, text);
@@ -403,10 +621,13 @@ Array<GlyphQuad> Font::LayoutText(float4& position, const float2& boxSize, const
     const int32_t align = alignment & 3;
     // Only centred text needs the widest line.
     const float widest = align == 2 ? MeasureLines(begin, end, true, angle) : 0.0f;
-    float penX = position.x();
-    float justification = 0.0f;
-
-    auto placeLine = [&](const char* lineStart) {
+    // Where a line starts and the justification of its blanks (kept from the line before
+    // when this one has no blank). Values in and out, so that the pen stays in registers
+    // in the loop below, away from the vertex stores.
+    struct LineStart {
+        float penX, justification;
+    };
+    auto placeLine = [this, end, align, widest, angle](const char* lineStart, float penX, float justification) {
         if (align == 1) {
             penX -= MeasureLines(lineStart, end, false, angle);
         } else if (align == 2) {
@@ -418,79 +639,94 @@ Array<GlyphQuad> Font::LayoutText(float4& position, const float2& boxSize, const
                 if (justification > 10.0f) justification = 0.0f;
             }
         }
+        return LineStart{penX, justification};
     };
-    placeLine(begin);
-    if (!PageLoaded()) return quads;
+    const LineStart first = placeLine(begin, position.x(), 0.0f);
+    if (!PageLoaded()) return false;
 
-    RefPtr<CoreGraphics::Texture> page = pageTexture_->GetTexture();
-    const float pageW = float(std::max(1, page->GetWidth()));
-    const float pageH = float(std::max(1, page->GetHeight()));
-    SetDenseTexCoords(pageW, pageH);
-    // Pixels to clip space, a half pixel off to hit texel centres.
-    auto clipX = [](float px) { return 2.0f * px / 1024.0f - 1.0f - 1.0f / 1024.0f; };
-    auto clipY = [](float py) { return -(2.0f * py / 768.0f - 1.0f) + 1.0f / 768.0f; };
-    float lastGy = std::nanf(""), lastH = 0.0f, y0 = 0.0f, y1 = 0.0f;
+    const RefPtr<CoreGraphics::Texture> page = pageTexture_->GetTexture();
+    SetDenseTexCoords(float(std::max(1, page->GetWidth())), float(std::max(1, page->GetHeight())));
+    const float originX = position.x();
     // One loop for unrotated text and one for rotated text, each without the other's tests.
-    auto layOut = [&](auto uprightTag) {
-        DenseGlyph other;
+    auto layOut = [&](auto uprightTag, float penY) {
         constexpr bool upright = decltype(uprightTag)::value;
+        DenseGlyph other;
+        float penX = first.penX, justification = first.justification;
+        float lastGy = std::nanf(""), lastH = 0.0f;
         for (const char* p = begin; p < end;) {
             if (*p == '\n') {
-                position.y() += line * c;
-                penX = position.x() + line * s;
-                placeLine(p + 1);
+                // Unrotated, the cosine is 1 and the sine 0: the steps go unscaled.
+                penY += upright ? line : line * c;
+                const LineStart next = placeLine(p + 1, upright ? originX : originX + line * s, justification);
+                penX = next.penX;
+                justification = next.justification;
                 p++;
                 continue;
             }
             int32_t n;
-            const DenseGlyph& d = GlyphAt(p, end, n, other);
-            if (const Glyph* g = d.glyph) {
-                penX += d.offsetStep * c;
-                if constexpr (!upright) position.y() -= d.offsetStep * s;
-                const float w = g->right - g->left, h = g->bottom - g->top;
-                const float gx = penX, gy = position.y();
-                GlyphQuad quad;
+            const DenseGlyph& d = DenseAt(p, end, n, other);
+            if (d.glyph) {
+                penX += upright ? d.offsetStep : d.offsetStep * c;
+                if constexpr (!upright) penY -= d.offsetStep * s;
+                const float w = d.inkWidth, h = d.inkHeight;
+                const float gx = penX, gy = penY;
                 if constexpr (upright) {
                     // Unrotated, the corners share two x and two y values, and the y values
                     // stay the same along a line of glyphs of one height.
-                    const float x0 = clipX(Truncate(gx)), x1 = clipX(Truncate(gx + w));
                     if (gy != lastGy || h != lastH) {
                         lastGy = gy;
                         lastH = h;
-                        y0 = clipY(Truncate(gy));
-                        y1 = clipY(Truncate(gy + h));
+                        sink.Row(ClipY(Whole(gy)), ClipY(Whole(gy + h)));
                     }
-                    Store4(&quad.corners[0], x0, y0, z, 1.0f);
-                    Store4(&quad.corners[1], x0, y1, z, 1.0f);
-                    Store4(&quad.corners[2], x1, y1, z, 1.0f);
-                    Store4(&quad.corners[3], x1, y0, z, 1.0f);
+                    sink.Upright(ClipX(Whole(gx)), ClipX(Whole(gx + w)), d, int32_t(end - p));
                 } else {
-                    const float px[4] = {Truncate(gx), Truncate(gx + h * sinT), Truncate(gx + h * sinT + w * cosT),
-                                         Truncate(gx + w * cosT)};
-                    const float py[4] = {Truncate(gy), Truncate(gy + h * cosT), Truncate(gy + h * cosT - w * sinT),
-                                         Truncate(gy - w * sinT)};
-                    for (int32_t i = 0; i < 4; i++) quad.corners[i] = float4(clipX(px[i]), clipY(py[i]), z, 1.0f);
+                    const float x[4] = {ClipX(Whole(gx)), ClipX(Whole(gx + h * sinT)),
+                                        ClipX(Whole(gx + h * sinT + w * cosT)), ClipX(Whole(gx + w * cosT))};
+                    const float y[4] = {ClipY(Whole(gy)), ClipY(Whole(gy + h * cosT)),
+                                        ClipY(Whole(gy + h * cosT - w * sinT)), ClipY(Whole(gy - w * sinT))};
+                    sink.Rotated(x, y, d, int32_t(end - p));
                 }
-                Store4(&quad.uv[0], d.u0, d.v0, d.u0, d.v1);
-                Store4(&quad.uv[2], d.u1, d.v1, d.u1, d.v0);
-                Store4(&quad.colour, colour.x(), colour.y(), colour.z(), colour.w());
-                quads.Append(quad);
                 if (*p == ' ') penX += justification;
-                penX += d.advanceStep * c;
-                if constexpr (!upright) position.y() -= d.advanceStep * s;
+                penX += upright ? d.advanceStep : d.advanceStep * c;
+                if constexpr (!upright) penY -= d.advanceStep * s;
             }
             p += n;
         }
+        return penY;
     };
-    if (theta == 0.0f) layOut(std::true_type());
-    else layOut(std::false_type());
+    position.y() = theta == 0.0f ? layOut(std::true_type(), position.y()) : layOut(std::false_type(), position.y());
+    return true;
+}
+
+Array<GlyphQuad> Font::LayoutText(float4& position, const float2& boxSize, const float4& colour,
+                                  const String& source, int32_t alignment, float angle) const {
+    Array<GlyphQuad> quads(std::max<int32_t>(source.Length(), 1), 64);
+    QuadSink sink{quads, colour, position.z()};
+    LayOut(position, boxSize, source, alignment, angle, sink);
     return quads;
+}
+
+int32_t Font::WriteText(UIVertexStream& stream, float4& position, const float2& boxSize, const float4& colour,
+                        const String& text, int32_t alignment, float angle, const matrix44& transform,
+                        Array<GlyphQuad>* keep) const {
+    if (!keep) {
+        VertexSink<false> sink(stream, pageTexture_, TextShader(), colour, position.z(), transform, nullptr);
+        LayOut(position, boxSize, text, alignment, angle, sink);
+        return sink.Finish();
+    }
+    // Room for a quad per byte at once (a character is at least one byte).
+    if (keep->Capacity() < text.Length()) *keep = Array<GlyphQuad>(text.Length(), 64);
+    else keep->Clear();
+    VertexSink<true> sink(stream, pageTexture_, TextShader(), colour, position.z(), transform, keep);
+    LayOut(position, boxSize, text, alignment, angle, sink);
+    return sink.Finish();
 }
 
 float4 Font::GetTextExtent(float x, float y, float boxWidth, float boxHeight, int32_t alignment,
                            const String& source) const {
     DenseGlyph other;
-    std::string text = SliceText(std::string(source.AsCharPtr(), size_t(source.Length())));
+    std::string& text = workText;
+    SliceText(source.AsCharPtr(), source.AsCharPtr() + source.Length(), text);
     WrapText(x, y, boxWidth, boxHeight, alignment, 0.0f, text);
     const char* begin = text.data();
     const char* end = begin + text.size();
@@ -525,9 +761,7 @@ float4 Font::GetTextExtent(float x, float y, float boxWidth, float boxHeight, in
 
 int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& quads,
                               const matrix44& transform) const {
-    static const RefPtr<CoreGraphics::ShaderInstance> noShader;
-    const RefPtr<CoreGraphics::ShaderInstance>& shader =
-        Magic::MagicServer::HasInstance() ? Magic::MagicServer::Instance()->GetNormalShader() : noShader;
+    const RefPtr<CoreGraphics::ShaderInstance>& shader = TextShader();
     const matrix44& t = transform;
     const float m00 = t(0, 0), m01 = t(0, 1), m02 = t(0, 2), m10 = t(1, 0), m11 = t(1, 1), m12 = t(1, 2);
     const float m20 = t(2, 0), m21 = t(2, 1), m22 = t(2, 2), m30 = t(3, 0), m31 = t(3, 1), m32 = t(3, 2);
@@ -535,8 +769,7 @@ int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& qu
     const bool identity = m00 == 1.0f && m11 == 1.0f && m22 == 1.0f && m01 == 0.0f && m02 == 0.0f && m10 == 0.0f &&
                           m12 == 0.0f && m20 == 0.0f && m21 == 0.0f && m30 == 0.0f && m31 == 0.0f && m32 == 0.0f;
     stream.BreakBatch();
-    // Two triangles: top-left, top-right, bottom-left; top-right, bottom-right, bottom-left.
-    static const int32_t order[6] = {0, 3, 1, 3, 2, 1};
+    const int32_t* order = TriangleCorners;
     const int32_t total = quads.Size();
     const int32_t fullRun = std::max(1, stream.GetCapacity() / 6);
     for (int32_t i = 0; i < total;) {

@@ -58,6 +58,13 @@ public:
                          const String& text) const;
     /// Writes the quads as vertices with the page texture and the normal particle shader.
     int32_t BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& quads, const matrix44& transform) const;
+    /// Lays the text out and writes its vertices in one pass: the vertices LayoutText and
+    /// BuildGlyphQuads give, without the quads in between. With `keep`, the quads are also
+    /// laid into it (its storage reused) for drawing the same layout again. Answers the
+    /// number of vertices written.
+    int32_t WriteText(UIVertexStream& stream, float4& position, const float2& boxSize, const float4& colour,
+                      const String& text, int32_t alignment, float angle, const matrix44& transform,
+                      Array<GlyphQuad>* keep = nullptr) const;
 
     // Text helpers. `end` bounds every read: a sequence cut by the end, or a lead byte
     // whose continuation bytes are missing, is one byte that decodes as '?'.
@@ -65,6 +72,8 @@ public:
     static int32_t Utf8CharLength(const char* text, const char* end);
     /// With the font server's auto slicing on, a blank after every character.
     static std::string SliceText(const std::string& text);
+    /// The same into `out`, whose storage is reused.
+    static void SliceText(const char* text, const char* end, std::string& out);
     void WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t alignment, float angle,
                   std::string& text) const;
     float MeasureLines(const char* text, const char* end, bool allLines, float angle) const;
@@ -84,6 +93,12 @@ private:
     float StepFactor() const { return scale_ * advanceScale_; }
     bool PageLoaded() const;
     const Glyph* LookupGlyph(int32_t code) const;
+    /// Wraps and aligns the text and hands each glyph's corners to `sink`: the one layout
+    /// behind LayoutText and WriteText. False, with nothing handed over, while the page
+    /// texture is not loaded.
+    template <class Sink>
+    bool LayOut(float4& position, const float2& boxSize, const String& source, int32_t alignment, float angle,
+                Sink& sink) const;
 
     SortedMap<int32_t, Glyph> glyphs_;
     float lineHeight_;
@@ -101,6 +116,7 @@ private:
     // the glyphs change (the widths) or the page size changes (the coordinates).
     struct DenseGlyph {
         const Glyph* glyph;
+        float inkWidth, inkHeight;  // the glyph's rectangle on the page
         float width;    // ink width, offset, advance and letter spacing: what a line measures
         float advance;  // ink width, advance and letter spacing: the pen's step before scaling
         float offsetStep, advanceStep;  // offset and advance scaled: the pen's steps
@@ -110,6 +126,8 @@ private:
     /// The entry of the character at `text` (before `end`) and its length in bytes; a
     /// character beyond the table is looked up into `other`, which is then returned.
     const DenseGlyph& GlyphAt(const char* text, const char* end, int32_t& length, DenseGlyph& other) const;
+    /// The same once the table is built (no test for changed glyphs): for inner loops.
+    const DenseGlyph& DenseAt(const char* text, const char* end, int32_t& length, DenseGlyph& other) const;
     DenseGlyph MakeDenseGlyph(const Glyph* glyph, float pageW, float pageH) const;
     void BuildDenseGlyphs() const;
     void SetDenseTexCoords(float pageW, float pageH) const;

@@ -49,7 +49,11 @@ int32_t FontServer::DrawTextElement(UIVertexStream& stream, const CoreUI::UIRend
     const float4 boxSize(record.corners[1].x(), record.corners[1].y(), record.corners[1].z(), 1.0f);
     RefPtr<Font> font = GetFont(record.fontName);
 
-    auto layout = [&](TextCacheEntry& entry) {
+    // A changed record is laid out and written in one pass that keeps its quads for the
+    // draws to come, unless it was laid out at its last draw too: a text that changes at
+    // every draw (a clock, a counter) would never draw those quads. Once it stays the
+    // same, it waits for its quads and is laid out once more, keeping them.
+    auto layout = [&](TextCacheEntry& entry, bool keep) {
         entry.position = position;
         entry.boxSize = boxSize;
         entry.colour = record.color;
@@ -57,33 +61,38 @@ int32_t FontServer::DrawTextElement(UIVertexStream& stream, const CoreUI::UIRend
         entry.angle = record.angle;
         entry.text = record.text;
         entry.fontName = record.fontName;
-        float4 pen = position;
-        entry.quads = font->LayoutText(pen, float2(boxSize.x(), boxSize.y()), record.color, record.text,
-                                       record.align, record.angle);
         entry.layouts++;
+        entry.laidOutLastDraw = true;
+        if (!keep) entry.quads.Clear();
+        float4 pen = position;
+        return font->WriteText(stream, pen, float2(boxSize.x(), boxSize.y()), record.color, record.text,
+                               record.align, record.angle, transform, keep ? &entry.quads : nullptr);
     };
 
-    int32_t index = textCache_.FindIndex(record.id);
+    const int32_t index = textCache_.FindIndex(record.id);
     if (index == -1) {
-        TextCacheEntry entry;
-        layout(entry);
-        textCache_.Add(record.id, entry);
-        index = textCache_.FindIndex(record.id);
-    } else {
-        TextCacheEntry& entry = textCache_.ValueAtIndex(index);
-        const bool changed =
-            entry.position.x() != position.x() || entry.position.y() != position.y() ||
-            entry.position.z() != position.z() || entry.text != record.text || entry.colour.x() != record.color.x() ||
-            entry.colour.y() != record.color.y() || entry.colour.z() != record.color.z() ||
-            entry.colour.w() != record.color.w() || entry.boxSize.x() != boxSize.x() ||
-            entry.boxSize.y() != boxSize.y() || entry.boxSize.z() != boxSize.z() ||
-            entry.alignment != record.align || entry.angle != record.angle;
-        // A change of font lays the text out again too, so its quads match the page drawn.
-        const bool fontChanged = entry.fontName != record.fontName;
-        const bool waiting = entry.quads.IsEmpty() && !record.text.IsEmpty();
-        if (changed || fontChanged || waiting) layout(entry);
+        TextCacheEntry fresh;
+        fresh.position = position;
+        fresh.boxSize = boxSize;
+        fresh.colour = record.color;
+        textCache_.Add(record.id, fresh);
+        return layout(textCache_.ValueAtIndex(textCache_.FindIndex(record.id)), true);
     }
-    return font->BuildGlyphQuads(stream, textCache_.ValueAtIndex(index).quads, transform);
+    TextCacheEntry& entry = textCache_.ValueAtIndex(index);
+    const bool changed =
+        entry.position.x() != position.x() || entry.position.y() != position.y() ||
+        entry.position.z() != position.z() || entry.text != record.text || entry.colour.x() != record.color.x() ||
+        entry.colour.y() != record.color.y() || entry.colour.z() != record.color.z() ||
+        entry.colour.w() != record.color.w() || entry.boxSize.x() != boxSize.x() ||
+        entry.boxSize.y() != boxSize.y() || entry.boxSize.z() != boxSize.z() || entry.alignment != record.align ||
+        entry.angle != record.angle;
+    // A change of font lays the text out again too, so its quads match the page drawn.
+    const bool fontChanged = entry.fontName != record.fontName;
+    const bool waiting = entry.quads.IsEmpty() && !record.text.IsEmpty();
+    if (changed || fontChanged) return layout(entry, !entry.laidOutLastDraw);
+    if (waiting) return layout(entry, true);
+    entry.laidOutLastDraw = false;
+    return font->BuildGlyphQuads(stream, entry.quads, transform);
 }
 
 void FontServer::ReleaseTextCache(int32_t id) {

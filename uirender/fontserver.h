@@ -1,7 +1,8 @@
 // The font server: the registry of the bitmap fonts the interface draws with, and the text
 // drawer of the UI renderer. It keeps the glyph quads of every text record's last layout
-// and lays a text out again only when its record changed. Per-thread singleton of the
-// main thread, opened and closed by the graphics handler.
+// and lays a text out again only when its record changed (a record that changes at every
+// draw is written without keeping quads). Per-thread singleton of the main thread, opened
+// and closed by the graphics handler.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,9 @@ public:
         float angle = 0.0f;
         String text;
         String fontName;
-        Array<GlyphQuad> quads;
-        int32_t layouts = 0;  // how often the entry was laid out
+        Array<GlyphQuad> quads;  // empty while the record changes at every draw
+        int32_t layouts = 0;     // how often the entry was laid out
+        bool laidOutLastDraw = false;
     };
 
     FontServer();

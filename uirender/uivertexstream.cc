@@ -1,5 +1,7 @@
 #include "uirender/uivertexstream.h"
 
+#include <algorithm>
+
 #include "foundation/core/debug.h"
 
 void UIVertexStream::Begin(UIVertex* vertices, int32_t capacity, Array<UIRenderBatch>* batches, FlushFunction flush,
@@ -40,4 +42,16 @@ UIVertex* UIVertexStream::Reserve(int32_t count, const RefPtr<Resources::Managed
     UIVertex* out = vertices_ + vertexCount_;
     vertexCount_ += count;
     return out;
+}
+
+void UIVertexStream::GiveBack(int32_t count) {
+    if (count <= 0 || !batches_ || batches_->IsEmpty()) return;
+    UIRenderBatch& last = batches_->Back();
+    count = std::min(count, last.vertexCount);
+    last.vertexCount -= count;
+    vertexCount_ -= count;
+    if (last.vertexCount == 0) {
+        batches_->EraseIndex(batches_->Size() - 1);
+        breakBatch_ = true;
+    }
 }

@@ -25,6 +25,9 @@ public:
     /// else a new batch begins. Flushes first when the buffer has no room left.
     UIVertex* Reserve(int32_t count, const RefPtr<Resources::ManagedTexture>& texture,
                       const RefPtr<CoreGraphics::ShaderInstance>& shader);
+    /// Takes back the last `count` vertices of the last reservation, left unwritten (a
+    /// writer that reserved for more than it wrote); a batch left empty goes.
+    void GiveBack(int32_t count);
     /// Ends the current batch: the next reservation starts a new one even when it matches.
     void BreakBatch() { breakBatch_ = true; }
     /// Vertices written since the last flush (the position of the next one).

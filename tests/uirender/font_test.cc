@@ -3,7 +3,12 @@
 // font server's per-element cache and one-font rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
@@ -213,6 +218,94 @@ TEST_F(FontTest, LaysOutOneQuadPerCharacterWithFallbacks) {
     EXPECT_FLOAT_EQ(PixelX(quads[1].corners[0].x()), 10.0f);
 }
 
+// What a text drawing leaves in a stream: every vertex written (those handed to the flush
+// function first) and the batches, texture and size.
+struct StreamRecord {
+    std::vector<UIVertex> vertices;
+    std::vector<std::pair<const void*, int32_t>> batches;
+};
+
+void ExpectSameStream(const StreamRecord& a, const StreamRecord& b, const std::string& what) {
+    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << what;
+    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(UIVertex)), 0) << what;
+    EXPECT_EQ(a.batches, b.batches) << what;
+}
+
+// One pass from text to vertices writes byte for byte what the quads give, with every
+// alignment, rotated, transformed, sliced, through a stream that fills up mid-text, and
+// keeps the same quads when asked.
+TEST_F(FontTest, WritingInOnePassGivesTheVerticesOfTheQuads) {
+    RefPtr<Font> font = Load();
+    struct Case { const char* text; float width; int32_t alignment; float angle; int32_t capacity; bool slice; };
+    const Case cases[] = {
+        {"ab c\nWa'b `x", 500, 0, 0, UIVertexCapacity, false},
+        {"aa bb cc aa bb cc aa", 70, 1, 0, UIVertexCapacity, false},
+        {"a a a a\naaaaaaaaa\n\nb", 400, 2, 0, UIVertexCapacity, false},
+        {"aa bb\ncc \xc3\xa9\xe2\x82\xac", 60, 8, 0, UIVertexCapacity, false},
+        {"ab cab cab", 40, 4 | 1, 30, UIVertexCapacity, false},
+        {"abc abc abc abc abc abc", 50, 0, 0, 60, false},    // the stream fills three times
+        {"abc\n\n\n\n\n\n\n\n\n\nabc abc", 50, 2, 0, 42, false},  // glyph-less stretches near the end of room
+        {"abcabc", 500, 0, 0, UIVertexCapacity, true},       // a blank after every character
+        {"\n\n", 500, 0, 0, UIVertexCapacity, false},        // no glyph at all
+    };
+    const matrix44 transforms[] = {
+        matrix44(),
+        matrix44(float4(1, 0, 0, 0), float4(0, 0.8f, 0, 0), float4(0, 0, 1, 0), float4(0.05f, -0.02f, 0, 1)),
+        matrix44::rotationz(0.3f),
+    };
+    for (const Case& c : cases) {
+        for (int32_t t = 0; t < 3; t++) {
+            const std::string what = std::string(c.text) + ", alignment " + std::to_string(c.alignment) +
+                                     ", transform " + std::to_string(t);
+            fonts->SetAutoSlice(c.slice);
+            // Both start behind 18 vertices of another texture, so the text begins mid-stream.
+            auto draw = [&](auto write) {
+                StreamRecord record;
+                std::vector<UIVertex> vertices(size_t(c.capacity));
+                Array<UIRenderBatch> batches;
+                UIVertexStream stream;
+                auto keep = [&](Array<UIRenderBatch>& done) {
+                    for (const UIRenderBatch& batch : done) {
+                        record.vertices.insert(record.vertices.end(), vertices.begin() + batch.firstVertex,
+                                               vertices.begin() + batch.firstVertex + batch.vertexCount);
+                        record.batches.emplace_back(batch.texture.Get(), batch.vertexCount);
+                    }
+                };
+                stream.Begin(vertices.data(), c.capacity, &batches, keep, [&] { return vertices.data(); });
+                std::fill_n(stream.Reserve(18, nullptr, nullptr), 18, UIVertex{});
+                float4 position(30, 40, 0.25f, 1);
+                const int32_t written = write(stream, position);
+                keep(batches);
+                record.vertices.push_back(UIVertex{position.x(), position.y(), float(written), 0, 0, 0, 0, 0, 0});
+                return record;
+            };
+            const StreamRecord quads = draw([&](UIVertexStream& stream, float4& position) {
+                Array<GlyphQuad> laid = font->LayoutText(position, float2(c.width, 100), float4(1, 0.5f, 0.25f, 0.75f),
+                                                         c.text, c.alignment, c.angle);
+                return font->BuildGlyphQuads(stream, laid, transforms[t]);
+            });
+            const StreamRecord direct = draw([&](UIVertexStream& stream, float4& position) {
+                return font->WriteText(stream, position, float2(c.width, 100), float4(1, 0.5f, 0.25f, 0.75f), c.text,
+                                       c.alignment, c.angle, transforms[t]);
+            });
+            ExpectSameStream(quads, direct, what);
+
+            Array<GlyphQuad> kept(1, 1), expected;
+            const StreamRecord keeping = draw([&](UIVertexStream& stream, float4& position) {
+                float4 again = position;
+                expected = font->LayoutText(again, float2(c.width, 100), float4(1, 0.5f, 0.25f, 0.75f), c.text,
+                                            c.alignment, c.angle);
+                return font->WriteText(stream, position, float2(c.width, 100), float4(1, 0.5f, 0.25f, 0.75f), c.text,
+                                       c.alignment, c.angle, transforms[t], &kept);
+            });
+            ExpectSameStream(quads, keeping, what + ", kept");
+            ASSERT_EQ(kept.Size(), expected.Size()) << what;
+            EXPECT_EQ(std::memcmp(kept.begin(), expected.begin(), size_t(kept.Size()) * sizeof(GlyphQuad)), 0) << what;
+        }
+    }
+    fonts->SetAutoSlice(false);
+}
+
 TEST_F(FontTest, NoQuadsWhileThePageLoadsAndExtentWithoutIt) {
     RefPtr<Font> font = Load("test_font", false);
     float4 position(0, 0, 0, 1);
@@ -262,6 +355,37 @@ TEST_F(FontTest, TheServerCachesLayoutsPerElementAndAppliesTheOneFontRule) {
     EXPECT_TRUE(fonts->HasFont("test_font"));
     EXPECT_FALSE(fonts->HasFont("other"));
     EXPECT_TRUE(fonts->HasFont("ab"));
+}
+
+// A text that changes at every draw (a counter) is written without keeping quads; once it
+// stays the same it is laid out once more, keeps its quads and is drawn from them. Every
+// draw writes what a fresh layout of its record gives.
+TEST_F(FontTest, TheServerKeepsNoQuadsForATextThatChangesAtEveryDraw) {
+    RefPtr<Font> font = Load();
+    auto text = [](const char* value) {
+        return CoreUI::UIRenderData::TextBox(1, 3, point(10, 10, 0), point(300, 40, 0), 7, "test_font",
+                                             float4(1, 1, 1, 1), value, 0, 0);
+    };
+    struct Draw { const char* text; int32_t layouts; int32_t quads; };
+    const Draw draws[] = {
+        {"a", 1, 1}, {"ab", 2, 0}, {"abc", 3, 0}, {"abc", 4, 3}, {"abc", 4, 3}, {"ab", 5, 2}, {"ab", 5, 2},
+    };
+    std::vector<UIVertex> vertices(UIVertexCapacity), expected(UIVertexCapacity);
+    Array<UIRenderBatch> batches, expectedBatches;
+    UIVertexStream stream, expectedStream;
+    for (const Draw& draw : draws) {
+        stream.Begin(vertices.data(), UIVertexCapacity, &batches, nullptr, nullptr);
+        const int32_t written = fonts->DrawTextElement(stream, text(draw.text), 10.0f, matrix44());
+        const QuarvelText::FontServer::TextCacheEntry* entry = fonts->FindCacheEntry(1);
+        EXPECT_EQ(entry->layouts, draw.layouts) << draw.text;
+        EXPECT_EQ(entry->quads.Size(), draw.quads) << draw.text;
+
+        expectedStream.Begin(expected.data(), UIVertexCapacity, &expectedBatches, nullptr, nullptr);
+        float4 position(10, 10, 0.3f, 1);
+        Array<GlyphQuad> quads = font->LayoutText(position, float2(300, 40), float4(1, 1, 1, 1), draw.text, 0, 0);
+        ASSERT_EQ(written, font->BuildGlyphQuads(expectedStream, quads, matrix44())) << draw.text;
+        EXPECT_EQ(std::memcmp(vertices.data(), expected.data(), size_t(written) * sizeof(UIVertex)), 0) << draw.text;
+    }
 }
 
 TEST_F(FontTest, FuzzedFontFilesAndTextsAreReadSafely) {

@@ -63,7 +63,7 @@ TriggersManager* Triggers_() { return TriggersManager::HasInstance() ? TriggersM
 
 }  // namespace
 
-InterimSoup::InterimSoup() : currentOperation(-1) {}
+InterimSoup::InterimSoup() : currentOperation(-1), indicatorOwner(nullptr) {}
 
 InterimSoup::~InterimSoup() = default;
 
@@ -194,8 +194,21 @@ void InterimSoup::OnFrame() {
     if (currentOperation == -1) return;
     TriggersManager* triggers = Triggers_();
     if (triggers == nullptr) return;
-    const String trigger = IndicatorName(operations[currentOperation].indicator) + "_start";
-    if (triggers->GetStateByName(trigger) == Trigger::Completed) TimeRanOut();
+    // The trigger is kept from the operation's start: no name built or searched per frame.
+    if (!indicator.IsValid() || indicatorOwner != triggers) {
+        FindIndicator();
+        if (!indicator.IsValid()) return;
+    }
+    if (indicator->GetState() == Trigger::Completed) TimeRanOut();
+}
+
+void InterimSoup::OnLevelLoaded() { FindIndicator(); }
+
+void InterimSoup::FindIndicator() {
+    indicator = nullptr;
+    indicatorOwner = Triggers_();
+    if (currentOperation == -1 || indicatorOwner == nullptr) return;
+    indicator = indicatorOwner->FindTriggerByName(IndicatorName(operations[currentOperation].indicator) + "_start");
 }
 
 void InterimSoup::Finish() {
@@ -227,6 +240,7 @@ void InterimSoup::BeginOperation(int32_t index) {
     Print("Switching to operation %d\n", index);
     SetElementVisible(TimerName(index), true);
     StartTrigger(IndicatorName(operations[index].indicator) + "_start");
+    FindIndicator();
 }
 
 void InterimSoup::EndOperation() {

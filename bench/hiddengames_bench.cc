@@ -130,10 +130,17 @@ struct BareGame {
     int state = 0;
 };
 
-struct BarePass {
+// Called as the game server calls the manager: through a virtual call.
+struct BareManager {
+    virtual ~BareManager() = default;
+    virtual void OnFrame() = 0;
+};
+
+struct BarePass : BareManager {
     std::vector<BareGame*> levelGames;
     bool announcePending = false;
-    void OnFrame() {
+    // Not inlined into the benchmark loop, as the manager's frame is not.
+    __attribute__((noinline)) void OnFrame() override {
         if (announcePending) announcePending = false;
         for (size_t i = 0; i < levelGames.size(); i++) {
             if (levelGames[i]->state == MiniGame::Running) levelGames[i]->OnFrame();
@@ -160,8 +167,10 @@ void BM_HOMiniGameFrameBare(benchmark::State& state) {
         games.back()->state = game->GetState();
         if (game->IsOnLevel("room_hidden")) pass.levelGames.push_back(games.back().get());
     }
+    BareManager* manager = &pass;
+    benchmark::DoNotOptimize(manager);
     for (auto _ : state) {
-        pass.OnFrame();
+        manager->OnFrame();
         benchmark::ClobberMemory();
     }
 }
@@ -176,14 +185,17 @@ void BM_InterimSoupFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_InterimSoupFrame);
 
-// The recipe's frame: the current operation's indicator, held since the operation began,
-// asked whether it ran out.
+// The recipe's frame: the current operation's indicator, held since the operation began
+// together with the owner it came from (still the owner: still valid), asked whether it
+// ran out.
 struct BareSoup : BareGame {
     int currentOperation = 0;
     const int* indicatorState = nullptr;
+    const void* indicatorOwner = nullptr;
+    const void* const* owner = nullptr;
     int timeOuts = 0;
     void OnFrame() override {
-        if (currentOperation == -1 || indicatorState == nullptr) return;
+        if (currentOperation == -1 || indicatorState == nullptr || indicatorOwner != *owner) return;
         if (*indicatorState == Trigger::Completed) timeOuts++;
     }
 };
@@ -194,6 +206,7 @@ void BM_InterimSoupFrameBare(benchmark::State& state) {
     const RefPtr<Trigger> indicator = TriggersManager::Instance()->FindTriggerByName(
         InterimSoup::IndicatorName(soup->GetOperations()[soup->GetCurrentOperation()].indicator) + "_start");
     const int indicatorState = indicator.IsValid() ? indicator->GetState() : 0;
+    const void* const owner = TriggersManager::Instance();
     std::vector<std::unique_ptr<BareGame>> games;
     BarePass pass;
     for (const RefPtr<MiniGame>& game : MiniGamesManagerBase::Instance()->GetGames()) {
@@ -201,6 +214,8 @@ void BM_InterimSoupFrameBare(benchmark::State& state) {
             auto bare = std::make_unique<BareSoup>();
             bare->currentOperation = soup->GetCurrentOperation();
             bare->indicatorState = &indicatorState;
+            bare->indicatorOwner = TriggersManager::Instance();
+            bare->owner = &owner;
             games.push_back(std::move(bare));
         } else {
             games.push_back(std::make_unique<BareGame>());
@@ -208,8 +223,10 @@ void BM_InterimSoupFrameBare(benchmark::State& state) {
         games.back()->state = game->GetState();
         if (game->IsOnLevel("room_soup")) pass.levelGames.push_back(games.back().get());
     }
+    BareManager* manager = &pass;
+    benchmark::DoNotOptimize(manager);
     for (auto _ : state) {
-        pass.OnFrame();
+        manager->OnFrame();
         benchmark::ClobberMemory();
     }
 }
@@ -267,32 +284,37 @@ struct BareInvisible : BareGame {
     std::vector<Emitter> emitters;
     float range = 200.0f;
     float radarX = NAN, radarY = NAN;
-    int shown = 0;
+    int shown = 0, placed = -1;
 
     void OnFrame() override {
         if (*paused || *keyDown) return;
+        const Pointer mouse = *pointer;
+        const bool measure = !mouse.underIsSwitchSpot && !mouse.overInterface;
+        float nearest = range;
         for (Item& item : items) {
             if (*item.writes != item.seenWrites) item.seenWrites = *item.writes;
-        }
-        const Pointer mouse = *pointer;
-        if (mouse.underIsSwitchSpot || mouse.overInterface) {
-            shown = 0;
-        } else {
-            float nearest = range;
-            for (Item& item : items) {
-                if (!item.enabled) continue;
+            if (measure && item.enabled) {
                 const float d = std::hypot(mouse.x - item.centreX, mouse.y - item.centreY);
                 if (d < nearest) nearest = d;
                 const float alpha = InvisibleItems::AlphaFor(d);
-                if (alpha == item.sentAlpha) continue;
-                item.sentAlpha = alpha;
-                item.alpha = alpha;
+                if (alpha != item.sentAlpha) {
+                    item.sentAlpha = alpha;
+                    item.alpha = alpha;
+                }
             }
-            shown = InvisibleItems::EmittersFor(int(emitters.size()), nearest, range);
+            const bool visible = &item == mouse.under;
+            if (visible != item.visible) item.visible = visible;
         }
+        shown = measure ? InvisibleItems::EmittersFor(int(emitters.size()), nearest, range) : 0;
         const bool moved = mouse.x != radarX || mouse.y != radarY;
-        radarX = mouse.x;
-        radarY = mouse.y;
+        if (moved || shown != placed) {
+            radarX = mouse.x;
+            radarY = mouse.y;
+            placed = shown;
+            PlaceEmitters(mouse, moved);
+        }
+    }
+    void PlaceEmitters(const Pointer& mouse, bool moved) {
         for (size_t i = 0; i < emitters.size(); i++) {
             Emitter& emitter = emitters[i];
             if (int(i) < shown) {
@@ -301,10 +323,6 @@ struct BareInvisible : BareGame {
             } else if (emitter.attached) {
                 emitter.attached = false;
             }
-        }
-        for (Item& item : items) {
-            const bool visible = &item == mouse.under;
-            if (visible != item.visible) item.visible = visible;
         }
     }
 };
@@ -347,8 +365,10 @@ void BM_InvisibleItemsFrameBare(benchmark::State& state) {
         if (g->IsOnLevel("room_invisible")) pass.levelGames.push_back(games.back().get());
     }
     pass.OnFrame();  // the first frame sends; the measured ones are steady, as the engine's
+    BareManager* manager = &pass;
+    benchmark::DoNotOptimize(manager);
     for (auto _ : state) {
-        pass.OnFrame();
+        manager->OnFrame();
         benchmark::ClobberMemory();
     }
 }

@@ -45,14 +45,16 @@ std::string MakeHome(const std::string& from, const std::string& to) {
     std::error_code error;
     fs::create_directories(to + "/export/db", error);
     for (const auto& entry : fs::directory_iterator(from)) {
-        if (entry.path().filename() != "export") fs::create_symlink(entry.path(), to / entry.path().filename(), error);
+        if (entry.path().filename() != "export") fs::create_symlink(entry.path(), fs::path(to) / entry.path().filename(), error);
     }
     for (const auto& entry : fs::directory_iterator(from + "/export")) {
-        if (entry.path().filename() != "db") fs::create_symlink(entry.path(), to + "/export" / entry.path().filename(), error);
+        if (entry.path().filename() != "db") {
+            fs::create_symlink(entry.path(), fs::path(to + "/export") / entry.path().filename(), error);
+        }
     }
     for (const auto& entry : fs::directory_iterator(from + "/export/db")) {
         if (entry.path().filename() != "game.db4") {
-            fs::create_symlink(entry.path(), to + "/export/db" / entry.path().filename(), error);
+            fs::create_symlink(entry.path(), fs::path(to + "/export/db") / entry.path().filename(), error);
         }
     }
     const std::string world = to + "/export/db/game.db4";
@@ -107,7 +109,7 @@ GameApp* App() {
 
 // The manager's creation of its games, reached from outside for the benchmark.
 struct ManagerAccess : MiniGamesManagerBase {
-    static void LoadGames(MiniGamesManagerBase* manager) { (manager->*&ManagerAccess::LoadGames)(); }
+    static void Load(MiniGamesManagerBase* manager) { (manager->*&ManagerAccess::LoadGames)(); }
     static Array<RefPtr<MiniGame>>& Games(MiniGamesManagerBase* manager) { return manager->*&ManagerAccess::games; }
     static bool& Loaded(MiniGamesManagerBase* manager) { return manager->*&ManagerAccess::isLoaded; }
 };
@@ -122,7 +124,7 @@ void BM_MiniGamesLoad(benchmark::State& state) {
     for (auto _ : state) {
         games.Clear();
         ManagerAccess::Loaded(manager) = false;
-        ManagerAccess::LoadGames(manager);
+        ManagerAccess::Load(manager);
         benchmark::DoNotOptimize(games.Size());
     }
     state.counters["games"] = games.Size();

@@ -114,14 +114,13 @@ void InterimSoup::BuildRecipe() {
 void InterimSoup::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     BuildRecipe();
     MiniGame::LoadFromDb(reader);
+    // The elements are found by their entities' names when the game starts: the games are
+    // made at the first level load, maybe on another level than this game's.
     itemGuids = ParseGuidList(reader->GetString(Attr::Items));
-    ResolveElements();
     isLoaded = true;
 }
 
 void InterimSoup::ResolveElements() {
-    // The games are made at the first level load, maybe on another level than this game's:
-    // the element of an entity not on the level is found when the game starts.
     if (!EntityManager::HasInstance()) return;
     for (int32_t i = 0; i < itemGuids.Size(); i++) {
         RefPtr<Game::Entity> entity = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, itemGuids[i]));
@@ -192,14 +191,16 @@ void InterimSoup::HandleMessage(const RefPtr<Messaging::Message>& msg) {
 
 void InterimSoup::OnFrame() {
     if (currentOperation == -1) return;
-    TriggersManager* triggers = Triggers_();
-    if (triggers == nullptr) return;
-    // The trigger is kept from the operation's start: no name built or searched per frame.
-    if (!indicator.IsValid() || indicatorOwner != triggers) {
-        FindIndicator();
-        if (!indicator.IsValid()) return;
+    // The trigger is kept from the operation's start: no name built or searched per frame;
+    // it is looked up again only when the triggers manager is not the one it came from.
+    const TriggersManager* triggers = Triggers_();
+    if (indicator.IsValid() && indicatorOwner == triggers) {
+        if (indicator->GetState() == Trigger::Completed) TimeRanOut();
+        return;
     }
-    if (indicator->GetState() == Trigger::Completed) TimeRanOut();
+    if (triggers == nullptr) return;
+    FindIndicator();
+    if (indicator.IsValid() && indicator->GetState() == Trigger::Completed) TimeRanOut();
 }
 
 void InterimSoup::OnLevelLoaded() { FindIndicator(); }

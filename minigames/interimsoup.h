@@ -46,7 +46,8 @@ public:
     void OnFrame() override;
     /// The indicator trigger is looked up again (the level's triggers may be new).
     void OnLevelLoaded() override;
-    /// The recipe, the base row, and the element of each entity named in Items.
+    /// The recipe, the base row and the Items list; the elements are matched to the
+    /// entities named in Items when the game starts.
     void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
     /// The base finish, then the level's "onFinished" trigger.
     void Finish() override;

@@ -72,6 +72,8 @@ InvisibleItems::InvisibleItems()
       range(DefaultRange),
       radarX(NAN),
       radarY(NAN),
+      placedParticles(-1),
+      underIsSwitchSpot(false),
       cursorPartner(nullptr),
       cursorManagerSeen(nullptr),
       cursorLookedUp(false) {}
@@ -122,6 +124,8 @@ void InvisibleItems::ParseFoundItems(const String& text) {
 
 void InvisibleItems::Save() {
     ClearRadarParticles();
+    // Saved when its level is left: the level's entities are let go.
+    ForgetTrackedItems();
     SaveWithItemsState(FoundItemsToString());
 }
 
@@ -241,14 +245,57 @@ void InvisibleItems::OnFrame() {
     Q2D::ScenePartners* scene = Q2D::ScenePartners::Get();
     if (scene->IsPauseScreenShown()) return;
     DebugShowItems();
-    TrackItems();
+    const int32_t entityCount = EntityManager::HasInstance() ? EntityManager::Instance()->GetNumEntitiesById() : 0;
+    if (entityCount != trackedEntityCount || trackedItems.Size() != remainingItems.Size()) FindTrackedItems(entityCount);
     Q2D::ScenePartners::Mouse mouse;
     scene->GetMouse(mouse);
     const Game::Entity* under =
         Q2DInputManager::HasInstance() ? Q2DInputManager::Instance()->GetUnderMouse().Get() : nullptr;
-    MeasureDistances(mouse, under);
+    // The category is compared when the thing under the pointer changes (held, so that
+    // another entity cannot take its place unnoticed).
+    if (under != underMouse.Get()) {
+        underMouse = const_cast<Game::Entity*>(under);
+        underIsSwitchSpot = under != nullptr && under->GetCategory() == "SwitchSpot";
+    }
+    // Over a switch spot or the interface the radar is silent and the items keep their alpha.
+    const bool measure = !underIsSwitchSpot && !IsPointerOverInterface();
+    float nearest = range;
+    // One pass over the items: their values read again where their table was written, the
+    // distance and alpha, and only the item under the pointer shown; sent when changed.
+    for (int32_t i = 0; i < trackedItems.Size(); i++) {
+        TrackedItem& item = trackedItems[i];
+        Game::Entity* entity = item.entity.Get();
+        if (entity == nullptr) continue;
+        // An entity that left the world counts as none, as a lookup would find none.
+        if (!entity->IsActive()) {
+            item.entity = nullptr;
+            continue;
+        }
+        const Attr::AttributeTable* table = entity->GetValueTable().Get();
+        if (table == nullptr || table != item.table || table->GetWriteCount() != item.seenWrites) ReadItem(item);
+        if (measure && item.enabled) {
+            const float d = std::hypot(mouse.x - item.centreX, mouse.y - item.centreY);
+            if (d < nearest) nearest = d;
+            const float alpha = AlphaFor(d);
+            if (alpha != item.sentAlpha) {
+                item.sentAlpha = alpha;
+                RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
+                colour->colour = float4(1.0f, 1.0f, 1.0f, alpha);
+                SendTo(entity, colour.Cast<Messaging::Message>());
+            }
+        }
+        // Sent when the entity's flag (or, without one, the last message) differs.
+        const bool visible = entity == under;
+        const bool current = item.hasVisible ? item.visible : item.sentVisible == 1;
+        if (visible == current && (item.hasVisible || item.sentVisible != -1)) continue;
+        item.sentVisible = visible ? 1 : 0;
+        item.visible = visible;
+        RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
+        visibility->visible = visible;
+        SendTo(entity, visibility.Cast<Messaging::Message>());
+    }
+    shownParticles = measure ? EmittersFor(particleCount, nearest, range) : 0;
     UpdateRadar(mouse);
-    UpdateItemVisibility(under);
 }
 
 void InvisibleItems::OnLevelLoaded() {
@@ -258,6 +305,7 @@ void InvisibleItems::OnLevelLoaded() {
     if (HasKey("cursorname")) cursorName = Config()->GetString(ConfigSection, "cursorname");
     // The level's entities are new: found again, and everything sent anew.
     ForgetTrackedItems();
+    ForgetRadarPlace();
     ReadFrameSettings();
     if (IsOnLevel(CurrentLevel())) {
         CreateRadarParticles();
@@ -293,6 +341,7 @@ float InvisibleItems::AlphaFor(float distance) {
 
 void InvisibleItems::CreateRadarParticles() {
     if (radarParticles.Size() > 0) return;
+    ForgetRadarPlace();
     String effect("radar");
     if (HasKey("radar")) effect = Config()->GetString(ConfigSection, "radar");
     for (int32_t i = 0; i < particleCount; i++) {
@@ -310,6 +359,13 @@ void InvisibleItems::ClearRadarParticles() {
         if (stage != nullptr && radarParticles[i]->IsAttached()) stage->RemoveEntity(radarParticles[i].Cast<Q2D::Q2DEntity>());
     }
     radarParticles.Clear();
+    ForgetRadarPlace();
+}
+
+void InvisibleItems::ForgetRadarPlace() {
+    radarX = NAN;
+    radarY = NAN;
+    placedParticles = -1;
 }
 
 void InvisibleItems::ReadFrameSettings() {
@@ -333,78 +389,52 @@ bool InvisibleItems::IsPointerOverInterface() {
 void InvisibleItems::ForgetTrackedItems() {
     trackedItems.Clear();
     trackedEntityCount = -1;
+    underMouse = nullptr;
+    underIsSwitchSpot = false;
 }
 
-void InvisibleItems::TrackItems() {
-    const int32_t entityCount = EntityManager::HasInstance() ? EntityManager::Instance()->GetNumEntitiesById() : 0;
-    if (entityCount != trackedEntityCount || trackedItems.Size() != remainingItems.Size()) {
-        // Entities came or went: the items are found again, keeping what was sent to the
-        // entities that stayed.
-        Array<TrackedItem> found;
-        for (int32_t i = 0; i < remainingItems.Size(); i++) {
-            TrackedItem item{EntityOf(remainingItems[i]), nullptr, 0, 0.0f, 0.0f, false, false, false, -1.0f, -1};
-            for (int32_t k = 0; k < trackedItems.Size(); k++) {
-                if (item.entity.IsValid() && trackedItems[k].entity.Get() == item.entity.Get()) {
-                    item.sentAlpha = trackedItems[k].sentAlpha;
-                    item.sentVisible = trackedItems[k].sentVisible;
-                    break;
-                }
+void InvisibleItems::FindTrackedItems(int32_t entityCount) {
+    // Entities came or went: the items are found again, keeping what was sent to the
+    // entities that stayed.
+    Array<TrackedItem> found;
+    for (int32_t i = 0; i < remainingItems.Size(); i++) {
+        TrackedItem item{EntityOf(remainingItems[i]), nullptr, 0, 0.0f, 0.0f, false, false, false, -1.0f, -1};
+        for (int32_t k = 0; k < trackedItems.Size(); k++) {
+            if (item.entity.IsValid() && trackedItems[k].entity.Get() == item.entity.Get()) {
+                item.sentAlpha = trackedItems[k].sentAlpha;
+                item.sentVisible = trackedItems[k].sentVisible;
+                break;
             }
-            found.Append(item);
         }
-        trackedItems = found;
-        trackedEntityCount = entityCount;
+        found.Append(item);
     }
-    for (int32_t i = 0; i < trackedItems.Size(); i++) {
-        TrackedItem& item = trackedItems[i];
-        Game::Entity* entity = item.entity.Get();
-        if (entity == nullptr) continue;
-        // An entity that left the world counts as none, as a lookup would find none.
-        if (!entity->IsActive()) {
-            item.entity = nullptr;
-            continue;
-        }
-        const Attr::AttributeTable* table = entity->GetValueTable().Get();
-        if (table != nullptr && table == item.table && table->GetWriteCount() == item.seenWrites) continue;
-        item.table = table;
-        item.seenWrites = table != nullptr ? table->GetWriteCount() : 0;
-        item.enabled = entity->HasAttr(Attr::Q2DEnabled) && entity->GetBool(Attr::Q2DEnabled);
-        const float4 at = entity->HasAttr(Attr::Transform) ? entity->GetMatrix44(Attr::Transform).get_position()
-                                                           : float4(0.0f, 0.0f, 0.0f, 0.0f);
-        const float4 size = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
-        item.centreX = at.x() + size.x() / 2.0f;
-        item.centreY = at.y() + size.y() / 2.0f;
-        item.hasVisible = entity->HasAttr(Attr::Q2DVisible);
-        item.visible = item.hasVisible && entity->GetBool(Attr::Q2DVisible);
-    }
+    trackedItems = found;
+    trackedEntityCount = entityCount;
 }
 
-void InvisibleItems::MeasureDistances(const Q2D::ScenePartners::Mouse& mouse, const Game::Entity* under) {
-    if ((under != nullptr && under->GetCategory() == "SwitchSpot") || IsPointerOverInterface()) {
-        shownParticles = 0;
-        return;
-    }
-    float nearest = range;
-    for (int32_t i = 0; i < trackedItems.Size(); i++) {
-        TrackedItem& item = trackedItems[i];
-        if (!item.entity.IsValid() || !item.enabled) continue;
-        const float d = std::hypot(mouse.x - item.centreX, mouse.y - item.centreY);
-        if (d < nearest) nearest = d;
-        const float alpha = AlphaFor(d);
-        if (alpha == item.sentAlpha) continue;
-        item.sentAlpha = alpha;
-        RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
-        colour->colour = float4(1.0f, 1.0f, 1.0f, alpha);
-        SendTo(item.entity.Get(), colour.Cast<Messaging::Message>());
-    }
-    shownParticles = EmittersFor(particleCount, nearest, range);
+void InvisibleItems::ReadItem(TrackedItem& item) {
+    const Game::Entity* entity = item.entity.Get();
+    const Attr::AttributeTable* table = entity->GetValueTable().Get();
+    item.table = table;
+    item.seenWrites = table != nullptr ? table->GetWriteCount() : 0;
+    item.enabled = entity->HasAttr(Attr::Q2DEnabled) && entity->GetBool(Attr::Q2DEnabled);
+    const float4 at =
+        entity->HasAttr(Attr::Transform) ? entity->GetMatrix44(Attr::Transform).get_position() : float4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float4 size = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+    item.centreX = at.x() + size.x() / 2.0f;
+    item.centreY = at.y() + size.y() / 2.0f;
+    item.hasVisible = entity->HasAttr(Attr::Q2DVisible);
+    item.visible = item.hasVisible && entity->GetBool(Attr::Q2DVisible);
 }
 
 void InvisibleItems::UpdateRadar(const Q2D::ScenePartners::Mouse& mouse) {
     if (radarParticles.Size() == 0) return;
     const bool moved = mouse.x != radarX || mouse.y != radarY;
+    // The same pointer and the same number of emitters: they stand where they were put.
+    if (!moved && shownParticles == placedParticles) return;
     radarX = mouse.x;
     radarY = mouse.y;
+    placedParticles = shownParticles;
     Q2D::Q2DStage* stage = nullptr;
     bool stageFound = false;
     auto worldStage = [&] {
@@ -426,22 +456,6 @@ void InvisibleItems::UpdateRadar(const Q2D::ScenePartners::Mouse& mouse) {
         } else if (attached && worldStage() != nullptr) {
             stage->RemoveEntity(radarParticles[i].Cast<Q2D::Q2DEntity>());
         }
-    }
-}
-
-void InvisibleItems::UpdateItemVisibility(const Game::Entity* under) {
-    for (int32_t i = 0; i < trackedItems.Size(); i++) {
-        TrackedItem& item = trackedItems[i];
-        if (!item.entity.IsValid()) continue;
-        const bool visible = item.entity.Get() == under;
-        // Sent when the entity's flag (or, without one, the last message) differs.
-        const bool current = item.hasVisible ? item.visible : item.sentVisible == 1;
-        if (visible == current && (item.hasVisible || item.sentVisible != -1)) continue;
-        item.sentVisible = visible ? 1 : 0;
-        item.visible = visible;
-        RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
-        visibility->visible = visible;
-        SendTo(item.entity.Get(), visibility.Cast<Messaging::Message>());
     }
 }
 

@@ -91,17 +91,18 @@ protected:
 
     void CreateRadarParticles();
     void ClearRadarParticles();
-    /// Finds the remaining items' entities again when the world's entities changed, and
-    /// reads the attributes of those whose table was written since.
-    void TrackItems();
+    /// The emitters are placed and attached anew at the next frame.
+    void ForgetRadarPlace();
+    /// Finds the remaining items' entities again (the world's entities changed).
+    void FindTrackedItems(int32_t entityCount);
+    /// Reads the item's values from its entity.
+    void ReadItem(TrackedItem& item);
     /// Forgets the tracked entities and what was sent: the next frame finds and sends anew.
     void ForgetTrackedItems();
     /// The settings read at Prepare and at level load, and the cursor manager.
     void ReadFrameSettings();
     bool IsPointerOverInterface();
-    void MeasureDistances(const Q2D::ScenePartners::Mouse& mouse, const Game::Entity* under);
     void UpdateRadar(const Q2D::ScenePartners::Mouse& mouse);
-    void UpdateItemVisibility(const Game::Entity* under);
     void DebugShowItems();
     bool ShowHint();
     void OnClicked(const Guid& item);
@@ -126,8 +127,12 @@ protected:
     int32_t trackedEntityCount;
     /// The radar's range ("maxdistance").
     float range;
-    /// Where the shown emitters were last placed.
+    /// Where the shown emitters were last placed, and how many (-1: place them anew).
     float radarX, radarY;
+    int32_t placedParticles;
+    /// The entity under the pointer at the last frame and whether it is a switch spot.
+    RefPtr<Game::Entity> underMouse;
+    bool underIsSwitchSpot;
     /// The cursor partner, looked up at the start and at each level load, and again when
     /// the cursor manager is no longer the one seen then or no longer active.
     Script::CursorPartner* cursorPartner;

@@ -2,7 +2,9 @@
 
 #include "db/attr/attributes.h"
 #include "db/column.h"
+#include "db/command.h"
 #include "db/database.h"
+#include "db/dbfactory.h"
 #include "db/dbserver.h"
 #include "db/reader.h"
 #include "db/valuetable.h"
@@ -145,15 +147,39 @@ void HOMiniGame::UpdateFoundItems() {
         Warning("HOMiniGame '%s': the world has no table %s; no item counts as found.\n", name.AsCharPtr(), ItemTable);
         return;
     }
+    // The rows of the unfound items, asked in one statement per group of items (a query per
+    // item made the games' creation at level load several times dearer than their rows).
+    constexpr int32_t GroupSize = 100;
+    Array<int32_t> open;
     for (int32_t i = 0; i < items.Size(); i++) {
-        if (items.ValueAtIndex(i)) continue;
-        RefPtr<Db::Reader> reader = Db::Reader::Create();
-        reader->SetDatabase(world);
-        reader->SetTableName(ItemTable);
-        reader->AddFilterAttr(Attr::Attribute(Attr::Guid, items.KeyAtIndex(i)));
-        if (reader->Open()) {
-            if (reader->GetNumRows() == 0) items.ValueAtIndex(i) = true;
-            reader->Close();
+        if (!items.ValueAtIndex(i)) open.Append(i);
+    }
+    for (int32_t first = 0; first < open.Size(); first += GroupSize) {
+        const int32_t count = open.Size() - first < GroupSize ? open.Size() - first : GroupSize;
+        String sql = String("SELECT Guid FROM ") + ItemTable + " WHERE Guid IN (?";
+        for (int32_t k = 1; k < count; k++) sql.Append(",?");
+        sql.Append(")");
+        RefPtr<Db::ValueTable> rows = Db::DbFactory::Instance()->CreateValueTable();
+        RefPtr<Db::Command> command = Db::DbFactory::Instance()->CreateCommand();
+        if (!command->Compile(world, sql, rows)) {
+            Warning("HOMiniGame '%s': the rows of %s could not be read; no item counts as found.\n", name.AsCharPtr(), ItemTable);
+            return;
+        }
+        for (int32_t k = 0; k < count; k++) command->BindGuid(k, items.KeyAtIndex(open[first + k]));
+        if (!command->Execute()) {
+            Warning("HOMiniGame '%s': the rows of %s could not be read; no item counts as found.\n", name.AsCharPtr(), ItemTable);
+            return;
+        }
+        SortedMap<Guid, bool> present;
+        if (rows->HasColumn(Attr::Guid)) {
+            for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+                const Guid id = rows->GetGuid(Attr::Guid, row);
+                if (!present.Contains(id)) present.Add(id, true);
+            }
+        }
+        for (int32_t k = 0; k < count; k++) {
+            const int32_t index = open[first + k];
+            if (!present.Contains(items.KeyAtIndex(index))) items.ValueAtIndex(index) = true;
         }
     }
 }

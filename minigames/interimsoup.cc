@@ -63,7 +63,7 @@ TriggersManager* Triggers_() { return TriggersManager::HasInstance() ? TriggersM
 
 }  // namespace
 
-InterimSoup::InterimSoup() : currentOperation(-1) {}
+InterimSoup::InterimSoup() : currentOperation(-1), indicatorOwner(nullptr) {}
 
 InterimSoup::~InterimSoup() = default;
 
@@ -114,14 +114,13 @@ void InterimSoup::BuildRecipe() {
 void InterimSoup::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     BuildRecipe();
     MiniGame::LoadFromDb(reader);
+    // The elements are found by their entities' names when the game starts: the games are
+    // made at the first level load, maybe on another level than this game's.
     itemGuids = ParseGuidList(reader->GetString(Attr::Items));
-    ResolveElements();
     isLoaded = true;
 }
 
 void InterimSoup::ResolveElements() {
-    // The games are made at the first level load, maybe on another level than this game's:
-    // the element of an entity not on the level is found when the game starts.
     if (!EntityManager::HasInstance()) return;
     for (int32_t i = 0; i < itemGuids.Size(); i++) {
         RefPtr<Game::Entity> entity = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, itemGuids[i]));
@@ -192,10 +191,25 @@ void InterimSoup::HandleMessage(const RefPtr<Messaging::Message>& msg) {
 
 void InterimSoup::OnFrame() {
     if (currentOperation == -1) return;
-    TriggersManager* triggers = Triggers_();
+    // The trigger is kept from the operation's start: no name built or searched per frame;
+    // it is looked up again only when the triggers manager is not the one it came from.
+    const TriggersManager* triggers = Triggers_();
+    if (indicator.IsValid() && indicatorOwner == triggers) {
+        if (indicator->GetState() == Trigger::Completed) TimeRanOut();
+        return;
+    }
     if (triggers == nullptr) return;
-    const String trigger = IndicatorName(operations[currentOperation].indicator) + "_start";
-    if (triggers->GetStateByName(trigger) == Trigger::Completed) TimeRanOut();
+    FindIndicator();
+    if (indicator.IsValid() && indicator->GetState() == Trigger::Completed) TimeRanOut();
+}
+
+void InterimSoup::OnLevelLoaded() { FindIndicator(); }
+
+void InterimSoup::FindIndicator() {
+    indicator = nullptr;
+    indicatorOwner = Triggers_();
+    if (currentOperation == -1 || indicatorOwner == nullptr) return;
+    indicator = indicatorOwner->FindTriggerByName(IndicatorName(operations[currentOperation].indicator) + "_start");
 }
 
 void InterimSoup::Finish() {
@@ -227,6 +241,7 @@ void InterimSoup::BeginOperation(int32_t index) {
     Print("Switching to operation %d\n", index);
     SetElementVisible(TimerName(index), true);
     StartTrigger(IndicatorName(operations[index].indicator) + "_start");
+    FindIndicator();
 }
 
 void InterimSoup::EndOperation() {

@@ -10,6 +10,9 @@
 #include "foundation/util/array.h"
 #include "foundation/util/sortedmap.h"
 #include "minigames/minigame.h"
+#include "script/trigger.h"
+
+class TriggersManager;
 
 class InterimSoup : public MiniGame {
     VANTRIS_DECLARE_CLASS(InterimSoup)
@@ -41,7 +44,10 @@ public:
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
     /// The current station's indicator ran out: the operation is abandoned for now.
     void OnFrame() override;
-    /// The recipe, the base row, and the element of each entity named in Items.
+    /// The indicator trigger is looked up again (the level's triggers may be new).
+    void OnLevelLoaded() override;
+    /// The recipe, the base row and the Items list; the elements are matched to the
+    /// entities named in Items when the game starts.
     void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
     /// The base finish, then the level's "onFinished" trigger.
     void Finish() override;
@@ -73,11 +79,17 @@ protected:
     void WrongClick();
     void TimeRanOut();
     static void StartTrigger(const String& triggerName);
+    /// Looks up the current operation's indicator trigger for the frames to poll.
+    void FindIndicator();
 
     SortedMap<String, Element> elements;
     Array<Operation> operations;
     int32_t currentOperation;
     Array<Guid> itemGuids;
+    /// The current operation's "indctr_<station>_start" trigger and the manager it came
+    /// from; null until found (a missing trigger is looked up again each frame).
+    RefPtr<Trigger> indicator;
+    const TriggersManager* indicatorOwner;
 };
 
 VANTRIS_REGISTER_CLASS(InterimSoup);

@@ -14,6 +14,7 @@
 #include "game/basegamefeatureunit.h"
 #include "game/configmanagerbase.h"
 #include "game/entitymanager.h"
+#include "managers/cursormanager.h"
 #include "game/messages/q2dgamefeature/debugshow.h"
 #include "game/messages/q2dgamefeature/hint.h"
 #include "game/messages/q2dgamefeature/setcursor.h"
@@ -64,7 +65,18 @@ void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entit
 }  // namespace
 
 InvisibleItems::InvisibleItems()
-    : cursorOffset(0.0f, 0.0f, 0.0f, 0.0f), shownParticles(0), particleCount(10) {}
+    : cursorOffset(0.0f, 0.0f, 0.0f, 0.0f),
+      shownParticles(0),
+      particleCount(10),
+      trackedEntityCount(-1),
+      range(DefaultRange),
+      radarX(NAN),
+      radarY(NAN),
+      placedParticles(-1),
+      underIsSwitchSpot(false),
+      cursorPartner(nullptr),
+      cursorManagerSeen(nullptr),
+      cursorLookedUp(false) {}
 
 InvisibleItems::~InvisibleItems() { ClearRadarParticles(); }
 
@@ -112,6 +124,8 @@ void InvisibleItems::ParseFoundItems(const String& text) {
 
 void InvisibleItems::Save() {
     ClearRadarParticles();
+    // Saved when its level is left: the level's entities are let go.
+    ForgetTrackedItems();
     SaveWithItemsState(FoundItemsToString());
 }
 
@@ -151,12 +165,14 @@ void InvisibleItems::Prepare() {
         if (HasKey("itemfound_effect")) itemFoundEffect = config->GetString(ConfigSection, "itemfound_effect");
     }
     if (particleCount < 0) particleCount = 0;
+    ReadFrameSettings();
     CreateRadarParticles();
 }
 
 void InvisibleItems::Close() {
     ClearRadarParticles();
     remainingItems.Clear();
+    ForgetTrackedItems();
     if (!cursorName.IsEmpty()) SendCursor("default", 0, 0);
     Save();
 }
@@ -182,6 +198,8 @@ void InvisibleItems::Start() {
         colour->colour = float4(1.0f, 1.0f, 1.0f, 0.0f);
         SendTo(entity.Get(), colour.Cast<Messaging::Message>());
     }
+    ForgetTrackedItems();
+    ReadFrameSettings();
     SendInventory("Secondary");
     // A game started again keeps its level list as it was split the first time.
     if (levels.Size() == 0) SplitLevels();
@@ -214,6 +232,7 @@ void InvisibleItems::OnClicked(const Guid& item) {
         Warning("InvisibleItems '%s': found item %s has no entity.\n", name.AsCharPtr(), item.AsString().AsCharPtr());
     }
     remainingItems.EraseIndex(index);
+    if (index < trackedItems.Size()) trackedItems.EraseIndex(index);
     const int32_t found = foundItems.FindIndex(item);
     if (found != -1) foundItems.ValueAtIndex(found) = true;
     if (CountFound() == foundItems.Size()) {
@@ -223,15 +242,60 @@ void InvisibleItems::OnClicked(const Guid& item) {
 }
 
 void InvisibleItems::OnFrame() {
-    if (Q2D::ScenePartners::Get()->IsPauseScreenShown()) return;
+    Q2D::ScenePartners* scene = Q2D::ScenePartners::Get();
+    if (scene->IsPauseScreenShown()) return;
     DebugShowItems();
-    // The remaining items' entities, looked up once for the frame's steps.
-    frameEntities.Clear();
-    for (int32_t i = 0; i < remainingItems.Size(); i++) frameEntities.Append(EntityOf(remainingItems[i]));
-    MeasureDistances();
-    UpdateRadar();
-    UpdateItemVisibility();
-    frameEntities.Clear();
+    const int32_t entityCount = EntityManager::HasInstance() ? EntityManager::Instance()->GetNumEntitiesById() : 0;
+    if (entityCount != trackedEntityCount || trackedItems.Size() != remainingItems.Size()) FindTrackedItems(entityCount);
+    Q2D::ScenePartners::Mouse mouse;
+    scene->GetMouse(mouse);
+    const Game::Entity* under =
+        Q2DInputManager::HasInstance() ? Q2DInputManager::Instance()->GetUnderMouse().Get() : nullptr;
+    // The category is compared when the thing under the pointer changes (held, so that
+    // another entity cannot take its place unnoticed).
+    if (under != underMouse.Get()) {
+        underMouse = const_cast<Game::Entity*>(under);
+        underIsSwitchSpot = under != nullptr && under->GetCategory() == "SwitchSpot";
+    }
+    // Over a switch spot or the interface the radar is silent and the items keep their alpha.
+    const bool measure = !underIsSwitchSpot && !IsPointerOverInterface();
+    float nearest = range;
+    // One pass over the items: their values read again where their table was written, the
+    // distance and alpha, and only the item under the pointer shown; sent when changed.
+    for (int32_t i = 0; i < trackedItems.Size(); i++) {
+        TrackedItem& item = trackedItems[i];
+        Game::Entity* entity = item.entity.Get();
+        if (entity == nullptr) continue;
+        // An entity that left the world counts as none, as a lookup would find none.
+        if (!entity->IsActive()) {
+            item.entity = nullptr;
+            continue;
+        }
+        const Attr::AttributeTable* table = entity->GetValueTable().Get();
+        if (table == nullptr || table != item.table || table->GetWriteCount() != item.seenWrites) ReadItem(item);
+        if (measure && item.enabled) {
+            const float d = std::hypot(mouse.x - item.centreX, mouse.y - item.centreY);
+            if (d < nearest) nearest = d;
+            const float alpha = AlphaFor(d);
+            if (alpha != item.sentAlpha) {
+                item.sentAlpha = alpha;
+                RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
+                colour->colour = float4(1.0f, 1.0f, 1.0f, alpha);
+                SendTo(entity, colour.Cast<Messaging::Message>());
+            }
+        }
+        // Sent when the entity's flag (or, without one, the last message) differs.
+        const bool visible = entity == under;
+        const bool current = item.hasVisible ? item.visible : item.sentVisible == 1;
+        if (visible == current && (item.hasVisible || item.sentVisible != -1)) continue;
+        item.sentVisible = visible ? 1 : 0;
+        item.visible = visible;
+        RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
+        visibility->visible = visible;
+        SendTo(entity, visibility.Cast<Messaging::Message>());
+    }
+    shownParticles = measure ? EmittersFor(particleCount, nearest, range) : 0;
+    UpdateRadar(mouse);
 }
 
 void InvisibleItems::OnLevelLoaded() {
@@ -239,6 +303,10 @@ void InvisibleItems::OnLevelLoaded() {
         CoreUI::UIManager::Instance()->ClearCursorItem();
     }
     if (HasKey("cursorname")) cursorName = Config()->GetString(ConfigSection, "cursorname");
+    // The level's entities are new: found again, and everything sent anew.
+    ForgetTrackedItems();
+    ForgetRadarPlace();
+    ReadFrameSettings();
     if (IsOnLevel(CurrentLevel())) {
         CreateRadarParticles();
         if (!cursorName.IsEmpty()) SendCursor(cursorName, int(cursorOffset.x()), int(cursorOffset.y()));
@@ -273,6 +341,7 @@ float InvisibleItems::AlphaFor(float distance) {
 
 void InvisibleItems::CreateRadarParticles() {
     if (radarParticles.Size() > 0) return;
+    ForgetRadarPlace();
     String effect("radar");
     if (HasKey("radar")) effect = Config()->GetString(ConfigSection, "radar");
     for (int32_t i = 0; i < particleCount; i++) {
@@ -290,63 +359,103 @@ void InvisibleItems::ClearRadarParticles() {
         if (stage != nullptr && radarParticles[i]->IsAttached()) stage->RemoveEntity(radarParticles[i].Cast<Q2D::Q2DEntity>());
     }
     radarParticles.Clear();
+    ForgetRadarPlace();
 }
 
-void InvisibleItems::MeasureDistances() {
-    const RefPtr<Game::Entity> under =
-        Q2DInputManager::HasInstance() ? Q2DInputManager::Instance()->GetUnderMouse() : RefPtr<Game::Entity>();
-    auto* cursor = Script::Partners::FindAs<Script::CursorPartner>("CursorManager");
-    if ((under.IsValid() && under->GetCategory() == "SwitchSpot") || (cursor != nullptr && cursor->IsPointerOverInterface())) {
-        shownParticles = 0;
-        return;
-    }
-    Q2D::ScenePartners::Mouse mouse;
-    Q2D::ScenePartners::Get()->GetMouse(mouse);
-    float range = DefaultRange;
+void InvisibleItems::ForgetRadarPlace() {
+    radarX = NAN;
+    radarY = NAN;
+    placedParticles = -1;
+}
+
+void InvisibleItems::ReadFrameSettings() {
+    range = DefaultRange;
     if (HasKey("maxdistance")) range = Config()->GetFloat(ConfigSection, "maxdistance");
-    float nearest = range;
-    for (int32_t i = 0; i < frameEntities.Size(); i++) {
-        const RefPtr<Game::Entity>& entity = frameEntities[i];
-        if (!entity.IsValid() || !entity->HasAttr(Attr::Q2DEnabled) || !entity->GetBool(Attr::Q2DEnabled)) continue;
-        const float4 at = entity->GetMatrix44(Attr::Transform).get_position();
-        const float4 size = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
-        const float d = std::hypot(mouse.x - (at.x() + size.x() / 2.0f), mouse.y - (at.y() + size.y() / 2.0f));
-        if (d < nearest) nearest = d;
-        RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
-        colour->colour = float4(1.0f, 1.0f, 1.0f, AlphaFor(d));
-        SendTo(entity.Get(), colour.Cast<Messaging::Message>());
-    }
-    shownParticles = EmittersFor(particleCount, nearest, range);
+    cursorPartner = Script::Partners::FindAs<Script::CursorPartner>("CursorManager");
+    cursorManagerSeen = CursorManager::HasInstance() ? CursorManager::Instance() : nullptr;
+    cursorLookedUp = true;
 }
 
-void InvisibleItems::UpdateRadar() {
+bool InvisibleItems::IsPointerOverInterface() {
+    const CursorManager* manager = CursorManager::HasInstance() ? CursorManager::Instance() : nullptr;
+    if (!cursorLookedUp || manager != cursorManagerSeen || (manager != nullptr && !manager->IsActive())) {
+        cursorPartner = Script::Partners::FindAs<Script::CursorPartner>("CursorManager");
+        cursorManagerSeen = manager;
+        cursorLookedUp = true;
+    }
+    return cursorPartner != nullptr && cursorPartner->IsPointerOverInterface();
+}
+
+void InvisibleItems::ForgetTrackedItems() {
+    trackedItems.Clear();
+    trackedEntityCount = -1;
+    underMouse = nullptr;
+    underIsSwitchSpot = false;
+}
+
+void InvisibleItems::FindTrackedItems(int32_t entityCount) {
+    // Entities came or went: the items are found again, keeping what was sent to the
+    // entities that stayed.
+    Array<TrackedItem> found;
+    for (int32_t i = 0; i < remainingItems.Size(); i++) {
+        TrackedItem item{EntityOf(remainingItems[i]), nullptr, 0, 0.0f, 0.0f, false, false, false, -1.0f, -1};
+        for (int32_t k = 0; k < trackedItems.Size(); k++) {
+            if (item.entity.IsValid() && trackedItems[k].entity.Get() == item.entity.Get()) {
+                item.sentAlpha = trackedItems[k].sentAlpha;
+                item.sentVisible = trackedItems[k].sentVisible;
+                break;
+            }
+        }
+        found.Append(item);
+    }
+    trackedItems = found;
+    trackedEntityCount = entityCount;
+}
+
+void InvisibleItems::ReadItem(TrackedItem& item) {
+    const Game::Entity* entity = item.entity.Get();
+    const Attr::AttributeTable* table = entity->GetValueTable().Get();
+    item.table = table;
+    item.seenWrites = table != nullptr ? table->GetWriteCount() : 0;
+    item.enabled = entity->HasAttr(Attr::Q2DEnabled) && entity->GetBool(Attr::Q2DEnabled);
+    const float4 at =
+        entity->HasAttr(Attr::Transform) ? entity->GetMatrix44(Attr::Transform).get_position() : float4(0.0f, 0.0f, 0.0f, 0.0f);
+    const float4 size = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+    item.centreX = at.x() + size.x() / 2.0f;
+    item.centreY = at.y() + size.y() / 2.0f;
+    item.hasVisible = entity->HasAttr(Attr::Q2DVisible);
+    item.visible = item.hasVisible && entity->GetBool(Attr::Q2DVisible);
+}
+
+void InvisibleItems::UpdateRadar(const Q2D::ScenePartners::Mouse& mouse) {
     if (radarParticles.Size() == 0) return;
-    Q2D::Q2DStage* stage = Q2DGameFeature::WorldStage();
-    Q2D::ScenePartners::Mouse mouse;
-    Q2D::ScenePartners::Get()->GetMouse(mouse);
+    const bool moved = mouse.x != radarX || mouse.y != radarY;
+    // The same pointer and the same number of emitters: they stand where they were put.
+    if (!moved && shownParticles == placedParticles) return;
+    radarX = mouse.x;
+    radarY = mouse.y;
+    placedParticles = shownParticles;
+    Q2D::Q2DStage* stage = nullptr;
+    bool stageFound = false;
+    auto worldStage = [&] {
+        if (!stageFound) stage = Q2DGameFeature::WorldStage();
+        stageFound = true;
+        return stage;
+    };
     for (int32_t i = 0; i < radarParticles.Size(); i++) {
         Q2D::Q2DParticleEntity* particle = radarParticles[i].Get();
+        const bool attached = particle->IsAttached();
         if (i < shownParticles) {
+            // A shown emitter stays where it is until the pointer moves.
+            if (attached && !moved) continue;
             matrix44 transform;
             transform.set_position(float4(mouse.x, mouse.y, RadarDepth, 0.0f));
             particle->SetTransform(transform);
             particle->dirty = true;
-            if (!particle->IsAttached() && stage != nullptr) stage->AttachEntity(radarParticles[i].Cast<Q2D::Q2DEntity>());
-        } else if (particle->IsAttached() && stage != nullptr) {
+            if (!attached && worldStage() != nullptr) stage->AttachEntity(radarParticles[i].Cast<Q2D::Q2DEntity>());
+        } else if (attached && worldStage() != nullptr) {
             stage->RemoveEntity(radarParticles[i].Cast<Q2D::Q2DEntity>());
         }
-    }
-}
-
-void InvisibleItems::UpdateItemVisibility() {
-    const RefPtr<Game::Entity> under =
-        Q2DInputManager::HasInstance() ? Q2DInputManager::Instance()->GetUnderMouse() : RefPtr<Game::Entity>();
-    for (int32_t i = 0; i < frameEntities.Size(); i++) {
-        const RefPtr<Game::Entity>& entity = frameEntities[i];
-        if (!entity.IsValid()) continue;
-        RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
-        visibility->visible = entity.Get() == under.Get();
-        SendTo(entity.Get(), visibility.Cast<Messaging::Message>());
     }
 }
 
@@ -377,10 +486,12 @@ RefPtr<Game::Entity> InvisibleItems::ItemEntityOnLevel(const Guid& id) {
 }
 
 void InvisibleItems::DebugShowItems() {
-    auto* ui = Script::Partners::FindAs<Script::InterfacePartner>("InterfaceManager");
-    if (ui == nullptr || !ui->IsCheatsEnabled() || !Input::InputServer::HasInstance()) return;
+    // The key first: the interface manager is looked up only when it went down.
+    if (!Input::InputServer::HasInstance()) return;
     const RefPtr<Input::Keyboard>& keyboard = Input::InputServer::Instance()->GetDefaultKeyboard();
     if (!keyboard.IsValid() || !keyboard->KeyWentDown(Input::Key::H)) return;
+    auto* ui = Script::Partners::FindAs<Script::InterfacePartner>("InterfaceManager");
+    if (ui == nullptr || !ui->IsCheatsEnabled()) return;
     for (int32_t i = 0; i < remainingItems.Size(); i++) {
         if (RefPtr<Game::Entity> entity = ItemEntityOnLevel(remainingItems[i])) {
             SendTo(entity.Get(), RefPtr<Messaging::Message>(Q2DGameFeature::DebugShow::Create()));

@@ -11,9 +11,17 @@
 #include "foundation/util/sortedmap.h"
 #include "game/entity.h"
 #include "minigames/minigame.h"
+#include "scene2d/scenepartners.h"
 
+namespace Attr {
+class AttributeTable;
+}
+class CursorManager;
 namespace Q2D {
 class Q2DParticleEntity;
+}
+namespace Script {
+class CursorPartner;
 }
 
 class InvisibleItems : public MiniGame {
@@ -38,7 +46,10 @@ public:
     /// Clicks find items, the hint query points at one, a skip finishes.
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
     /// The developer key, the distances, the radar and the item under the pointer (not
-    /// while the pause screen is shown).
+    /// while the pause screen is shown). A frame in which nothing changed sends nothing:
+    /// the items' entities and attributes are kept and read again only when their table
+    /// was written, colours and visibility are sent when they change, the emitters move
+    /// when the pointer does.
     void OnFrame() override;
     void OnLevelLoaded() override;
     void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
@@ -65,11 +76,33 @@ public:
     static float AlphaFor(float distance);
 
 protected:
+    /// A remaining item as the frames see it (same order as `remainingItems`).
+    struct TrackedItem {
+        RefPtr<Game::Entity> entity;       // null where the item has no entity on the level
+        const Attr::AttributeTable* table;  // the table the values below were read from
+        uint64_t seenWrites;                // that table's write count then
+        float centreX, centreY;
+        bool enabled;
+        bool hasVisible;  // whether the entity keeps its shown flag (Q2DVisible)
+        bool visible;     // that flag
+        float sentAlpha;  // the alpha last sent; negative: none since the items were found
+        int8_t sentVisible;  // the visibility last sent: -1 none, 0 hidden, 1 shown
+    };
+
     void CreateRadarParticles();
     void ClearRadarParticles();
-    void MeasureDistances();
-    void UpdateRadar();
-    void UpdateItemVisibility();
+    /// The emitters are placed and attached anew at the next frame.
+    void ForgetRadarPlace();
+    /// Finds the remaining items' entities again (the world's entities changed).
+    void FindTrackedItems(int32_t entityCount);
+    /// Reads the item's values from its entity.
+    void ReadItem(TrackedItem& item);
+    /// Forgets the tracked entities and what was sent: the next frame finds and sends anew.
+    void ForgetTrackedItems();
+    /// The settings read at Prepare and at level load, and the cursor manager.
+    void ReadFrameSettings();
+    bool IsPointerOverInterface();
+    void UpdateRadar(const Q2D::ScenePartners::Mouse& mouse);
     void DebugShowItems();
     bool ShowHint();
     void OnClicked(const Guid& item);
@@ -89,8 +122,22 @@ protected:
     Array<Guid> remainingItems;
     Array<String> itemLevels;
     SortedMap<Guid, bool> foundItems;
-    /// The remaining items' entities during OnFrame (null where an item has none).
-    Array<RefPtr<Game::Entity>> frameEntities;
+    Array<TrackedItem> trackedItems;
+    /// The entity count when the items were last found (-1: find them at the next frame).
+    int32_t trackedEntityCount;
+    /// The radar's range ("maxdistance").
+    float range;
+    /// Where the shown emitters were last placed, and how many (-1: place them anew).
+    float radarX, radarY;
+    int32_t placedParticles;
+    /// The entity under the pointer at the last frame and whether it is a switch spot.
+    RefPtr<Game::Entity> underMouse;
+    bool underIsSwitchSpot;
+    /// The cursor partner, looked up at the start and at each level load, and again when
+    /// the cursor manager is no longer the one seen then or no longer active.
+    Script::CursorPartner* cursorPartner;
+    const CursorManager* cursorManagerSeen;
+    bool cursorLookedUp;
 };
 
 VANTRIS_REGISTER_CLASS(InvisibleItems);

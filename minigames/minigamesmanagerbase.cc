@@ -80,7 +80,7 @@ void SendToInterface(const RefPtr<Messaging::Message>& msg) { Script::Partners::
 }  // namespace
 
 MiniGamesManagerBase::MiniGamesManagerBase()
-    : isLoaded(false), postFinishedPending(true), attachedToInventory(false) {
+    : isLoaded(false), postFinishedPending(true), framePasses(0), attachedToInventory(false) {
     VANTRIS_CONSTRUCT_SINGLETON
 }
 
@@ -108,8 +108,16 @@ Array<RefPtr<MiniGame>> MiniGamesManagerBase::GetGamesOfLevel(const String& leve
 }
 
 RefPtr<MiniGame> MiniGamesManagerBase::GetCurrentGame() const {
-    const Array<RefPtr<MiniGame>> running = GetGamesOfLevel(CurrentLevel());
-    return running.Size() == 1 ? running[0] : RefPtr<MiniGame>();
+    // Asked for every routed message: counted in place, without a list.
+    const String level = CurrentLevel();
+    MiniGame* current = nullptr;
+    for (int32_t i = 0; i < games.Size(); i++) {
+        MiniGame* game = games[i].Get();
+        if (game->GetState() != MiniGame::Running || !game->IsOnLevel(level)) continue;
+        if (current != nullptr) return RefPtr<MiniGame>();
+        current = game;
+    }
+    return RefPtr<MiniGame>(current);
 }
 
 void MiniGamesManagerBase::StartGame(const String& gameName) {
@@ -168,13 +176,23 @@ int32_t MiniGamesManagerBase::GetGameState(const String& gameName) const {
     return game.IsValid() ? game->GetState() : -1;
 }
 
-int32_t MiniGamesManagerBase::CountGamesOfLevel(const String& levelName) const { return GetGamesOfLevel(levelName).Size(); }
+int32_t MiniGamesManagerBase::CountGamesOfLevel(const String& levelName) const {
+    int32_t count = 0;
+    for (int32_t i = 0; i < games.Size(); i++) {
+        if (games[i]->GetState() == MiniGame::Running && games[i]->IsOnLevel(levelName)) count++;
+    }
+    return count;
+}
 
 bool MiniGamesManagerBase::SendToFirstGameOfLevel(const String& levelName, const RefPtr<Messaging::Message>& msg) {
-    const Array<RefPtr<MiniGame>> running = GetGamesOfLevel(levelName);
-    if (running.Size() == 0) return false;
-    running[0]->HandleMessage(msg);
-    return true;
+    for (int32_t i = 0; i < games.Size(); i++) {
+        if (games[i]->GetState() != MiniGame::Running || !games[i]->IsOnLevel(levelName)) continue;
+        // Held: the game may leave the list while it handles the message.
+        const RefPtr<MiniGame> game = games[i];
+        game->HandleMessage(msg);
+        return true;
+    }
+    return false;
 }
 
 // --- messages -------------------------------------------------------------------------------
@@ -254,6 +272,7 @@ void MiniGamesManagerBase::ShowInfo(const RefPtr<Messaging::Message>& msg) {
 
 void MiniGamesManagerBase::OnActivate() {
     Game::Manager::OnActivate();
+    if (isLoaded) CollectLevelGames();
     RegisterMessage(Q2DGameFeature::MiniGameFinished::Id);
     RegisterMessage(Q2DGameFeature::ItemFound::Id);
     RegisterMessage(Q2DInputFeature::Clicked::Id);
@@ -283,6 +302,7 @@ void MiniGamesManagerBase::OnDeactivate() {
 void MiniGamesManagerBase::OnLoad() {
     postFinishedPending = true;
     if (!isLoaded) LoadGames();
+    CollectLevelGames();
     const String level = CurrentLevel();
     const Array<RefPtr<MiniGame>> running = GetGamesOfLevel(level);
     if (running.Size() == 1 && HasSkipAtLoad(running[0]->GetGameType())) {
@@ -313,24 +333,40 @@ void MiniGamesManagerBase::OnLoad() {
     }
 }
 
-void MiniGamesManagerBase::OnFrame() {
+void MiniGamesManagerBase::CollectLevelGames() {
+    levelGames.Clear();
     const String level = CurrentLevel();
-    const Array<RefPtr<MiniGame>> all = games;
+    for (int32_t i = 0; i < games.Size(); i++) {
+        if (games[i]->IsOnLevel(level)) levelGames.Append(games[i].Get());
+    }
+}
+
+void MiniGamesManagerBase::AnnounceCompletedGames() {
+    // No sound and no interface message: only the conditions hear of it.
+    for (int32_t i = 0; i < levelGames.Size(); i++) {
+        MiniGame* game = levelGames[i];
+        if (game->GetState() != MiniGame::Completed) continue;
+        RefPtr<Q2DGameFeature::MiniGameFinished> finished = Q2DGameFeature::MiniGameFinished::Create();
+        finished->name = game->GetName();
+        finished->gameType = game->GetGameType();
+        Messaging::Dispatcher::HandleMessage(finished.Cast<Messaging::Message>());
+    }
+}
+
+void MiniGamesManagerBase::OnFrame() {
+    // Runs every frame: no copy and no allocation. The level's list is walked by index and
+    // its length read anew each step, since a game may start, finish or reset the games
+    // during the pass; a reset keeps the dropped games alive until the pass ends.
+    framePasses++;
     if (postFinishedPending && TriggersManager::HasInstance() && TriggersManager::Instance()->IsLoaded()) {
-        // Conditions that wait for a game completed earlier see it once per level load;
-        // no sound and no interface message.
-        for (int32_t i = 0; i < all.Size(); i++) {
-            if (all[i]->GetState() != MiniGame::Completed || !all[i]->IsOnLevel(level)) continue;
-            RefPtr<Q2DGameFeature::MiniGameFinished> finished = Q2DGameFeature::MiniGameFinished::Create();
-            finished->name = all[i]->GetName();
-            finished->gameType = all[i]->GetGameType();
-            Messaging::Dispatcher::HandleMessage(finished.Cast<Messaging::Message>());
-        }
         postFinishedPending = false;
+        AnnounceCompletedGames();
     }
-    for (int32_t i = 0; i < all.Size(); i++) {
-        if (all[i]->GetState() == MiniGame::Running && all[i]->IsOnLevel(level)) all[i]->OnFrame();
+    for (int32_t i = 0; i < levelGames.Size(); i++) {
+        MiniGame* game = levelGames[i];
+        if (game->GetState() == MiniGame::Running) game->OnFrame();
     }
+    if (--framePasses == 0 && retiredGames.Size() > 0) retiredGames.Clear();
 }
 
 void MiniGamesManagerBase::OnSave() {
@@ -345,6 +381,10 @@ void MiniGamesManagerBase::OnResetGame() {
     for (int32_t i = 0; i < games.Size(); i++) {
         games[i]->Reset();
         games[i]->Close();
+    }
+    levelGames.Clear();
+    if (framePasses > 0) {
+        for (int32_t i = 0; i < games.Size(); i++) retiredGames.Append(games[i]);
     }
     games.Clear();
     isLoaded = false;

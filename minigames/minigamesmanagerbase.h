@@ -44,7 +44,11 @@ public:
     /// Accepts the messages the inventory manager posts and joins its dispatcher.
     void OnActivate() override;
     void OnDeactivate() override;
+    /// The running games of the loaded level get their frames. The level's games are noted
+    /// at each level load (a game's levels are fixed once it has read its row), so a frame
+    /// with nothing to do costs a look at each of them, nothing more.
     void OnFrame() override;
+    /// Creates the games at the first load, notes the level's games, starts its pending ones.
     void OnLoad() override;
     void OnSave() override;
     void OnResetGame() override;
@@ -72,11 +76,22 @@ protected:
     /// InfoClicked and HintClicked: the current game's text, then the game.
     void ShowInfo(const RefPtr<Messaging::Message>& msg);
     static String CurrentLevel();
+    /// Notes the games of the level just loaded, the frame pass's list.
+    void CollectLevelGames();
+    /// Conditions that wait for a game completed earlier see it once per level load.
+    void AnnounceCompletedGames();
 
     Array<RefPtr<Conditions::Condition>> listeners;
     bool isLoaded;
     bool postFinishedPending;
     Array<RefPtr<MiniGame>> games;
+    /// The games of the loaded level, in list order (owned by `games`): the frame pass
+    /// walks them without asking every game for its level each frame.
+    Array<MiniGame*> levelGames;
+    /// Games dropped by a reset during a frame pass, kept alive until the pass ends.
+    Array<RefPtr<MiniGame>> retiredGames;
+    /// How deep the frame passes are nested (a game's frame may end in another pass).
+    int32_t framePasses;
     /// Whether the manager joined the inventory manager's dispatcher.
     bool attachedToInventory;
 };

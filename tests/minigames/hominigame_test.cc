@@ -16,6 +16,7 @@
 #include "minigames/hominigame.h"
 #include "minigames/interimsoup.h"
 #include "minigames/invisibleitems.h"
+#include "scene2d/scenepartners.h"
 #include "tests/minigames/minigamesworld.h"
 
 namespace HiddenGamesTest {
@@ -590,6 +591,71 @@ TEST_F(HiddenGames, InvisibleItemsAreFoundByClicksAndTheWinSavesEveryFlag) {
     EXPECT_EQ(Matching("h1: Actions::SetVisible").size(), 1u);
     const std::string row = StoredRow(101);
     EXPECT_NE(row.find("invisibleItems|completed|" + E(31) + ";1;" + E(32) + ";1"), std::string::npos) << row;
+}
+
+/// The pointer where the test puts it.
+struct PointerAt : Q2D::ScenePartners {
+    float x = 0.0f, y = 0.0f;
+    bool GetMouse(Mouse& mouse) override {
+        mouse.x = x;
+        mouse.y = y;
+        return true;
+    }
+};
+
+TEST_F(HiddenGames, InvisibleItemsFramesFollowThePointerAndSendOnlyWhatChanged) {
+    Item far{32, "i2"};
+    far.x = 400;
+    far.y = 300;
+    Open({{31, "i1"}, far}, GameSql(101, "invisibleItems", "invisibleitems", "notstarted", "A", Items({31, 32})));
+    PointerAt pointer;
+    Q2D::ScenePartners::Set(&pointer);
+    struct Restore {
+        ~Restore() { Q2D::ScenePartners::Set(nullptr); }
+    } restore;
+    InvisibleItems* game = GameAs<InvisibleItems>("invisibleItems");
+    ASSERT_NE(game, nullptr);
+    manager->StartGame("invisibleItems");
+
+    // On i1's centre (100 + 40 / 2, 100 + 20 / 2): i1 opaque, i2 (360 away) transparent,
+    // nine emitters; i2, not under the pointer, is hidden.
+    pointer.x = 120.0f;
+    pointer.y = 110.0f;
+    Log().clear();
+    GameFrame();
+    EXPECT_EQ(Matching("i1: alpha"), (std::vector<std::string>{"i1: alpha 1.00"}));
+    EXPECT_EQ(Matching("i2:"), (std::vector<std::string>{"i2: alpha 0.00", "i2: hide"}));
+    EXPECT_EQ(game->GetShownParticles(), 9);
+
+    // A frame in which nothing changed sends nothing.
+    Log().clear();
+    GameFrame();
+    EXPECT_EQ(Matching("alpha"), std::vector<std::string>{});
+    EXPECT_EQ(Matching("i2:"), std::vector<std::string>{});
+
+    // 40 pixels away: only i1's alpha changes; fewer emitters.
+    pointer.x = 160.0f;
+    GameFrame();
+    EXPECT_EQ(Matching("alpha"), (std::vector<std::string>{"i1: alpha 0.50"}));
+    EXPECT_EQ(game->GetShownParticles(), 8);
+
+    // Shown by someone else: hidden again at the next frame.
+    Log().clear();
+    RefPtr<Game::Entity> i2 = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, Guid::FromString(E(32).c_str())));
+    RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> show = Q2DGraphicsFeature::SetVisibilityMsg::Create();
+    show->visible = true;
+    i2->GetDispatcher()->HandleMessage(show.Cast<Messaging::Message>());
+    GameFrame();
+    EXPECT_EQ(Matching("i2:"), (std::vector<std::string>{"i2: show", "i2: hide"}));
+
+    // A found item leaves the frames; the other goes on without a word.
+    manager->HandleMessage(Click(31));
+    EntityManager::Instance()->HandleDelayedJobs();
+    Log().clear();
+    GameFrame();
+    EXPECT_EQ(Matching("i1:"), std::vector<std::string>{});
+    EXPECT_EQ(Matching("i2:"), std::vector<std::string>{});
+    EXPECT_EQ(game->GetShownParticles(), 0);  // i2 lies beyond the range
 }
 
 TEST_F(HiddenGames, InvisibleItemsResumeFromTheirSavedTextAndPutBackWhatTheyHid) {

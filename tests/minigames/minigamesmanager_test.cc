@@ -233,6 +233,49 @@ TEST_F(MiniGamesManagerTest, ACompletedGameOfTheLevelIsAnnouncedToTheConditionsO
     manager->RemovePort(listener.Cast<Messaging::Port>());
 }
 
+TEST_F(MiniGamesManagerTest, TheFramePassReachesTheRunningGamesOfTheLevelAndSurvivesChangesMadeDuringIt) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""},
+           {102, "TestGame", "notset", "notstarted", "A;B", "", ""},
+           {103, "testGame", "notset", "notstarted", "B", "", ""}});
+    ASSERT_EQ(manager->GetGames().Size(), 3);
+    auto game = [&](int i) { return static_cast<TestGame*>(manager->GetGames()[i].Get()); };
+    auto frames = [&] { return std::vector<int>{game(0)->frames, game(1)->frames, game(2)->frames}; };
+    game(2)->Start();  // running, but on another level
+    manager->OnFrame();
+    EXPECT_EQ(frames(), (std::vector<int>{0, 0, 0}));  // nothing runs on A
+
+    // A game that starts another during its frame: the other gets its frame in the same
+    // pass; one that finishes during its frame gets no more.
+    game(0)->Start();
+    game(0)->onFrame = [&] {
+        if (game(1)->GetState() == MiniGame::NotStarted) game(1)->Start();
+    };
+    manager->OnFrame();
+    EXPECT_EQ(frames(), (std::vector<int>{1, 1, 0}));
+    game(1)->onFrame = [&] { game(1)->Finish(); };
+    manager->OnFrame();
+    manager->OnFrame();
+    EXPECT_EQ(frames(), (std::vector<int>{3, 2, 0}));
+
+    // The pass follows the level: on B, the game of both levels and B's own.
+    game(1)->onFrame = nullptr;
+    game(1)->Start();
+    SwitchNowTo("B");
+    const std::vector<int> before = frames();
+    manager->OnFrame();
+    EXPECT_EQ(frames(), (std::vector<int>{before[0], before[1] + 1, before[2] + 1}));
+
+    // A reset during a game's frame drops every game; the game finishes its frame unharmed
+    // (the sanitizer build would catch a freed one) and the rest of the pass is skipped.
+    int reached = 0;
+    game(1)->onFrame = [&] { manager->OnResetGame(); };
+    game(2)->onFrame = [&] { reached++; };
+    manager->OnFrame();
+    EXPECT_EQ(manager->GetGames().Size(), 0);
+    EXPECT_EQ(reached, 0);
+    manager->OnFrame();  // nothing left to reach
+}
+
 TEST_F(MiniGamesManagerTest, AScriptsFinishAnnouncesTheGameTwiceAndSavesItAtOnce) {
     Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}});
     manager->StartGame("testGame");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,11 @@ public:
         MiniGame::Start();
         Log("Start");
     }
-    void OnFrame() override { frames++; }
+    /// Counts the frame after running `onFrame`, which may change the manager's games.
+    void OnFrame() override {
+        if (onFrame) onFrame();
+        frames++;
+    }
     void OnLevelLoaded() override { Log("OnLevelLoaded"); }
     void Close() override {
         MiniGame::Close();
@@ -124,6 +129,7 @@ public:
     void SetHandlesDrops(bool value) { handlesDrops = value; }
 
     int frames = 0;
+    std::function<void()> onFrame;
 
 private:
     void Log(const std::string& what, const char* separator = ": ") const {

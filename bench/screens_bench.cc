@@ -114,12 +114,14 @@ BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LevelSwitchWithLoadingScreen(benchmark::State& state) {
     if (!Ready(state)) return;
     Game& game = TheGame();
-    double frames = 0, fadeMs = 0, fadeFrames = 0;
+    auto* renderer = static_cast<Win360CoreUIRenderer*>(CoreUIRendererBase::Instance());
+    double frames = 0, fadeMs = 0, fadeFrames = 0, coveredFrames = 0;
     for (auto _ : state) {
         const char* target = game.Other();
         game.Unit()->SetLevelToSwitch(target);
         const bool switched = game.RunUntil(
             [&] {
+                if (renderer->GetCoveredRecordCount() > 0) coveredFrames++;
                 return game.Unit()->GetCurrentLevel() == target && game.Unit()->GetLevelToSwitch().IsEmpty() &&
                        !game.Screens()->IsLoadScreenShown();
             },
@@ -136,6 +138,7 @@ void BM_LevelSwitchWithLoadingScreen(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["frames"] = frames / double(state.iterations());
+    state.counters["covered_frames"] = coveredFrames / double(state.iterations());
     state.counters["fade_frame_ms"] = fadeFrames > 0 ? fadeMs / fadeFrames : 0.0;
 }
 BENCHMARK(BM_LevelSwitchWithLoadingScreen)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,5 +1,7 @@
 #include "uirender/win360coreuirenderer.h"
 
+#include <algorithm>
+
 #include "foundation/core/debug.h"
 #include "render/device/memoryvertexbufferloader.h"
 #include "render/device/renderdevice.h"
@@ -37,7 +39,7 @@ bool IsPlainQuad(int32_t kind) {
 Win360CoreUIRenderer::Win360CoreUIRenderer()
     : halfPixelX_(1.0f / 1024.0f), halfPixelY_(-1.0f / 768.0f), currentTime_(0), lastCollectTime_(0),
       textureGarbageEnabled_(true), vertexCount_(0), lastUpdateTime_(0), paused_(false), displayW_(1024),
-      displayH_(768), offX_(0), offY_(0), sx_(1), sy_(1), fullScreen_(false), drawnBatches_(0) {
+      displayH_(768), offX_(0), offY_(0), sx_(1), sy_(1), fullScreen_(false), drawnBatches_(0), coveredRecords_(0) {
     VANTRIS_CONSTRUCT_SINGLETON
 }
 
@@ -266,7 +268,8 @@ void Win360CoreUIRenderer::DrawElements() {
     const float left = -1.0f - 1.0f / displayW_, right = 1.0f - 1.0f / displayW_;
 
     int32_t elementCount = 0, sceneCount = 0;
-    for (int32_t i = 0; i < drawList_.Size();) {
+    coveredRecords_ = 0;
+    for (int32_t i = SkipCoveredRecords(elementCount, sceneCount); i < drawList_.Size();) {
         const RenderElement& element = drawList_[i];
         const UIRenderData& record = element.record;
         if (IsHidden(record.kind)) {
@@ -327,6 +330,60 @@ void Win360CoreUIRenderer::DrawElements() {
         pendingLoadFinished_ = nullptr;
     }
     EndStream();
+}
+
+bool Win360CoreUIRenderer::CoversScreen(const RenderElement& element) const {
+    const UIRenderData& record = element.record;
+    if (record.kind != UIRenderData::ElementQuad || record.color.w() < 1.0f || IsHidden(record.kind)) return false;
+    if (cursorLinks_.Contains(record.id)) return false;
+    // Only a texture without an alpha channel (a captured frame) is opaque in every texel.
+    const Resources::ManagedTexture* managed = element.texture.Get();
+    if (!managed || managed->GetState() != Resources::Resource::Loaded) return false;
+    const RefPtr<CoreGraphics::Texture> texture = managed->GetTexture();
+    if (!texture || texture->GetPixelFormat() != CoreGraphics::PixelFormat::X8R8G8B8) return false;
+    // An upright rectangle (corners in any order) over the whole virtual screen. The screen's
+    // edges are where the renderer cuts scene quads: pictures drawn half a pixel up and left
+    // of the pixel grid, as the elements are, reach them exactly.
+    const point* c = record.corners;
+    float l = c[0].x(), r = l, b = c[0].y(), t = b;
+    for (int32_t k = 1; k < 4; k++) {
+        l = std::min(l, c[k].x());
+        r = std::max(r, c[k].x());
+        b = std::min(b, c[k].y());
+        t = std::max(t, c[k].y());
+    }
+    int32_t placed = 0;
+    for (int32_t k = 0; k < 4; k++) {
+        const bool atLeft = c[k].x() == l, atRight = c[k].x() == r, atBottom = c[k].y() == b, atTop = c[k].y() == t;
+        if (!(atLeft || atRight) || !(atBottom || atTop)) return false;
+        placed |= 1 << ((atRight ? 2 : 0) + (atTop ? 1 : 0));
+    }
+    const float hx = 1.0f / 1024.0f + 1e-5f, hy = 1.0f / 768.0f + 1e-5f;
+    return placed == 0xF && l <= -1.0f + hx && r >= 1.0f - hx && b <= -1.0f + hy && t >= 1.0f - hy;
+}
+
+int32_t Win360CoreUIRenderer::SkipCoveredRecords(int32_t& elementCount, int32_t& sceneCount) {
+    int32_t cover = drawList_.Size() - 1;
+    while (cover >= 0 && !CoversScreen(drawList_[cover])) cover--;
+    if (cover <= 0) return 0;
+    // The records under the cover are counted as if drawn (the level capture's request
+    // waits for a drawn scene), and their textures still reach the device, so that the
+    // frame that shows them again has no uploads to make.
+    for (int32_t i = 0; i < cover; i++) {
+        const RenderElement& element = drawList_[i];
+        const int32_t kind = element.record.kind;
+        if (!IsPlainQuad(kind) || IsHidden(kind)) continue;
+        if (element.texture) {
+            if (element.texture->GetState() != Resources::Resource::Loaded) continue;
+            if (RefPtr<CoreGraphics::Texture> texture = element.texture->GetTexture()) texture->GetGpuTexture();
+        }
+        if (kind == UIRenderData::ElementQuad)
+            elementCount++;
+        else
+            sceneCount++;
+    }
+    coveredRecords_ = cover;
+    return cover;
 }
 
 void Win360CoreUIRenderer::DrawPlainQuadRun(int32_t& index, float depthRange, float left, float right,

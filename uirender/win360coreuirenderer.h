@@ -57,6 +57,8 @@ public:
     double GetCurrentTime() const { return currentTime_; }
     /// Batches drawn through the device since Open (tests and the frame statistics).
     int32_t GetDrawnBatchCount() const { return drawnBatches_; }
+    /// Records of the last frame left undrawn under a full-screen opaque picture.
+    int32_t GetCoveredRecordCount() const { return coveredRecords_; }
     /// Times the stream filled up in the last frame and was drawn before going on.
     int32_t GetLastFlushCount() const { return stream_.GetFlushCount(); }
 
@@ -67,6 +69,12 @@ private:
     void DrawPlainQuadRun(int32_t& index, float depthRange, float left, float right, int32_t& elementCount,
                           int32_t& sceneCount);
     void DrawLetterbox(float bx, float by);
+    /// True for a visible quad that hides everything drawn before it: a picture without an
+    /// alpha channel at full opacity over the whole screen.
+    bool CoversScreen(const RenderElement& element) const;
+    /// Index of the last record that covers the screen (0 when none does); the records
+    /// before it are counted for the frame but not drawn.
+    int32_t SkipCoveredRecords(int32_t& elementCount, int32_t& sceneCount);
     bool IsHidden(int32_t kind) const { return hiddenKinds_.FindIndex(kind) != -1; }
 
     float halfPixelX_;
@@ -92,6 +100,7 @@ private:
     bool fullScreen_;
     matrix44 letterbox_;
     int32_t drawnBatches_;
+    int32_t coveredRecords_;
     // Bound for batches without a texture, so untextured quads show their colour.
     RefPtr<CoreGraphics::Texture> whiteTexture_;
 };

@@ -241,6 +241,9 @@ public:
     }
     uint32_t CopyBackBufferToTexture(int32_t width, int32_t height) override {
         uint32_t texture = CreateTexture(width, height, nullptr, 0);
+        // A captured frame has no alpha channel: the back buffer's alpha is a by-product of
+        // blending, so the copy reads as opaque in every texel (left bound by CreateTexture).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
         GLuint target = 0;
         glGenFramebuffers(1, &target);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);

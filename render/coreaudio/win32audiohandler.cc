@@ -26,10 +26,12 @@ void Win32AudioHandler::Open() {
     ioServer_ = IO::IoServer::Create();
     soundServer_ = DirectSoundServer::Create();
     soundServer_->Open();
+    available_.store(soundServer_->IsAvailable(), std::memory_order_release);
 }
 
 void Win32AudioHandler::Close() {
     isSetUp_ = false;
+    available_.store(false, std::memory_order_release);
     if (soundServer_ && soundServer_->IsOpen()) soundServer_->Close();
     soundServer_ = nullptr;
     ioServer_ = nullptr;

@@ -4,6 +4,8 @@
 // time the thread wakes (after each batch, at least every 100 ms).
 #pragma once
 
+#include <atomic>
+
 #include "foundation/interface/interfacehandlerbase.h"
 #include "io/ioserver.h"
 #include "render/coreaudio/directsoundserver.h"
@@ -24,11 +26,15 @@ class Win32AudioHandler : public Interface::InterfaceHandlerBase {
 
     const RefPtr<DirectSoundServer>& GetSoundServer() const { return soundServer_; }
     bool IsSetUp() const { return isSetUp_; }
+    /// The availability answer, readable from any thread: set once the server has opened
+    /// (or found no device), cleared when the handler closes.
+    bool IsAvailable() const { return available_.load(std::memory_order_acquire); }
 
 private:
     RefPtr<DirectSoundServer> soundServer_;
     RefPtr<IO::IoServer> ioServer_;
     bool isSetUp_;
+    std::atomic<bool> available_{false};
 };
 
 }  // namespace Audio

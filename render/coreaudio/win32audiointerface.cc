@@ -25,6 +25,7 @@ bool Win32AudioInterface::Open() {
     thread->SetWaitTimeout(int32_t(kWaitTimeout * 1000.0));
     RefPtr<Win32AudioHandler> handler = Win32AudioHandler::Create();
     thread->AttachHandler(handler.Get());
+    handler_ = handler;
     SetHandlerThread(thread.Get());
     pendingBatch_ = Messaging::BatchMessage::Create();
     if (!Interface::InterfaceBase::Open()) {
@@ -38,7 +39,10 @@ void Win32AudioInterface::Close() {
     Messaging::AsyncPort::Close();
     pendingBatch_ = nullptr;
     spareBatch_ = nullptr;
+    handler_ = nullptr;
 }
+
+bool Win32AudioInterface::IsSoundAvailable() const { return IsOpen() && handler_ && handler_->IsAvailable(); }
 
 void Win32AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
     if (pendingBatch_) pendingBatch_->AddMessage(msg);

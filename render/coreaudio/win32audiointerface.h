@@ -11,6 +11,8 @@
 
 namespace Audio {
 
+class Win32AudioHandler;
+
 class Win32AudioInterface : public Interface::InterfaceBase {
     VANTRIS_DECLARE_CLASS(Win32AudioInterface)
 
@@ -33,6 +35,9 @@ class Win32AudioInterface : public Interface::InterfaceBase {
     /// Posts the pending batch (also an empty one) and starts a new one.
     void FlushBatch();
     const RefPtr<Messaging::BatchMessage>& GetPendingBatch() const { return pendingBatch_; }
+    /// Whether sound output works, as the audio thread answers Audio::IsAudioAvailable, read
+    /// without a round trip (the answer is fixed when the thread opens); false while closed.
+    bool IsSoundAvailable() const;
 
     /// Wait time-out of the audio thread in seconds.
     static constexpr double kWaitTimeout = 0.1;
@@ -41,6 +46,7 @@ private:
     static std::atomic<Win32AudioInterface*> instance_;
     RefPtr<Messaging::BatchMessage> pendingBatch_;
     RefPtr<Messaging::BatchMessage> spareBatch_;  // the batch posted last, used again when free
+    RefPtr<Win32AudioHandler> handler_;            // runs on the audio thread; read only through atomics
 };
 
 }  // namespace Audio

@@ -11,7 +11,6 @@
 #include "game/userprofile.h"
 #include "managers/configmanager.h"
 #include "managers/cursormanager.h"
-#include "render/coreaudio/messages/isaudioavailable.h"
 #include "render/coreaudio/messages/setvolumebycategory.h"
 #include "render/coreaudio/win32audiointerface.h"
 #include "render/display/displaymode.h"
@@ -98,11 +97,9 @@ void BaseOptionsView::OnActivate() {
     MeasureSliders();
     ApplySettings();
     ApplyFullScreen(fullScreen_);
-    if (Audio::Win32AudioInterface::HasInstance()) {
-        RefPtr<Audio::IsAudioAvailable> query = Audio::IsAudioAvailable::Create();
-        Audio::Win32AudioInterface::Instance()->SendWait(query.Cast<Messaging::Message>());
-        if (!query->available) SystemMessageBox("Sound card is not available!");
-    }
+    // The sound thread's answer is read where it keeps it: no round trip to that thread.
+    if (Audio::Win32AudioInterface::HasInstance() && !Audio::Win32AudioInterface::Instance()->IsSoundAvailable())
+        SystemMessageBox("Sound card is not available!");
     RefPtr<CoreUI::Element> background = Find("resolution_error_background");
     if (background) {
         background->SetVisible(false);

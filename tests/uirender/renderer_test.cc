@@ -328,6 +328,52 @@ TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {
     EXPECT_FALSE(renderer->GetLinkedCorners(record, corners));
 }
 
+// The loading screen's dimmed picture of the last frame over the level: while it is opaque
+// and covers the whole screen, the level under it is only counted (its capture request still
+// completes); once it fades, or where it leaves part of the screen free, everything is drawn.
+TEST_F(RendererDrawTest, AnOpaqueFullScreenCaptureHidesTheLevelUnderItUntilItFades) {
+    RefPtr<CoreUI::LoadFinished> request = CoreUI::LoadFinished::Create();
+    request->ready = true;
+    renderer->OnLoadFinished(request);
+    RefPtr<CoreGraphics::Texture> captured = CoreGraphics::Texture::Create();
+    captured->CopyFromBackBuffer(1024, 768);  // no device: an empty frame without alpha
+    renderer->GetLastLevelTexture()->SetResource(captured.Get());
+
+    const float4 dim(0.7f, 0.7f, 0.7f, 1.0f);
+    UIRenderData picture = Quad(10, 100, -1, 1, 1, -1, "last_level_texture");
+    picture.color = dim;
+    Show({Quad(1, 1, -1, 1, 1, -1, "level", UIRenderData::SceneQuad),
+          Quad(2, 2, -0.5f, 0.5f, 0.5f, -0.5f, "level", UIRenderData::SceneQuad), Quad(3, 3, -0.5f, 0.5f, 0, 0, "level"),
+          picture, Quad(100, 101, -0.2f, 0.1f, 0.2f, -0.1f)});
+    LoadTexture("level");
+    renderer->DrawElements();
+    EXPECT_EQ(renderer->GetCoveredRecordCount(), 3);
+    EXPECT_EQ(renderer->GetVertexCount(), 12) << "the picture and the text box over it";
+    EXPECT_FLOAT_EQ(Vertices()[0].r, 0.7f);
+    EXPECT_TRUE(request->Handled()) << "the covered level counts as drawn";
+
+    struct Case {
+        const char* what;
+        float alpha, left;
+        const char* texture;
+    } const drawn[] = {
+        {"the fade has begun", 0.99f, -1.0f, "last_level_texture"},
+        {"a column at the left stays free", 1.0f, -1.0f + 2.0f / 1024.0f, "last_level_texture"},
+        {"a picture with an alpha channel", 1.0f, -1.0f, "level"},
+    };
+    int32_t id = 10;
+    for (const Case& c : drawn) {
+        renderer->FlushElement(Quad(id, 100, 0, 0, 0, 0), false);
+        UIRenderData cover = Quad(++id, 100, c.left, 1, 1, -1, c.texture);
+        cover.color = float4(1, 1, 1, c.alpha);
+        Show({cover});
+        renderer->GetBatches().Clear();
+        renderer->DrawElements();
+        EXPECT_EQ(renderer->GetCoveredRecordCount(), 0) << c.what;
+        EXPECT_EQ(renderer->GetVertexCount(), 30) << c.what;
+    }
+}
+
 class RendererFrameTest : public UIRenderTest::RendererTest {
 protected:
     UIRenderData Effect(int32_t id) {

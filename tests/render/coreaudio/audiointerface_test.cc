@@ -97,6 +97,7 @@ TEST_F(AudioInterfaceTest, OpenReturnsWithTheServerOpenOnItsOwnThread) {
     EXPECT_EQ(Win32AudioInterface::Instance(), interface_.Get());
     EXPECT_TRUE(interface_->GetPendingBatch());
     EXPECT_TRUE(Available());
+    EXPECT_TRUE(interface_->IsSoundAvailable()) << "read without a round trip";
     EXPECT_FALSE(Audio::DirectSoundServer::HasInstance()) << "the server belongs to the audio thread";
     interface_->Close();
     EXPECT_FALSE(interface_->GetPendingBatch());
@@ -110,6 +111,7 @@ TEST_F(AudioInterfaceTest, AvailabilityIsAnsweredAlsoWhileTheServerIsClosed) {
     OpenInterface();
     unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(Available()) << "the device could not be opened";
+    EXPECT_FALSE(interface_->IsSoundAvailable()) << "the answer kept for the main thread agrees";
     // Every other message is consumed without effect.
     RefPtr<Messaging::Message> stop = Audio::StopMusic::Create();
     interface_->SendWait(stop);
@@ -120,6 +122,9 @@ TEST_F(AudioInterfaceTest, AvailabilityIsAnsweredAlsoWhileTheServerIsClosed) {
     Audio::DirectSoundServer::SetWindowQuery([] { return intptr_t(0); });
     OpenInterface();
     EXPECT_TRUE(Available()) << "without a window the server stays closed but answers true";
+    EXPECT_TRUE(interface_->IsSoundAvailable());
+    interface_->Close();
+    EXPECT_FALSE(interface_->IsSoundAvailable()) << "a closed interface has no sound";
 }
 
 TEST_F(AudioInterfaceTest, DirectMessagesOvertakeThePendingBatch) {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/gameapp.h"
+#include "bench/benchgame.h"
 #include "coreui/uimanager.h"
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
@@ -43,45 +44,15 @@
 
 namespace {
 
-std::string ContentHome() {
-    const char* env = std::getenv("VANTRIS_CONTENT_HOME");
-    if (env && env[0]) return env;
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "home").string();
-}
-
-void Frames(int count) {
-    for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
-}
-
-template <class Condition>
-bool FramesUntil(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using BenchGame::Frames;
+using BenchGame::FramesUntil;
 
 // The game, opened once for the whole run on a fresh player folder.
 GameApp* App() {
     static GameApp* app = [] () -> GameApp* {
-        const std::string home = ContentHome();
+        const std::string home = BenchGame::ContentHome();
         if (!std::filesystem::exists(home + "/export/db/game.db4")) return nullptr;
-        char folder[] = "/tmp/hiddengames_bench_XXXXXX";
-        if (!mkdtemp(folder)) return nullptr;
-        setenv("VANTRIS_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", folder, 1);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-        setenv("VANTRIS_DISPLAY", "null", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);
-        auto* game = new GameApp();
-        game->SetCmdLineArgs(CmdLine(String("")));
-        if (!game->Open()) return nullptr;
-        Frames(2);
-        return game;
+        return BenchGame::Open(home, "hiddengames_bench");
     }();
     return app;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/gameapp.h"
+#include "bench/benchgame.h"
 #include "coreui/uimanager.h"
 #include "game/basegamefeatureunit.h"
 #include "game/gameserver.h"
@@ -30,12 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* Level = "demo_study";
 constexpr int GameCount = 14;
-
-std::string ContentHome() {
-    const char* env = std::getenv("VANTRIS_CONTENT_HOME");
-    if (env && env[0]) return env;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "home").string();
-}
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -71,38 +66,24 @@ std::string MakeHome(const std::string& from, const std::string& to) {
     return ok ? world : "";
 }
 
-void Frames(int count) {
-    for (int i = 0; i < count; i++) Game::GameServer::Instance()->OnFrame();
-}
-
 // The game on the changed content, opened once for the run and standing on the level.
 GameApp* App() {
     static GameApp* app = []() -> GameApp* {
-        const std::string content = ContentHome();
+        const std::string content = BenchGame::ContentHome();
         if (!fs::exists(content + "/export/db/game.db4")) return nullptr;
         char folder[] = "/tmp/minigamesload_bench_XXXXXX";
         if (!mkdtemp(folder)) return nullptr;
         const std::string home = std::string(folder) + "/home";
         if (MakeHome(content, home).empty()) return nullptr;
-        setenv("VANTRIS_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", folder, 1);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-        setenv("VANTRIS_DISPLAY", "null", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);
-        auto* game = new GameApp();
-        game->SetCmdLineArgs(CmdLine(String("")));
-        if (!game->Open()) return nullptr;
-        Frames(2);
+        GameApp* game = BenchGame::Open(home, "minigamesload_bench");
+        if (!game) return nullptr;
         BaseGameFeatureUnit* base = BaseGameFeatureUnit::Instance();
         base->SetLevelToSwitch(Level);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (base->GetCurrentLevel() != Level || (CoreUI::UIManager::HasInstance() && CoreUI::UIManager::Instance()->IsLoadScreenShown())) {
-            if (std::chrono::steady_clock::now() > deadline) return nullptr;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return game;
+        const bool there = BenchGame::FramesUntil([&] {
+            return base->GetCurrentLevel() == Level &&
+                   !(CoreUI::UIManager::HasInstance() && CoreUI::UIManager::Instance()->IsLoadScreenShown());
+        });
+        return there ? game : nullptr;
     }();
     return app;
 }

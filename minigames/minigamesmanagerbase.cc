@@ -80,7 +80,7 @@ void SendToInterface(const RefPtr<Messaging::Message>& msg) { Script::Partners::
 }  // namespace
 
 MiniGamesManagerBase::MiniGamesManagerBase()
-    : isLoaded(false), postFinishedPending(true), framePasses(0), attachedToInventory(false) {
+    : isLoaded(false), postFinishedPending(true), attachedToInventory(false) {
     VANTRIS_CONSTRUCT_SINGLETON
 }
 
@@ -357,7 +357,7 @@ void MiniGamesManagerBase::OnFrame() {
     // Runs every frame: no copy and no allocation. The level's list is walked by index and
     // its length read anew each step, since a game may start, finish or reset the games
     // during the pass; a reset keeps the dropped games alive until the pass ends.
-    framePasses++;
+    framePass.Enter();
     if (postFinishedPending && TriggersManager::HasInstance() && TriggersManager::Instance()->IsLoaded()) {
         postFinishedPending = false;
         AnnounceCompletedGames();
@@ -366,7 +366,7 @@ void MiniGamesManagerBase::OnFrame() {
         MiniGame* game = levelGames[i];
         if (game->GetState() == MiniGame::Running) game->OnFrame();
     }
-    if (--framePasses == 0 && retiredGames.Size() > 0) retiredGames.Clear();
+    framePass.Leave();
 }
 
 void MiniGamesManagerBase::OnSave() {
@@ -383,9 +383,7 @@ void MiniGamesManagerBase::OnResetGame() {
         games[i]->Close();
     }
     levelGames.Clear();
-    if (framePasses > 0) {
-        for (int32_t i = 0; i < games.Size(); i++) retiredGames.Append(games[i]);
-    }
+    framePass.KeepAll(games);
     games.Clear();
     isLoaded = false;
 }

@@ -10,6 +10,7 @@
 
 #include "foundation/core/singleton.h"
 #include "foundation/util/array.h"
+#include "foundation/util/keepduringpass.h"
 #include "foundation/util/string.h"
 #include "game/manager.h"
 #include "minigames/minigame.h"
@@ -88,10 +89,8 @@ protected:
     /// The games of the loaded level, in list order (owned by `games`): the frame pass
     /// walks them without asking every game for its level each frame.
     Array<MiniGame*> levelGames;
-    /// Games dropped by a reset during a frame pass, kept alive until the pass ends.
-    Array<RefPtr<MiniGame>> retiredGames;
-    /// How deep the frame passes are nested (a game's frame may end in another pass).
-    int32_t framePasses;
+    /// Games dropped by a reset during a frame pass live until the pass ends.
+    KeepDuringPass<MiniGame> framePass;
     /// Whether the manager joined the inventory manager's dispatcher.
     bool attachedToInventory;
 };

@@ -108,9 +108,7 @@ void Q2DGraphicsProperty::OnDeactivate() {
         if (stage != nullptr && sceneEntities_[i]->IsAttached()) stage->RemoveEntity(sceneEntities_[i]);
     }
     sceneEntities_.Clear();
-    if (stepDepth_ > 0) {
-        for (int32_t i = 0; i < animations_.Size(); i++) keptDuringStep_.Append(animations_[i].Value());
-    }
+    for (int32_t i = 0; i < animations_.Size(); i++) stepPass_.Keep(animations_[i].Value());
     animations_.Clear();
     Game::Property::OnDeactivate();
 }
@@ -339,7 +337,7 @@ void Q2DGraphicsProperty::FinishAt(int32_t index) {
 }
 
 void Q2DGraphicsProperty::DropAt(int32_t index) {
-    if (stepDepth_ > 0) keptDuringStep_.Append(animations_[index].Value());
+    stepPass_.Keep(animations_[index].Value());
     animations_.EraseIndex(index);
 }
 
@@ -353,9 +351,9 @@ void Q2DGraphicsProperty::OnBeginFrame() {
     if (animations_.Size() == 1) {
         // The common case, one animation: no copy of the table and no counted reference
         // (two atomic operations a frame); an entry that leaves during the step is kept
-        // in keptDuringStep_, so `msg` stays valid and its address unique.
+        // by stepPass_, so `msg` stays valid and its address unique.
         Messaging::Message* msg = animations_[0].Value().Get();
-        stepDepth_++;
+        stepPass_.Enter();
         if (!StepEntry(msg)) {
             const int32_t at = FindAnimation(msg);
             if (at != -1) {
@@ -366,7 +364,7 @@ void Q2DGraphicsProperty::OnBeginFrame() {
                 }
             }
         }
-        if (--stepDepth_ == 0 && !keptDuringStep_.IsEmpty()) keptDuringStep_.Clear();
+        stepPass_.Leave();
         StepVisibilityFade();
         return;
     }

@@ -19,6 +19,7 @@
 #include "foundation/math/matrix44.h"
 #include "foundation/util/array.h"
 #include "foundation/util/guid.h"
+#include "foundation/util/keepduringpass.h"
 #include "foundation/util/keyvaluepair.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
 #include "db/valuetable.h"
@@ -113,9 +114,8 @@ private:
     Array<Entry> animations_;  // sorted by id; equal ids keep their arrival order
     Array<RefPtr<Messaging::Message>> passScratch_;  // the frame pass's copy of the table
     // The one-animation step walks a plain pointer; entries dropped while it runs are
-    // held here until it ends. Both arrays keep their storage from frame to frame.
-    Array<RefPtr<Messaging::Message>> keptDuringStep_;
-    int32_t stepDepth_ = 0;
+    // kept until it ends.
+    KeepDuringPass<Messaging::Message> stepPass_;
     bool fadingIn_;
     bool fadingOut_;
     float currentAngle_;

@@ -14,9 +14,7 @@ Q2DStage::~Q2DStage() = default;
 void Q2DStage::Open() {}
 
 void Q2DStage::Close() {
-    if (updateDepth_ > 0) {
-        for (int32_t i = 0; i < entities_.Size(); i++) keptDuringUpdate_.Append(entities_[i]);
-    }
+    updatePass_.KeepAll(entities_);
     entities_.Clear();
 }
 
@@ -31,7 +29,7 @@ void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
     keep->OnRemoveFromStage();
     const int32_t index = entities_.FindIndex(keep);
     if (index == -1) return;
-    if (updateDepth_ > 0) keptDuringUpdate_.Append(entities_[index]);
+    updatePass_.Keep(entities_[index]);
     entities_.EraseIndex(index);
 }
 
@@ -40,12 +38,12 @@ void Q2DStage::UpdateEntities() {
     // By index against the live size, through plain pointers: counting a reference per
     // entity costs two atomic operations each frame. An update may lead to an entity's
     // removal from the list; RemoveEntity and Close then keep it until the pass ends.
-    updateDepth_++;
+    updatePass_.Enter();
     for (int32_t i = 0; i < entities_.Size(); i++) {
         Q2DEntity* entity = entities_[i].Get();
         if (entity != nullptr) entity->Update();
     }
-    if (--updateDepth_ == 0 && !keptDuringUpdate_.IsEmpty()) keptDuringUpdate_.Clear();
+    updatePass_.Leave();
 }
 
 void Q2DStage::RenderEntities() {

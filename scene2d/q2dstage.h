@@ -6,6 +6,7 @@
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/util/array.h"
+#include "foundation/util/keepduringpass.h"
 #include "foundation/util/string.h"
 
 namespace Q2D {
@@ -39,8 +40,7 @@ class Q2DStage : public Core::RefCounted {
 private:
     String name_;
     Array<RefPtr<Q2DEntity>> entities_;
-    int32_t updateDepth_ = 0;                  // running update passes (they may nest)
-    Array<RefPtr<Q2DEntity>> keptDuringUpdate_;  // removed while a pass ran
+    KeepDuringPass<Q2DEntity> updatePass_;  // entities removed while an update pass runs
 };
 
 }  // namespace Q2D

@@ -356,7 +356,7 @@ CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) 
 
 void QuarvelWorldInventoryView::RelayoutAll() {
     for (InventorySlot& slot : slots_) {
-        const int32_t n = slotOrder_.FindIndex(slot.itemGuid.AsString());
+        const int32_t n = slotOrderGuids_.FindIndex(slot.itemGuid);
         if (n == -1) continue;
         const float2 from = slot.element->GetPosition();
         const float2 to = SlotPosition(n);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "coreui/canvas.h"
+#include "coreui/elements/particleelement.h"
 #include "coreui/render/uirenderer.h"
 #include "coreui/textwindow.h"
 #include "coreui/uimanager.h"
@@ -140,6 +142,13 @@ struct InventoryBar {
             world.ui->Update();
             view->OnFrame();
         }
+        // In the game each landing's sparkle ends within a second and the canvas drops it;
+        // without a particle renderer here none ends, so they go as they would by then.
+        RefPtr<CoreUI::Canvas> canvas = view->GetWindows()[0]->GetCanvas();
+        for (int32_t i = canvas->GetChildren().Size() - 1; i >= 0; i--) {
+            const RefPtr<CoreUI::Element> child = canvas->GetChildren()[i];
+            if (child->IsA(CoreUI::ParticleElement::RTTI)) canvas->RemoveChild(child);
+        }
     }
     ~InventoryBar() {
         if (!view->GetWindows().IsEmpty()) view->OnDeactivate();
@@ -158,7 +167,7 @@ void BM_Inventory40_ScrollAndHoverFrame(benchmark::State& state) {
         return;
     }
     QuarvelWorldInventoryView* view = bar.view.Get();
-    const Array<QuarvelWorldInventoryView::InventorySlot>& slots = view->GetSlots();
+    const int32_t count = view->GetSlots().Size();
     int32_t n = 0;
     for (auto _ : state) {
         // A row down on even frames, back up on odd ones; the mouse over the next item.
@@ -168,7 +177,7 @@ void BM_Inventory40_ScrollAndHoverFrame(benchmark::State& state) {
             view->ScrollUp();
         }
         CoreUI::UIManager::MouseState mouse{};
-        mouse.pixels = slots[n % slots.Size()].element->GetPosition();
+        mouse.pixels = view->GetSlotPlace(n % count);
         world.ui->ProcessInput(mouse);
         view->OnFrame();
         n++;

@@ -321,7 +321,10 @@ void Element::CollectHits(const float2& p, Array<RefPtr<Element>>& hits) {
 RefPtr<Element> Element::ChildAt(const float2& p) {
     for (int32_t i = children_.Size() - 1; i >= 0; i--) {
         Element* child = children_[i].Get();
-        if (child->HitTest(p) && !child->ignoreInput_ && child->IsVisible()) return children_[i];
+        // A hidden or input-ignoring child is never the answer: skip it before the virtual
+        // hit test (most of a scrolled bar's pictures are hidden).
+        if (!child->visible_ || child->ignoreInput_) continue;
+        if (child->HitTest(p) && child->IsVisible()) return children_[i];
     }
     return RefPtr<Element>();
 }

@@ -315,13 +315,17 @@ RefPtr<Window> UIManager::TopWindowAt(const float2& point) const {
     // The window drawn on top takes the mouse: screens that lie over others (options,
     // escape, player choice) draw in bands above the ordinary windows, which may have been
     // attached after them (the message windows). Among equal bases the last attached wins.
-    RefPtr<Window> top;
+    // A window that could not take the mouse from the one found so far is not hit-tested.
+    const Window* top = nullptr;
+    int32_t index = -1;
     for (int32_t i = attachedWindows_.Size() - 1; i >= 0; i--) {
-        const RefPtr<Window>& window = attachedWindows_[i];
-        if (!window.IsValid() || !window->HitTest(point)) continue;
-        if (!top.IsValid() || window->GetDrawBase() > top->GetDrawBase()) top = window;
+        const Window* window = attachedWindows_[i].Get();
+        if (window == nullptr || (top != nullptr && window->GetDrawBase() <= top->GetDrawBase())) continue;
+        if (!attachedWindows_[i]->HitTest(point)) continue;
+        top = window;
+        index = i;
     }
-    return top;
+    return index == -1 ? RefPtr<Window>() : attachedWindows_[index];
 }
 
 bool UIManager::IsMouseOverWindow() const { return TopWindowAt().IsValid(); }

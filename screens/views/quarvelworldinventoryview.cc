@@ -187,14 +187,15 @@ void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, 
     slot.element = element;
     slot.committed = takeToCursor;
     slot.state = 2;
+    slot.item = AsItem(element);
     slots_.Append(slot);
     lastAddedGuid_ = slot.itemGuid.AsString();
     itemNames_.Add(element->GetId(), displayName);
 
     const bool talisman = element->GetId() == TalismanId;
     const float2 target = talisman ? float2(920.0f, 690.0f) : SlotPositionOf(lastAddedGuid_);
-    CoreUI::Item* item = AsItem(element);
-    if (item) item->SetReturnPosition(target);
+    slots_.Back().place = target;
+    if (CoreUI::Item* item = slots_.Back().item) item->SetReturnPosition(target);
     element->SetVisible(true);
     element->draggable = false;
     element->updateWhileHidden = true;
@@ -326,10 +327,17 @@ float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
 int32_t QuarvelWorldInventoryView::ScrollLimit(int32_t count) { return count % 2 == 1 ? count / 2 - 3 : count / 2 - 4; }
 
 void QuarvelWorldInventoryView::ShowVisibleSlots() {
-    // Every slot's visibility is set once: hiding a picture that stays in view and showing it
-    // again would take its render record away and make it anew at every scroll.
-    slotShown_.Clear();
-    for (int32_t i = 0; i < slots_.Size(); i++) slotShown_.Append(false);
+    ComputeShownSlots();
+    ApplyShownSlots();
+}
+
+void QuarvelWorldInventoryView::ComputeShownSlots() {
+    if (slotShown_.Size() != slots_.Size()) {
+        slotShown_.Clear();
+        for (int32_t i = 0; i < slots_.Size(); i++) slotShown_.Append(false);
+    } else {
+        for (int32_t i = 0; i < slots_.Size(); i++) slotShown_[i] = false;
+    }
     for (int32_t n = 2 * scrollRows_; n <= 2 * scrollRows_ + 7 && n < slotOrderGuids_.Size(); n++) {
         const Guid& wanted = slotOrderGuids_[n];
         // Slots and bar order agree until an item is removed: look at the same index first.
@@ -339,7 +347,70 @@ void QuarvelWorldInventoryView::ShowVisibleSlots() {
         }
         if (found != -1) slotShown_[found] = true;
     }
-    for (int32_t i = 0; i < slots_.Size(); i++) slots_[i].element->SetVisible(slotShown_[i]);
+}
+
+void QuarvelWorldInventoryView::ApplyShownSlots() {
+    // Only a picture whose visibility changes is touched: hiding a picture that stays in view
+    // and showing it again would take its render record away and make it anew at every scroll.
+    for (int32_t i = 0; i < slots_.Size(); i++) {
+        InventorySlot& slot = slots_[i];
+        if (slot.element->GetVisibleFlag() == slotShown_[i]) continue;
+        if (slotShown_[i]) ApplyPendingPlace(slot);
+        slot.element->SetVisible(slotShown_[i]);
+    }
+}
+
+float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const {
+    const InventorySlot& slot = slots_[index];
+    if (slot.placePending) return slot.place;
+    const CoreUI::Element* element = slot.element.Get();
+    return element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
+}
+
+bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
+    const CoreUI::Element* element = slot.element.Get();
+    if (!slot.committed || element->GetVisibleFlag()) return false;
+    // A flight into the bar or a glide back ends at the place it was given; a move replaces
+    // it as before.
+    if (element->animator.IsValid() && element->animator != slot.move) return false;
+    return !slot.item || (slot.item->atRest && !slot.item->IsDropPending());
+}
+
+void QuarvelWorldInventoryView::DeferMove(int32_t index, int32_t rowDelta) {
+    InventorySlot& slot = slots_[index];
+    const float2 base = GetSlotPlace(index);
+    slot.place = float2(base.x(), base.y() + ScrollStep * float(rowDelta));
+    slot.placePending = true;
+}
+
+void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
+    if (!slot.placePending) return;
+    slot.placePending = false;
+    // Its last move (if still running) ends at an older place.
+    if (slot.element->animator.IsValid() && slot.element->animator == slot.move) slot.element->animator = nullptr;
+    if (slot.item) slot.item->SetReturnPosition(slot.place);
+    slot.element->SetPosition(slot.place);
+}
+
+void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
+    ComputeShownSlots();
+    const CoreUI::Element* carried =
+        CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
+    const float shift = ScrollStep * float(rowDelta);
+    for (int32_t i = 0; i < slots_.Size(); i++) {
+        InventorySlot& slot = slots_[i];
+        if (slotShown_[i]) {
+            MoveSlot(i, rowDelta);
+        } else if (slot.placePending) {
+            // Out of view since an earlier scroll and still: only its noted place moves.
+            slot.place = float2(slot.place.x(), slot.place.y() + shift);
+        } else if (slot.element.Get() != carried && CanDeferMove(slot)) {
+            DeferMove(i, rowDelta);
+        } else {
+            MoveSlot(i, rowDelta);
+        }
+    }
+    ApplyShownSlots();
 }
 
 CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) {
@@ -358,23 +429,26 @@ void QuarvelWorldInventoryView::RelayoutAll() {
     for (InventorySlot& slot : slots_) {
         const int32_t n = slotOrderGuids_.FindIndex(slot.itemGuid);
         if (n == -1) continue;
-        const float2 from = slot.element->GetPosition();
+        const float2 from = slot.placePending ? slot.place : slot.element->GetPosition();
         const float2 to = SlotPosition(n);
         CoreUI::UIAnimator* move = RestartMove(slot);
         move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
         move->SetShake(true);
         slot.element->animator = slot.move;
-        if (CoreUI::Item* item = AsItem(slot.element)) item->SetReturnPosition(to);
+        if (slot.item) slot.item->SetReturnPosition(to);
         slot.element->SetPosition(to);
+        slot.place = to;
+        slot.placePending = false;
     }
 }
 
 void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
     InventorySlot& slot = slots_[index];
     const RefPtr<CoreUI::Element>& element = slot.element;
-    // Read before the slot's animator (which may be the element's) starts again.
-    const float2 base = element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
-    const float2 from = element->GetPosition();
+    // Read before the slot's animator (which may be the element's) starts again. A picture
+    // with a noted place starts from there: it was out of view while the bar scrolled.
+    const float2 base = GetSlotPlace(index);
+    const float2 from = slot.placePending ? slot.place : element->GetPosition();
     const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
     CoreUI::UIAnimator* move = RestartMove(slot);
     move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
@@ -389,31 +463,30 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
         move->SetAlphaFade(true);
     }
     if (element->animator != slot.move) element->animator = slot.move;
-    if (CoreUI::Item* item = AsItem(element)) item->SetReturnPosition(to);
+    if (slot.item) slot.item->SetReturnPosition(to);
     element->SetPosition(to);
+    slot.place = to;
+    slot.placePending = false;
 }
 
 void QuarvelWorldInventoryView::ScrollDown(bool force) {
     const int32_t count = slots_.Size();
     if (!force && !(count > VisibleItems && scrollRows_ < ScrollLimit(count))) return;
     scrollRows_++;
-    for (int32_t i = 0; i < slots_.Size(); i++) MoveSlot(i, -1);
-    ShowVisibleSlots();
+    ScrollSlots(-1);
 }
 
 void QuarvelWorldInventoryView::ScrollUp() {
     if (scrollRows_ <= 0) return;
     scrollRows_--;
-    for (int32_t i = 0; i < slots_.Size(); i++) MoveSlot(i, 1);
-    ShowVisibleSlots();
+    ScrollSlots(1);
 }
 
 bool QuarvelWorldInventoryView::AllAtRest() const {
     if (slots_.IsEmpty()) return false;
     for (const InventorySlot& slot : slots_) {
         if (slot.element->animator.IsValid()) return false;
-        const CoreUI::Item* item = AsItem(slot.element);
-        if (item && !item->atRest) return false;
+        if (slot.item && !slot.item->atRest) return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "coreui/element.h"
+#include "coreui/elements/item.h"
 #include "coreui/uianimator.h"
 #include "coreui/elements/text.h"
 #include "foundation/core/ptr.h"
@@ -27,6 +28,12 @@ public:
         bool committed = false;  // recorded with the inventory manager (or taken to the pointer)
         int32_t state = 2;
         RefPtr<CoreUI::UIAnimator> move;  // the slot's moves in the bar, started again at each one
+        // Where the picture rests in the bar. A scroll that leaves a hidden picture out of view
+        // keeps its new place here instead of moving the element; the element takes the place
+        // when it comes into view (or the bar is laid out again).
+        float2 place{0.0f, 0.0f};
+        bool placePending = false;
+        CoreUI::Item* item = nullptr;  // the element when it is an Item (owned through `element`)
     };
 
     /// Pixels between two rows, and the distance of one scroll step.
@@ -84,6 +91,9 @@ public:
     bool FindItemHint();
 
     const Array<InventorySlot>& GetSlots() const { return slots_; }
+    /// Where the slot's picture rests (or will rest once its move ends), whether or not its
+    /// element has been moved there yet.
+    float2 GetSlotPlace(int32_t index) const;
     const Array<String>& GetSlotOrder() const { return slotOrder_; }
     int32_t GetScrollRows() const { return scrollRows_; }
     const RefPtr<CoreUI::Element>& GetTooltip() const { return tooltip_; }
@@ -100,6 +110,21 @@ private:
     /// The slot's move animator, reset for a new move (a new one when another holder might
     /// still be reading it).
     CoreUI::UIAnimator* RestartMove(InventorySlot& slot);
+    /// Which slots show at the current scroll, into `slotShown_`.
+    void ComputeShownSlots();
+    /// Scrolls every slot by `rowDelta` rows: pictures that stay out of view only note their
+    /// new place, the others move.
+    void ScrollSlots(int32_t rowDelta);
+    /// Whether a scroll that leaves the slot out of view may note its new place without
+    /// moving its element: it is hidden, not carried, and nothing but the bar's own moves
+    /// acts on it (the caller rules out the carried item).
+    bool CanDeferMove(const InventorySlot& slot) const;
+    /// Notes the slot's place `rowDelta` rows on without touching its element.
+    void DeferMove(int32_t index, int32_t rowDelta);
+    /// Moves the element of a slot with a noted place there at once.
+    void ApplyPendingPlace(InventorySlot& slot);
+    /// Sets each slot's visibility from `slotShown_` where it differs.
+    void ApplyShownSlots();
     void ShowText(const char* textGuid);
 
     Array<InventorySlot> slots_;

@@ -230,6 +230,13 @@ TEST_F(ElementTest, HitTests) {
     EXPECT_EQ(w->ChildAt(float2(120.0f / 1024, 120.0f / 768)), b);
     EXPECT_EQ(w->ChildAt(float2(60.0f / 1024, 60.0f / 768)), a);
     EXPECT_FALSE(w->ChildAt(float2(400.0f / 1024, 400.0f / 768)).IsValid());
+    // A hidden or input-ignoring child above does not shadow the one below.
+    b->SetVisible(false);
+    EXPECT_EQ(w->ChildAt(float2(120.0f / 1024, 120.0f / 768)), a);
+    b->SetVisible(true);
+    b->SetIgnoreInput(true);
+    EXPECT_EQ(w->ChildAt(float2(120.0f / 1024, 120.0f / 768)), a);
+    b->SetIgnoreInput(false);
     // Deeper elements before their ancestors.
     RefPtr<Element> inner = MakeElement("inner", 60, 60, 10, 10);
     a->AddChild(inner);

@@ -202,6 +202,50 @@ TEST_F(InventoryTest, ScrollingWaitsForRestAndStopsAtItsLimit) {
     EXPECT_EQ(view->GetScrollRows(), 1);  // ten items scroll one row at most
 }
 
+TEST_F(InventoryTest, PicturesOutOfViewComeBackToTheirPlaces) {
+    // Seven rows: the landings leave the bar at its lowest scroll; the arrows take it to the
+    // top and down again, so that pictures stay out of view over several scrolls.
+    Add(14);
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 3);
+    const auto expectPlaces = [&](const char* when) {
+        const Array<String>& order = view->GetSlotOrder();
+        for (int32_t i = 0; i < view->GetSlots().Size(); i++) {
+            const auto& slot = view->GetSlots()[i];
+            const int32_t n = order.FindIndex(slot.itemGuid.AsString());
+            ASSERT_NE(n, -1);
+            const float2 want = view->SlotPosition(n);
+            const float2 place = view->GetSlotPlace(i);
+            EXPECT_FLOAT_EQ(place.x(), want.x()) << when << " item " << i;
+            EXPECT_FLOAT_EQ(place.y(), want.y()) << when << " item " << i;
+            const bool inView = n >= 2 * view->GetScrollRows() && n <= 2 * view->GetScrollRows() + 7;
+            EXPECT_EQ(slot.element->GetVisibleFlag(), inView) << when << " item " << i;
+            if (!inView) continue;
+            // What shows sits where the bar says and glides back there after a drag.
+            EXPECT_FLOAT_EQ(slot.element->GetPosition().y(), want.y()) << when << " item " << i;
+            EXPECT_FLOAT_EQ(items[size_t(i)]->GetReturnPosition().y(), want.y()) << when << " item " << i;
+        }
+    };
+    expectPlaces("after the landings");
+    for (int i = 0; i < 3; i++) {
+        PressArrow("arrow_up");
+        Settle();
+    }
+    ASSERT_EQ(view->GetScrollRows(), 0);
+    expectPlaces("at the top");
+    PressArrow("arrow_down");
+    Settle();
+    PressArrow("arrow_down");
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 2);
+    expectPlaces("two rows down");
+    // Removing an item lays the whole bar out again, the pictures out of view included.
+    view->RemoveItemByGuid(items[0]->guid);
+    items.erase(items.begin());
+    Settle();
+    expectPlaces("after a removal");
+}
+
 TEST_F(InventoryTest, TheTalismanGivesTheHintButtonAndLeavesTheBar) {
     RefPtr<CoreUI::Item> talisman = MakeItem("talisman", 77);
     view->AddItem(talisman.Cast<CoreUI::Element>(), "talisman", false);

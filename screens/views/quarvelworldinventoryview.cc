@@ -484,9 +484,17 @@ void QuarvelWorldInventoryView::ScrollUp() {
 
 bool QuarvelWorldInventoryView::AllAtRest() const {
     if (slots_.IsEmpty()) return false;
-    for (const InventorySlot& slot : slots_) {
-        if (slot.element->animator.IsValid()) return false;
-        if (slot.item && !slot.item->atRest) return false;
+    // Asked every frame: start at the slot found moving last time, which is most often
+    // still moving (the pictures out of view are at rest).
+    const int32_t count = slots_.Size();
+    const int32_t start = restHint_ < count ? restHint_ : 0;
+    for (int32_t k = 0; k < count; k++) {
+        const int32_t i = start + k < count ? start + k : start + k - count;
+        const InventorySlot& slot = slots_[i];
+        if (slot.element->animator.IsValid() || (slot.item && !slot.item->atRest)) {
+            restHint_ = i;
+            return false;
+        }
     }
     return true;
 }

@@ -142,6 +142,7 @@ private:
     bool scrollDownRequested_;
     bool scrollUpRequested_;
     bool scrollUpPending_;
+    mutable int32_t restHint_ = 0;  // AllAtRest's first slot to look at
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

@@ -165,7 +165,8 @@ void BM_LevelSwitchWithoutLoadingScreen(benchmark::State& state) {
 BENCHMARK(BM_LevelSwitchWithoutLoadingScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The options screen made and opened as the interface manager does it (closed and taken
-// down outside the timing: its deactivation saves the profile).
+// down outside the timing: its deactivation saves the profile, which writes and syncs the
+// file only when a choice changed, so only the first iteration's does).
 void BM_OpenOptionsOverlay(benchmark::State& state) {
     if (!Ready(state)) return;
     for (auto _ : state) {

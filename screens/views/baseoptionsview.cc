@@ -300,7 +300,10 @@ void BaseOptionsView::MoveKnob(const String& slider, int32_t category, float ran
     RefPtr<CoreUI::Element> knob = Find(CutBefore(slider, "_slide") + "_round");
     if (knob) knob->SetPosition(float2(mouseX, knob->GetPosition().y()));
     const float value = SliderValue(mouseX, rangeCentre, rangeWidth);
-    if (UserProfile* profile = ScreenServices::CurrentProfile()) profile->SetFloat(slider, value);
+    if (UserProfile* profile = ScreenServices::CurrentProfile()) {
+        profile->SetFloat(slider, value);
+        levelsChanged_ = true;
+    }
     RefPtr<Audio::SetVolumeByCategory> msg = Audio::SetVolumeByCategory::Create();
     msg->category = category;
     msg->level = value;
@@ -335,9 +338,16 @@ void BaseOptionsView::ShowResolutionError(bool visible) {
 void BaseOptionsView::SaveChoices() {
     UserProfile* profile = ScreenServices::CurrentProfile();
     if (!profile) return;
+    // A save writes and syncs the whole file; each game save and each close of the screen
+    // asks for one, most often with nothing chosen since.
+    const auto holds = [profile](const char* key, bool value) {
+        return profile->HasAttr(key) && profile->GetAttr(key).GetType() == Variant::Bool &&
+               profile->GetAttr(key).GetBool() == value;
+    };
+    if (!levelsChanged_ && holds("options_fullscreen", fullScreen_) && holds("options_cursor", systemCursor_)) return;
     profile->SetBool("options_fullscreen", fullScreen_);
     profile->SetBool("options_cursor", systemCursor_);
-    profile->Save();
+    if (profile->Save()) levelsChanged_ = false;
 }
 
 void BaseOptionsView::OnOk() {

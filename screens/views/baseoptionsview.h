@@ -113,6 +113,7 @@ private:
     float defaultAmbientLevel_;
     float defaultSoundLevel_;
     bool buttonHovered_;
+    bool levelsChanged_ = false;  // a slider moved since the profile was last saved
 };
 
 VANTRIS_REGISTER_CLASS(BaseOptionsView);

@@ -1,5 +1,8 @@
 #include "screens/views/baseoptionsview.h"
 
+#include <filesystem>
+#include <functional>
+
 #include "db/attr/attributes.h"
 #include "render/coreaudio/messages/setvolumebycategory.h"
 #include "render/display/displaymode.h"
@@ -174,6 +177,36 @@ TEST_F(OptionsTest, OkStoresTheDisplayAndPointerChoicesAndSwitchesTheDisplay) {
     EXPECT_FALSE(saved->GetAttr("options_fullscreen").GetBool());
     EXPECT_TRUE(saved->GetAttr("options_cursor").GetBool());
     EXPECT_EQ(Log().back(), "effect click_button");
+}
+
+TEST_F(OptionsTest, TheProfileIsWrittenOnlyWhenAChoiceChanged) {
+    WritePlayer(1, "Ann", true);
+    Open();
+    const std::string file = Folder("player_1") + "/player_1.xml";
+    view->OnSave();  // the first save adds the display and pointer choices
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // Saves with nothing chosen since leave the file alone (each one wrote and synced it).
+    std::filesystem::remove(file);
+    view->OnSave();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    const struct {
+        const char* what;
+        std::function<void()> choose;
+    } cases[] = {
+        {"a slider", [&] {
+             view->mouseX = 450.0f;
+             Click("sound_rect");
+         }},
+        {"the pointer", [&] { Click("cursor_rect"); }},
+    };
+    for (const auto& c : cases) {
+        c.choose();
+        view->OnSave();
+        EXPECT_TRUE(std::filesystem::exists(file)) << c.what;
+        std::filesystem::remove(file);
+        view->OnSave();
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+    }
 }
 
 TEST_F(OptionsTest, ARefusedModeShowsTheResolutionHintAndKeepsTheOptionsOpen) {

@@ -2,11 +2,11 @@
 // - a message window showing and closing a 300-character text (text element, measuring the
 //   text to grow the background, pattern tiles, the window's show and hide) against laying
 //   out the same text alone with the same font;
-// - one frame of the inventory bar with 40 items, scrolled a row and hovered (a move for every
-//   item, the rows in view shown, the mouse routed by the UI manager, the tooltip's hit test
-//   and text) against a bare loop over the same 40 slots that writes each item's move and
-//   place, shows the rows in view, tests the mouse against the shown slots and fills the
-//   tooltip.
+// - one frame of the inventory bar with 40 items, scrolled a row and hovered (every item's new
+//   place, the pictures in view moved there, the rows in view shown, the mouse routed by the
+//   UI manager, the tooltip's hit test and text) against a bare loop over the same 40 slots
+//   that writes each item's move and place, shows the rows in view, tests the mouse against
+//   the shown slots and fills the tooltip.
 // On the built demo content (the build folder's "home", or VANTRIS_HOME): its "windows.xml"
 // NPC window, its "playscreen.xml" inventory window and its bitmap font.
 #include <benchmark/benchmark.h>

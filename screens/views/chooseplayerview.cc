@@ -186,7 +186,9 @@ void ChoosePlayerView::HighlightSelected(bool placeNew) {
         highlight_->SetPosition(p);
         highlight_->SetVisible(true);
     }
-    if (caret_) caret_->SetPosition(float2(p.x(), p.y() + caret_->GetSize().y()));
+    // Positions are centres: the caret goes on the name's line. One caret height below it,
+    // it hung under the name's box.
+    if (caret_) caret_->SetPosition(float2(p.x(), p.y()));
 }
 
 float4 ChoosePlayerView::MeasureName(const String& text, float x, float y, float w, float h, int32_t align) const {

@@ -215,6 +215,8 @@ TEST_F(ChoosePlayerTest, TheCaretBlinksEveryHalfSecondRightOfTheCentredName) {
     EXPECT_NE(caret->GetVisibleFlag(), before);
     // Name text of 200 pixels centred at x 512: "Ad" is 20 wide and ends at 522.
     EXPECT_FLOAT_EQ(caret->GetPosition().x(), 522.0f + 2.0f);
+    // On the name's line, not under its box.
+    EXPECT_FLOAT_EQ(caret->GetPosition().y(), NamePos(1).y());
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     std::vector<RenderElement> added;
     added.reserve(size_t(fresh));
     for (int32_t i = 0; i < all.Size(); i++)
-        if (!heldIds_.count(all[i].id)) added.push_back(PrepareElement(all[i]));
+        if (!heldIds_.count(all[i].id)) PrepareElement(all[i], added.emplace_back());
     std::vector<std::pair<int32_t, int32_t>> order;  // draw order, source (held first, then added)
     order.reserve(size_t(held) + added.size());
     for (int32_t i = 0; i < held; i++) order.emplace_back(records_.KeyAtIndex(i), i);
@@ -233,11 +233,12 @@ void CoreUIRendererBase::UpdateElements(const Array<UIRenderData>& changed) {
 }
 
 void CoreUIRendererBase::AddElement(const UIRenderData& record) {
-    records_.Add(record.drawOrder, PrepareElement(record));
+    RenderElement element;
+    PrepareElement(record, element);
+    records_.Add(KeyValuePair<int32_t, RenderElement>(int32_t(record.drawOrder), std::move(element)));
 }
 
-RenderElement CoreUIRendererBase::PrepareElement(const UIRenderData& record) {
-    RenderElement element;
+void CoreUIRendererBase::PrepareElement(const UIRenderData& record, RenderElement& element) {
     element.record = record;
     NoteHeld(element);
 
@@ -287,7 +288,6 @@ RenderElement CoreUIRendererBase::PrepareElement(const UIRenderData& record) {
         default:
             break;
     }
-    return element;
 }
 
 void CoreUIRendererBase::UpdateElement(const UIRenderData& record) {

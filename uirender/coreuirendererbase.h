@@ -56,8 +56,8 @@ public:
     void UpdateElements(const Array<CoreUI::UIRenderData>& changed);
     void AddElement(const CoreUI::UIRenderData& record);
     /// What adding a record takes besides storing it: its id noted, its texture, emitter,
-    /// effect or video made; the element to store.
-    RenderElement PrepareElement(const CoreUI::UIRenderData& record);
+    /// effect or video made; fills the (fresh) element to store.
+    void PrepareElement(const CoreUI::UIRenderData& record, RenderElement& element);
     void UpdateElement(const CoreUI::UIRenderData& record);
     /// The update of the record held at `index` (-1: not held, nothing changes).
     void UpdateElementAt(const CoreUI::UIRenderData& record, int32_t index);

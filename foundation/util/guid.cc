@@ -81,6 +81,17 @@ Guid Guid::FromString(const String& str) {
     return guid;
 }
 
+Guid Guid::FromText(const char* text, size_t length) {
+    Guid guid;
+    constexpr size_t TextLength = 36;
+    if (text == nullptr || length != TextLength) return guid;
+    char terminated[TextLength + 1];
+    std::memcpy(terminated, text, TextLength);
+    terminated[TextLength] = 0;
+    guid.SetFromText(terminated);
+    return guid;
+}
+
 String Guid::AsString() const {
     char buf[40];
     std::snprintf(buf, sizeof(buf), "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",

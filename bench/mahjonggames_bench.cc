@@ -340,19 +340,30 @@ void BM_ClockFrame(benchmark::State& state) {
 
 void BM_ClockBareFrame(benchmark::State& state) {
     float elapsed = 0.0f, start = 0.0f, tick = 4.5f, turn = 6.0f;
-    float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 487, 160, 21, 1};
+    // The hand's stored transform (its row), and what the scene draws it with.
+    const float base[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 487, 160, 21, 1};
+    float transform[16];
+    bool sceneDirty = false;
     int ticks = 0;
     for (auto _ : state) {
-        // The rotation's step: angle, then the hand's matrix about its pivot.
+        // The rotation's step: angle, then the stored transform turned about the pivot and
+        // handed to the scene's picture.
         elapsed = std::min(elapsed + float(kFrame), turn);
         const float a = start + 360.0f * elapsed / turn;
         const float r = a * 3.14159265f / 180.0f, c = std::cos(r), s = std::sin(r);
-        transform[0] = c;
-        transform[1] = s;
-        transform[4] = -s;
-        transform[5] = c;
-        transform[12] = -25.0f * c + 240.0f * s + 487.0f + 25.0f;
-        transform[13] = -25.0f * s - 240.0f * c + 160.0f + 240.0f;
+        const float px = 25.0f, py = 240.0f;
+        for (int row = 0; row < 3; row++) {
+            const float* t = base + 4 * row;
+            transform[4 * row] = t[0] * c - t[1] * s;
+            transform[4 * row + 1] = t[0] * s + t[1] * c;
+            transform[4 * row + 2] = t[2];
+            transform[4 * row + 3] = t[3];
+        }
+        transform[12] = -px * c + py * s + base[12] + px;
+        transform[13] = -px * s - py * c + base[13] + py;
+        transform[14] = base[14];
+        transform[15] = 1.0f;
+        sceneDirty = true;
         // The game's frame: the tick, the finished turn starts the next.
         tick += float(kFrame);
         if (tick >= 4.0f) {
@@ -364,6 +375,7 @@ void BM_ClockBareFrame(benchmark::State& state) {
             elapsed = 0.0f;
         }
         benchmark::DoNotOptimize(transform);
+        benchmark::DoNotOptimize(sceneDirty);
         benchmark::DoNotOptimize(ticks);
     }
 }

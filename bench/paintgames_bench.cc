@@ -184,6 +184,7 @@ void BM_PaintingDragStop_Engine(benchmark::State& state) {
         benchmark::DoNotOptimize(low.Get());
         benchmark::DoNotOptimize(hotspot.Get());
     }
+    state.counters["entities"] = double(EntityManager::Instance()->GetEntities().Size());
 }
 BENCHMARK(BM_PaintingDragStop_Engine)->Unit(benchmark::kMicrosecond);
 

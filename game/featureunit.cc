@@ -1,5 +1,7 @@
 #include "game/featureunit.h"
 
+#include "game/gameserver.h"
+
 VANTRIS_IMPLEMENT_CLASS(FeatureUnit, "GAFE", Core::RefCounted)
 
 FeatureUnit::FeatureUnit() : managers_(0, 8), isActive_(false) {}
@@ -14,6 +16,7 @@ void FeatureUnit::OnDeactivate() {
         manager->OnDeactivate();
         // The manager's own deactivation may already have detached it.
         if (!managers_.IsEmpty() && managers_[0] == manager) managers_.EraseIndex(0);
+        ManagersChanged();
     }
     args_.Clear();
     isActive_ = false;
@@ -48,6 +51,7 @@ void FeatureUnit::OnRenderDebug() { ForEachManager(&Game::Manager::OnRenderDebug
 void FeatureUnit::AttachManager(const RefPtr<Game::Manager>& manager) {
     manager->OnActivate();
     managers_.Append(manager);
+    ManagersChanged();
 }
 
 void FeatureUnit::RemoveManager(const RefPtr<Game::Manager>& manager) {
@@ -58,4 +62,9 @@ void FeatureUnit::RemoveManager(const RefPtr<Game::Manager>& manager) {
     // Look again: the deactivation may have changed the list.
     const int32_t now = managers_.FindIndex(keep);
     if (now != -1) managers_.EraseIndex(now);
+    ManagersChanged();
+}
+
+void FeatureUnit::ManagersChanged() {
+    if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->ForgetManagerLookups();
 }

@@ -44,6 +44,9 @@ class FeatureUnit : public Core::RefCounted {
 protected:
     /// Calls the hook on every manager, by index, with the count taken when the pass begins.
     void ForEachManager(void (Game::Manager::*hook)());
+    /// To be called after any change of managers_: the game server keeps the answers of
+    /// its manager look-ups until then.
+    void ManagersChanged();
 
     Array<RefPtr<Game::Manager>> managers_;
     bool isActive_;

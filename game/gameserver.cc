@@ -1,5 +1,9 @@
 #include "game/gameserver.h"
 
+#include <cstring>
+
+#include "foundation/core/factory.h"
+
 VANTRIS_IMPLEMENT_CLASS(Game::GameServer, "GMSV", Core::RefCounted)
 
 namespace Game {
@@ -25,6 +29,7 @@ void GameServer::Close() {
         RefPtr<FeatureUnit> unit = featureUnits_[0];
         unit->OnDeactivate();
         if (!featureUnits_.IsEmpty() && featureUnits_[0] == unit) featureUnits_.EraseIndex(0);
+        ForgetManagerLookups();
     }
     isOpen_ = false;
 }
@@ -65,6 +70,7 @@ void GameServer::AttachFeatureUnit(const RefPtr<FeatureUnit>& unit) {
     unit->OnActivate();
     activatingUnit_ = outer;
     featureUnits_.Append(unit);
+    ForgetManagerLookups();
 }
 
 void GameServer::RemoveFeatureUnit(const RefPtr<FeatureUnit>& unit) {
@@ -73,6 +79,7 @@ void GameServer::RemoveFeatureUnit(const RefPtr<FeatureUnit>& unit) {
     keep->OnDeactivate();
     const int32_t index = featureUnits_.FindIndex(keep);
     if (index != -1) featureUnits_.EraseIndex(index);
+    ForgetManagerLookups();
 }
 
 bool GameServer::HasFeatureUnit(const String& className) const { return FindFeatureUnit(className).IsValid(); }
@@ -82,6 +89,33 @@ RefPtr<FeatureUnit> GameServer::FindFeatureUnit(const String& className) const {
         if (unit->GetTypeRecord()->GetName() == className) return unit;
     }
     return nullptr;
+}
+
+Manager* GameServer::FindManager(const char* className) {
+    for (const ManagerLookup& lookup : managerLookups_) {
+        if (lookup.namePointer == className && lookup.name == className) return lookup.manager;
+    }
+    for (ManagerLookup& lookup : managerLookups_) {
+        if (lookup.name == className) {
+            lookup.namePointer = className;
+            return lookup.manager;
+        }
+    }
+    // An unregistered name is not kept: its class may still be registered later.
+    const Rtti* wanted = Factory::Instance()->FindRtti(String(className));
+    if (wanted == nullptr) return nullptr;
+    Manager* found = nullptr;
+    for (int32_t u = 0; u < featureUnits_.Size() && found == nullptr; u++) {
+        const Array<RefPtr<Manager>>& managers = featureUnits_[u]->GetManagers();
+        for (int32_t m = 0; m < managers.Size(); m++) {
+            if (managers[m]->IsA(*wanted)) {
+                found = managers[m].Get();
+                break;
+            }
+        }
+    }
+    managerLookups_.push_back(ManagerLookup{className, className, found});
+    return found;
 }
 
 }  // namespace Game

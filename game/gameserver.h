@@ -4,6 +4,9 @@
 // One per main thread, reached through Instance().
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/core/singleton.h"
@@ -50,6 +53,15 @@ public:
     /// managers activated so far are there to be found by the later ones.
     FeatureUnit* GetActivatingUnit() const { return activatingUnit_; }
 
+    /// The first manager of the attached units whose class is, or derives from, the class
+    /// registered under the name; null when none is attached or no such class is
+    /// registered. Messages reach their partner managers this way on every click and
+    /// frame, so the answers are kept per name until a unit or a manager comes or goes.
+    Manager* FindManager(const char* className);
+    /// Drops the kept answers of FindManager. Feature units call it whenever their list
+    /// of managers changes.
+    void ForgetManagerLookups() { managerLookups_.clear(); }
+
     bool IsOpen() const { return isOpen_; }
     bool IsStarted() const { return isStarted_; }
     /// Set when the window has been asked to close; never cleared.
@@ -64,6 +76,17 @@ private:
     bool quitRequested_;
     Array<RefPtr<FeatureUnit>> featureUnits_;
     FeatureUnit* activatingUnit_ = nullptr;
+
+    /// A kept answer of FindManager: the caller's name pointer (most callers pass the same
+    /// literal each time, so a hit is mostly one pointer comparison), the name itself (a
+    /// pointer alone could be a reused buffer), and the manager (held without a reference:
+    /// any change of the managers drops every answer first).
+    struct ManagerLookup {
+        const char* namePointer;
+        std::string name;
+        Manager* manager;
+    };
+    std::vector<ManagerLookup> managerLookups_;
 };
 
 }  // namespace Game

@@ -86,7 +86,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
 }
 
 void Mahjong::Prepare() {
-    entities.Clear();
+    ForgetEntities();
     pairTable.Clear();
     for (const auto& pair : Pairs) pairTable.Add(String(pair[0]), String(pair[1]));
     boardIncomplete = !IsBoardComplete();
@@ -104,7 +104,7 @@ void Mahjong::Start() {
 }
 
 void Mahjong::Close() {
-    entities.Clear();
+    ForgetEntities();
     RemoveClickEffect();
     clickEffect = nullptr;
     stage = nullptr;
@@ -137,7 +137,7 @@ void Mahjong::OnFrame() {
 }
 
 void Mahjong::OnLevelLoaded() {
-    entities.Clear();
+    ForgetEntities();
     ResetBoard();
 }
 
@@ -153,9 +153,29 @@ String Mahjong::TileNumber(const String& entityName) {
     return at < 0 ? entityName : entityName.ExtractRange(0, at);
 }
 
+void Mahjong::ForgetEntities() {
+    entities.Clear();
+    for (RecentPart& recent : recentParts) recent = RecentPart();
+}
+
 RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part) const {
+    // An entity that has left the scene since is looked up again, as the cache does.
+    for (const RecentPart& recent : recentParts) {
+        // The parts are this file's literals: the same part is the same pointer.
+        if (recent.part == part && recent.tile == tile &&
+            recent.entity->IsActive()) {
+            return recent.entity;
+        }
+    }
     const String partName = tile + part;
     RefPtr<Game::Entity> entity = entities.ByName(partName);
+    if (entity.IsValid()) {
+        RecentPart& slot = recentParts[nextRecentPart];
+        nextRecentPart = (nextRecentPart + 1) % RecentParts;
+        slot.tile = tile;
+        slot.part = part;
+        slot.entity = entity;
+    }
     if (!entity.IsValid()) {
         Warning("Mahjong '%s' (%s): no entity '%s' in the level.\n", name.AsCharPtr(), guid.AsString().AsCharPtr(),
                 partName.AsCharPtr());

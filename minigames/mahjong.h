@@ -86,6 +86,18 @@ private:
     RefPtr<Q2D::Q2DParticleEntity> clickEffect;
     /// The tiles and pictures reached on every click.
     mutable MiniGameEntityCache entities;
+    /// The parts of the tiles turned last (a pair is shown, enabled and turned back by
+    /// its number several times): found again without building their names.
+    struct RecentPart {
+        String tile;
+        const char* part = nullptr;
+        RefPtr<Game::Entity> entity;
+    };
+    static constexpr int32_t RecentParts = 4;
+    mutable RecentPart recentParts[RecentParts];
+    mutable int32_t nextRecentPart = 0;
+    /// Forgets the entities kept (the level's entities are gone or about to be).
+    void ForgetEntities();
     /// The configured effect names, read at the first effect.
     String clickEffectName;
     String foundEffectName;

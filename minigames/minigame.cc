@@ -1,5 +1,7 @@
 #include "minigames/minigame.h"
 
+#include <cstring>
+
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
@@ -201,10 +203,30 @@ int32_t MiniGame::StringToType(const String& text) {
 }
 
 Array<Guid> MiniGame::ParseGuidList(const String& text) {
+    // Every game reads its lists at each level load: the pieces are read in place, with the
+    // rules of the fenced split at ';' (runs of ';' give no piece; a piece between two
+    // spaces is taken whole), and each converted as Guid::FromString would, a piece that is
+    // no GUID text giving the nil GUID.
     Array<Guid> guids;
-    if (text.IsEmpty()) return guids;
-    const Array<String> pieces = text.Tokenize(";", ' ');
-    for (int32_t i = 0; i < pieces.Size(); i++) guids.Append(Guid::FromString(pieces[i]));
+    const char* p = text.AsCharPtr();
+    const auto append = [&guids](const char* piece, size_t length) { guids.Append(Guid::FromText(piece, length)); };
+    for (;;) {
+        while (*p == ';') ++p;
+        if (*p == 0) break;
+        if (*p == ' ') {
+            if (const char* close = std::strchr(p + 1, ' ')) {
+                append(p + 1, size_t(close - p - 1));
+                p = close + 1;
+                continue;
+            }
+            ++p;  // no closing space: the opening one is dropped
+        }
+        const char* end = std::strchr(p, ';');
+        const size_t length = end != nullptr ? size_t(end - p) : std::strlen(p);
+        append(p, length);
+        p += length;
+        if (*p != 0) ++p;
+    }
     return guids;
 }
 

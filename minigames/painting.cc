@@ -1,5 +1,7 @@
 #include "minigames/painting.h"
 
+#include <cstring>
+
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
@@ -61,7 +63,7 @@ void Exclude(const RefPtr<Game::Entity>& entity) {
 }
 
 /// Where the attributes the pointer test reads lie in one value table: the scan reads
-/// them by column, the index found once per table rather than per read.
+/// their cells in place, the columns found once per table rather than per read.
 struct PickColumns {
     const Db::ValueTable* table = nullptr;
     int32_t enabled = -1;
@@ -69,6 +71,7 @@ struct PickColumns {
     int32_t transform = -1;
     int32_t inputSize = -1;
     int32_t clickMask = -1;
+    int32_t name = -1;
 
     void Use(const Db::ValueTable* values) {
         if (values == table) return;
@@ -79,50 +82,65 @@ struct PickColumns {
         transform = column(Attr::Transform);
         inputSize = column(Attr::Q2DInputSize);
         clickMask = column(Attr::Q2DInputClickMask);
+        name = column(Attr::Name);
     }
-    bool Bool(int32_t col, int32_t row) const { return col != -1 && table->GetBool(col, row); }
+    /// The first bytes of the cell, as the typed getters read them.
+    void Read(int32_t col, int32_t row, void* out, size_t bytes) const { std::memcpy(out, table->GetValuePtr(col, row), bytes); }
+    bool Bool(int32_t col, int32_t row) const {
+        if (col == -1) return false;
+        int32_t flag;
+        Read(col, row, &flag, sizeof flag);
+        return flag != 0;
+    }
 };
 
-/// The candidates under the pointer in pick order: enabled entities first, then the
-/// disabled visible ones, each in the entity manager's order.
-Array<RefPtr<Game::Entity>> CandidatesUnderPointer() {
-    Array<RefPtr<Game::Entity>> hits;
-    float px = 0.0f;
-    float py = 0.0f;
-    if (!EntityManager::HasInstance() || !MousePosition(px, py)) return hits;
-    const Array<RefPtr<Game::Entity>>& entities = EntityManager::Instance()->GetEntities();
-    PickColumns columns;
-    for (int pass = 0; pass < 2; pass++) {
-        for (int32_t i = 0; i < entities.Size(); i++) {
-            Game::Entity* entity = entities[i].Get();
-            if (entity == nullptr || !entity->GetValueTable().IsValid()) continue;
-            columns.Use(entity->GetValueTable().Get());
-            const int32_t row = entity->GetRow();
-            const bool enabled = columns.Bool(columns.enabled, row);
-            if (pass == 0 ? !enabled : (enabled || !columns.Bool(columns.visible, row))) continue;
-            // The cheap tests first: most entities lie elsewhere.
-            if (columns.transform == -1 || columns.inputSize == -1) continue;
-            const float4 size = columns.table->GetFloat4(columns.inputSize, row);
-            if (!(size.x() > 0.0f && size.y() > 0.0f)) continue;
-            const float4 t = columns.table->GetMatrix44(columns.transform, row).get_position();
-            if (t.z() < FarBehind) continue;
-            if (!(t.x() <= px && px < t.x() + size.x() && t.y() <= py && py < t.y() + size.y())) continue;
-            bool ignored = false;
-            for (const char* category : IgnoredCategories) ignored = ignored || entity->GetCategory() == category;
-            if (ignored) continue;
-            if (columns.clickMask != -1 && MaskManager::HasInstance() &&
-                !MaskManager::Instance()->HitTest(px - t.x(), py - t.y(), columns.table->GetString(columns.clickMask, row))) {
-                continue;
-            }
-            hits.Append(entities[i]);
-        }
-    }
-    return hits;
-}
-
-float Depth(const Game::Entity* entity) { return entity->GetMatrix44(Attr::Transform).get_position().z(); }
+bool IsHotspotName(const String& name) { return std::strstr(name.AsCharPtr(), HotspotMark) != nullptr; }
 
 }  // namespace
+
+/// The candidates under the pointer in pick order: enabled entities first, then the
+/// disabled visible ones, each in the entity manager's order. One walk over the level's
+/// entities, each read from its table row in place; the depth and whether it is a hotspot
+/// are noted for the finders.
+void Painting::CollectCandidates() const {
+    pickHits.Clear();
+    pickLater.Clear();
+    float px = 0.0f;
+    float py = 0.0f;
+    if (!EntityManager::HasInstance() || !MousePosition(px, py)) return;
+    const Array<RefPtr<Game::Entity>>& entities = EntityManager::Instance()->GetEntities();
+    PickColumns columns;
+    for (int32_t i = 0; i < entities.Size(); i++) {
+        Game::Entity* entity = entities[i].Get();
+        if (entity == nullptr || !entity->GetValueTable().IsValid()) continue;
+        columns.Use(entity->GetValueTable().Get());
+        const int32_t row = entity->GetRow();
+        const bool enabled = columns.Bool(columns.enabled, row);
+        if (!enabled && !columns.Bool(columns.visible, row)) continue;
+        // The cheap tests first: most entities lie elsewhere.
+        if (columns.transform == -1 || columns.inputSize == -1) continue;
+        float size[2];
+        columns.Read(columns.inputSize, row, size, sizeof size);
+        if (!(size[0] > 0.0f && size[1] > 0.0f)) continue;
+        float t[16];
+        columns.Read(columns.transform, row, t, sizeof t);
+        const float x = t[12], y = t[13], z = t[14];  // the translation row
+        if (z < FarBehind) continue;
+        if (!(x <= px && px < x + size[0] && y <= py && py < y + size[1])) continue;
+        bool ignored = false;
+        for (const char* category : IgnoredCategories) ignored = ignored || entity->GetCategory() == category;
+        if (ignored) continue;
+        if (columns.clickMask != -1 && MaskManager::HasInstance() &&
+            !MaskManager::Instance()->HitTest(px - x, py - y, columns.table->GetString(columns.clickMask, row))) {
+            continue;
+        }
+        const String& name = columns.name != -1 ? columns.table->GetString(columns.name, row) : entity->GetString(Attr::Name);
+        (enabled ? pickHits : pickLater).Append(PickHit{entity, z, IsHotspotName(name)});
+    }
+    for (int32_t i = 0; i < pickLater.Size(); i++) pickHits.Append(pickLater[i]);
+    pickLater.Clear();
+}
+
 
 Painting::Painting() : placedCount(0) {}
 
@@ -354,26 +372,22 @@ void Painting::OnDrop() {
 // --- the finders ----------------------------------------------------------------------------
 
 RefPtr<Game::Entity> Painting::FindHotspotUnderPointer() const {
-    const Array<RefPtr<Game::Entity>> hits = CandidatesUnderPointer();
-    for (int32_t i = 0; i < hits.Size(); i++) {
-        if (Contains(hits[i]->GetString(Attr::Name), HotspotMark)) return hits[i];
+    CollectCandidates();
+    for (int32_t i = 0; i < pickHits.Size(); i++) {
+        if (pickHits[i].hotspot) return RefPtr<Game::Entity>(pickHits[i].entity);
     }
     return RefPtr<Game::Entity>();
 }
 
 RefPtr<Game::Entity> Painting::FindPieceUnderPointer(PickMode mode) const {
-    const Array<RefPtr<Game::Entity>> hits = CandidatesUnderPointer();
-    RefPtr<Game::Entity> choice;
-    for (int32_t i = 0; i < hits.Size(); i++) {
-        if (Contains(hits[i]->GetString(Attr::Name), HotspotMark)) continue;
-        if (!choice.IsValid()) {
-            choice = hits[i];
-        } else if (mode == Topmost ? Depth(hits[i].Get()) > Depth(choice.Get())
-                                   : !(Depth(choice.Get()) < Depth(hits[i].Get()))) {
-            choice = hits[i];
-        }
+    CollectCandidates();
+    const PickHit* choice = nullptr;
+    for (int32_t i = 0; i < pickHits.Size(); i++) {
+        const PickHit& hit = pickHits[i];
+        if (hit.hotspot) continue;
+        if (choice == nullptr || (mode == Topmost ? hit.depth > choice->depth : !(choice->depth < hit.depth))) choice = &hit;
     }
-    return choice;
+    return choice != nullptr ? RefPtr<Game::Entity>(choice->entity) : RefPtr<Game::Entity>();
 }
 
 // --- moving and judging pieces --------------------------------------------------------------

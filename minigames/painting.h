@@ -73,10 +73,22 @@ private:
     /// The entity of that Name, or null after a warning naming the game and the entity.
     RefPtr<Game::Entity> FindNamed(const String& entityName) const;
 
+    /// An entity under the pointer, with what the finders choose by, read during the scan.
+    struct PickHit {
+        Game::Entity* entity;  // held by the entity manager while the finder runs
+        float depth;
+        bool hotspot;
+    };
+    /// Fills pickHits with the candidates under the pointer in pick order.
+    void CollectCandidates() const;
+
     String dragStartHotspot;
     int32_t placedCount;
     SortedMap<String, bool> slotPlaced;
     SortedMap<String, String> placements;
+    // Reused by every look-up under the pointer (three at the end of each drag).
+    mutable Array<PickHit> pickHits;
+    mutable Array<PickHit> pickLater;
 };
 
 VANTRIS_REGISTER_CLASS(Painting);

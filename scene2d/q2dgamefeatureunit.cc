@@ -20,6 +20,7 @@ void Q2DGameFeatureUnit::OnActivate() {
 void Q2DGameFeatureUnit::OnDeactivate() {
     FeatureUnit::OnDeactivate();
     managers_.Clear();
+    ManagersChanged();
 }
 
 void Q2DGameFeatureUnit::ResetManagers() {

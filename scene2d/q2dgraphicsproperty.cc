@@ -416,7 +416,6 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
     const float a = rotate->startAngle + rotate->angle * rotate->elapsed / rotate->time;
     currentAngle_ = a;
     const float r = float(a * RoughPi / 180.0);
-    const float4 size = ExtentOfEntity0();
     float px, py;
     if (rotate->usePivot) {
         px = rotate->pivot.x();
@@ -425,6 +424,9 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
         px = storedPivot_.x();
         py = storedPivot_.y();
     } else {
+        // The picture's extent only when it gives the pivot: turns about a set pivot (a
+        // clock's hands) need not ask the model every frame.
+        const float4 size = ExtentOfEntity0();
         px = size.x() / 2.0f;
         py = size.y() / 2.0f;
     }

@@ -1,7 +1,9 @@
 #include "script/partners.h"
 
+#include <string>
+#include <vector>
+
 #include "foundation/core/factory.h"
-#include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
 #include "game/gameserver.h"
 
@@ -9,44 +11,58 @@ namespace Script {
 
 namespace {
 
-SortedMap<String, Core::RefCounted*>& Services() {
-    static thread_local SortedMap<String, Core::RefCounted*> services;
+/// A service registered under a class name; an unregistered one keeps its entry, empty.
+struct Service {
+    std::string name;
+    Core::RefCounted* object;
+};
+
+// Few services register (the play screen's view, test doubles), and each message to a
+// partner asks here first: a short list compared by name costs less than a sorted map
+// keyed by String, which would make a String of the name on every look-up.
+std::vector<Service>& Services() {
+    static thread_local std::vector<Service> services;
     return services;
+}
+
+Core::RefCounted* FindService(const char* className) {
+    for (const Service& service : Services()) {
+        if (service.object != nullptr && service.name == className) return service.object;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 Game::Manager* Partners::FindManager(const char* className) {
     if (!Game::GameServer::HasInstance()) return nullptr;
-    const Rtti* rtti = Factory::Instance()->FindRtti(className);
-    if (!rtti) return nullptr;
-    const auto search = [rtti](const FeatureUnit* unit) -> Game::Manager* {
-        const Array<RefPtr<Game::Manager>>& managers = unit->GetManagers();
-        for (int32_t m = 0; m < managers.Size(); m++) {
-            if (managers[m]->IsA(*rtti)) return managers[m].Get();
-        }
-        return nullptr;
-    };
     Game::GameServer* server = Game::GameServer::Instance();
-    const Array<RefPtr<FeatureUnit>>& units = server->GetFeatureUnits();
-    for (int32_t u = 0; u < units.Size(); u++) {
-        if (Game::Manager* manager = search(units[u].Get())) return manager;
-    }
+    if (Game::Manager* manager = server->FindManager(className)) return manager;
     // A manager activating inside its unit's activation (an interface layout that asks the
     // texts manager for its texts) finds the managers of that unit activated before it.
-    if (const FeatureUnit* activating = server->GetActivatingUnit()) return search(activating);
+    const FeatureUnit* activating = server->GetActivatingUnit();
+    if (activating == nullptr) return nullptr;
+    const Rtti* rtti = Factory::Instance()->FindRtti(className);
+    if (!rtti) return nullptr;
+    const Array<RefPtr<Game::Manager>>& managers = activating->GetManagers();
+    for (int32_t m = 0; m < managers.Size(); m++) {
+        if (managers[m]->IsA(*rtti)) return managers[m].Get();
+    }
     return nullptr;
 }
 
 Core::RefCounted* Partners::Find(const char* className) {
-    SortedMap<String, Core::RefCounted*>& services = Services();
-    const int32_t index = services.FindIndex(className);
-    if (index != -1 && services.ValueAtIndex(index)) return services.ValueAtIndex(index);
+    if (Core::RefCounted* service = FindService(className)) return service;
     return FindManager(className);
 }
 
 bool Partners::Send(const char* className, const RefPtr<Messaging::Message>& msg) {
-    Messaging::Port* port = dynamic_cast<Messaging::Port*>(Find(className));
+    Messaging::Port* port = nullptr;
+    if (Core::RefCounted* service = FindService(className)) {
+        port = dynamic_cast<Messaging::Port*>(service);
+    } else {
+        port = FindManager(className);  // a manager is a port: no run-time cast needed
+    }
     if (!port) return false;
     port->HandleMessage(msg);
     return true;
@@ -59,20 +75,19 @@ Game::Property* Partners::FindProperty(const Game::Entity* entity, const char* c
 }
 
 void Partners::RegisterService(const char* className, Core::RefCounted* service) {
-    SortedMap<String, Core::RefCounted*>& services = Services();
-    const int32_t index = services.FindIndex(className);
-    if (index != -1) {
-        services.ValueAtIndex(index) = service;
-    } else {
-        services.Add(className, service);
+    for (Service& entry : Services()) {
+        if (entry.name == className) {
+            entry.object = service;
+            return;
+        }
     }
+    Services().push_back(Service{className, service});
 }
 
 void Partners::UnregisterService(const char* className) {
-    SortedMap<String, Core::RefCounted*>& services = Services();
-    const int32_t index = services.FindIndex(className);
-    // The map has no erase; an empty entry reads as absent.
-    if (index != -1) services.ValueAtIndex(index) = nullptr;
+    for (Service& entry : Services()) {
+        if (entry.name == className) entry.object = nullptr;
+    }
 }
 
 }  // namespace Script

@@ -1,6 +1,8 @@
 #include "foundation/util/guid.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <uuid/uuid.h>
@@ -13,22 +15,30 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each character as a hex digit, -1 for any other: GUID texts are read by the
+// thousands at a level load, a table look-up per digit instead of three range tests.
+constexpr std::array<int8_t, 256> HexValues = [] {
+    std::array<int8_t, 256> values{};
+    for (int c = 0; c < 256; c++) {
+        values[size_t(c)] = c >= '0' && c <= '9'   ? int8_t(c - '0')
+                            : c >= 'a' && c <= 'f' ? int8_t(c - 'a' + 10)
+                            : c >= 'A' && c <= 'F' ? int8_t(c - 'A' + 10)
+                                                   : int8_t(-1);
+    }
+    return values;
+}();
 
 // Reads `digits` hex digits from text; false on any non-hex character.
 bool ReadHex(const char* text, int digits, uint64_t& out) {
-    out = 0;
+    uint64_t value = 0;
+    int bad = 0;
     for (int i = 0; i < digits; i++) {
-        int v = HexValue(text[i]);
-        if (v < 0) return false;
-        out = (out << 4) | static_cast<uint64_t>(v);
+        const int v = HexValues[static_cast<unsigned char>(text[i])];
+        bad |= v;  // only -1 sets the sign bit
+        value = (value << 4) | static_cast<uint64_t>(v & 15);
     }
-    return true;
+    out = value;
+    return bad >= 0;
 }
 
 }  // namespace
@@ -78,6 +88,17 @@ Guid& Guid::operator=(const String& str) {
 Guid Guid::FromString(const String& str) {
     Guid guid;
     guid.SetFromText(str.AsCharPtr());
+    return guid;
+}
+
+Guid Guid::FromText(const char* text, size_t length) {
+    Guid guid;
+    constexpr size_t TextLength = 36;
+    if (text == nullptr || length != TextLength) return guid;
+    char terminated[TextLength + 1];
+    std::memcpy(terminated, text, TextLength);
+    terminated[TextLength] = 0;
+    guid.SetFromText(terminated);
     return guid;
 }
 

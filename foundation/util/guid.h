@@ -40,6 +40,9 @@ public:
     size_t AsBinary(const unsigned char*& ptr) const;
     /// A new Guid from the text form (nil when the text is malformed).
     static Guid FromString(const String& str);
+    /// The same from `length` characters of a longer text, read in place (nil unless they
+    /// are exactly a GUID's text).
+    static Guid FromText(const char* text, size_t length);
     /// 16-bit hash of the value, widened to int.
     int HashCode() const;
 

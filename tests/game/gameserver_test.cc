@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -83,6 +84,14 @@ RefPtr<LogUnit> MakeUnit(const char* tag) {
     return unit;
 }
 
+// Registered managers, so that the server can find them by class name.
+class FoundManager : public Game::Manager {
+    VANTRIS_DECLARE_CLASS(FoundManager)
+};
+class DerivedManager : public FoundManager {
+    VANTRIS_DECLARE_CLASS(DerivedManager)
+};
+
 class GameServerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,6 +109,8 @@ protected:
 }  // namespace GameServerTest
 
 VANTRIS_IMPLEMENT_CLASS(GameServerTest::LogUnit, "gsLU", FeatureUnit)
+VANTRIS_IMPLEMENT_CLASS(GameServerTest::FoundManager, "gsFM", Game::Manager)
+VANTRIS_IMPLEMENT_CLASS(GameServerTest::DerivedManager, "gsDM", GameServerTest::FoundManager)
 
 using namespace GameServerTest;
 using Events = std::vector<std::string>;
@@ -254,4 +265,50 @@ TEST(GameServerClose, DeactivatesUnitsFirstToLast) {
     EXPECT_EQ(events, (Events{"A:deactivate", "B:deactivate"}));
     EXPECT_FALSE(server->IsOpen());
     EXPECT_TRUE(server->GetFeatureUnits().IsEmpty());
+}
+
+// Managers are found by class name on every message; the answers are kept, so every change
+// of the units or their managers must be seen by the next look-up.
+TEST_F(GameServerFixture, ManagerLookupsFollowEveryChangeOfUnitsAndManagers) {
+    const char* base = "GameServerTest::FoundManager";
+    const char* derived = "GameServerTest::DerivedManager";
+    EXPECT_EQ(server->FindManager(base), nullptr);
+    EXPECT_EQ(server->FindManager("GameServerTest::NoSuchClass"), nullptr);
+
+    RefPtr<LogUnit> a = MakeUnit("A");
+    RefPtr<LogUnit> b = MakeUnit("B");
+    server->AttachFeatureUnit(a);
+    server->AttachFeatureUnit(b);
+    EXPECT_EQ(server->FindManager(base), nullptr);
+    RefPtr<Game::Manager> inB = DerivedManager::Create();
+    b->AttachManager(inB);
+    EXPECT_EQ(server->FindManager(base), inB.Get());  // a derived class answers for its base
+    EXPECT_EQ(server->FindManager(derived), inB.Get());
+    RefPtr<Game::Manager> inA = FoundManager::Create();
+    a->AttachManager(inA);
+    EXPECT_EQ(server->FindManager(base), inA.Get());  // the first unit's comes first
+    EXPECT_EQ(server->FindManager(derived), inB.Get());
+
+    a->RemoveManager(inA);
+    EXPECT_EQ(server->FindManager(base), inB.Get());
+    server->RemoveFeatureUnit(b);  // deactivated: its managers are dropped
+    EXPECT_EQ(server->FindManager(base), nullptr);
+    server->AttachFeatureUnit(b);
+    EXPECT_EQ(server->FindManager(derived), nullptr);
+    b->AttachManager(inB);
+    EXPECT_EQ(server->FindManager(derived), inB.Get());
+    b->OnDeactivate();
+    EXPECT_EQ(server->FindManager(derived), nullptr);
+
+    // The same buffer holding another name is looked up by its text, not its address.
+    a->AttachManager(inA);
+    b->AttachManager(inB);
+    char name[64];
+    std::snprintf(name, sizeof name, "%s", base);
+    EXPECT_EQ(server->FindManager(name), inA.Get());
+    std::snprintf(name, sizeof name, "%s", derived);
+    EXPECT_EQ(server->FindManager(name), inB.Get());
+
+    server->Close();
+    EXPECT_EQ(server->FindManager(base), nullptr);
 }

@@ -2,6 +2,10 @@
 // hidden-items text written and read back (damaged texts too), and what Start and Finish
 // announce.
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "game/messages/q2dgamefeature/minigamefinished.h"
 #include "game/messages/q2dgamefeature/setskip.h"
 #include "tests/minigames/minigamesworld.h"
@@ -48,6 +52,31 @@ TEST(MiniGameTexts, LevelsAndGuidListsSplitAtSemicolons) {
     ASSERT_EQ(guids.Size(), 2);
     EXPECT_EQ(guids[1], Guid::FromString(E(2).c_str()));
     EXPECT_EQ(MiniGame::ParseGuidList("").Size(), 0);
+
+    // Damaged lists read piece by piece as the fenced split at ';' gives them, a piece that
+    // is no GUID text becoming the nil GUID in its place.
+    const Guid one = Guid::FromString(E(1).c_str()), two = Guid::FromString(E(2).c_str()), nil;
+    std::string upper = E(2);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    struct Case {
+        std::string text;
+        std::vector<Guid> guids;
+    };
+    const Case cases[] = {
+        {";;" + E(1) + ";", {one}},
+        {E(1) + ";x;" + upper, {one, nil, two}},
+        {E(1) + "0;" + E(1).substr(1), {nil, nil}},  // a character too many, one too few
+        {" " + E(1) + " ;" + E(2), {one, two}},      // a piece fenced by spaces
+        {" " + E(1) + ";" + E(2), {one, two}},       // no closing space: the opening one dropped
+        {E(1) + " ;" + E(2), {nil, two}},            // a space inside a piece is kept
+        {";; ;", {nil}},
+    };
+    for (const Case& c : cases) {
+        const Array<Guid> parsed = MiniGame::ParseGuidList(String(c.text.c_str()));
+        std::vector<Guid> got;
+        for (int32_t i = 0; i < parsed.Size(); i++) got.push_back(parsed[i]);
+        EXPECT_EQ(got, c.guids) << c.text;
+    }
 }
 
 TEST(MiniGameTexts, HiddenItemsTextIsWrittenInGuidOrderAndReadBackToleratingDamage) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <string>
 
 #include "foundation/util/string.h"
 
@@ -77,7 +78,16 @@ TEST(GuidTest, MalformedTextLeavesNil) {
         g.Generate();
         g = String(text);
         EXPECT_FALSE(g.IsValid()) << text;
+        EXPECT_FALSE(Guid::FromText(text, std::strlen(text)).IsValid()) << text;
     }
+}
+
+TEST(GuidTest, FromTextReadsExactlyTheGivenCharacters) {
+    const std::string list = std::string(Sample) + ";" + Sample + "0";
+    EXPECT_EQ(Guid::FromText(list.c_str(), 36), Guid::FromString(String(Sample)));
+    EXPECT_FALSE(Guid::FromText(list.c_str() + 37, 37).IsValid());  // one character too many
+    EXPECT_FALSE(Guid::FromText(list.c_str(), 35).IsValid());
+    EXPECT_FALSE(Guid::FromText(nullptr, 36).IsValid());
 }
 
 TEST(GuidTest, OrderIsFieldByFieldAsUnsignedNumbers) {

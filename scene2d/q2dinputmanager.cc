@@ -367,8 +367,16 @@ void Q2DInputManager::OnBeginFrame() {
     RefPtr<Game::Entity> hit = HitTest(mouse.x, mouse.y);
     if (!cursorTaken) partners->CursorForEntity(hit.Get());
 
-    // 10. Hover.
-    if (hit != underMouse_ || partners->MessageWindowsTestMouse(mouse.x, mouse.y, false)) {
+    // 10. Hover. A message window over the entity takes the hover from it once; it comes
+    // back when the pointer leaves the window. (Sending MouseOut and MouseIn again every
+    // frame while the pointer rests on a window made a hotspot's popup hide, show and
+    // restart its fade in every frame.)
+    if (partners->MessageWindowsTestMouse(mouse.x, mouse.y, false)) {
+        if (underMouse_.IsValid()) {
+            SendMouseOut(underMouse_);
+            underMouse_ = nullptr;
+        }
+    } else if (hit != underMouse_) {
         if (underMouse_.IsValid()) {
             SendMouseOut(underMouse_);
             underMouse_ = hit;

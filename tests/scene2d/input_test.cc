@@ -36,6 +36,7 @@ public:
     WindowHit WindowAt(float, float) override { return window; }
     bool HasCursorItem() override { return cursorItem.IsValid(); }
     Guid CursorItemGuid() override { return cursorItem; }
+    bool MessageWindowsTestMouse(float, float, bool) override { return overMessage; }
     void ClearCursorItem() override {
         if (cursorItem.IsValid()) cursorCleared++;
         cursorItem = Guid();
@@ -45,6 +46,7 @@ public:
     bool escape = false;
     bool loading = false;
     WindowHit window = NoWindow;
+    bool overMessage = false;
     Guid cursorItem;
     int cursorCleared = 0;
 };
@@ -328,6 +330,23 @@ TEST_F(InputTest, HoverMuteFocusAndWindows) {
     input->isBlocked = true;
     Frame(20, 20);
     EXPECT_EQ(aRec->Heard<Q2DInputFeature::MouseOut>().size(), 3u);
+    input->isBlocked = false;
+}
+
+TEST_F(InputTest, AMessageWindowOverAnEntityTakesItsHoverOnceUntilThePointerLeavesIt) {
+    RefPtr<Recorder> aRec = Rec();
+    Item(1, 0, 0, 100, 100, 1, "Item", {aRec.Cast<Game::Property>()});
+    Frame(20, 20);
+    ASSERT_EQ(aRec->Heard<Q2DInputFeature::MouseIn>().size(), 1u);
+    partners.overMessage = true;
+    for (int i = 0; i < 5; i++) Frame(20, 20);
+    EXPECT_EQ(aRec->Heard<Q2DInputFeature::MouseOut>().size(), 1u);
+    EXPECT_EQ(aRec->Heard<Q2DInputFeature::MouseIn>().size(), 1u);
+    EXPECT_FALSE(input->GetUnderMouse().IsValid());
+    partners.overMessage = false;
+    Frame(20, 20);
+    EXPECT_EQ(aRec->Heard<Q2DInputFeature::MouseIn>().size(), 2u);
+    EXPECT_EQ(aRec->Heard<Q2DInputFeature::MouseOut>().size(), 1u);
 }
 
 TEST_F(InputTest, EnableFollowsTheContainerRule) {

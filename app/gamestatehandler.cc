@@ -63,6 +63,7 @@ void GameStateHandler::EnterState(const String& prevState) {
 
 void GameStateHandler::LeaveState(const String& nextState) {
     Platform::SetInputScriptReadyCheck(nullptr);
+    startWindows_.Clear();
     if (WorldLifecycle::HasInstance()) WorldLifecycle::Instance()->CleanupWorld();
     ResetGameManagers();
     if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->Stop();
@@ -73,6 +74,7 @@ String GameStateHandler::OnFrame() {
     if (Game::GameServer::HasInstance() && Game::GameServer::Instance()->IsQuitRequested()) return String("Exit");
     RequestNextStartLevel();
     ShowStartLayouts();
+    RetireStartLayouts();
     return GetName();
 }
 
@@ -91,11 +93,53 @@ void GameStateHandler::ShowStartLayouts() {
         return;
     }
     for (int32_t i = 0; i < startLayouts_.Size(); i++) {
-        Print("GameStateHandler: showing layout '%s'\n", startLayouts_[i].AsCharPtr());
-        Array<RefPtr<CoreUI::Window>> windows = CoreUI::UIManager::Instance()->LoadLayout(startLayouts_[i], true);
+        const String& layout = startLayouts_[i];
+        if (IsShownByScreen(layout)) {
+            Print("GameStateHandler: layout '%s' is shown by its screen already\n", layout.AsCharPtr());
+            continue;
+        }
+        Print("GameStateHandler: showing layout '%s'\n", layout.AsCharPtr());
+        Array<RefPtr<CoreUI::Window>> windows = CoreUI::UIManager::Instance()->LoadLayout(layout, true);
         for (int32_t w = 1; w < windows.Size(); w++) windows[w]->Hide();
+        for (const RefPtr<CoreUI::Window>& window : windows) startWindows_.Append(window);
     }
     startLayouts_.Clear();
+}
+
+void GameStateHandler::RetireStartLayouts() {
+    if (startWindows_.IsEmpty() || !CoreUI::UIManager::HasInstance()) return;
+    // Windows detached elsewhere (the widget manager closed) are let go.
+    for (int32_t i = startWindows_.Size() - 1; i >= 0; i--) {
+        if (!startWindows_[i]->IsAttached()) startWindows_.EraseIndex(i);
+    }
+    for (int32_t i = 0; i < startWindows_.Size();) {
+        const String layout = startWindows_[i]->GetLayoutName();
+        if (!IsShownByScreen(layout)) {
+            i++;
+            continue;
+        }
+        Print("GameStateHandler: layout '%s' is now shown by its screen\n", layout.AsCharPtr());
+        for (int32_t w = startWindows_.Size() - 1; w >= 0; w--) {
+            if (startWindows_[w]->GetLayoutName() != layout) continue;
+            RefPtr<CoreUI::Window> window = startWindows_[w];
+            startWindows_.EraseIndex(w);
+            window->Detach();
+        }
+        i = 0;
+    }
+}
+
+bool GameStateHandler::IsShownByScreen(const String& layout) const {
+    if (!CoreUI::UIManager::HasInstance()) return false;
+    const Array<RefPtr<CoreUI::Window>>& attached = CoreUI::UIManager::Instance()->GetAttachedWindows();
+    for (int32_t i = 0; i < attached.Size(); i++) {
+        const RefPtr<CoreUI::Window>& window = attached[i];
+        if (window.IsValid() && window->IsAttached() && !window->IsHidden() && window->GetLayoutName() == layout &&
+            startWindows_.FindIndex(window) == -1) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void GameStateHandler::RequestNextStartLevel() {

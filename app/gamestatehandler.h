@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/statehandler.h"
+#include "coreui/window.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/util/array.h"
 #include "foundation/util/string.h"
@@ -46,20 +47,29 @@ class GameStateHandler : public App::StateHandler {
     /// Interface layouts to show once the widget manager is open, separated by ","
     /// (debug switch "-layout NAME[,NAME...]", a stand-in until the screens show their
     /// own): every window of each is attached, and all but its first are hidden, as a
-    /// screen does when it enters.
+    /// screen does when it enters. A layout that a screen already shows is not shown a
+    /// second time, and a shown one is taken down once a screen shows its own copy.
     void SetStartLayouts(const String& layouts);
     const Array<String>& GetStartLayouts() const { return startLayouts_; }
+    /// The windows the start layouts put up that are still attached.
+    const Array<RefPtr<CoreUI::Window>>& GetStartLayoutWindows() const { return startWindows_; }
 
 private:
     /// Requests the next start level when no switch is pending.
     void RequestNextStartLevel();
     /// Shows the start layouts when the widget manager is open.
     void ShowStartLayouts();
+    /// Detaches the start layouts' windows of every layout a screen now shows itself.
+    void RetireStartLayouts();
+    /// Whether a window read from `layout` that the start layouts did not put up is
+    /// attached and shown.
+    bool IsShownByScreen(const String& layout) const;
 
     int32_t setupMode_;
     String levelName_;
     Array<String> startLevels_;
     Array<String> startLayouts_;
+    Array<RefPtr<CoreUI::Window>> startWindows_;
 };
 
 }  // namespace BaseGameFeature

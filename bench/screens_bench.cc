@@ -24,6 +24,7 @@
 #include "coreui/uimanager.h"
 #include "coreui/window.h"
 #include "game/basegamefeatureunit.h"
+#include "render/device/renderdevice.h"
 #include "screens/interfacemanager.h"
 #include "screens/views/baseoptionsview.h"
 #include "uirender/win360coreuirenderer.h"
@@ -115,9 +116,11 @@ void BM_LevelSwitchWithLoadingScreen(benchmark::State& state) {
     if (!Ready(state)) return;
     Game& game = TheGame();
     auto* renderer = static_cast<Win360CoreUIRenderer*>(CoreUIRendererBase::Instance());
-    double frames = 0, fadeMs = 0, fadeFrames = 0, coveredFrames = 0;
+    double frames = 0, fadeMs = 0, fadeFrames = 0, coveredFrames = 0, presented = 0;
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
     for (auto _ : state) {
         const char* target = game.Other();
+        const int32_t presentsBefore = device->GetWindowPresentCount();
         game.Unit()->SetLevelToSwitch(target);
         const bool switched = game.RunUntil(
             [&] {
@@ -127,6 +130,7 @@ void BM_LevelSwitchWithLoadingScreen(benchmark::State& state) {
             },
             &frames);
         state.PauseTiming();
+        presented += device->GetWindowPresentCount() - presentsBefore;
         if (!switched) state.SkipWithError("the switch did not end");
         const auto start = Clock::now();
         int fade = 0;
@@ -139,6 +143,7 @@ void BM_LevelSwitchWithLoadingScreen(benchmark::State& state) {
     }
     state.counters["frames"] = frames / double(state.iterations());
     state.counters["covered_frames"] = coveredFrames / double(state.iterations());
+    state.counters["presented_frames"] = presented / double(state.iterations());
     state.counters["fade_frame_ms"] = fadeFrames > 0 ? fadeMs / fadeFrames : 0.0;
 }
 BENCHMARK(BM_LevelSwitchWithLoadingScreen)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -133,6 +133,7 @@ Array<RefPtr<Window>> UIManager::LoadLayout(const String& name, bool attach) {
     parser_->SetFileName(name);
     Array<RefPtr<Window>> windows = parser_->Load();
     for (int32_t i = 0; i < windows.Size(); i++) {
+        windows[i]->SetLayoutName(name);
         if (!windows[i]->GetTexture().IsEmpty() && UIRenderer::HasInstance()) {
             UIRenderer::Instance()->LoadTexture(windows[i]->GetTexture(), false);
         }

@@ -71,6 +71,9 @@ class Window : public Core::RefCounted {
     const String& GetTitle() const { return title_; }
     void SetTexture(const String& texture) { texture_ = texture; }
     const String& GetTexture() const { return texture_; }
+    /// The layout file the window was read from (empty for a window made in code).
+    void SetLayoutName(const String& name) { layoutName_ = name; }
+    const String& GetLayoutName() const { return layoutName_; }
     void SetXAlign(int32_t align) { xAlign_ = align; }
     void SetYAlign(int32_t align) { yAlign_ = align; }
     int32_t GetXAlign() const { return xAlign_; }
@@ -100,6 +103,7 @@ private:
     bool hidden_;
     String title_;
     String texture_;
+    String layoutName_;
     RefPtr<Canvas> canvas_;
     RefPtr<Messaging::Dispatcher> dispatcher_;
     int32_t xAlign_;

@@ -66,6 +66,12 @@ void UIRenderExtension::Update(double time) {
 
 void UIRenderExtension::Render() { renderer_->Render(); }
 
+bool UIRenderExtension::RepeatedLastFrame() const { return renderer_ && renderer_->RepeatedLastFrame(); }
+
+void UIRenderExtension::ForgetLastFrame() {
+    if (renderer_) renderer_->ForgetLastFrame();
+}
+
 void UIRenderExtension::OnLostDevice() {
     if (renderer_) renderer_->OnLostDevice();
 }

@@ -24,6 +24,8 @@ public:
     void ReleaseServers() override;
     void Update(double time) override;
     void Render() override;
+    bool RepeatedLastFrame() const override;
+    void ForgetLastFrame() override;
     void OnLostDevice() override;
     void OnResetDevice() override;
     bool HandleMessage(const RefPtr<Messaging::Message>& msg) override;

@@ -1,6 +1,7 @@
 #include "uirender/win360coreuirenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/core/debug.h"
 #include "render/device/memoryvertexbufferloader.h"
@@ -84,6 +85,7 @@ void Win360CoreUIRenderer::CreateVertexBuffer() {
 }
 
 void Win360CoreUIRenderer::Close() {
+    keptFrame_ = false;
     if (vertexBuffer_) {
         vertexBuffer_->Unload();
         vertexBuffer_ = nullptr;
@@ -175,15 +177,23 @@ void Win360CoreUIRenderer::CollectTextureGarbage() {
 // Drawing
 
 void Win360CoreUIRenderer::Render() {
+    repeated_ = false;
     if (!vertexBuffer_) return;
     if (startup_ && startup_->IsActive()) {
+        keptFrame_ = false;
         BeginStream();
         startup_->Draw(stream_);
         EndStream();
     } else {
         DrawElements();
     }
-    DrawBatches(batches_);
+    if (repeated_) {
+        // The back buffer holds this picture already; the textures still count as used.
+        for (int32_t i = 0; i < batches_.Size(); i++)
+            if (batches_[i].texture) batches_[i].texture->SetLastUseTime(currentTime_);
+    } else {
+        DrawBatches(batches_);
+    }
     batches_.Clear();
 }
 
@@ -237,7 +247,11 @@ void Win360CoreUIRenderer::DrawBatches(Array<UIRenderBatch>& batches) {
 }
 
 void Win360CoreUIRenderer::DrawElements() {
-    if (GetElementCount() == 0) return;
+    repeated_ = false;
+    if (GetElementCount() == 0) {
+        keptFrame_ = false;
+        return;
+    }
     const float depthRange =
         drawList_.IsEmpty() ? 1.0f : float(drawList_.Back().record.drawOrder) + 0.0000001f;
     BeginStream();
@@ -269,12 +283,18 @@ void Win360CoreUIRenderer::DrawElements() {
 
     int32_t elementCount = 0, sceneCount = 0;
     coveredRecords_ = 0;
+    // Particles, effects and videos change from frame to frame without a new record.
+    bool moving = false;
     for (int32_t i = SkipCoveredRecords(elementCount, sceneCount); i < drawList_.Size();) {
         const RenderElement& element = drawList_[i];
         const UIRenderData& record = element.record;
         if (IsHidden(record.kind)) {
             i++;
             continue;
+        }
+        if (record.kind == UIRenderData::Particle || record.kind == UIRenderData::Effect ||
+            record.kind == UIRenderData::Video) {
+            moving = true;
         }
         const float depth = float(record.drawOrder) / depthRange;
         switch (record.kind) {
@@ -329,7 +349,35 @@ void Win360CoreUIRenderer::DrawElements() {
         pendingLoadFinished_->SetHandled();
         pendingLoadFinished_ = nullptr;
     }
+    CompareWithKeptFrame(coveredRecords_ > 0 && !moving && stream_.GetFlushCount() == 0);
     EndStream();
+}
+
+Win360CoreUIRenderer::BatchKey Win360CoreUIRenderer::KeyOf(const UIRenderBatch& batch) const {
+    const CoreGraphics::Texture* texture = batch.texture ? batch.texture->GetTexture().Get() : whiteTexture_.Get();
+    return BatchKey{texture, texture ? texture->GetContentVersion() : 0u, batch.shader.Get(), batch.firstVertex,
+                    batch.vertexCount};
+}
+
+void Win360CoreUIRenderer::CompareWithKeptFrame(bool repeatable) {
+    if (!repeatable) {
+        keptFrame_ = false;
+        return;
+    }
+    const UIVertex* vertices = stream_.GetVertices();
+    const size_t count = size_t(stream_.GetVertexCount());
+    bool same = keptFrame_ && vertices && keptVertices_.size() == count && keptBatches_.size() == size_t(batches_.Size());
+    for (int32_t i = 0; same && i < batches_.Size(); i++) same = keptBatches_[size_t(i)] == KeyOf(batches_[i]);
+    if (same && count > 0) same = std::memcmp(keptVertices_.data(), vertices, count * sizeof(UIVertex)) == 0;
+    if (same) {
+        repeated_ = true;
+        return;
+    }
+    keptFrame_ = vertices != nullptr;
+    if (!keptFrame_) return;
+    keptVertices_.assign(vertices, vertices + count);
+    keptBatches_.clear();
+    for (int32_t i = 0; i < batches_.Size(); i++) keptBatches_.push_back(KeyOf(batches_[i]));
 }
 
 bool Win360CoreUIRenderer::CoversScreen(const RenderElement& element) const {
@@ -540,6 +588,7 @@ bool Win360CoreUIRenderer::AllTexturesLoaded() const {
 
 void Win360CoreUIRenderer::OnLostDevice() {
     Print("\nWin360CoreUIRenderer::OnLostDevice");
+    keptFrame_ = false;
     batches_.Clear();
     for (auto* shader : {&guiShader_, &quadShader_, &fullscreenShader_})
         if (*shader) (*shader)->OnLostDevice();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/math/matrix44.h"
 #include "render/device/primitivegroup.h"
@@ -61,6 +62,13 @@ public:
     int32_t GetCoveredRecordCount() const { return coveredRecords_; }
     /// Times the stream filled up in the last frame and was drawn before going on.
     int32_t GetLastFlushCount() const { return stream_.GetFlushCount(); }
+    /// True when the last Render drew nothing: an opaque full-screen picture covered the
+    /// frame, only still records lay over it, and they wrote the same vertices from the
+    /// same texture images as in the frame drawn before, so the back buffer already holds
+    /// the picture (the loading screen's frames while nothing on it changes).
+    bool RepeatedLastFrame() const { return repeated_; }
+    /// Something else drew into the back buffer (or it was lost): the next frame is drawn.
+    void ForgetLastFrame() { keptFrame_ = false; }
 
 private:
     /// Starts the frame's stream on the mapped vertex buffer.
@@ -76,6 +84,23 @@ private:
     /// before it are counted for the frame but not drawn.
     int32_t SkipCoveredRecords(int32_t& elementCount, int32_t& sceneCount);
     bool IsHidden(int32_t kind) const { return hiddenKinds_.FindIndex(kind) != -1; }
+    /// With the frame's vertices still mapped: whether the frame repeats the kept one
+    /// (then `repeated_`); a frame that may be repeated becomes the kept one.
+    void CompareWithKeptFrame(bool repeatable);
+
+    /// What a batch drew from: the texture image (and its version) and the shader.
+    struct BatchKey {
+        const void* texture;
+        uint32_t version;
+        const void* shader;
+        int32_t firstVertex;
+        int32_t vertexCount;
+        bool operator==(const BatchKey& other) const {
+            return texture == other.texture && version == other.version && shader == other.shader &&
+                   firstVertex == other.firstVertex && vertexCount == other.vertexCount;
+        }
+    };
+    BatchKey KeyOf(const UIRenderBatch& batch) const;
 
     float halfPixelX_;
     float halfPixelY_;
@@ -101,6 +126,11 @@ private:
     matrix44 letterbox_;
     int32_t drawnBatches_;
     int32_t coveredRecords_;
+    // The last frame drawn that may be repeated: its vertices and batches.
+    std::vector<UIVertex> keptVertices_;
+    std::vector<BatchKey> keptBatches_;
+    bool keptFrame_ = false;
+    bool repeated_ = false;
     // Bound for batches without a texture, so untextured quads show their colour.
     RefPtr<CoreGraphics::Texture> whiteTexture_;
 };

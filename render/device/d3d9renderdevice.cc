@@ -125,6 +125,7 @@ bool D3D9RenderDevice::CheckDeviceState() {
 }
 
 void D3D9RenderDevice::OnLostDevice() {
+    windowCurrent_ = false;
     NotifyEventHandlers(CoreGraphics::RenderEvent(CoreGraphics::RenderEvent::DeviceLost));
     if (Graphics::RenderExtension* extension = Graphics::GetActiveRenderExtension()) extension->OnLostDevice();
     CoreGraphics::TextRenderer* text = CoreGraphics::TextRenderer::Instance();
@@ -233,10 +234,30 @@ void D3D9RenderDevice::Present() {
         system->GetDrawableSize(w, h);
         gpu_->CopyBackBufferToWindow(w, h);
         system->SwapBuffers();
+        windowPresents_++;
+        presentedWidth_ = w;
+        presentedHeight_ = h;
+        presentedRepaints_ = display->GetRepaintRequestCount();
+        windowCurrent_ = true;
     }
     // The CPU waits until the GPU has finished the frame: no frame is queued ahead.
     gpu_->Finish();
     gpuSyncQueryIndex_++;
+}
+
+void D3D9RenderDevice::PresentUnchanged() {
+    if (deviceState_ != DeviceOk) return;
+    CoreGraphics::DisplayDevice* display = CoreGraphics::DisplayDevice::Instance();
+    if (windowCurrent_ && display && display->GetHwnd() &&
+        display->GetRepaintRequestCount() == presentedRepaints_) {
+        int32_t w = 0, h = 0;
+        display->GetWindowSystem()->GetDrawableSize(w, h);
+        if (w == presentedWidth_ && h == presentedHeight_) {
+            gpuSyncQueryIndex_++;
+            return;
+        }
+    }
+    Present();
 }
 
 void D3D9RenderDevice::SaveScreenshot(CoreGraphics::ImageFileFormat::Code format, const RefPtr<IO::Stream>& stream) {

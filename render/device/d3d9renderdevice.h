@@ -41,6 +41,12 @@ public:
     void EndPass();
     void EndFrame();
     void Present();
+    /// Presents a frame that drew nothing because the back buffer already holds it: the
+    /// window still shows the last presented frame, so nothing is copied or swapped, unless
+    /// the window's drawable changed size or the window asked to be drawn again since.
+    void PresentUnchanged();
+    /// Frames handed to the window (copied and swapped) since the device opened.
+    int32_t GetWindowPresentCount() const { return windowPresents_; }
     /// Writes the back buffer into the stream as an image file of the format.
     void SaveScreenshot(CoreGraphics::ImageFileFormat::Code format, const RefPtr<IO::Stream>& stream);
 
@@ -79,6 +85,13 @@ private:
     uint32_t behaviourFlags_;
     DeviceState deviceState_;
     int32_t gpuSyncQueryIndex_;
+    // What the window got last: the drawable's size and the display's repaint requests
+    // then; `windowCurrent_` is false until a frame reaches it and after a reset.
+    int32_t windowPresents_ = 0;
+    int32_t presentedWidth_ = 0;
+    int32_t presentedHeight_ = 0;
+    int32_t presentedRepaints_ = 0;
+    bool windowCurrent_ = false;
     int32_t streamBindCount_;
     std::vector<uint8_t> screenshotPixels_;
 };

@@ -84,6 +84,7 @@ void D3D9RenderTarget::EndPass() {
     if (!isDefaultRenderTarget_ && resolveTexture_) {
         gpu->ResolveFramebuffer(framebuffer_, resolveTexture_->GetGpuTexture(), resolveTexture_->GetWidth(),
                                 resolveTexture_->GetHeight());
+        resolveTexture_->NoteContentChanged();
         if (resolveCPUTexture_) {
             int32_t pitch = 0;
             uint8_t* texels = resolveCPUTexture_->Lock(pitch);

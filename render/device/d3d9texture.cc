@@ -6,12 +6,13 @@ VANTRIS_IMPLEMENT_CLASS(Direct3D9::D3D9Texture, "D9TX", Base::TextureBase)
 
 namespace Direct3D9 {
 
-D3D9Texture::D3D9Texture() : gpuTexture_(0), gpuOnly_(false) {}
+D3D9Texture::D3D9Texture() : gpuTexture_(0), gpuOnly_(false), contentVersion_(0) {}
 
 D3D9Texture::~D3D9Texture() { ReleaseGpuTexture(); }
 
 void D3D9Texture::SetupFromPixels(int32_t width, int32_t height, std::vector<uint8_t>&& bgra) {
     ReleaseGpuTexture();
+    contentVersion_++;
     pixels_ = std::move(bgra);
     gpuOnly_ = false;
     type_ = Texture2D;
@@ -25,6 +26,7 @@ void D3D9Texture::SetupFromPixels(int32_t width, int32_t height, std::vector<uin
 
 void D3D9Texture::SetupFromGpuTexture(uint32_t gpuTexture, int32_t width, int32_t height) {
     ReleaseGpuTexture();
+    contentVersion_++;
     pixels_.clear();
     gpuTexture_ = gpuTexture;
     gpuOnly_ = true;
@@ -39,6 +41,7 @@ void D3D9Texture::SetupFromGpuTexture(uint32_t gpuTexture, int32_t width, int32_
 
 void D3D9Texture::CopyFromBackBuffer(int32_t width, int32_t height) {
     ReleaseGpuTexture();
+    contentVersion_++;
     pixels_.clear();
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
     if (device && device->GetGpuDevice()) gpuTexture_ = device->GetGpuDevice()->CopyBackBufferToTexture(width, height);
@@ -58,6 +61,7 @@ uint8_t* D3D9Texture::Lock(int32_t& pitch) {
 }
 
 void D3D9Texture::Unlock() {
+    contentVersion_++;
     if (!gpuTexture_ || pixels_.empty()) return;
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
     if (device && device->GetGpuDevice())
@@ -74,6 +78,7 @@ uint32_t D3D9Texture::GetGpuTexture() {
 
 void D3D9Texture::ReleaseGpuTexture() {
     if (!gpuTexture_) return;
+    contentVersion_++;
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
     if (device && device->GetGpuDevice()) device->GetGpuDevice()->DestroyTexture(gpuTexture_);
     gpuTexture_ = 0;

@@ -31,6 +31,12 @@ class D3D9Texture : public Base::TextureBase {
     uint32_t GetGpuTexture();
     const std::vector<uint8_t>& GetPixels() const { return pixels_; }
     void Unload() override;
+    /// Changes with every change of the image (set up, copied, unlocked, resolved into,
+    /// its GPU copy released): a drawer that remembers it knows whether a picture it drew
+    /// from the texture would still look the same.
+    uint32_t GetContentVersion() const { return contentVersion_; }
+    /// Notes that the GPU texture was written from outside (a render target resolved into it).
+    void NoteContentChanged() { contentVersion_++; }
 
 private:
     void ReleaseGpuTexture();
@@ -38,6 +44,7 @@ private:
     std::vector<uint8_t> pixels_;
     uint32_t gpuTexture_;
     bool gpuOnly_;
+    uint32_t contentVersion_;
 };
 
 }  // namespace Direct3D9

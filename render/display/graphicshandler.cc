@@ -108,9 +108,11 @@ void GraphicsHandler::DoWork() {
     resourceManager_->Prepare();
     frameTimer_->UpdateTimeFromTimer();
     if (!renderDevice_->BeginFrame()) return;
+    bool repeated = false;
     if (extension_) {
         extension_->Update(frameTimer_->GetTime());
         extension_->Render();
+        repeated = extension_->RepeatedLastFrame();
     } else {
         // Without the interface renderer the frame is the cleared back buffer.
         RefPtr<CoreGraphics::RenderTarget> target = renderDevice_->GetDefaultRenderTarget();
@@ -118,9 +120,17 @@ void GraphicsHandler::DoWork() {
         renderDevice_->BeginPass(target, nullptr);
         renderDevice_->EndPass();
     }
+    // Debug text goes over the interface's picture: a frame with text is handed to the
+    // window, and the next one is drawn in full.
+    const bool text = !CoreGraphics::TextRenderer::Instance()->GetTextLines().IsEmpty();
     CoreGraphics::TextRenderer::Instance()->DrawTextLines();
+    if (text && extension_) extension_->ForgetLastFrame();
     renderDevice_->EndFrame();
-    renderDevice_->Present();
+    if (repeated && !text) {
+        renderDevice_->PresentUnchanged();
+    } else {
+        renderDevice_->Present();
+    }
 }
 
 bool GraphicsHandler::HandleMessage(const RefPtr<Messaging::Message>& msg) {

@@ -39,6 +39,11 @@ public:
     /// Once per drawn frame, after BeginFrame: update, then render.
     virtual void Update(double time) = 0;
     virtual void Render() = 0;
+    /// True when the last Render drew nothing because the back buffer already held the
+    /// very same picture (the handler then need not hand the frame to the window again).
+    virtual bool RepeatedLastFrame() const { return false; }
+    /// Someone else drew into the back buffer: the next Render draws its frame in full.
+    virtual void ForgetLastFrame() {}
     /// Called by the render device around a reset.
     virtual void OnLostDevice() = 0;
     virtual void OnResetDevice() = 0;

@@ -105,11 +105,15 @@ void Win32DisplayDevice::Dispatch(const WindowEvent& event) {
 void Win32DisplayDevice::OnMinimized() { NotifyEventHandlers(DisplayEvent(DisplayEvent::DisplayMinimized)); }
 
 void Win32DisplayDevice::OnRestored() {
+    repaintRequests_++;
     NotifyEventHandlers(DisplayEvent(DisplayEvent::DisplayRestored));
     Print("Restored");
 }
 
-void Win32DisplayDevice::OnMaximized() { NotifyEventHandlers(DisplayEvent(DisplayEvent::DisplayMaximized)); }
+void Win32DisplayDevice::OnMaximized() {
+    repaintRequests_++;
+    NotifyEventHandlers(DisplayEvent(DisplayEvent::DisplayMaximized));
+}
 
 void Win32DisplayDevice::OnSetCursor() {
     DisplayEvent event(DisplayEvent::SetCursor);
@@ -117,9 +121,13 @@ void Win32DisplayDevice::OnSetCursor() {
     NotifyEventHandlers(event);
 }
 
-void Win32DisplayDevice::OnPaint() { NotifyEventHandlers(DisplayEvent(DisplayEvent::Paint)); }
+void Win32DisplayDevice::OnPaint() {
+    repaintRequests_++;
+    NotifyEventHandlers(DisplayEvent(DisplayEvent::Paint));
+}
 
 void Win32DisplayDevice::OnSetFocus() {
+    repaintRequests_++;
     NotifyEventHandlers(DisplayEvent(DisplayEvent::SetFocus));
     RestoreFullscreenPlacement();
 }

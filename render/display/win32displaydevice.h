@@ -68,6 +68,9 @@ public:
     void* GetHwnd() const { return window_; }
     const float2& GetLastMousePixel() const { return lastMousePixel_; }
     bool IsCursorInClient() const { return cursorInClient_; }
+    /// Times the window asked to be drawn again (exposed, restored, maximized, focused):
+    /// a frame that repeats the last one must still reach the window after such a request.
+    int32_t GetRepaintRequestCount() const { return repaintRequests_; }
     /// The platform window layer this device uses.
     Platform::WindowSystem* GetWindowSystem() const;
 
@@ -92,6 +95,7 @@ private:
         Win32DisplayDevice* device_;
     };
     Sink sink_;
+    int32_t repaintRequests_ = 0;
 };
 
 }  // namespace Win32

@@ -2,10 +2,12 @@
 // over the menu level as the "-layout" switch shows it, the UI renderer then holds
 // the records of its buttons (their normal look from the atlas), its text, its flip-book,
 // its particle effect and its video, beside the level's own scene records.
+// The "-layout" switch beside the screens: a layout that a screen shows is drawn once.
 // The game runs in a child process (tests/integration/inprocessgame.h).
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,13 +16,34 @@
 #include "coreui/elements/button.h"
 #include "coreui/uimanager.h"
 #include "coreui/window.h"
+#include "coreui/uievent.h"
 #include "game/basegamefeatureunit.h"
 #include "tests/integration/inprocessgame.h"
+#include "screens/interfacemanager.h"
+#include "screens/views/baseloadingview.h"
 #include "uirender/coreuirendererbase.h"
 
 namespace {
 
 using InProcessGame::Frames;
+
+// Attached windows read from the layout file that are shown (not hidden).
+int ShownWindows(const char* layout) {
+    int shown = 0;
+    for (const RefPtr<CoreUI::Window>& window : CoreUI::UIManager::Instance()->GetAttachedWindows()) {
+        if (window->IsAttached() && !window->IsHidden() && window->GetLayoutName() == layout) shown++;
+    }
+    return shown;
+}
+
+// The program's frames (the state handler's included) until the condition holds.
+template <class Condition>
+bool AppFramesUntil(GameApp& app, Condition condition) {
+    for (int i = 0; i < 3000 && !condition(); i++) {
+        if (!app.RunFrame()) return false;
+    }
+    return condition();
+}
 
 // The renderer's record of an element, or null (the renderer keeps them by draw order).
 const CoreUI::UIRenderData* HeldRecord(const RefPtr<CoreUI::Element>& element) {
@@ -76,6 +99,73 @@ TEST(MainMenuLayoutTest, MenuLayoutReachesTheRendererBesideTheLevelsRecords) {
         ShowMenuLayout();
         return 0;
     });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+// "-layout mainmenu.xml,credits.xml,options.xml" on a first start: the menu screen shows its
+// own menu (the player choice over it, then alone), so the switch adds no second copy of it;
+// the credits and the options, which no screen shows yet, come up from the switch; the
+// options' copy goes once the options screen opens.
+int ShowLayoutsBesideTheScreens() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("-layout mainmenu.xml,credits.xml,options.xml")));
+    if (!app.Open()) return 10;
+    InterfaceManager* screens = InterfaceManager::Instance();
+    if (!AppFramesUntil(app, [&] {
+            return !screens->IsLoadScreenShown() && !screens->GetLoadingView()->IsFading() &&
+                   ShownWindows("credits.xml") > 0;
+        })) {
+        return 11;
+    }
+    if (screens->GetCurrentType() != InterfaceManagerBase::ChoosePlayer) return 12;
+    std::printf("menu windows shown under the player choice: %d\n", ShownWindows("mainmenu.xml"));
+    if (ShownWindows("mainmenu.xml") != 1) return 13;
+    if (ShownWindows("credits.xml") != 1) return 14;
+
+    RefPtr<ViewContainer> choice = screens->GetView(InterfaceManagerBase::ChoosePlayer);
+    RefPtr<CoreUI::UIEvent> ok = CoreUI::UIEvent::Create();
+    ok->SetSender(choice->GetFirstWindow()->GetCanvas()->FindChildById("ok"));
+    ok->SetType(CoreUI::UIEvent::ButtonDown);
+    ok->SetButton(CoreUI::UIEvent::LeftButton);
+    choice->HandleMessage(ok.Cast<Messaging::Message>());
+    for (int i = 0; i < 3; i++) app.RunFrame();
+    if (screens->GetCurrentType() != InterfaceManagerBase::MainMenu) return 20;
+    std::printf("menu windows shown with the menu: %d\n", ShownWindows("mainmenu.xml"));
+    if (ShownWindows("mainmenu.xml") != 1) return 21;
+    // The one shown is the screen's: its "play" button is the one the renderer holds.
+    int playRecords = 0;
+    for (const RefPtr<CoreUI::Window>& window : CoreUI::UIManager::Instance()->GetAttachedWindows()) {
+        if (window->GetLayoutName() != "mainmenu.xml" || !window->GetCanvas().IsValid()) continue;
+        RefPtr<CoreUI::Element> play = window->GetCanvas()->FindChildById("play");
+        if (play.IsValid() && HeldRecord(play) != nullptr) playRecords++;
+    }
+    if (playRecords != 1) return 22;
+    if (ShownWindows("credits.xml") != 1) return 23;
+
+    if (ShownWindows("options.xml") != 1) return 30;
+    screens->ShowOptions();
+    app.RunFrame();
+    if (ShownWindows("options.xml") != 1) return 31;
+    if (!screens->GetView(InterfaceManagerBase::Options)->IsShown()) return 32;
+    for (const RefPtr<CoreUI::Window>& window : CoreUI::UIManager::Instance()->GetAttachedWindows()) {
+        if (window->GetLayoutName() == "options.xml" && !window->IsHidden() &&
+            screens->GetView(InterfaceManagerBase::Options)->GetFirstWindow() != window) {
+            return 33;
+        }
+    }
+    app.Close();
+    return 0;
+}
+
+TEST(MainMenuLayoutTest, LayoutSwitchAddsNoSecondCopyOfAScreensLayout) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/ui/credits.xml")) << "no demo content in " << home;
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, ShowLayoutsBesideTheScreens);
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
 }

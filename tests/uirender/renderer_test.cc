@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -372,6 +374,55 @@ TEST_F(RendererDrawTest, AnOpaqueFullScreenCaptureHidesTheLevelUnderItUntilItFad
         EXPECT_EQ(renderer->GetCoveredRecordCount(), 0) << c.what;
         EXPECT_EQ(renderer->GetVertexCount(), 30) << c.what;
     }
+}
+
+// While the opaque captured picture covers the screen and nothing drawn over it changes,
+// a frame repeats the last one: it draws nothing (the back buffer holds the picture). Any
+// change over the picture, a changed texture image, or a picture that no longer covers the
+// screen draws again.
+TEST_F(RendererDrawTest, AFrameUnderAnUnchangedCoverRepeatsTheLastOne) {
+    RefPtr<CoreGraphics::Texture> captured = CoreGraphics::Texture::Create();
+    captured->CopyFromBackBuffer(1024, 768);
+    renderer->GetLastLevelTexture()->SetResource(captured.Get());
+    UIRenderData picture = Quad(10, 100, -1, 1, 1, -1, "last_level_texture");
+    Show({Quad(1, 1, -1, 1, 1, -1, "level", UIRenderData::SceneQuad), picture, Quad(20, 101, -0.2f, 0.1f, 0.2f, -0.1f)});
+    LoadTexture("level");
+    auto frame = [&] {
+        const int32_t drawn = renderer->GetDrawnBatchCount();
+        renderer->Render();
+        return renderer->RepeatedLastFrame() ? -1 : renderer->GetDrawnBatchCount() - drawn;
+    };
+    EXPECT_GE(frame(), 0) << "the first covered frame is drawn";
+    EXPECT_EQ(frame(), -1);
+    EXPECT_EQ(frame(), -1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool repeatsAfter;  // the frame after the changed one repeats it
+    } const cases[] = {
+        {"the box over the picture moves", [&] { renderer->UpdateElement(Quad(20, 101, -0.3f, 0.1f, 0.2f, -0.1f)); }, true},
+        {"the level under the picture changes", [&] { Show({Quad(2, 2, -1, 1, 0, 0, "level", UIRenderData::SceneQuad)}); },
+         true},
+        {"the captured image is taken again", [&] { captured->CopyFromBackBuffer(1024, 768); }, true},
+        {"the back buffer was drawn on", [&] { renderer->ForgetLastFrame(); }, true},
+        {"the picture starts to fade", [&] {
+             UIRenderData fading = picture;
+             fading.color = float4(1, 1, 1, 0.99f);
+             renderer->UpdateElement(fading);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const int32_t drawn = frame();
+        if (std::string(c.what) == "the level under the picture changes") {
+            EXPECT_EQ(drawn, -1) << c.what << ": hidden under the picture, nothing to draw";
+            continue;
+        }
+        EXPECT_GE(drawn, 0) << c.what;
+        EXPECT_EQ(frame() == -1, c.repeatsAfter) << c.what;
+    }
+
 }
 
 class RendererFrameTest : public UIRenderTest::RendererTest {

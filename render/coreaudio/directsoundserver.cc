@@ -236,6 +236,10 @@ void DirectSoundServer::PlaySound(const RefPtr<PlayWave>& msg) {
         sound->SetVolume(volume_[SoundResource::Effect]);
         sound->Start();
     } else if (category == SoundResource::Music) {
+        // The device mixes a buffer from the moment it plays, before the next update sets
+        // the level: a first track starts at the music level, an incoming one at the
+        // cross-fade's low end (set above).
+        if (sound == currentMusic_) sound->SetVolume(volume_[SoundResource::Music]);
         if (!sound->IsPlaying()) sound->Start();
     } else if (category == SoundResource::Ambient) {
         if (!sound->IsPlaying()) {

@@ -22,14 +22,16 @@
 namespace DbTest {
 
 /// Runs SQL text through the sqlite3 tool on a file; returns its output (lines joined by
-/// "\n", columns by "|").
+/// "\n", columns by "|"). The tool does not sync the file to disk: a fixture script of a
+/// few hundred INSERTs, each its own transaction, would otherwise wait out hundreds of disk
+/// flushes, seconds on a machine whose disk is busy; the file's content is the same.
 inline std::string Sqlite(const std::string& file, const std::string& sql) {
     const std::string script = file + ".sql";
     {
         std::ofstream out(script);
         out << sql << "\n";
     }
-    const std::string commandLine = "sqlite3 '" + file + "' < '" + script + "' 2>&1";
+    const std::string commandLine = "sqlite3 -cmd 'PRAGMA synchronous=OFF' '" + file + "' < '" + script + "' 2>&1";
     std::string output;
     FILE* pipe = popen(commandLine.c_str(), "r");
     if (pipe == nullptr) return "popen failed";

@@ -40,7 +40,9 @@ protected:
         return result;
     }
 
-    TestSupport::TempDir temp;
+    // In memory: the server syncs the world on every save, and the save tests fail each
+    // write of a save in turn; on a busy disk the flushes alone took minutes.
+    TestSupport::TempDir temp{TestSupport::MemoryTempParent()};
     std::string world;
     RefPtr<IO::IoServer> ioServer;
     RefPtr<Db::DbServer> dbServer;

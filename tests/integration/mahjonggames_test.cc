@@ -118,7 +118,9 @@ int PlaySequence(int upToLength) {
 }
 
 /// Holds the button on the clock's click area and lets go when the hand points at the
-/// position (the click counts on release).
+/// position (the click counts on release). The hands turn with the game time, a position
+/// in half a second: the game time stands still from the frame that shows the hand there
+/// until the release has been handled, so a slow frame cannot carry the hand past it.
 bool StopHandAt(Clock* game, const RefPtr<Q2DGraphicsFeature::Rotate>& (Clock::*hand)() const, int position) {
     float x = 0, y = 0;
     if (!CentreOf("equad", x, y)) return false;
@@ -128,7 +130,9 @@ bool StopHandAt(Clock* game, const RefPtr<Q2DGraphicsFeature::Rotate>& (Clock::*
         const RefPtr<Q2DGraphicsFeature::Rotate>& r = (game->*hand)();
         return r.IsValid() && r->elapsed < r->time && Clock::HandPosition(*r) == position;
     });
+    GameTimeSource::Instance()->Pause();
     InProcessGame::PushMouse(Platform::WindowEvent::MouseButtonUp, x, y);
+    GameTimeSource::Instance()->Continue();
     return there;
 }
 
@@ -136,9 +140,6 @@ int PlayClock() {
     if (!Walk("study_to_clock", "room_clock")) return 40;
     Clock* game = GameNamed<Clock>("clock");
     if (!Running(game)) return 41;
-    // A quicker clock: the hands turn four times as fast (their speed is the game's, not
-    // the input's).
-    GameTimeSource::Instance()->SetFactor(4.0f);
     for (int attempt = 0; attempt < 40 && game->GetState() == MiniGame::Running; attempt++) {
         int n = 1;
         while (n <= 12 && game->GetPlacement()[n - 1] == n) n++;
@@ -147,13 +148,15 @@ int PlayClock() {
             StopHandAt(game, &Clock::GetMinuteRotation, game->GetPlacement()[n - 1]);
             if (!FramesUntil([&] { return game->GetPickedIndex() != -1; })) continue;
         }
-        // The picked number goes where the hour hand stops.
+        // The picked number goes where the hour hand stops: home, or, when a number already
+        // home was picked, where number n stands (the hour hand cannot stop on the picked
+        // number's own place).
         const int picked = game->GetPickedIndex() + 1;
-        StopHandAt(game, &Clock::GetHourRotation, picked);
+        const int target = game->GetPlacement()[picked - 1] == picked ? game->GetPlacement()[n - 1] : picked;
+        StopHandAt(game, &Clock::GetHourRotation, target);
         FramesUntil([&] { return game->GetPickedIndex() == -1 || game->GetState() != MiniGame::Running; });
         Frames(10);
     }
-    GameTimeSource::Instance()->SetFactor(1.0f);
     if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 42;
     if (!FramesUntil([] { return Visible("clock_prize"); })) return 43;
     return 0;

@@ -34,6 +34,9 @@ TEST_F(SoundServerTest, MusicPlaysAtOnceThenCrossFadesToAnotherTrack) {
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->IsPlaying());
     EXPECT_FALSE(server_->IsCrossFading()) << "the first track has no fade";
+    // The device mixes from the moment the buffer plays, before the server's next update:
+    // the track starts at the music level, not at full scale.
+    EXPECT_EQ(a->GetSound()->GetBuffer(uint32_t(a->GetPlayingBuffer()))->GetVolume(), -1500);
     Step(0.1);
     EXPECT_EQ(a->GetVolume(), -1500.0f);
 

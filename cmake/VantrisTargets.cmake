@@ -138,7 +138,16 @@ function(vantris_test_helper_sources out)
   set(${out} ${helpers} PARENT_SCOPE)
 endfunction()
 
-# vantris_tests(<subsystem> DEPS <libs...> [EXCLUDE <subfolder>...])
+# vantris_test_program(<target> <test files...>): one test program of those files, linking
+# the engine libraries of the calling vantris_tests (its ARG_DEPS).
+function(vantris_test_program target)
+  vantris_test_helper_sources(helpers ${ARGN})
+  add_executable(${target} ${ARGN} ${helpers})
+  vantris_executable_link(${target} ${ARG_DEPS})
+  target_link_libraries(${target} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)
+endfunction()
+
+# vantris_tests(<subsystem> DEPS <libs...> [EXCLUDE <subfolder>...] [ALONE <stem>...])
 # One test program per subsystem, <prefix>_tests, of every *_test.cc below
 # tests/<subsystem>/ (linking the engine libraries whole once per folder instead of once
 # per file is most of the build's time and size). CTest still has one entry per test
@@ -148,18 +157,28 @@ endfunction()
 # anonymous namespace. EXCLUDE leaves out subfolders that hold another subsystem's tests
 # (tests/render/coreaudio).
 function(vantris_tests subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;ALONE" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*_test.cc)
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER tests EXCLUDE REGEX "/${subsystem}/${excluded}/")
   endforeach()
   list(SORT tests)
   string(REPLACE "/" "_" prefix ${subsystem})
-  set(program ${prefix}_tests)
-  vantris_test_helper_sources(helpers ${tests})
-  add_executable(${program} ${tests} ${helpers})
-  vantris_executable_link(${program} ${ARG_DEPS})
-  target_link_libraries(${program} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)
+  # ALONE names the stems of files that need a program of their own (say why at the call).
+  set(shared)
+  foreach(test ${tests})
+    get_filename_component(stem ${test} NAME_WE)
+    if(stem IN_LIST ARG_ALONE)
+      set(program_${stem} ${prefix}_${stem})
+      vantris_test_program(${prefix}_${stem} ${test})
+    else()
+      set(program_${stem} ${prefix}_tests)
+      list(APPEND shared ${test})
+    endif()
+  endforeach()
+  if(shared)
+    vantris_test_program(${prefix}_tests ${shared})
+  endif()
   set(seen)
   foreach(test ${tests})
     # Re-run the configure step when a test file changes, since its suites make its filter.
@@ -174,7 +193,7 @@ function(vantris_tests subsystem)
     endforeach()
     list(APPEND seen ${filter_SUITES})
     set(name ${prefix}_${stem})
-    add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter})
+    add_test(NAME ${name} COMMAND ${program_${stem}} --gtest_filter=${filter})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "VANTRIS_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;GTEST_DEATH_TEST_STYLE=threadsafe;VANTRIS_NO_MESSAGE_BOX=1"
       TIMEOUT 300)

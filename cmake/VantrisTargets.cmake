@@ -35,6 +35,11 @@ function(vantris_library name)
   vantris_link_items(deps ${ARG_DEPS})
   if(sources)
     add_library(${name} STATIC ${sources})
+    # Unity build: each batch of sources compiles as one file, so the headers they share
+    # are parsed once per batch instead of once per file. File-local names (anonymous
+    # namespaces, static functions, macros) must therefore be unique within a library.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${VANTRIS_UNITY_BATCH_SIZE})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
     set_property(GLOBAL APPEND PROPERTY VANTRIS_LIBRARIES ${name})
@@ -54,25 +59,142 @@ function(vantris_executable_link target)
   target_link_libraries(${target} PRIVATE ${items})
 endfunction()
 
-# vantris_tests(<subsystem> DEPS <libs...> [EXCLUDE <subfolder>...])
-# One test executable per *_test.cc below tests/<subsystem>/, each one CTest entry,
-# so a test file can be built and run on its own. EXCLUDE leaves out subfolders that
-# hold another subsystem's tests (tests/render/coreaudio).
+# vantris_test_filter(<out> <file>)
+# The --gtest_filter that selects exactly the tests <file> defines, from the suites named by
+# its TEST, TEST_F, TEST_P (with the prefixes of INSTANTIATE_TEST_SUITE_P), TYPED_TEST and
+# TYPED_TEST_P macros. Also returns the suites in <out>_SUITES. A file without any suite
+# found fails the configure step: its tests would otherwise silently not run.
+function(vantris_test_filter out file)
+  file(READ ${file} text)
+  # Drop comments, so a macro named in one does not count.
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  set(id "[A-Za-z_][A-Za-z0-9_]*")
+  set(ws "[ \t\r\n]*")
+  set(suites)
+  set(patterns)
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])(TEST|TEST_F|GTEST_TEST)\\(${ws}${id}" plain "${text}")
+  foreach(m ${plain})
+    string(REGEX REPLACE ".*\\(${ws}" "" suite "${m}")
+    list(APPEND suites ${suite})
+    list(APPEND patterns "${suite}.*")
+  endforeach()
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])TEST_P\\(${ws}${id}" parameterised "${text}")
+  foreach(m ${parameterised})
+    string(REGEX REPLACE ".*\\(${ws}" "" suite "${m}")
+    list(APPEND suites ${suite})
+    # Instantiated as <prefix>/<suite>.<test>/<n>.
+    list(APPEND patterns "*/${suite}.*")
+  endforeach()
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])TYPED_TEST\\(${ws}${id}" typed "${text}")
+  foreach(m ${typed})
+    string(REGEX REPLACE ".*\\(${ws}" "" suite "${m}")
+    list(APPEND suites ${suite})
+    list(APPEND patterns "${suite}/*")
+  endforeach()
+  string(REGEX MATCHALL "(^|[^A-Za-z0-9_])TYPED_TEST_P\\(${ws}${id}" typedParameterised "${text}")
+  foreach(m ${typedParameterised})
+    string(REGEX REPLACE ".*\\(${ws}" "" suite "${m}")
+    list(APPEND suites ${suite})
+    list(APPEND patterns "*/${suite}/*")
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  list(REMOVE_DUPLICATES patterns)
+  if(NOT suites)
+    message(SEND_ERROR "${file}: no test suite found (TEST, TEST_F, TEST_P, TYPED_TEST, "
+                        "TYPED_TEST_P); every test file must define at least one")
+  endif()
+  list(JOIN patterns ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+  set(${out}_SUITES ${suites} PARENT_SCOPE)
+endfunction()
+
+# vantris_test_helper_sources(<out> <files...>)
+# The helper sources a test program needs: for every header under tests/ (tests/support/
+# aside, a library of its own) that the files include, directly or through other such
+# headers, the .cc beside it if there is one. A helper header keeps its out-of-line
+# definitions (class records) there, since all files of a folder share one program.
+function(vantris_test_helper_sources out)
+  set(pending ${ARGN})
+  set(visited)
+  set(helpers)
+  while(pending)
+    list(POP_FRONT pending file)
+    file(STRINGS ${file} includes REGEX "^#include \"tests/[^\"]+\\.h\"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"(tests/[^\"]+)\\.h\".*" "\\1" stem "${line}")
+      if(stem MATCHES "^tests/support/" OR stem IN_LIST visited)
+        continue()
+      endif()
+      list(APPEND visited ${stem})
+      if(EXISTS ${PROJECT_SOURCE_DIR}/${stem}.h)
+        list(APPEND pending ${PROJECT_SOURCE_DIR}/${stem}.h)
+      endif()
+      if(EXISTS ${PROJECT_SOURCE_DIR}/${stem}.cc)
+        list(APPEND helpers ${PROJECT_SOURCE_DIR}/${stem}.cc)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${stem}.h)
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${helpers} PARENT_SCOPE)
+endfunction()
+
+# vantris_test_program(<target> <test files...>): one test program of those files, linking
+# the engine libraries of the calling vantris_tests (its ARG_DEPS).
+function(vantris_test_program target)
+  vantris_test_helper_sources(helpers ${ARGN})
+  add_executable(${target} ${ARGN} ${helpers})
+  vantris_executable_link(${target} ${ARG_DEPS})
+  target_link_libraries(${target} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)
+endfunction()
+
+# vantris_tests(<subsystem> DEPS <libs...> [EXCLUDE <subfolder>...] [ALONE <stem>...])
+# One test program per subsystem, <prefix>_tests, of every *_test.cc below
+# tests/<subsystem>/ (linking the engine libraries whole once per folder instead of once
+# per file is most of the build's time and size). CTest still has one entry per test
+# file, <prefix>_<stem>, which runs the folder's program filtered to the suites that file
+# defines, so each file runs, times out and is selected on its own. Two files of one
+# folder must therefore not define the same suite, and file-local helpers belong in an
+# anonymous namespace. EXCLUDE leaves out subfolders that hold another subsystem's tests
+# (tests/render/coreaudio).
 function(vantris_tests subsystem)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;ALONE" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*_test.cc)
   foreach(excluded ${ARG_EXCLUDE})
     list(FILTER tests EXCLUDE REGEX "/${subsystem}/${excluded}/")
   endforeach()
+  list(SORT tests)
   string(REPLACE "/" "_" prefix ${subsystem})
+  # ALONE names the stems of files that need a program of their own (say why at the call).
+  set(shared)
   foreach(test ${tests})
     get_filename_component(stem ${test} NAME_WE)
-    set(target ${prefix}_${stem})
-    add_executable(${target} ${test})
-    vantris_executable_link(${target} ${ARG_DEPS})
-    target_link_libraries(${target} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)
-    add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES
+    if(stem IN_LIST ARG_ALONE)
+      set(program_${stem} ${prefix}_${stem})
+      vantris_test_program(${prefix}_${stem} ${test})
+    else()
+      set(program_${stem} ${prefix}_tests)
+      list(APPEND shared ${test})
+    endif()
+  endforeach()
+  if(shared)
+    vantris_test_program(${prefix}_tests ${shared})
+  endif()
+  set(seen)
+  foreach(test ${tests})
+    # Re-run the configure step when a test file changes, since its suites make its filter.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${test})
+    get_filename_component(stem ${test} NAME_WE)
+    vantris_test_filter(filter ${test})
+    foreach(suite ${filter_SUITES})
+      if(suite IN_LIST seen)
+        message(SEND_ERROR "${test}: the suite ${suite} is also defined by another file of "
+                            "tests/${subsystem}; rename one, each file's tests are selected by suite")
+      endif()
+    endforeach()
+    list(APPEND seen ${filter_SUITES})
+    set(name ${prefix}_${stem})
+    add_test(NAME ${name} COMMAND ${program_${stem}} --gtest_filter=${filter})
+    set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "VANTRIS_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;GTEST_DEATH_TEST_STYLE=threadsafe;VANTRIS_NO_MESSAGE_BOX=1"
       TIMEOUT 300)
   endforeach()

@@ -18,8 +18,8 @@ VANTRIS_IMPLEMENT_SINGLETON(CoreUI::UIManager)
 namespace CoreUI {
 
 namespace {
-constexpr float ScreenWidth = 1024.0f;
-constexpr float ScreenHeight = 768.0f;
+constexpr float UiScreenWidth = 1024.0f;
+constexpr float UiScreenHeight = 768.0f;
 constexpr float CursorItemBox = 55.0f;
 }  // namespace
 
@@ -277,7 +277,7 @@ void UIManager::ProcessInput() {
 void UIManager::ProcessInput(const MouseState& mouse) {
     if (!inputEnabled_) return;
     mousePixelPosition_ = mouse.pixels;
-    mousePosition_ = float2(mouse.pixels.x() / ScreenWidth, mouse.pixels.y() / ScreenHeight);
+    mousePosition_ = float2(mouse.pixels.x() / UiScreenWidth, mouse.pixels.y() / UiScreenHeight);
     RefPtr<Window> window = TopWindowAt(mousePosition_);
     if (!window.IsValid() || window->IsInputBlocked()) return;
     RefPtr<Element> element = window->ChildAt(mousePosition_);

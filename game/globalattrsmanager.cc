@@ -17,7 +17,7 @@ const char* const GlobalAttrsManager::TableName = "_Globals";
 namespace {
 
 /// The open world database, or null.
-RefPtr<Db::Database> WorldDatabase() {
+RefPtr<Db::Database> GlobalsWorldDatabase() {
     Db::DbServer* server = Db::DbServer::Instance();
     if (server == nullptr || !server->HasGameDatabase() || !server->GetGameDatabase()->IsOpen()) {
         return RefPtr<Db::Database>();
@@ -34,14 +34,14 @@ GlobalAttrsManager::~GlobalAttrsManager() { VANTRIS_DESTRUCT_SINGLETON }
 void GlobalAttrsManager::OnActivate() {
     Game::Manager::OnActivate();
     attrs_.Clear();
-    if (WorldDatabase().IsValid()) {
+    if (GlobalsWorldDatabase().IsValid()) {
         LoadAttributes();
     }
 }
 
 void GlobalAttrsManager::OnDeactivate() {
     Game::Manager::OnDeactivate();
-    if (WorldDatabase().IsValid()) {
+    if (GlobalsWorldDatabase().IsValid()) {
         SaveAttributes();
     }
     attrs_.Clear();
@@ -54,7 +54,7 @@ void GlobalAttrsManager::OnResetGame() {
 
 void GlobalAttrsManager::LoadAttributes() {
     attrs_.Clear();
-    RefPtr<Db::Database> world = WorldDatabase();
+    RefPtr<Db::Database> world = GlobalsWorldDatabase();
     if (!world.IsValid() || !world->HasTable(TableName)) {
         return;
     }
@@ -98,7 +98,7 @@ void GlobalAttrsManager::LoadAttributes() {
 }
 
 bool GlobalAttrsManager::SaveAttributes() {
-    RefPtr<Db::Database> world = WorldDatabase();
+    RefPtr<Db::Database> world = GlobalsWorldDatabase();
     if (!world.IsValid()) {
         Warning("GlobalAttrsManager::SaveAttributes(): no world database open; nothing saved!\n");
         return false;

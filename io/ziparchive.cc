@@ -30,7 +30,7 @@ Array<InternedString> InternComponents(const String& path) {
 
 /// A "file" URI of a resolved file-system path. Built, not parsed: a ":" in a Linux
 /// folder name would otherwise be taken for the end of a scheme.
-URI FileUriOfPath(const String& path) {
+URI ZipFileUriOfPath(const String& path) {
     URI uri;
     uri.SetScheme("file");
     uri.SetLocalPath(path);
@@ -57,7 +57,7 @@ bool ZipArchive::Setup(const URI& uri) {
     // not mounted.
     {
         RefPtr<FileStream> probe = FileStream::Create();
-        probe->SetURI(FileUriOfPath(zipFileName));
+        probe->SetURI(ZipFileUriOfPath(zipFileName));
         probe->SetAccessMode(Stream::ReadAccess);
         if (!probe->Open()) {
             ArchiveBase::Close();

@@ -44,7 +44,7 @@ float FrameTime() {
     return GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
 }
 
-const RefPtr<Db::Database>* WorldDatabase() {
+const RefPtr<Db::Database>* LevelsWorldDatabase() {
     if (!Db::DbServer::HasInstance() || !Db::DbServer::Instance()->HasGameDatabase()) return nullptr;
     return &Db::DbServer::Instance()->GetGameDatabase();
 }
@@ -165,7 +165,7 @@ void LevelsManager::UnloadPreviousLevelTextures() {
 }
 
 void LevelsManager::LoadLevels() {
-    const RefPtr<Db::Database>* world = WorldDatabase();
+    const RefPtr<Db::Database>* world = LevelsWorldDatabase();
     if (!world) return;
     RefPtr<Db::Reader> reader = Db::Reader::Create();
     reader->SetDatabase(*world);
@@ -205,7 +205,7 @@ void LevelsManager::LoadLevels() {
 }
 
 void LevelsManager::SaveLevels() {
-    const RefPtr<Db::Database>* world = WorldDatabase();
+    const RefPtr<Db::Database>* world = LevelsWorldDatabase();
     if (!world) return;
     RefPtr<Db::Writer> writer = Db::Writer::Create();
     writer->SetDatabase(*world);

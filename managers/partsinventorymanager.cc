@@ -16,7 +16,7 @@ namespace {
 
 const char* const CompleteMark = "_complete";
 
-Db::Database* WorldDatabase() {
+Db::Database* PartsWorldDatabase() {
     Db::DbServer* dbServer = Db::DbServer::Instance();
     if (!dbServer || !dbServer->HasGameDatabase()) return nullptr;
     return dbServer->GetGameDatabase().Get();
@@ -60,7 +60,7 @@ void PartsInventoryManager::CheckComposite() {
 }
 
 void PartsInventoryManager::SaveInventory() {
-    Db::Database* database = WorldDatabase();
+    Db::Database* database = PartsWorldDatabase();
     if (database) {
         RefPtr<Db::Writer> writer = Db::Writer::Create();
         writer->SetDatabase(database);

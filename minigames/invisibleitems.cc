@@ -51,16 +51,16 @@ bool HasKey(const char* key) {
     return config != nullptr && config->HasAttr(InvisibleItems::ConfigSection, key);
 }
 
-RefPtr<Db::Database> World() {
+RefPtr<Db::Database> InvisibleItemsWorld() {
     Db::DbServer* server = Db::DbServer::Instance();
     return server != nullptr && server->HasGameDatabase() ? server->GetGameDatabase() : RefPtr<Db::Database>();
 }
 
-String CurrentLevel() {
+String InvisibleItemsLevel() {
     return BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance()->GetCurrentLevel() : String();
 }
 
-void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+void SendToItem(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
 
 }  // namespace
 
@@ -189,14 +189,14 @@ void InvisibleItems::Start() {
         RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> show = Q2DGraphicsFeature::SetVisibilityMsg::Create();
         show->visible = true;
         show->guid = remainingItems[i];
-        SendTo(entity.Get(), show.Cast<Messaging::Message>());
+        SendToItem(entity.Get(), show.Cast<Messaging::Message>());
         RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
         enable->SetTarget(remainingItems[i]);
         enable->state = true;
-        SendTo(entity.Get(), enable.Cast<Messaging::Message>());
+        SendToItem(entity.Get(), enable.Cast<Messaging::Message>());
         RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
         colour->colour = float4(1.0f, 1.0f, 1.0f, 0.0f);
-        SendTo(entity.Get(), colour.Cast<Messaging::Message>());
+        SendToItem(entity.Get(), colour.Cast<Messaging::Message>());
     }
     ForgetTrackedItems();
     ReadFrameSettings();
@@ -281,7 +281,7 @@ void InvisibleItems::OnFrame() {
                 item.sentAlpha = alpha;
                 RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
                 colour->colour = float4(1.0f, 1.0f, 1.0f, alpha);
-                SendTo(entity, colour.Cast<Messaging::Message>());
+                SendToItem(entity, colour.Cast<Messaging::Message>());
             }
         }
         // Sent when the entity's flag (or, without one, the last message) differs.
@@ -292,7 +292,7 @@ void InvisibleItems::OnFrame() {
         item.visible = visible;
         RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
         visibility->visible = visible;
-        SendTo(entity, visibility.Cast<Messaging::Message>());
+        SendToItem(entity, visibility.Cast<Messaging::Message>());
     }
     shownParticles = measure ? EmittersFor(particleCount, nearest, range) : 0;
     UpdateRadar(mouse);
@@ -307,7 +307,7 @@ void InvisibleItems::OnLevelLoaded() {
     ForgetTrackedItems();
     ForgetRadarPlace();
     ReadFrameSettings();
-    if (IsOnLevel(CurrentLevel())) {
+    if (IsOnLevel(InvisibleItemsLevel())) {
         CreateRadarParticles();
         if (!cursorName.IsEmpty()) SendCursor(cursorName, int(cursorOffset.x()), int(cursorOffset.y()));
     } else {
@@ -467,13 +467,13 @@ RefPtr<Game::Entity> InvisibleItems::EntityOf(const Guid& id) {
 }
 
 RefPtr<Game::Entity> InvisibleItems::ItemEntityOnLevel(const Guid& id) {
-    RefPtr<Db::Database> world = World();
+    RefPtr<Db::Database> world = InvisibleItemsWorld();
     if (!world.IsValid() || !world->HasTable(HOMiniGame::ItemTable)) return RefPtr<Game::Entity>();
     RefPtr<Db::Reader> reader = Db::Reader::Create();
     reader->SetDatabase(world);
     reader->SetTableName(HOMiniGame::ItemTable);
     reader->AddFilterAttr(Attr::Attribute(Attr::Guid, id));
-    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, CurrentLevel()));
+    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, InvisibleItemsLevel()));
     if (!reader->Open()) return RefPtr<Game::Entity>();
     Guid rowGuid;
     const bool single = reader->GetNumRows() == 1;
@@ -494,7 +494,7 @@ void InvisibleItems::DebugShowItems() {
     if (ui == nullptr || !ui->IsCheatsEnabled()) return;
     for (int32_t i = 0; i < remainingItems.Size(); i++) {
         if (RefPtr<Game::Entity> entity = ItemEntityOnLevel(remainingItems[i])) {
-            SendTo(entity.Get(), RefPtr<Messaging::Message>(Q2DGameFeature::DebugShow::Create()));
+            SendToItem(entity.Get(), RefPtr<Messaging::Message>(Q2DGameFeature::DebugShow::Create()));
         }
     }
 }
@@ -507,7 +507,7 @@ bool InvisibleItems::ShowHint() {
         const float4 at = entity->GetMatrix44(Attr::Transform).get_position();
         // An item at the very origin has not been placed: no hint points there.
         if (at.x() == 0.0f && at.y() == 0.0f && at.z() == 0.0f && at.w() == 1.0f) continue;
-        SendTo(entity.Get(), RefPtr<Messaging::Message>(Q2DGameFeature::Hint::Create()));
+        SendToItem(entity.Get(), RefPtr<Messaging::Message>(Q2DGameFeature::Hint::Create()));
         return true;
     }
     return false;

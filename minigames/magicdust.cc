@@ -39,12 +39,12 @@ const char* const GoalName = "magicdust_goal";
 const char* const DustPrefix = "magic_dust_";
 
 // The bar and goal defaults, and how the fill sits in the frame.
-const float2 DefaultBarCentre(800.0f, 200.0f);
-const float2 DefaultBarSize(300.0f, 30.0f);
-const float2 DefaultGoalCentre(200.0f, 200.0f);
-const float2 DefaultGoalSize(200.0f, 200.0f);
+const float2 DustBarCentre(800.0f, 200.0f);
+const float2 DustBarSize(300.0f, 30.0f);
+const float2 DustGoalCentre(200.0f, 200.0f);
+const float2 DustGoalSize(200.0f, 200.0f);
 constexpr float FrameAlpha = 0.5f;
-constexpr float FillInset = 4.0f;
+constexpr float DustFillInset = 4.0f;
 constexpr int32_t CentredBothWays = 10;
 
 String DustName(int32_t i) {
@@ -58,7 +58,7 @@ RefPtr<Game::Entity> Named(const char* entityName) {
     return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, String(entityName)));
 }
 
-bool BoolAttr(const Game::Entity* entity, const Attr::AttrId& id) { return entity->HasAttr(id) && entity->GetBool(id); }
+bool DustBoolAttr(const Game::Entity* entity, const Attr::AttrId& id) { return entity->HasAttr(id) && entity->GetBool(id); }
 
 float2 Mouse(bool* leftDown = nullptr) {
     Q2D::ScenePartners::Mouse mouse;
@@ -69,7 +69,7 @@ float2 Mouse(bool* leftDown = nullptr) {
 
 double GameTime() { return GameTimeSource::HasInstance() ? GameTimeSource::Instance()->GetTime() : 0.0; }
 
-void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+void SendToDust(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
 
 void SendInfo(bool visible) {
     RefPtr<Q2DGameFeature::SetInfo> info = Q2DGameFeature::SetInfo::Create();
@@ -99,7 +99,7 @@ void MoveTo(Game::Entity* entity, float x, float y, float depth) {
     transform.set_position(float4(x, y, depth, 1.0f));
     RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
     update->SetMatrix(transform);
-    SendTo(entity, update.Cast<Messaging::Message>());
+    SendToDust(entity, update.Cast<Messaging::Message>());
 }
 
 /// An entity's rectangle as centre and size, when it exists.
@@ -194,7 +194,7 @@ void MagicDust::ScatterDust() {
     const bool makeRecords = dustRecords.Size() == 0;
     for (int32_t i = 0; i < DustCount; i++) {
         RefPtr<Game::Entity> entity = Named(DustName(i).AsCharPtr());
-        if (!entity.IsValid() || !BoolAttr(entity.Get(), Attr::Q2DVisible)) continue;
+        if (!entity.IsValid() || !DustBoolAttr(entity.Get(), Attr::Q2DVisible)) continue;
         DustRecord record;
         const float4 t = entity->GetMatrix44(Attr::Transform).get_position();
         record.position = float2(t.x(), t.y());
@@ -246,8 +246,8 @@ void MagicDust::BuildBar() {
     // One window carries all three elements, so they stay together.
     RefPtr<CoreUI::Window> window = NextWindow();
     RefPtr<CoreUI::Canvas> canvas = window.IsValid() ? window->GetCanvas() : RefPtr<CoreUI::Canvas>();
-    float2 centre = DefaultBarCentre;
-    float2 size = DefaultBarSize;
+    float2 centre = DustBarCentre;
+    float2 size = DustBarSize;
     float4 colour(1.0f, 1.0f, 1.0f, FrameAlpha);
     if (!progressFrame.IsValid()) {
         RefPtr<Game::Entity> bar = Named(ProgressName);
@@ -270,14 +270,14 @@ void MagicDust::BuildBar() {
     }
     if (!progressFill.IsValid()) {
         progressFill = CoreUI::EQuad::Create();
-        progressFill->SetPosition(float2(centre.x() - size.x() / 2.0f + FillInset, centre.y()));
+        progressFill->SetPosition(float2(centre.x() - size.x() / 2.0f + DustFillInset, centre.y()));
         progressFill->SetSize(float2(0.0f, 0.0f));
         progressFill->SetColor(float4(colour.x(), colour.y(), colour.z(), 1.0f));
         if (canvas.IsValid()) canvas->AddChild(progressFill.Cast<CoreUI::Element>());
     }
     if (!goalText.IsValid()) {
-        float2 goalCentre = DefaultGoalCentre;
-        float2 goalSize = DefaultGoalSize;
+        float2 goalCentre = DustGoalCentre;
+        float2 goalSize = DustGoalSize;
         RefPtr<Game::Entity> goal = Named(GoalName);
         EntityBox(goal.Get(), goalCentre, goalSize);
         auto* texts = Script::Partners::FindAs<Script::TextsPartner>("TextsManager");
@@ -292,7 +292,7 @@ void MagicDust::BuildBar() {
         if (canvas.IsValid()) canvas->AddChild(goalText.Cast<CoreUI::Element>());
     }
     barCentre = centre;
-    fillFullSize = float2(size.x() - 2.0f * FillInset, size.y() - 2.0f * FillInset);
+    fillFullSize = float2(size.x() - 2.0f * DustFillInset, size.y() - 2.0f * DustFillInset);
 }
 
 void MagicDust::ShowBar(bool visible) {
@@ -383,7 +383,7 @@ void MagicDust::OnFrame() {
     transform.set_position(float4(m.x(), m.y(), CaughtDepth, 1.0f));
     RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
     update->SetMatrix(transform);
-    SendTo(itemEntity.Get(), update.Cast<Messaging::Message>());
+    SendToDust(itemEntity.Get(), update.Cast<Messaging::Message>());
     itemEntity->SetMatrix44(Attr::Transform, transform);
 
     const float old = progress;
@@ -400,7 +400,7 @@ void MagicDust::OnFrame() {
             record.velocity = record.velocity * CaughtSpeedFactor;
             RefPtr<Q2DGameFeature::SetEmitterPositionMode> mode = Q2DGameFeature::SetEmitterPositionMode::Create();
             mode->positionMode = true;
-            SendTo(dustEntities[k].Get(), mode.Cast<Messaging::Message>());
+            SendToDust(dustEntities[k].Get(), mode.Cast<Messaging::Message>());
         }
     }
     if (progress != old && progressFill.IsValid()) {
@@ -464,13 +464,13 @@ void MagicDust::Finish() {
         RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> hide = Q2DGraphicsFeature::SetVisibilityMsg::Create();
         hide->visible = false;
         hide->guid = itemEntity->GetGuid(Attr::Guid);
-        SendTo(itemEntity.Get(), hide.Cast<Messaging::Message>());
+        SendToDust(itemEntity.Get(), hide.Cast<Messaging::Message>());
     }
     for (int32_t i = 0; i < dustEntities.Size(); i++) {
         RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> hide = Q2DGraphicsFeature::SetVisibilityMsg::Create();
         hide->visible = false;
         hide->guid = dustEntities[i]->GetGuid(Attr::Guid);
-        SendTo(dustEntities[i].Get(), hide.Cast<Messaging::Message>());
+        SendToDust(dustEntities[i].Get(), hide.Cast<Messaging::Message>());
     }
     progressFill = nullptr;
     progressFrame = nullptr;

@@ -29,13 +29,13 @@ constexpr const char* Pairs[Mahjong::PairsToWin][2] = {
 /// The tile whose picture shows when the game ends.
 const char* const LoneTile = "12";
 
-void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+void SendToMahjong(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
 
 void Show(Game::Entity* entity, bool visible) {
     if (visible) {
-        SendTo(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
+        SendToMahjong(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
     } else {
-        SendTo(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
+        SendToMahjong(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
     }
 }
 
@@ -43,7 +43,7 @@ void Enable(Game::Entity* entity, bool enabled) {
     RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
     enable->SetTarget(entity->GetGuid(Attr::Guid));
     enable->state = enabled;
-    SendTo(entity, enable.Cast<Messaging::Message>());
+    SendToMahjong(entity, enable.Cast<Messaging::Message>());
 }
 
 String ConfiguredEffect(const char* key, const char* fallback) {

@@ -17,9 +17,9 @@ namespace {
 using Support = ShakeGameSupport;
 
 const float2 DefaultCentre(800.0f, 200.0f);
-const float2 DefaultSize(300.0f, 30.0f);
+const float2 MicroDefaultSize(300.0f, 30.0f);
 constexpr int32_t DefaultToneOrder = 1000;
-constexpr float FillInset = 4.0f;
+constexpr float MicroFillInset = 4.0f;
 const float2 IndicatorSize(35.0f, 12.0f);
 
 /// A uniform value in [0, 1] from the games' own random numbers.
@@ -29,7 +29,7 @@ float UnitRandom() { return float(MiniGameRandom::Next()) / float(MiniGameRandom
 
 Micro::Micro()
     : barCentre(DefaultCentre),
-      fillFullSize(DefaultSize.x() - 2 * FillInset, DefaultSize.y() - 2 * FillInset),
+      fillFullSize(MicroDefaultSize.x() - 2 * MicroFillInset, MicroDefaultSize.y() - 2 * MicroFillInset),
       toneRising(true),
       progress(0.0f) {}
 
@@ -100,7 +100,7 @@ void Micro::BuildGauges() {
     ReleaseGauges();
     for (int32_t i = 1; i <= GaugeCount; i++) {
         float2 centre = DefaultCentre;
-        float2 size = DefaultSize;
+        float2 size = MicroDefaultSize;
         float4 colour(1.0f, 1.0f, 1.0f, 0.5f);
         float depth = 0.0f;
         RefPtr<Game::Entity> entity = FindRequired(String("micro_progress_") + String::FromInt(i));
@@ -129,7 +129,7 @@ void Micro::BuildGauges() {
 
 void Micro::BuildTone() {
     float2 centre = DefaultCentre;
-    float2 size = DefaultSize;
+    float2 size = MicroDefaultSize;
     float4 colour(1.0f, 1.0f, 1.0f, 0.5f);
     int32_t order = DefaultToneOrder;
     // The frame is never drawn (it only carries the tone's rectangle), so it is read anew
@@ -148,7 +148,7 @@ void Micro::BuildTone() {
     if (toneFill.IsValid() && !toneFill->IsAttached()) toneFill = nullptr;
     if (!toneFill.IsValid()) {
         toneFill = CoreUI::EQuad::Create();
-        toneFill->SetPosition(float2(centre.x(), centre.y() + size.y() / 2.0f + FillInset));
+        toneFill->SetPosition(float2(centre.x(), centre.y() + size.y() / 2.0f + MicroFillInset));
         toneFill->SetSize(float2(0.0f, 0.0f));
         toneFill->SetColor(float4(colour.x(), colour.y(), colour.z(), 1.0f));
         toneFill->drawOrder = order;
@@ -159,13 +159,13 @@ void Micro::BuildTone() {
     if (!toneIndicator.IsValid()) {
         toneIndicator = CoreUI::EQuad::Create();
         toneIndicator->SetPosition(
-            float2(centre.x(), centre.y() - size.y() / 2.0f - FillInset + (1.0f - ClickThreshold) * (size.y() - 2 * FillInset)));
+            float2(centre.x(), centre.y() - size.y() / 2.0f - MicroFillInset + (1.0f - ClickThreshold) * (size.y() - 2 * MicroFillInset)));
         toneIndicator->SetSize(IndicatorSize);
         toneIndicator->SetColor(float4(0.0f, 0.0f, 1.0f, 1.0f));
         Support::AddToWindow(window, toneIndicator.Cast<CoreUI::Element>());
     }
     barCentre = centre;
-    fillFullSize = float2(size.x() - 2 * FillInset, size.y() - 2 * FillInset);
+    fillFullSize = float2(size.x() - 2 * MicroFillInset, size.y() - 2 * MicroFillInset);
 }
 
 void Micro::ShowGauges(bool visible) {

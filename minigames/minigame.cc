@@ -45,20 +45,20 @@ const RefPtr<Db::Database>* WorldDatabase() {
     return &server->GetGameDatabase();
 }
 
-String CurrentLevel() {
+String MiniGameLevel() {
     return BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance()->GetCurrentLevel() : String();
 }
 
-void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+void SendToMiniGame(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
 
 void SendEnable(Game::Entity* entity, const Guid& target, bool state) {
     RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
     enable->SetTarget(target);
     enable->state = state;
-    SendTo(entity, enable.Cast<Messaging::Message>());
+    SendToMiniGame(entity, enable.Cast<Messaging::Message>());
 }
 
-bool BoolAttr(const Game::Entity* entity, const Attr::AttrId& id) { return entity->HasAttr(id) && entity->GetBool(id); }
+bool MiniGameBoolAttr(const Game::Entity* entity, const Attr::AttrId& id) { return entity->HasAttr(id) && entity->GetBool(id); }
 
 }  // namespace
 
@@ -270,7 +270,7 @@ void MiniGame::RestoreCategoryItems(const String& category) {
 
 void MiniGame::OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
                            void (MiniGame::*stored)(const String&, const String&)) {
-    const String current = CurrentLevel();
+    const String current = MiniGameLevel();
     for (int32_t i = 0; i < levels.Size(); i++) {
         if (levels[i] == current) {
             (this->*live)(category);
@@ -283,7 +283,7 @@ void MiniGame::OnEachLevel(const String& category, void (MiniGame::*live)(const 
 bool MiniGame::IsLinkedItemGone(const Guid& link) {
     if (!EntityManager::HasInstance()) return true;
     RefPtr<Game::Entity> partner = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, link));
-    return !partner.IsValid() || !BoolAttr(partner.Get(), Attr::PositionStart);
+    return !partner.IsValid() || !MiniGameBoolAttr(partner.Get(), Attr::PositionStart);
 }
 
 void MiniGame::HideLiveItems(const String& category) {
@@ -293,11 +293,11 @@ void MiniGame::HideLiveItems(const String& category) {
         Game::Entity* entity = entities[i].Get();
         if (entity == nullptr) continue;
         const Guid id = entity->GetGuid(Attr::Guid);
-        const bool enabled = BoolAttr(entity, Attr::Q2DEnabled);
-        if (BoolAttr(entity, Attr::Q2DVisible) || enabled) {
+        const bool enabled = MiniGameBoolAttr(entity, Attr::Q2DEnabled);
+        if (MiniGameBoolAttr(entity, Attr::Q2DVisible) || enabled) {
             if (hiddenItems.Contains(id)) continue;
             hiddenItems.Add(id, enabled);
-            SendTo(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
+            SendToMiniGame(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
             SendEnable(entity, id, false);
         } else if (entity->HasAttr(Attr::Link) && entity->GetGuid(Attr::Link).IsValid()) {
             linkedItems.Append(id);
@@ -351,14 +351,14 @@ void MiniGame::RestoreLiveItems(const String& category) {
         const Guid id = entity->GetGuid(Attr::Guid);
         const int32_t index = hiddenItems.FindIndex(id);
         if (index != -1) {
-            SendTo(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
+            SendToMiniGame(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
             if (hiddenItems.ValueAtIndex(index)) SendEnable(entity, id, true);
         } else if (linkedItems.FindIndex(id) != -1) {
             const bool show = IsLinkedItemGone(entity->GetGuid(Attr::Link));
             RefPtr<Q2DGraphicsFeature::SetVisibilityMsg> visibility = Q2DGraphicsFeature::SetVisibilityMsg::Create();
             visibility->visible = show;
             visibility->guid = id;
-            SendTo(entity, visibility.Cast<Messaging::Message>());
+            SendToMiniGame(entity, visibility.Cast<Messaging::Message>());
             SendEnable(entity, id, show);
         }
     }

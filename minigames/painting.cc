@@ -48,7 +48,7 @@ String SlotName(int32_t column, int32_t row) {
     return slot;
 }
 
-void SendTo(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
+void SendToPainting(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
 
 bool MousePosition(float& x, float& y) {
     Q2D::ScenePartners::Mouse mouse;
@@ -402,7 +402,7 @@ void Painting::PlacePieceOnHotspot(const String& piece, const String& hotspot) {
     transform.set_position(position);
     RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
     update->SetMatrix(transform);
-    SendTo(pieceEntity.Get(), update.Cast<Messaging::Message>());
+    SendToPainting(pieceEntity.Get(), update.Cast<Messaging::Message>());
     pieceEntity->SetMatrix44(Attr::Transform, transform);
     Exclude(FindHotspotUnderPointer());
     if (placements.Contains(piece)) {
@@ -443,7 +443,7 @@ void Painting::SlidePieceToHotspot(const String& piece, const String& hotspot) {
     slide->time = SlideTime;
     slide->elapsed = 0.0f;
     slide->isCurve = false;
-    SendTo(pieceEntity.Get(), slide.Cast<Messaging::Message>());
+    SendToPainting(pieceEntity.Get(), slide.Cast<Messaging::Message>());
     if (pieceEntity->HasAttr(Attr::Draggable)) pieceEntity->SetBool(Attr::Draggable, true);
     CheckPiecePlacement(piece, hotspot);
 }
@@ -466,11 +466,11 @@ void Painting::SetEntityVisible(const String& entityName, bool visible) {
     show->visible = visible;
     show->guid = entity->GetGuid(Attr::Guid);
     show->faded = false;
-    SendTo(entity.Get(), show.Cast<Messaging::Message>());
+    SendToPainting(entity.Get(), show.Cast<Messaging::Message>());
     if (entity->HasAttr(Attr::Container) && entity->GetGuid(Attr::Container).IsValid()) {
         RefPtr<Game::Entity> container =
             EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, entity->GetGuid(Attr::Container)));
-        if (container.IsValid()) SendTo(container.Get(), show.Cast<Messaging::Message>());
+        if (container.IsValid()) SendToPainting(container.Get(), show.Cast<Messaging::Message>());
     }
     entity->SetBool(Attr::Q2DVisible, visible);
 }
@@ -483,6 +483,6 @@ void Painting::SetEntityEnabled(const String& entityName, bool enabled) {
     enable->SetTarget(entity->GetGuid(Attr::Guid));
     enable->state = enabled;
     enable->isInternal = false;
-    SendTo(entity.Get(), enable.Cast<Messaging::Message>());
+    SendToPainting(entity.Get(), enable.Cast<Messaging::Message>());
     entity->SetBool(Attr::Q2DEnabled, enabled);
 }

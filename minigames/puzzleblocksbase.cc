@@ -24,7 +24,7 @@ VANTRIS_IMPLEMENT_CLASS(PuzzleBlocksBase, "PBBS", MiniGame)
 namespace {
 
 constexpr const char* Section = "puzzleblocks";
-constexpr int32_t DefaultSize = 4;
+constexpr int32_t DefaultBlocksSize = 4;
 /// The shuffle's moves last this long when the configuration names no time.
 constexpr float DefaultStartAnimMoveTime = 0.1f;
 
@@ -32,8 +32,8 @@ constexpr float DefaultStartAnimMoveTime = 0.1f;
 
 PuzzleBlocksBase::PuzzleBlocksBase()
     : pieceDrawOrder(20000),
-      cols(DefaultSize),
-      rows(DefaultSize),
+      cols(DefaultBlocksSize),
+      rows(DefaultBlocksSize),
       emptyPart(15),
       shuffles(25),
       border(2.0f),
@@ -93,8 +93,8 @@ void PuzzleBlocksBase::ReadConfiguration() {
     // on without undoing its last move).
     if (cols < 2 || rows < 2) {
         Warning("PuzzleBlocks '%s': a board of %d x %d cannot be played; 4 x 4 is used.\n", name.AsCharPtr(), cols, rows);
-        cols = DefaultSize;
-        rows = DefaultSize;
+        cols = DefaultBlocksSize;
+        rows = DefaultBlocksSize;
     }
     if (emptyPart < 0 || emptyPart >= cols * rows) {
         Warning("PuzzleBlocks '%s': the gap piece %d lies outside the board; piece %d is the gap.\n", name.AsCharPtr(),

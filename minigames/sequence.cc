@@ -28,7 +28,7 @@ constexpr double ClickLight = 0.2;
 /// The warning flash: how long each phase 1 to 4 lasts.
 constexpr double WarningPhases[4] = {0.6, 0.2, 0.6, 0.5};
 
-String Numbered(const char* prefix, int32_t n) {
+String SequenceNumbered(const char* prefix, int32_t n) {
     String text(prefix);
     text.AppendInt(n);
     return text;
@@ -205,14 +205,14 @@ void Sequence::PlaySequence() {
 void Sequence::UpdateReplay(double now) {
     const double t = now - replayTime;
     if (t >= ReplayLit && t <= ReplayStep && replayIndex >= 0) {
-        SetTableEntityVisible(activeEntities, Numbered("active_", sequence[replayIndex]), false);
+        SetTableEntityVisible(activeEntities, SequenceNumbered("active_", sequence[replayIndex]), false);
     } else if (t >= ReplayStep) {
         if (replayIndex >= sequence.Size() - 1) {
             replaying = false;
             replayTime = 0.0;
         } else {
             replayIndex++;
-            SetTableEntityVisible(activeEntities, Numbered("active_", sequence[replayIndex]), true);
+            SetTableEntityVisible(activeEntities, SequenceNumbered("active_", sequence[replayIndex]), true);
             replayTime = now;
             PlaySound("mg2_crystal_activated");
         }
@@ -251,7 +251,7 @@ void Sequence::UpdateWarning(double now) {
 void Sequence::CheckButton(const Guid& button) {
     const int32_t at = buttonEntities.FindIndex(button);
     if (at == -1 || sequence.Size() == 0) return;
-    if (buttonEntities.ValueAtIndex(at) == Numbered("button_", sequence[0])) {
+    if (buttonEntities.ValueAtIndex(at) == SequenceNumbered("button_", sequence[0])) {
         sequence.EraseIndex(0);
         if (sequence.Size() == 0) {
             ShowLightPair(sequenceLength);
@@ -270,12 +270,12 @@ void Sequence::CheckButton(const Guid& button) {
 // --- what the scene shows -------------------------------------------------------------------
 
 void Sequence::ShowLightPair(int32_t k) {
-    SetTableEntityVisible(lightEntities, Numbered("light_", k), true);
-    SetTableEntityVisible(lightEntities, Numbered("light_", 8 - k), true);
+    SetTableEntityVisible(lightEntities, SequenceNumbered("light_", k), true);
+    SetTableEntityVisible(lightEntities, SequenceNumbered("light_", 8 - k), true);
 }
 
 void Sequence::ShowWarning(bool visible) {
-    for (int32_t i = 1; i <= NumCrystals; i++) SetEntityVisible(Guid(), visible, Numbered("wrong_", i));
+    for (int32_t i = 1; i <= NumCrystals; i++) SetEntityVisible(Guid(), visible, SequenceNumbered("wrong_", i));
 }
 
 void Sequence::HideAll() {

@@ -16,11 +16,11 @@ namespace {
 
 using Support = ShakeGameSupport;
 
-const float2 DefaultBarCentre(800.0f, 200.0f);
-const float2 DefaultBarSize(300.0f, 30.0f);
-const float2 DefaultGoalCentre(200.0f, 200.0f);
-const float2 DefaultGoalSize(200.0f, 200.0f);
-constexpr float FillInset = 4.0f;
+const float2 ShakeBarCentre(800.0f, 200.0f);
+const float2 ShakeBarSize(300.0f, 30.0f);
+const float2 ShakeGoalCentre(200.0f, 200.0f);
+const float2 ShakeGoalSize(200.0f, 200.0f);
+constexpr float ShakeFillInset = 4.0f;
 constexpr int32_t GoalAlignment = 10;
 
 }  // namespace
@@ -29,8 +29,8 @@ Shake::Shake()
     : lastMousePos(0.0f, 0.0f),
       shakeDistance(0.0f),
       stepTimer(0.0f),
-      barCentre(DefaultBarCentre),
-      fillFullSize(DefaultBarSize.x() - 2 * FillInset, DefaultBarSize.y() - 2 * FillInset),
+      barCentre(ShakeBarCentre),
+      fillFullSize(ShakeBarSize.x() - 2 * ShakeFillInset, ShakeBarSize.y() - 2 * ShakeFillInset),
       progress(0.0f),
       targetWarned(false) {}
 
@@ -65,8 +65,8 @@ void Shake::Start() {
 }
 
 void Shake::BuildBar() {
-    float2 centre = DefaultBarCentre;
-    float2 size = DefaultBarSize;
+    float2 centre = ShakeBarCentre;
+    float2 size = ShakeBarSize;
     float4 colour(1.0f, 1.0f, 1.0f, 0.5f);
     // Elements that a Finish or Reset took off the window are built anew, so a game
     // started again shows its bar where its entities put it.
@@ -85,17 +85,17 @@ void Shake::BuildBar() {
         Support::AddToWindow(window, progressFrame.Cast<CoreUI::Element>());
     }
     barCentre = centre;
-    fillFullSize = float2(size.x() - 2 * FillInset, size.y() - 2 * FillInset);
+    fillFullSize = float2(size.x() - 2 * ShakeFillInset, size.y() - 2 * ShakeFillInset);
     if (!progressFill.IsValid()) {
         progressFill = CoreUI::EQuad::Create();
-        progressFill->SetPosition(float2(centre.x() - size.x() / 2.0f + FillInset, centre.y()));
+        progressFill->SetPosition(float2(centre.x() - size.x() / 2.0f + ShakeFillInset, centre.y()));
         progressFill->SetSize(float2(0.0f, 0.0f));
         progressFill->SetColor(float4(colour.x(), colour.y(), colour.z(), 1.0f));
         Support::AddToWindow(window, progressFill.Cast<CoreUI::Element>());
     }
     if (!goalText.IsValid()) {
-        float2 goalCentre = DefaultGoalCentre;
-        float2 goalSize = DefaultGoalSize;
+        float2 goalCentre = ShakeGoalCentre;
+        float2 goalSize = ShakeGoalSize;
         float depth = 0.0f;
         Support::ReadRect(Support::FindByName("shake_goal").Get(), Attr::Q2DInputSize, goalCentre, goalSize, depth);
         goalText = CoreUI::Text::Create();

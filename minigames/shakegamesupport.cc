@@ -22,7 +22,7 @@
 
 namespace {
 
-void SendToInterface(const RefPtr<Messaging::Message>& msg) { Script::Partners::Send("InterfaceManager", msg); }
+void SendToShakeInterface(const RefPtr<Messaging::Message>& msg) { Script::Partners::Send("InterfaceManager", msg); }
 
 }  // namespace
 
@@ -82,20 +82,20 @@ void ShakeGameSupport::SetTask(bool visible, bool enabled, bool opened) {
     msg->visible = visible;
     msg->enabled = enabled;
     msg->opened = opened;
-    SendToInterface(msg.Cast<Messaging::Message>());
+    SendToShakeInterface(msg.Cast<Messaging::Message>());
 }
 
 void ShakeGameSupport::SetHint(bool visible, bool enabled) {
     RefPtr<Q2DGameFeature::SetHint> msg = Q2DGameFeature::SetHint::Create();
     msg->visible = visible;
     msg->enabled = enabled;
-    SendToInterface(msg.Cast<Messaging::Message>());
+    SendToShakeInterface(msg.Cast<Messaging::Message>());
 }
 
 void ShakeGameSupport::SetInfo(bool visible) {
     RefPtr<Q2DGameFeature::SetInfo> msg = Q2DGameFeature::SetInfo::Create();
     msg->visible = visible;
-    SendToInterface(msg.Cast<Messaging::Message>());
+    SendToShakeInterface(msg.Cast<Messaging::Message>());
 }
 
 void ShakeGameSupport::SetSkip(bool visible, bool enabled, bool skipPending) {
@@ -103,7 +103,7 @@ void ShakeGameSupport::SetSkip(bool visible, bool enabled, bool skipPending) {
     msg->visible = visible;
     msg->enabled = enabled;
     msg->skipPending = skipPending;
-    SendToInterface(msg.Cast<Messaging::Message>());
+    SendToShakeInterface(msg.Cast<Messaging::Message>());
 }
 
 void ShakeGameSupport::SetCursor(bool visible) {

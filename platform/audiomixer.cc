@@ -41,12 +41,12 @@ constexpr uint32_t kFeedFrames = 32;
 // buffer's own rate: the data the device may already have taken.
 constexpr double kWriteLead = 0.01;
 
-// Sample data that duplicates share.
+}  // namespace
+
+// Sample data that duplicates share. Outside the anonymous namespace, as Voice holds it.
 struct SampleData {
     std::vector<uint8_t> bytes;
 };
-
-}  // namespace
 
 struct Voice;
 

@@ -18,13 +18,14 @@
 
 namespace Platform {
 
-namespace {
-
+// Outside the anonymous namespace: SystemHeap, declared in the header, holds one.
 struct alignas(16) BlockLink {
     BlockLink* prev;
     BlockLink* next;
 };
 static_assert(sizeof(BlockLink) == 16, "the link header keeps malloc's 16-byte alignment");
+
+namespace {
 
 // Requests above this can never succeed; refusing them early also keeps size
 // arithmetic (header, alignment) from wrapping.

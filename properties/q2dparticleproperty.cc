@@ -22,7 +22,7 @@ namespace Q2DGameFeature {
 
 namespace {
 
-constexpr double DegreesToRadians = 3.141592653589793 / 180.0;
+constexpr double ParticleDegreesToRadians = 3.141592653589793 / 180.0;
 // While it moves along a path, the effect lies this many depth units in front of its entity.
 constexpr float MoveDepthLift = 100.0f;
 
@@ -157,7 +157,7 @@ void Q2DParticleProperty::FollowLink() {
     float x = l.x() + ox;
     float y = l.y() + oy;
     if (turned) {
-        const double r = degrees * DegreesToRadians;
+        const double r = degrees * ParticleDegreesToRadians;
         x = float(l.x() + ox * std::cos(r) + oy * std::sin(r));
         y = float(l.y() + oy * std::cos(r) - ox * std::sin(r));
     }

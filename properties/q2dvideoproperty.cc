@@ -17,7 +17,7 @@ namespace Q2DGameFeature {
 namespace {
 
 // The clip's size when the category has no NormalSize.
-constexpr float DefaultSize = 50.0f;
+constexpr float DefaultVideoSize = 50.0f;
 
 }  // namespace
 
@@ -78,8 +78,8 @@ void Q2DVideoProperty::CreateVideo() {
         Warning("Q2DVideoProperty: no world stage for clip '%s'.\n", file.AsCharPtr());
         return;
     }
-    float width = DefaultSize;
-    float height = DefaultSize;
+    float width = DefaultVideoSize;
+    float height = DefaultVideoSize;
     if (entity->HasAttr(Attr::NormalSize)) {
         const float4 size = entity->GetFloat4(Attr::NormalSize);
         width = size.x();

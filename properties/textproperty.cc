@@ -22,18 +22,18 @@ namespace Q2DGameFeature {
 namespace {
 
 // Horizontally and vertically centred in the box.
-constexpr int32_t CentredBothWays = 10;
+constexpr int32_t TextCentredBothWays = 10;
 // The texts manager's text for an id it does not know, drawn too when there is none.
-const char* const NotFoundText = "!TEXT ID NOT FOUND!";
+const char* const TextNotFoundText = "!TEXT ID NOT FOUND!";
 
-Q2D::Q2DStage* WorldStage() {
+Q2D::Q2DStage* TextWorldStage() {
     if (!Q2DGraphicsFeatureUnit::HasInstance()) return nullptr;
     return Q2DGraphicsFeatureUnit::Instance()->GetWorldStage().Get();
 }
 
 String LookUpText(const Guid& id) {
     Script::TextsPartner* texts = Script::Partners::FindAs<Script::TextsPartner>("TextsManager");
-    return texts != nullptr ? texts->GetText(id) : String(NotFoundText);
+    return texts != nullptr ? texts->GetText(id) : String(TextNotFoundText);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void TextProperty::OnActivate() {
     textEntity->layer = ClampToInt(origin.z());
     textEntity->size = float4(boxSize.x(), boxSize.y(), boxSize.z(), 1.0f);
     textEntity->text = text;
-    textEntity->format = CentredBothWays;
+    textEntity->format = TextCentredBothWays;
     textEntity->fontName = font;
     textEntity->rotation = rotation;
     textEntity->dirty = true;
@@ -102,7 +102,7 @@ void TextProperty::OnActivate() {
 void TextProperty::OnDeactivate() {
     Game::Property::OnDeactivate();
     if (isVisible && textEntity.IsValid() && textEntity->IsAttached()) {
-        Q2D::Q2DStage* stage = WorldStage();
+        Q2D::Q2DStage* stage = TextWorldStage();
         if (stage != nullptr) stage->RemoveEntity(textEntity.Cast<Q2D::Q2DEntity>());
         isVisible = false;
     }
@@ -145,7 +145,7 @@ void TextProperty::OnRender() {
 }
 
 void TextProperty::SetShown(bool state) {
-    Q2D::Q2DStage* stage = WorldStage();
+    Q2D::Q2DStage* stage = TextWorldStage();
     if (stage == nullptr || !textEntity.IsValid()) {
         Warning("TextProperty: no stage \"worldstage\" for the text of entity '%s'!\n",
                 GetEntity()->GetGuid(Attr::Guid).AsString().AsCharPtr());

@@ -24,10 +24,10 @@ namespace Q2DGameFeature {
 
 namespace {
 
-constexpr float PulsePeriod = 3.5f;
-constexpr double HintSeconds = 4.0;
+constexpr float ZoomPulsePeriod = 3.5f;
+constexpr double ZoomHintSeconds = 4.0;
 
-double GameTime() { return GameTimeSource::HasInstance() ? GameTimeSource::Instance()->GetTime() : 0.0; }
+double ZoomGameTime() { return GameTimeSource::HasInstance() ? GameTimeSource::Instance()->GetTime() : 0.0; }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ ZoomSpotProperty::ZoomSpotProperty()
     : isHighlighted(false),
       pulseFactor(0.0f),
       pulseTime(0.0f),
-      pulsePeriod(PulsePeriod),
+      pulsePeriod(ZoomPulsePeriod),
       isHintHighlighted(false),
       highlightStartTime(0.0) {}
 
@@ -87,7 +87,7 @@ void ZoomSpotProperty::SetHighlighted(bool on) {
 void ZoomSpotProperty::OnHighLight(const RefPtr<Messaging::Message>& msg) {
     SetHighlighted(true);
     isHintHighlighted = true;
-    highlightStartTime = GameTime();
+    highlightStartTime = ZoomGameTime();
     msg->SetHandled();
 }
 
@@ -139,7 +139,7 @@ void ZoomSpotProperty::OnBeginFrame() {
     if (isHighlighted) {
         pulseFactor = SpotPulse::StepAndTint(pulseTime, pulsePeriod, *GetEntity());
     }
-    if (isHintHighlighted && GameTime() - highlightStartTime >= HintSeconds) {
+    if (isHintHighlighted && ZoomGameTime() - highlightStartTime >= ZoomHintSeconds) {
         SetHighlighted(false);
         isHintHighlighted = false;
     }

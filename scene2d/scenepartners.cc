@@ -11,20 +11,20 @@
 namespace Q2D {
 
 namespace {
-thread_local ScenePartners* registered = nullptr;
+thread_local ScenePartners* registeredPartners = nullptr;
 }  // namespace
 
 ScenePartners::~ScenePartners() {
-    if (registered == this) registered = nullptr;
+    if (registeredPartners == this) registeredPartners = nullptr;
 }
 
 ScenePartners* ScenePartners::Get() {
-    if (registered != nullptr) return registered;
+    if (registeredPartners != nullptr) return registeredPartners;
     static thread_local ScenePartners none;
     return &none;
 }
 
-void ScenePartners::Set(ScenePartners* partners) { registered = partners; }
+void ScenePartners::Set(ScenePartners* partners) { registeredPartners = partners; }
 
 bool ScenePartners::IsPauseScreenShown() { return false; }
 bool ScenePartners::IsLoadingScreenShown() { return false; }

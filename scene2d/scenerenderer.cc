@@ -3,16 +3,16 @@
 namespace Q2D {
 
 namespace {
-thread_local SceneRenderer* registered = nullptr;
+thread_local SceneRenderer* registeredRenderer = nullptr;
 thread_local SceneRenderer* nullRenderer = nullptr;
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    if (registered == this) registered = nullptr;
+    if (registeredRenderer == this) registeredRenderer = nullptr;
 }
 
 SceneRenderer* SceneRenderer::Get() {
-    if (registered != nullptr) return registered;
+    if (registeredRenderer != nullptr) return registeredRenderer;
     // One null back end per thread, kept for the thread's life so element ids stay unique.
     if (nullRenderer == nullptr) {
         static thread_local SceneRenderer instance;
@@ -21,7 +21,7 @@ SceneRenderer* SceneRenderer::Get() {
     return nullRenderer;
 }
 
-void SceneRenderer::Set(SceneRenderer* renderer) { registered = renderer; }
+void SceneRenderer::Set(SceneRenderer* renderer) { registeredRenderer = renderer; }
 
 int32_t SceneRenderer::AcquireElementId() { return ++nextId_; }
 

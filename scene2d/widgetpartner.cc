@@ -3,15 +3,15 @@
 namespace Q2D {
 
 namespace {
-thread_local WidgetPartner* registered = nullptr;
+thread_local WidgetPartner* registeredWidgetPartner = nullptr;
 }  // namespace
 
 WidgetPartner::~WidgetPartner() {
-    if (registered == this) registered = nullptr;
+    if (registeredWidgetPartner == this) registeredWidgetPartner = nullptr;
 }
 
-WidgetPartner* WidgetPartner::Get() { return registered; }
+WidgetPartner* WidgetPartner::Get() { return registeredWidgetPartner; }
 
-void WidgetPartner::Set(WidgetPartner* partner) { registered = partner; }
+void WidgetPartner::Set(WidgetPartner* partner) { registeredWidgetPartner = partner; }
 
 }  // namespace Q2D

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the content tools need.
 # Runs as root on a fresh Debian 12 machine; skips the download when all are present.
 set -eu
-packages="build-essential cmake ccache lld pkg-config
+packages="build-essential cmake ninja-build ccache lld pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   uuid-dev zlib1g-dev libminizip-dev libtinyxml-dev libsqlite3-dev
   sqlite3 zip unzip xvfb xauth

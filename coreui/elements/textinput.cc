@@ -51,7 +51,7 @@ int32_t WithoutLastCharacter(const String& text) {
     return start;
 }
 
-float GameFrameTime() {
+float TextInputFrameTime() {
     return GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
 }
 
@@ -132,7 +132,7 @@ void TextInput::OnLeftDown(const float2& position) {
 
 void TextInput::Update() {
     if (!visible_) return;
-    CaretStep(GameFrameTime());
+    CaretStep(TextInputFrameTime());
     if (!active_ || !Input::InputServer::HasInstance()) return;
     const RefPtr<Input::Keyboard>& keyboard = Input::InputServer::Instance()->GetDefaultKeyboard();
     if (!keyboard.IsValid()) return;

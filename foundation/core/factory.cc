@@ -7,8 +7,8 @@
 
 namespace {
 // Constant-initialised, so it is valid (null) before any static constructor runs.
-Factory* instance = nullptr;
-constexpr int32_t NameBuckets = 512;
+Factory* factoryInstance = nullptr;
+constexpr int32_t FactoryNameBuckets = 512;
 
 [[noreturn]] void Fail(const String& text) {
     SystemError(text.AsCharPtr());
@@ -16,7 +16,7 @@ constexpr int32_t NameBuckets = 512;
 }  // namespace
 
 struct Factory::Tables {
-    HashTable<String, Rtti*> names{NameBuckets};
+    HashTable<String, Rtti*> names{FactoryNameBuckets};
     SortedMap<FourCC, Rtti*> codes;
 };
 
@@ -25,17 +25,17 @@ Factory::Factory() : tables_(new Tables) {}
 Factory::~Factory() { delete tables_; }
 
 Factory* Factory::Instance() {
-    if (instance == nullptr) {
-        instance = new Factory;
+    if (factoryInstance == nullptr) {
+        factoryInstance = new Factory;
     }
-    return instance;
+    return factoryInstance;
 }
 
-bool Factory::HasInstance() { return instance != nullptr; }
+bool Factory::HasInstance() { return factoryInstance != nullptr; }
 
 void Factory::Destroy() {
-    delete instance;
-    instance = nullptr;
+    delete factoryInstance;
+    factoryInstance = nullptr;
 }
 
 void Factory::Register(Rtti* rtti, const String& className, FourCC code) {

@@ -34,7 +34,7 @@ constexpr HeapSettings kHeapSettings[NumHeapTypes] = {
 
 constexpr HeapType kLastCreatedHeap = NetworkHeap;
 // The low-fragmentation front end's heap compatibility value.
-constexpr uint32_t kLowFragmentationHeap = 2;
+constexpr uint32_t kMemoryLowFragmentationHeap = 2;
 
 Platform::SystemHeapHandle heaps[NumHeapTypes] = {};
 bool heapsCreated = false;
@@ -65,7 +65,7 @@ void SetupHeaps() {
         Platform::SystemHeapHandle heap =
             Platform::SystemHeapCreate(Platform::kSystemHeapPermanent, settings.initialSize, 0);
         if (heap && settings.lowFragmentation) {
-            Platform::SystemHeapSetCompatibility(heap, kLowFragmentationHeap);
+            Platform::SystemHeapSetCompatibility(heap, kMemoryLowFragmentationHeap);
         }
         heaps[id] = heap;
     }

@@ -5,18 +5,18 @@
 namespace CoreGraphics {
 
 namespace {
-const char* const kNames[] = {nullptr, "PointList", "LineList", "LineStrip", "TriangleList",
+const char* const kTopologyNames[] = {nullptr, "PointList", "LineList", "LineStrip", "TriangleList",
                               "TriangleStrip", "RectList", "QuadList"};
 }
 
 PrimitiveTopology::Code PrimitiveTopology::FromString(const String& text) {
     for (int i = 1; i <= 7; i++)
-        if (text == kNames[i]) return Code(i);
+        if (text == kTopologyNames[i]) return Code(i);
     Error("PrimitiveTopology::FromString(): invalid string '%s'!", text.AsCharPtr());
 }
 
 String PrimitiveTopology::ToString(Code code) {
-    if (code >= PointList && code <= QuadList) return kNames[code];
+    if (code >= PointList && code <= QuadList) return kTopologyNames[code];
     Error("PrimitiveTopology::ToString(): invalid topology code!");
 }
 

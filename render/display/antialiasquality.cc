@@ -5,17 +5,17 @@
 namespace CoreGraphics {
 
 namespace {
-const char* const kNames[] = {"None", "Low", "Medium", "High"};
+const char* const kQualityNames[] = {"None", "Low", "Medium", "High"};
 }
 
 AntiAliasQuality::Code AntiAliasQuality::FromString(const String& text) {
     for (int i = 0; i < 4; i++)
-        if (text == kNames[i]) return Code(i);
+        if (text == kQualityNames[i]) return Code(i);
     Error("Invalid antialias quality string '%s'!", text.AsCharPtr());
 }
 
 String AntiAliasQuality::ToString(int32_t code) {
-    if (code >= 0 && code <= 3) return kNames[code];
+    if (code >= 0 && code <= 3) return kQualityNames[code];
     Error("Invalid antialias quality code!");
 }
 

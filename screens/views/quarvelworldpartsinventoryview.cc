@@ -38,7 +38,7 @@ namespace {
 const char* const CompleteMark = "_complete";
 const int32_t PictogramDrawOrder = 1100000;
 
-String CurrentLevel() {
+String PartsViewLevel() {
     if (!GlobalAttrsManager::HasInstance() || !GlobalAttrsManager::Instance()->HasAttr(Attr::CurrentLevel)) return String();
     return GlobalAttrsManager::Instance()->GetString(Attr::CurrentLevel);
 }
@@ -69,7 +69,7 @@ RefPtr<Db::Reader> LevelRows(const char* table) {
     RefPtr<Db::Reader> reader = Db::Reader::Create();
     reader->SetDatabase(world);
     reader->SetTableName(table);
-    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, CurrentLevel()));
+    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, PartsViewLevel()));
     if (!reader->Open()) return RefPtr<Db::Reader>();
     return reader;
 }
@@ -560,7 +560,7 @@ void QuarvelWorldPartsInventoryView::AddPart(const Q2DGameFeature::StartAddingIt
         flights_.Append(flight);
         return;
     }
-    if (levelName != CurrentLevel()) {
+    if (levelName != PartsViewLevel()) {
         flights_.Append(flight);
         flights_.Back().done = 1;
         return;

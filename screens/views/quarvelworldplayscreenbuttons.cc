@@ -39,7 +39,7 @@ bool AskForHint() {
 
 bool CheatsEnabled() { return InterfaceManagerBase::HasInstance() && InterfaceManagerBase::Instance()->IsCheatsEnabled(); }
 
-String CurrentLevel() {
+String ButtonsLevel() {
     if (!GlobalAttrsManager::HasInstance() || !GlobalAttrsManager::Instance()->HasAttr(Attr::CurrentLevel)) return String();
     return GlobalAttrsManager::Instance()->GetString(Attr::CurrentLevel);
 }
@@ -290,7 +290,7 @@ String QuarvelWorldPlayScreenButtons::SaveStateText() const {
 
 void QuarvelWorldPlayScreenButtons::SaveState() {
     if (!stateRestored_ || !GlobalAttrsManager::HasInstance()) return;
-    const String level = CurrentLevel();
+    const String level = ButtonsLevel();
     if (level == BaseGameFeatureUnit::MenuLevel || level == BaseGameFeatureUnit::CreditsLevel) return;
     GlobalAttrsManager::Instance()->SetString(Attr::HintSave, SaveStateText());
 }

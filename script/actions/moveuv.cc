@@ -16,7 +16,7 @@ MoveUV::~MoveUV() = default;
 
 namespace {
 
-Q2D::ModelAccess* ModelOf(Game::Entity* entity) {
+Q2D::ModelAccess* MoveUvModelOf(Game::Entity* entity) {
     return Script::Partners::FindPropertyAs<Q2D::ModelAccess>(entity, "Q2DGraphicsFeature::Q2DGraphicsProperty");
 }
 
@@ -26,14 +26,14 @@ void MoveUV::ParseArgs(const CmdLine& args) {
     ActionEntFromArg::ParseArgs(args);
     Script::ScriptArgs::Read(args, "time", time);
     float2 uvs[4];
-    Q2D::ModelAccess* model = ModelOf(entity.Get());
+    Q2D::ModelAccess* model = MoveUvModelOf(entity.Get());
     if (model && model->GetUVs(uvs)) {
         for (const float2& uv : uvs) captured.Append(uv);
     }
 }
 
 bool MoveUV::Execute() {
-    Q2D::ModelAccess* model = ModelOf(entity.Get());
+    Q2D::ModelAccess* model = MoveUvModelOf(entity.Get());
     if (!model || captured.Size() != 4) return false;
     if (time > elapsed) {
         elapsed += GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;

@@ -15,7 +15,7 @@ ExpertMode::~ExpertMode() = default;
 
 namespace {
 
-const Attr::AttributeContainer* Globals() {
+const Attr::AttributeContainer* ExpertGlobals() {
     GlobalAttrsManager* globals = GlobalAttrsManager::Instance();
     return globals ? &globals->GetAttributes() : nullptr;
 }
@@ -23,7 +23,7 @@ const Attr::AttributeContainer* Globals() {
 }  // namespace
 
 bool ExpertMode::Evaluate() {
-    const Attr::AttributeContainer* globals = Globals();
+    const Attr::AttributeContainer* globals = ExpertGlobals();
     if (!globals || !globals->HasAttr(Attr::GameMode)) return true;
     return globals->GetAttr(Attr::GameMode).GetString() == "HardMode";
 }

@@ -15,7 +15,7 @@ UseTutorial::~UseTutorial() = default;
 
 namespace {
 
-const Attr::AttributeContainer* Globals() {
+const Attr::AttributeContainer* TutorialGlobals() {
     GlobalAttrsManager* globals = GlobalAttrsManager::Instance();
     return globals ? &globals->GetAttributes() : nullptr;
 }
@@ -23,7 +23,7 @@ const Attr::AttributeContainer* Globals() {
 }  // namespace
 
 bool UseTutorial::Evaluate() {
-    const Attr::AttributeContainer* globals = Globals();
+    const Attr::AttributeContainer* globals = TutorialGlobals();
     return globals && globals->HasAttr(Attr::Tutorial) && globals->GetAttr(Attr::Tutorial).GetBool();
 }
 

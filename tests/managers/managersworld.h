@@ -62,11 +62,9 @@ class InterfaceManager : public ManagersTest::InterfaceStandIn {
     VANTRIS_DECLARE_CLASS(InterfaceManager)
 };
 
-VANTRIS_IMPLEMENT_CLASS(ManagersTest::InterfaceStandIn, "TMIS", Game::Manager)
+// Their class records are in managersworld.cc.
 VANTRIS_REGISTER_CLASS(ManagersTest::InterfaceStandIn);
-VANTRIS_IMPLEMENT_CLASS(InterfaceManager, "TMIM", ManagersTest::InterfaceStandIn)
 VANTRIS_REGISTER_CLASS(InterfaceManager);
-VANTRIS_IMPLEMENT_CLASS(ManagersTest::Recorder, "TMRC", Game::Manager)
 VANTRIS_REGISTER_CLASS(ManagersTest::Recorder);
 
 namespace ManagersTest {

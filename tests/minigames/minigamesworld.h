@@ -137,9 +137,7 @@ private:
     }
 };
 
-VANTRIS_IMPLEMENT_CLASS(MiniGamesTest::PieceProperty, "TMPP", Game::Property)
-VANTRIS_IMPLEMENT_CLASS(TestGame, "TMTG", MiniGame)
-
+// The stand-ins' class records are in minigamesworld.cc.
 namespace MiniGamesTest {
 
 inline const bool kTestClassesRegistered = [] {

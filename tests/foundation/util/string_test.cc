@@ -11,7 +11,7 @@
 #include <string>
 
 // Shows the text in failure messages.
-void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.AsCharPtr() << '"'; }
+inline void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.AsCharPtr() << '"'; }
 
 namespace {
 

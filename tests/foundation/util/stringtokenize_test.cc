@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.AsCharPtr() << '"'; }
+inline void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.AsCharPtr() << '"'; }
 
 namespace {
 

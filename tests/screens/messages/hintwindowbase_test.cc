@@ -8,7 +8,10 @@ namespace {
 
 using namespace MessagesWorld;
 
-TEST_F(MessageManagerTest, HintIsDoneAtOnceAndFadesInAboveTheHintButton) {
+// The message manager's fixture under a suite name of this file's own.
+class HintWindowTest : public MessageManagerTest {};
+
+TEST_F(HintWindowTest, HintIsDoneAtOnceAndFadesInAboveTheHintButton) {
     Start();
     Show(Hint);
     RefPtr<CoreUI::BaseTextWindow> hint = messages->GetWindow("Hint");
@@ -25,7 +28,7 @@ TEST_F(MessageManagerTest, HintIsDoneAtOnceAndFadesInAboveTheHintButton) {
     EXPECT_FLOAT_EQ(canvas->GetColor().w(), 1.0f);
 }
 
-TEST_F(MessageManagerTest, TutorialGivesTheSceneItsMouseBack) {
+TEST_F(HintWindowTest, TutorialGivesTheSceneItsMouseBack) {
     Start();
     Show(Hero);
     EXPECT_TRUE(input->isBlocked);

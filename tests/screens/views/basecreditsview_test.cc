@@ -20,7 +20,7 @@ TEST(CreditsFade, ItemsFadeOverTwentyPixelsOutsideTheRegion) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(BaseCreditsView::FadeAlpha(c.y, 300.0f, 200.0f), c.alpha) << c.y;
 }
 
-class CreditsTest : public ScreensTest::ScreensWorld {};
+class CreditsTest : public ViewsTest::ScreensWorld {};
 
 TEST_F(CreditsTest, ItemsScrollAndFadeWhileRectAndPressAnyKeyStay) {
     RefPtr<BaseGameFeatureUnit> game = BaseGameFeatureUnit::Create();

@@ -5,14 +5,14 @@
 
 namespace {
 
-using ScreensTest::Log;
+using ViewsTest::Log;
 
 class TestEscape : public BaseEscapeView {
 public:
     void Give(const RefPtr<CoreUI::Window>& window) { ownWindows_.Append(window); }
 };
 
-class EscapeTest : public ScreensTest::ScreensWorld {
+class EscapeTest : public ViewsTest::ScreensWorld {
 protected:
     void SetUp() override {
         ScreensWorld::SetUp();

@@ -8,14 +8,14 @@
 
 namespace {
 
-using ScreensTest::Log;
+using ViewsTest::Log;
 
 class TestMainMenu : public BaseMainMenuView {
 public:
     void Give(const RefPtr<CoreUI::Window>& window) { ownWindows_.Append(window); }
 };
 
-class MainMenuTest : public ScreensTest::ScreensWorld {
+class MainMenuTest : public ViewsTest::ScreensWorld {
 protected:
     void Open(const char* nickname = "Ann") {
         if (nickname) WritePlayer(1, nickname, true);

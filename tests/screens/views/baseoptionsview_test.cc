@@ -10,7 +10,7 @@
 
 namespace {
 
-using ScreensTest::Log;
+using ViewsTest::Log;
 
 // The options with their window given in code, a display that the test controls and the
 // volume messages kept.
@@ -46,7 +46,7 @@ protected:
     bool LeftReleased() const override { return false; }
 };
 
-class OptionsTest : public ScreensTest::ScreensWorld {
+class OptionsTest : public ViewsTest::ScreensWorld {
 protected:
     void Open() {
         OpenProfiles();

@@ -4,7 +4,7 @@
 
 namespace {
 
-using ScreensTest::Log;
+using ViewsTest::Log;
 
 // The screen with its window given in code, names measured at 10 pixels a byte and the
 // default name "Player".
@@ -20,7 +20,7 @@ protected:
     String LoadDefaultName() const override { return "Player"; }
 };
 
-class ChoosePlayerTest : public ScreensTest::ScreensWorld {
+class ChoosePlayerTest : public ViewsTest::ScreensWorld {
 protected:
     void Open(float nameWidth = 200.0f) {
         OpenProfiles();

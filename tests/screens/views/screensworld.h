@@ -26,7 +26,7 @@
 #include "tests/coreui/uifixture.h"
 #include "tests/support/tempdir.h"
 
-namespace ScreensTest {
+namespace ViewsTest {
 
 inline std::vector<std::string>& Log() {
     static std::vector<std::string> log;
@@ -146,4 +146,4 @@ protected:
     RefPtr<ChangePlayerManager> players;
 };
 
-}  // namespace ScreensTest
+}  // namespace ViewsTest

@@ -145,6 +145,11 @@ function(vantris_test_program target)
   add_executable(${target} ${ARGN} ${helpers})
   vantris_executable_link(${target} ${ARG_DEPS})
   target_link_libraries(${target} PRIVATE vantris_testsupport GTest::gtest GTest::gtest_main)
+  # The tests' own code is compiled without optimisation and with a precompiled header of
+  # the headers nearly all of them include: that more than halves compiling a test file,
+  # most of a build's time. The engine libraries they test keep the build's optimisation.
+  target_compile_options(${target} PRIVATE -O0)
+  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testprelude.h)
 endfunction()
 
 # vantris_tests(<subsystem> DEPS <libs...> [EXCLUDE <subfolder>...] [ALONE <stem>...])

@@ -411,8 +411,14 @@ thread_local std::string workText;
 inline float ClipX(float px) { return 2.0f * px / 1024.0f - 1.0f - 1.0f / 1024.0f; }
 inline float ClipY(float py) { return -(2.0f * py / 768.0f - 1.0f) + 1.0f / 768.0f; }
 
+/// Truncation of a pen position before it goes to clip space: std::trunc without the
+/// library call. Floats of 2^23 and more (and NaN) are whole already; the sign of a zero
+/// is lost, which the mapping to clip space (an offset added) never shows.
+inline float Whole(float v) { return std::fabs(v) < 8388608.0f ? float(int32_t(v)) : v; }
+
 /// Keeps each glyph as a quad (the form the font server keeps per text element).
 struct QuadSink {
+    static constexpr bool WritesRuns = false;
     Array<GlyphQuad>& quads;
     const float4 colour;
     const float z;
@@ -457,6 +463,7 @@ constexpr int32_t TriangleCorners[6] = {0, 3, 1, 3, 2, 1};
 template <bool Keep>
 class VertexSink {
 public:
+    static constexpr bool WritesRuns = true;
     VertexSink(UIVertexStream& stream, const RefPtr<Resources::ManagedTexture>& page,
                const RefPtr<CoreGraphics::ShaderInstance>& shader, const float4& colour, float z,
                const matrix44& transform, Array<GlyphQuad>* keep)
@@ -525,6 +532,24 @@ public:
         if constexpr (Keep) quads_.Rotated(x, y, d, remaining);
         Write(Next(remaining), x, y, d);
     }
+    /// Writes the upright glyphs from `p` on, up to `lineEnd`, the end of the room
+    /// reserved or the first character beyond the glyph table, whichever comes first, and
+    /// answers where it stopped. The loop calls out nowhere, so the pen, the row and the
+    /// write position stay in registers; what needs a call (more room, a line start, a
+    /// character looked up by code) is left to the caller.
+    template <class G>
+    const char* UprightRun(const char* p, const char* lineEnd, const char* end, const G* dense, float& pen,
+                           float gy, float justification, float& lastGy, float& lastH) {
+        if (next_ == runEnd_) Refill(int32_t(end - p));
+        // A glyph takes at least one byte: the bytes bound the glyphs written.
+        const char* stop = p + std::min<ptrdiff_t>(lineEnd - p, (runEnd_ - next_) / 6);
+#if defined(__SSE2__)
+        if (!Keep && identity_) return Run<true>(p, stop, dense, pen, gy, justification, lastGy, lastH);
+#endif
+        return Run<false>(p, stop, dense, pen, gy, justification, lastGy, lastH);
+    }
+    /// Whether the room reserved is used up.
+    bool OutOfRoom() const { return next_ == runEnd_; }
     /// Gives back the room reserved and not used; answers the vertices written.
     int32_t Finish() {
         const int32_t unused = int32_t(runEnd_ - next_);
@@ -536,17 +561,95 @@ public:
 private:
     /// Room for the next glyph's six vertices; `remaining` characters are still to come.
     UIVertex* Next(int32_t remaining) {
-        if (next_ == runEnd_) {
-            const int32_t room = (stream_.GetCapacity() - stream_.GetVertexCount()) / 6;
-            const int32_t run = std::min(remaining, room > 0 ? room : std::max(1, stream_.GetCapacity() / 6));
-            next_ = stream_.Reserve(6 * run, page_, shader_);
-            runEnd_ = next_ + 6 * run;
-            written_ += 6 * run;
-        }
+        if (next_ == runEnd_) Refill(remaining);
         UIVertex* v = next_;
         next_ += 6;
         return v;
     }
+    /// Reserves room for as many glyphs as the stream holds (a full stream flushes first),
+    /// at most the `remaining` characters' worth.
+    void Refill(int32_t remaining) {
+        const int32_t room = (stream_.GetCapacity() - stream_.GetVertexCount()) / 6;
+        const int32_t run = std::min(remaining, room > 0 ? room : std::max(1, stream_.GetCapacity() / 6));
+        next_ = stream_.Reserve(6 * run, page_, shader_);
+        runEnd_ = next_ + 6 * run;
+        written_ += 6 * run;
+    }
+    /// The loop of UprightRun up to `stop`; `Fast` writes untransformed vertices in
+    /// 16-byte stores from locals.
+    template <bool Fast, class G>
+    const char* Run(const char* p, const char* stop, const G* dense, float& pen, float gy, float justification,
+                    float& lastGy, float& lastH) {
+        UIVertex* v = next_;
+        float penX = pen, rowGy = lastGy, rowH = lastH;
+#if defined(__SSE2__)
+        const __m128 alphas = alphas_, greenBlueAlpha = greenBlueAlpha_;
+        __m128 top = top_, bottom = bottom_;
+#endif
+        while (p < stop) {
+            const uint8_t lead = uint8_t(*p);
+            int32_t code = lead, n = 1;
+            if (lead >= 0x80) {
+                // Two-byte sequences of the codes 128 to 255; other characters go back.
+                if ((lead & 0xFE) != 0xC2 || p + 1 >= stop || (uint8_t(p[1]) & 0xC0) != 0x80) break;
+                code = ((lead & 0x1F) << 6) | (uint8_t(p[1]) & 0x3F);
+                n = 2;
+            }
+            p += n;
+            const G& d = dense[code];
+            if (!d.glyph) continue;
+            penX += d.offsetStep;
+            const float h = d.inkHeight;
+            if (gy != rowGy || h != rowH) {
+                rowGy = gy;
+                rowH = h;
+                Row(ClipY(Whole(gy)), ClipY(Whole(gy + h)));
+#if defined(__SSE2__)
+                top = top_;
+                bottom = bottom_;
+#endif
+            }
+            const float x0 = ClipX(Whole(penX)), x1 = ClipX(Whole(penX + d.inkWidth));
+#if defined(__SSE2__)
+            if constexpr (Fast) {
+                static_assert(offsetof(G, v1) == offsetof(G, u0) + 3 * sizeof(float));
+                const __m128 left = _mm_set_ss(x0), right = _mm_set_ss(x1);
+                const __m128 topLeft = _mm_move_ss(top, left), topRight = _mm_move_ss(top, right);
+                const __m128 bottomLeft = _mm_move_ss(bottom, left), bottomRight = _mm_move_ss(bottom, right);
+                const __m128 uv = _mm_loadu_ps(&d.u0);  // u0 v0 u1 v1
+                const __m128 gbau0 = _mm_shuffle_ps(greenBlueAlpha, _mm_unpacklo_ps(alphas, uv), _MM_SHUFFLE(1, 0, 1, 0));
+                const __m128 gbau1 = _mm_shuffle_ps(greenBlueAlpha, _mm_unpackhi_ps(alphas, uv), _MM_SHUFFLE(1, 0, 1, 0));
+                const float v0 = d.v0, v1 = d.v1;
+                PutVertex(v[0], topLeft, gbau0, v0);
+                PutVertex(v[1], topRight, gbau1, v0);
+                PutVertex(v[2], bottomLeft, gbau0, v1);
+                PutVertex(v[3], topRight, gbau1, v0);
+                PutVertex(v[4], bottomRight, gbau1, v1);
+                PutVertex(v[5], bottomLeft, gbau0, v1);
+            } else
+#endif
+            {
+                if constexpr (Keep) quads_.Upright(x0, x1, d, 0);
+                const float x[4] = {x0, x0, x1, x1}, y[4] = {y0_, y1_, y1_, y0_};
+                Write(v, x, y, d);
+            }
+            v += 6;
+            if (lead == ' ') penX += justification;
+            penX += d.advanceStep;
+        }
+        next_ = v;
+        pen = penX;
+        lastGy = rowGy;
+        lastH = rowH;
+        return p;
+    }
+#if defined(__SSE2__)
+    static void PutVertex(UIVertex& out, __m128 xyzr, __m128 gbau, float tv) {
+        _mm_storeu_ps(&out.x, xyzr);
+        _mm_storeu_ps(&out.g, gbau);
+        out.v = tv;
+    }
+#endif
     /// The corners (x, y, z, 1) times the transform (w set to 1, not computed), as
     /// BuildGlyphQuads writes them.
     template <class G>
@@ -595,11 +698,6 @@ const RefPtr<CoreGraphics::ShaderInstance>& TextShader() {
     static const RefPtr<CoreGraphics::ShaderInstance> noShader;
     return Magic::MagicServer::HasInstance() ? Magic::MagicServer::Instance()->GetNormalShader() : noShader;
 }
-
-/// Truncation of a pen position before it goes to clip space: std::trunc without the
-/// library call. Floats of 2^23 and more (and NaN) are whole already; the sign of a zero
-/// is lost, which the mapping to clip space (an offset added) never shows.
-inline float Whole(float v) { return std::fabs(v) < 8388608.0f ? float(int32_t(v)) : v; }
 
 }  // namespace
 
@@ -653,6 +751,7 @@ bool Font::LayOut(float4& position, const float2& boxSize, const String& source,
         DenseGlyph other;
         float penX = first.penX, justification = first.justification;
         float lastGy = std::nanf(""), lastH = 0.0f;
+        const char* lineEnd = begin;
         for (const char* p = begin; p < end;) {
             if (*p == '\n') {
                 // Unrotated, the cosine is 1 and the sine 0: the steps go unscaled.
@@ -662,6 +761,16 @@ bool Font::LayOut(float4& position, const float2& boxSize, const String& source,
                 justification = next.justification;
                 p++;
                 continue;
+            }
+            if constexpr (upright && Sink::WritesRuns) {
+                // The line's glyphs in call-free runs; below, one character the sink's
+                // run left (one looked up by code).
+                if (p >= lineEnd) {
+                    lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+                    if (!lineEnd) lineEnd = end;
+                }
+                p = sink.UprightRun(p, lineEnd, end, dense_, penX, penY, justification, lastGy, lastH);
+                if (p >= lineEnd || sink.OutOfRoom()) continue;
             }
             int32_t n;
             const DenseGlyph& d = DenseAt(p, end, n, other);

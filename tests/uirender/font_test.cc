@@ -245,6 +245,8 @@ TEST_F(FontTest, WritingInOnePassGivesTheVerticesOfTheQuads) {
         {"ab cab cab", 40, 4 | 1, 30, UIVertexCapacity, false},
         {"abc abc abc abc abc abc", 50, 0, 0, 60, false},    // the stream fills three times
         {"abc\n\n\n\n\n\n\n\n\n\nabc abc", 50, 2, 0, 42, false},  // glyph-less stretches near the end of room
+        // Two-byte characters across the ends of room, one beyond the glyph table and a cut one.
+        {"a\xc3\xa9\xc3\xa9" "b \xc3\xa9\xe2\x82\xac\xc3\xa9" "a\xc3\xa9\xc3\xa9 ab\xc3\xa9\xc3", 90, 2, 0, 42, false},
         {"abcabc", 500, 0, 0, UIVertexCapacity, true},       // a blank after every character
         {"\n\n", 500, 0, 0, UIVertexCapacity, false},        // no glyph at all
     };

@@ -868,6 +868,16 @@ float4 Font::GetTextExtent(float x, float y, float boxWidth, float boxHeight, in
     return float4(left, top, right - left, line + bottom - top);
 }
 
+#if defined(__SSE2__)
+namespace {
+inline void PutQuadVertex(UIVertex& out, __m128 xyzr, __m128 gbau, float tv) {
+    _mm_storeu_ps(&out.x, xyzr);
+    _mm_storeu_ps(&out.g, gbau);
+    out.v = tv;
+}
+}  // namespace
+#endif
+
 int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& quads,
                               const matrix44& transform) const {
     const RefPtr<CoreGraphics::ShaderInstance>& shader = TextShader();
@@ -890,25 +900,35 @@ int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& qu
         if (identity) {
             // Each corner's vertex in three stores (x y z r, g b a u, v) instead of nine:
             // writing the vertices is what text drawing spends its time on.
+            static_assert(sizeof(float2) == 2 * sizeof(float));  // two corners' uv in one load
+            // The corners by constant index, so that they stay in registers: indexed by
+            // the triangle order they went through memory.
+            static_assert(TriangleCorners[0] == 0 && TriangleCorners[1] == 3 && TriangleCorners[2] == 1 &&
+                          TriangleCorners[3] == 3 && TriangleCorners[4] == 2 && TriangleCorners[5] == 1);
             for (const int32_t last = i + run; i < last; i++, v += 6) {
                 const GlyphQuad& q = quads[i];
                 const __m128 colour = _mm_loadu_ps(&q.colour.x());
-                __m128 xyzr[4], gbau[4];
-                for (int32_t k = 0; k < 4; k++) {
+                const __m128 uv01 = _mm_loadu_ps(reinterpret_cast<const float*>(&q.uv[0]));  // u0 v0 u1 v1 (corners 0 and 1)
+                const __m128 uv23 = _mm_loadu_ps(reinterpret_cast<const float*>(&q.uv[2]));  // corners 2 and 3
+                auto xyzr = [&](int32_t k) {
                     const __m128 corner = _mm_loadu_ps(&q.corners[k].x());
-                    const __m128 uv = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&q.uv[k])));
-                    const __m128 zr = _mm_shuffle_ps(corner, colour, _MM_SHUFFLE(0, 0, 2, 2));   // z z r r
-                    xyzr[k] = _mm_shuffle_ps(corner, zr, _MM_SHUFFLE(2, 0, 1, 0));              // x y z r
-                    const __m128 au = _mm_shuffle_ps(colour, uv, _MM_SHUFFLE(0, 0, 3, 3));      // a a u u
-                    gbau[k] = _mm_shuffle_ps(colour, au, _MM_SHUFFLE(2, 0, 2, 1));              // g b a u
-                }
-                for (int32_t k = 0; k < 6; k++) {
-                    const int32_t c = order[k];
-                    float* out = &v[k].x;
-                    _mm_storeu_ps(out, xyzr[c]);
-                    _mm_storeu_ps(out + 4, gbau[c]);
-                    out[8] = q.uv[c].y();
-                }
+                    const __m128 zr = _mm_shuffle_ps(corner, colour, _MM_SHUFFLE(0, 0, 2, 2));  // z z r r
+                    return _mm_shuffle_ps(corner, zr, _MM_SHUFFLE(2, 0, 1, 0));               // x y z r
+                };
+                auto gbau = [&](__m128 uu) {  // uu: the corner's u in its lane 0
+                    const __m128 au = _mm_shuffle_ps(colour, uu, _MM_SHUFFLE(0, 0, 3, 3));  // a a u u
+                    return _mm_shuffle_ps(colour, au, _MM_SHUFFLE(2, 0, 2, 1));             // g b a u
+                };
+                const __m128 p0 = xyzr(0), p1 = xyzr(1), p2 = xyzr(2), p3 = xyzr(3);
+                const __m128 c0 = gbau(uv01), c1 = gbau(_mm_movehl_ps(uv01, uv01));
+                const __m128 c2 = gbau(uv23), c3 = gbau(_mm_movehl_ps(uv23, uv23));
+                const float v0 = q.uv[0].y(), v1 = q.uv[1].y(), v2 = q.uv[2].y(), v3 = q.uv[3].y();
+                PutQuadVertex(v[0], p0, c0, v0);
+                PutQuadVertex(v[1], p3, c3, v3);
+                PutQuadVertex(v[2], p1, c1, v1);
+                PutQuadVertex(v[3], p3, c3, v3);
+                PutQuadVertex(v[4], p2, c2, v2);
+                PutQuadVertex(v[5], p1, c1, v1);
             }
             continue;
         }

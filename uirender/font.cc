@@ -373,9 +373,11 @@ void Font::WrapText(float& x, float& y, float boxWidth, float boxHeight, int32_t
         }
         p = wordEnd + 1;
     }
+    // memchr scans many bytes a step: lines are long next to their count.
     int32_t lines = 1;
-    for (char* c = begin; c < end; c++)
-        if (*c == '\n') lines++;
+    for (const void* c = std::memchr(begin, '\n', size_t(end - begin)); c;
+         c = std::memchr(static_cast<const char*>(c) + 1, '\n', size_t(end - static_cast<const char*>(c) - 1)))
+        lines++;
 
     const float theta = angle * Pi / 180.0f;
     const float block = lineHeight_ * lineSpacing_ * scale_ * float(lines);

@@ -418,6 +418,15 @@ inline float ClipY(float py) { return -(2.0f * py / 768.0f - 1.0f) + 1.0f / 768.
 /// is lost, which the mapping to clip space (an offset added) never shows.
 inline float Whole(float v) { return std::fabs(v) < 8388608.0f ? float(int32_t(v)) : v; }
 
+#if defined(__SSE2__)
+/// One vertex in two 16-byte stores and one float: x y z r, g b a u, v.
+inline void PutVertex(UIVertex& out, __m128 xyzr, __m128 gbau, float tv) {
+    _mm_storeu_ps(&out.x, xyzr);
+    _mm_storeu_ps(&out.g, gbau);
+    out.v = tv;
+}
+#endif
+
 /// Keeps each glyph as a quad (the form the font server keeps per text element).
 struct QuadSink {
     static constexpr bool WritesRuns = false;
@@ -500,29 +509,7 @@ public:
         UIVertex* v = Next(remaining);
 #if defined(__SSE2__)
         if (identity_) {
-            // Each vertex in two 16-byte stores and one float (x y z r, g b a u, v): writing
-            // the vertices is most of what laying a text out costs.
-            static_assert(offsetof(G, v1) == offsetof(G, u0) + 3 * sizeof(float));
-            const __m128 left = _mm_set_ss(x0), right = _mm_set_ss(x1);
-            const __m128 topLeft = _mm_move_ss(top_, left), topRight = _mm_move_ss(top_, right);
-            const __m128 bottomLeft = _mm_move_ss(bottom_, left), bottomRight = _mm_move_ss(bottom_, right);
-            const __m128 uv = _mm_loadu_ps(&d.u0);                   // u0 v0 u1 v1
-            const __m128 au0 = _mm_unpacklo_ps(alphas_, uv);         // a u0 a v0
-            const __m128 au1 = _mm_unpackhi_ps(alphas_, uv);         // a u1 a v1
-            const __m128 gbau0 = _mm_shuffle_ps(greenBlueAlpha_, au0, _MM_SHUFFLE(1, 0, 1, 0));
-            const __m128 gbau1 = _mm_shuffle_ps(greenBlueAlpha_, au1, _MM_SHUFFLE(1, 0, 1, 0));
-            const float v0 = d.v0, v1 = d.v1;
-            auto put = [](UIVertex& out, __m128 xyzr, __m128 gbau, float tv) {
-                _mm_storeu_ps(&out.x, xyzr);
-                _mm_storeu_ps(&out.g, gbau);
-                out.v = tv;
-            };
-            put(v[0], topLeft, gbau0, v0);
-            put(v[1], topRight, gbau1, v0);
-            put(v[2], bottomLeft, gbau0, v1);
-            put(v[3], topRight, gbau1, v0);
-            put(v[4], bottomRight, gbau1, v1);
-            put(v[5], bottomLeft, gbau0, v1);
+            PutUpright(v, x0, x1, top_, bottom_, alphas_, greenBlueAlpha_, d);
             return;
         }
 #endif
@@ -614,20 +601,7 @@ private:
             const float x0 = ClipX(Whole(penX)), x1 = ClipX(Whole(penX + d.inkWidth));
 #if defined(__SSE2__)
             if constexpr (Fast) {
-                static_assert(offsetof(G, v1) == offsetof(G, u0) + 3 * sizeof(float));
-                const __m128 left = _mm_set_ss(x0), right = _mm_set_ss(x1);
-                const __m128 topLeft = _mm_move_ss(top, left), topRight = _mm_move_ss(top, right);
-                const __m128 bottomLeft = _mm_move_ss(bottom, left), bottomRight = _mm_move_ss(bottom, right);
-                const __m128 uv = _mm_loadu_ps(&d.u0);  // u0 v0 u1 v1
-                const __m128 gbau0 = _mm_shuffle_ps(greenBlueAlpha, _mm_unpacklo_ps(alphas, uv), _MM_SHUFFLE(1, 0, 1, 0));
-                const __m128 gbau1 = _mm_shuffle_ps(greenBlueAlpha, _mm_unpackhi_ps(alphas, uv), _MM_SHUFFLE(1, 0, 1, 0));
-                const float v0 = d.v0, v1 = d.v1;
-                PutVertex(v[0], topLeft, gbau0, v0);
-                PutVertex(v[1], topRight, gbau1, v0);
-                PutVertex(v[2], bottomLeft, gbau0, v1);
-                PutVertex(v[3], topRight, gbau1, v0);
-                PutVertex(v[4], bottomRight, gbau1, v1);
-                PutVertex(v[5], bottomLeft, gbau0, v1);
+                PutUpright(v, x0, x1, top, bottom, alphas, greenBlueAlpha, d);
             } else
 #endif
             {
@@ -646,10 +620,28 @@ private:
         return p;
     }
 #if defined(__SSE2__)
-    static void PutVertex(UIVertex& out, __m128 xyzr, __m128 gbau, float tv) {
-        _mm_storeu_ps(&out.x, xyzr);
-        _mm_storeu_ps(&out.g, gbau);
-        out.v = tv;
+    /// An untransformed glyph's six vertices, each in two 16-byte stores and one float:
+    /// writing the vertices is most of what laying a text out costs. `top` and `bottom`
+    /// hold 0 y z r of the row, `greenBlueAlpha` g b a a.
+    template <class G>
+    static void PutUpright(UIVertex* v, float x0, float x1, __m128 top, __m128 bottom, __m128 alphas,
+                           __m128 greenBlueAlpha, const G& d) {
+        static_assert(offsetof(G, v1) == offsetof(G, u0) + 3 * sizeof(float));
+        const __m128 left = _mm_set_ss(x0), right = _mm_set_ss(x1);
+        const __m128 topLeft = _mm_move_ss(top, left), topRight = _mm_move_ss(top, right);
+        const __m128 bottomLeft = _mm_move_ss(bottom, left), bottomRight = _mm_move_ss(bottom, right);
+        const __m128 uv = _mm_loadu_ps(&d.u0);            // u0 v0 u1 v1
+        const __m128 au0 = _mm_unpacklo_ps(alphas, uv);   // a u0 a v0
+        const __m128 au1 = _mm_unpackhi_ps(alphas, uv);   // a u1 a v1
+        const __m128 gbau0 = _mm_shuffle_ps(greenBlueAlpha, au0, _MM_SHUFFLE(1, 0, 1, 0));
+        const __m128 gbau1 = _mm_shuffle_ps(greenBlueAlpha, au1, _MM_SHUFFLE(1, 0, 1, 0));
+        const float v0 = d.v0, v1 = d.v1;
+        PutVertex(v[0], topLeft, gbau0, v0);
+        PutVertex(v[1], topRight, gbau1, v0);
+        PutVertex(v[2], bottomLeft, gbau0, v1);
+        PutVertex(v[3], topRight, gbau1, v0);
+        PutVertex(v[4], bottomRight, gbau1, v1);
+        PutVertex(v[5], bottomLeft, gbau0, v1);
     }
 #endif
     /// The corners (x, y, z, 1) times the transform (w set to 1, not computed), as
@@ -870,16 +862,6 @@ float4 Font::GetTextExtent(float x, float y, float boxWidth, float boxHeight, in
     return float4(left, top, right - left, line + bottom - top);
 }
 
-#if defined(__SSE2__)
-namespace {
-inline void PutQuadVertex(UIVertex& out, __m128 xyzr, __m128 gbau, float tv) {
-    _mm_storeu_ps(&out.x, xyzr);
-    _mm_storeu_ps(&out.g, gbau);
-    out.v = tv;
-}
-}  // namespace
-#endif
-
 int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& quads,
                               const matrix44& transform) const {
     const RefPtr<CoreGraphics::ShaderInstance>& shader = TextShader();
@@ -910,8 +892,9 @@ int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& qu
             for (const int32_t last = i + run; i < last; i++, v += 6) {
                 const GlyphQuad& q = quads[i];
                 const __m128 colour = _mm_loadu_ps(&q.colour.x());
-                const __m128 uv01 = _mm_loadu_ps(reinterpret_cast<const float*>(&q.uv[0]));  // u0 v0 u1 v1 (corners 0 and 1)
-                const __m128 uv23 = _mm_loadu_ps(reinterpret_cast<const float*>(&q.uv[2]));  // corners 2 and 3
+                // u0 v0 u1 v1 of corners 0 and 1, then of corners 2 and 3.
+                const __m128 uv01 = _mm_loadu_ps(reinterpret_cast<const float*>(&q.uv[0]));
+                const __m128 uv23 = _mm_loadu_ps(reinterpret_cast<const float*>(&q.uv[2]));
                 auto xyzr = [&](int32_t k) {
                     const __m128 corner = _mm_loadu_ps(&q.corners[k].x());
                     const __m128 zr = _mm_shuffle_ps(corner, colour, _MM_SHUFFLE(0, 0, 2, 2));  // z z r r
@@ -925,12 +908,12 @@ int32_t Font::BuildGlyphQuads(UIVertexStream& stream, const Array<GlyphQuad>& qu
                 const __m128 c0 = gbau(uv01), c1 = gbau(_mm_movehl_ps(uv01, uv01));
                 const __m128 c2 = gbau(uv23), c3 = gbau(_mm_movehl_ps(uv23, uv23));
                 const float v0 = q.uv[0].y(), v1 = q.uv[1].y(), v2 = q.uv[2].y(), v3 = q.uv[3].y();
-                PutQuadVertex(v[0], p0, c0, v0);
-                PutQuadVertex(v[1], p3, c3, v3);
-                PutQuadVertex(v[2], p1, c1, v1);
-                PutQuadVertex(v[3], p3, c3, v3);
-                PutQuadVertex(v[4], p2, c2, v2);
-                PutQuadVertex(v[5], p1, c1, v1);
+                PutVertex(v[0], p0, c0, v0);
+                PutVertex(v[1], p3, c3, v3);
+                PutVertex(v[2], p1, c1, v1);
+                PutVertex(v[3], p3, c3, v3);
+                PutVertex(v[4], p2, c2, v2);
+                PutVertex(v[5], p1, c1, v1);
             }
             continue;
         }

@@ -28,22 +28,16 @@ constexpr std::array<int8_t, 256> HexValues = [] {
     return values;
 }();
 
-// Where the two hex digits of each byte of the binary form start in
-// "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx": the first three fields little-endian.
-constexpr int BytePositions[16] = {6, 4, 2, 0, 11, 9, 16, 14, 19, 21, 24, 26, 28, 30, 32, 34};
-
-// The binary form of exactly 36 characters of GUID text (no terminating zero needed), two
-// digits a byte: GUID texts are read by the thousands at a level load. False on any
-// malformed text, `bytes` then undefined.
-bool ParseGuidText(const char* text, unsigned char bytes[16]) {
-    if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
+// Reads `digits` hex digits from text; false on any non-hex character.
+bool ReadHex(const char* text, int digits, uint64_t& out) {
+    uint64_t value = 0;
     int bad = 0;
-    for (int i = 0; i < 16; i++) {
-        const int high = HexValues[static_cast<unsigned char>(text[BytePositions[i]])];
-        const int low = HexValues[static_cast<unsigned char>(text[BytePositions[i] + 1])];
-        bad |= high | low;  // only -1 sets the sign bit
-        bytes[i] = static_cast<unsigned char>((high & 15) << 4 | (low & 15));
+    for (int i = 0; i < digits; i++) {
+        const int v = HexValues[static_cast<unsigned char>(text[i])];
+        bad |= v;  // only -1 sets the sign bit
+        value = (value << 4) | static_cast<uint64_t>(v & 15);
     }
+    out = value;
     return bad >= 0;
 }
 
@@ -98,9 +92,14 @@ Guid Guid::FromString(const String& str) {
 }
 
 Guid Guid::FromText(const char* text, size_t length) {
-    unsigned char bytes[16];
-    if (text == nullptr || length != 36 || !ParseGuidText(text, bytes)) return Guid();
-    return Guid(bytes, sizeof(bytes));
+    Guid guid;
+    constexpr size_t TextLength = 36;
+    if (text == nullptr || length != TextLength) return guid;
+    char terminated[TextLength + 1];
+    std::memcpy(terminated, text, TextLength);
+    terminated[TextLength] = 0;
+    guid.SetFromText(terminated);
+    return guid;
 }
 
 String Guid::AsString() const {
@@ -161,8 +160,20 @@ int Guid::HashCode() const {
 // Parses "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" (either case, exactly 36 characters).
 // On malformed text the value is left unchanged and false returned.
 bool Guid::SetFromText(const char* text) {
-    unsigned char bytes[16];
-    if (text == nullptr || std::strlen(text) != 36 || !ParseGuidText(text, bytes)) return false;
-    std::memcpy(&uuid_, bytes, sizeof(uuid_));
+    if (text == nullptr || std::strlen(text) != 36) return false;
+    if (text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-') return false;
+    uint64_t d1, d2, d3, c, n;
+    if (!ReadHex(text, 8, d1) || !ReadHex(text + 9, 4, d2) || !ReadHex(text + 14, 4, d3) ||
+        !ReadHex(text + 19, 4, c) || !ReadHex(text + 24, 12, n)) {
+        return false;
+    }
+    uuid_.data1 = static_cast<uint32_t>(d1);
+    uuid_.data2 = static_cast<uint16_t>(d2);
+    uuid_.data3 = static_cast<uint16_t>(d3);
+    uuid_.data4[0] = static_cast<uint8_t>(c >> 8);
+    uuid_.data4[1] = static_cast<uint8_t>(c);
+    for (int i = 0; i < 6; i++) {
+        uuid_.data4[2 + i] = static_cast<uint8_t>(n >> (8 * (5 - i)));
+    }
     return true;
 }

@@ -50,41 +50,51 @@ int32_t Reader::GetNumRows() const { return result_.IsValid() ? result_->GetNumR
 
 bool Reader::HasAttr(const Attr::AttrId& id) const { return result_.IsValid() && result_->HasColumn(id); }
 
-bool Reader::HasCell(const Attr::AttrId& id) const {
-    return HasAttr(id) && currentRow_ >= 0 && currentRow_ < result_->GetNumRows() &&
-           result_->GetColumnValueType(result_->GetColumnIndex(id)) == id.GetValueType();
+int32_t Reader::CellColumn(const Attr::AttrId& id) const {
+    if (!result_.IsValid() || currentRow_ < 0 || currentRow_ >= result_->GetNumRows()) return -1;
+    const int32_t column = result_->FindColumnIndex(id);
+    return column != -1 && result_->GetColumnValueType(column) == id.GetValueType() ? column : -1;
 }
 
+// Each getter looks the column up once: games read a dozen cells of every row at a load.
 bool Reader::GetBool(const Attr::AttrId& id) const {
-    return HasCell(id) ? result_->GetBool(id, currentRow_) : id.GetBoolDefValue();
+    const int32_t column = CellColumn(id);
+    return column != -1 ? result_->GetBool(column, currentRow_) : id.GetBoolDefValue();
 }
 
 int32_t Reader::GetInt(const Attr::AttrId& id) const {
-    return HasCell(id) ? result_->GetInt(id, currentRow_) : id.GetIntDefValue();
+    const int32_t column = CellColumn(id);
+    return column != -1 ? result_->GetInt(column, currentRow_) : id.GetIntDefValue();
 }
 
 float Reader::GetFloat(const Attr::AttrId& id) const {
-    return HasCell(id) ? result_->GetFloat(id, currentRow_) : id.GetFloatDefValue();
+    const int32_t column = CellColumn(id);
+    return column != -1 ? result_->GetFloat(column, currentRow_) : id.GetFloatDefValue();
 }
 
 const ::String& Reader::GetString(const Attr::AttrId& id) const {
-    return HasCell(id) ? result_->GetString(id, currentRow_) : id.GetStringDefValue();
+    const int32_t column = CellColumn(id);
+    return column != -1 ? result_->GetString(column, currentRow_) : id.GetStringDefValue();
 }
 
 void Reader::GetFloat4(const Attr::AttrId& id, float4& value) const {
-    value = HasCell(id) ? result_->GetFloat4(id, currentRow_) : id.GetFloat4DefValue();
+    const int32_t column = CellColumn(id);
+    value = column != -1 ? result_->GetFloat4(column, currentRow_) : id.GetFloat4DefValue();
 }
 
 void Reader::GetMatrix44(const Attr::AttrId& id, matrix44& value) const {
-    value = HasCell(id) ? result_->GetMatrix44(id, currentRow_) : id.GetMatrix44DefValue();
+    const int32_t column = CellColumn(id);
+    value = column != -1 ? result_->GetMatrix44(column, currentRow_) : id.GetMatrix44DefValue();
 }
 
 const ::Guid& Reader::GetGuid(const Attr::AttrId& id) const {
-    return HasCell(id) ? result_->GetGuid(id, currentRow_) : id.GetGuidDefValue();
+    const int32_t column = CellColumn(id);
+    return column != -1 ? result_->GetGuid(column, currentRow_) : id.GetGuidDefValue();
 }
 
 const ::Blob& Reader::GetBlob(const Attr::AttrId& id) const {
-    return HasCell(id) ? result_->GetBlob(id, currentRow_) : id.GetBlobDefValue();
+    const int32_t column = CellColumn(id);
+    return column != -1 ? result_->GetBlob(column, currentRow_) : id.GetBlobDefValue();
 }
 
 }  // namespace Db

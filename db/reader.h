@@ -60,8 +60,9 @@ class Reader : public Core::RefCounted {
     const ::Blob& GetBlob(const Attr::AttrId& id) const;
 
 private:
-    /// Whether the current row has a cell for the attribute.
-    bool HasCell(const Attr::AttrId& id) const;
+    /// The result column of the attribute's cell in the current row, or -1 when the row
+    /// has no such cell (no column, a column of another type, or no current row).
+    int32_t CellColumn(const Attr::AttrId& id) const;
 
     bool isOpen_;
     RefPtr<Database> database_;

@@ -65,12 +65,9 @@ bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& s
         // A result column that a pre-built value table lacks is skipped.
         const ::String name(sqlite3_column_name(statement_, i));
         ResultColumn entry{-1, Attr::VoidType, true};
-        if (Attr::AttrId::IsValidName(name)) {
-            const Attr::AttrId id(name);
-            if (valueTable_->HasColumn(id)) {
-                entry.column = valueTable_->GetColumnIndex(id);
-                entry.type = valueTable_->GetColumnValueType(entry.column);
-            }
+        if (const Attr::AttributeSpec* spec = Attr::AttributeSpec::FindByName(name)) {
+            entry.column = valueTable_->FindColumnIndex(Attr::AttrId(spec));
+            if (entry.column >= 0) entry.type = valueTable_->GetColumnValueType(entry.column);
         }
         for (const ResultColumn& earlier : columnMap_) {
             if (entry.column >= 0 && earlier.column == entry.column) entry.first = false;
@@ -170,8 +167,8 @@ void StoreString(ValueTable* table, int32_t column, int32_t row, sqlite3_value* 
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
     const int size = text ? sqlite3_value_bytes(value) : 0;
     // The text ends at its first zero byte, as a String's text does.
-    int length = 0;
-    while (length < size && text[length] != 0) ++length;
+    const void* zero = size > 0 ? std::memchr(text, 0, size_t(size)) : nullptr;
+    const int length = zero != nullptr ? int(static_cast<const char*>(zero) - text) : size;
     table->SetStringRange(column, row, text, length);
 }
 

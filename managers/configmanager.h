@@ -55,12 +55,14 @@ public:
     const Array<String>& GetSectionTitles() const { return sectionTitles; }
     const Array<String>& GetSectionTypes() const { return sectionTypes; }
 
+    /// The value of the attribute, or null. Of equal titles in one section the one added
+    /// last answers, so a later line of the file overrides an earlier one. One look-up
+    /// for callers that would ask HasAttr and then a getter.
+    const Variant* Find(const String& section, const String& attr) const;
+
 private:
     using Section = SortedMap<String, Variant>;
 
-    /// The value of the attribute, or null. Of equal titles in one section the one added
-    /// last answers, so a later line of the file overrides an earlier one.
-    const Variant* Find(const String& section, const String& attr) const;
     /// Replaces the attribute's value, or adds it (creating the section when needed).
     void Set(const String& section, const String& attr, const Variant& value, const String& sectionType);
     /// Adds the pair to the section, creating the section when it does not exist yet.

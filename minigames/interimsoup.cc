@@ -90,25 +90,35 @@ String InterimSoup::TimerName(int32_t operation) const {
 // --- the recipe ----------------------------------------------------------------------------
 
 void InterimSoup::BuildRecipe() {
-    elements.Clear();
-    operations.Clear();
-    for (const ElementRow& row : ElementTable) elements.Add(String(row.name), Element{Guid(), row.visible});
-    auto index = [&](const char* elementName) { return elementName ? elements.FindIndex(String(elementName)) : -1; };
-    for (const OperationRow& row : OperationTable) {
-        Operation op;
-        op.element = index(row.click);
-        op.indicator = IndicatorIndex(row.station);
-        op.hideElement = op.element;
-        op.hideElement2 = index(row.alsoHidden);
-        op.showElement = index(row.shown);
-        for (int32_t required : row.needs) {
-            if (required != -1) op.prerequisites.Append(required);
+    // The recipe is built in and the same for every game: made once, copied into each
+    // game at its creation.
+    struct Recipe {
+        SortedMap<String, Element> elements;
+        Array<Operation> operations;
+    };
+    static const Recipe recipe = [] {
+        Recipe made;
+        for (const ElementRow& row : ElementTable) made.elements.Add(String(row.name), Element{Guid(), row.visible});
+        auto index = [&](const char* elementName) { return elementName ? made.elements.FindIndex(String(elementName)) : -1; };
+        for (const OperationRow& row : OperationTable) {
+            Operation op;
+            op.element = index(row.click);
+            op.indicator = IndicatorIndex(row.station);
+            op.hideElement = op.element;
+            op.hideElement2 = index(row.alsoHidden);
+            op.showElement = index(row.shown);
+            for (int32_t required : row.needs) {
+                if (required != -1) op.prerequisites.Append(required);
+            }
+            op.hasTimerName = row.timer != nullptr;
+            if (op.hasTimerName) op.timerName = row.timer;
+            op.done = false;
+            made.operations.Append(op);
         }
-        op.hasTimerName = row.timer != nullptr;
-        if (op.hasTimerName) op.timerName = row.timer;
-        op.done = false;
-        operations.Append(op);
-    }
+        return made;
+    }();
+    elements = recipe.elements;
+    operations = recipe.operations;
 }
 
 void InterimSoup::LoadFromDb(const RefPtr<Db::Reader>& reader) {

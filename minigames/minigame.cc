@@ -1,5 +1,6 @@
 #include "minigames/minigame.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "db/attr/attributes.h"
@@ -184,10 +185,16 @@ String MiniGame::StateToString(int32_t value) {
 }
 
 int32_t MiniGame::TypeFromString(const String& text) {
-    String lower = text;
-    lower.ToLower();
+    // Compared letter by letter in lower case, without a lowered copy of the text.
+    const char* chars = text.AsCharPtr();
+    const int32_t length = text.Length();
     for (const TypeName& entry : TypeNames) {
-        if (lower == entry.text) return entry.type;
+        int32_t i = 0;
+        while (i < length && entry.text[i] != 0 &&
+               std::tolower(static_cast<unsigned char>(chars[i])) == static_cast<unsigned char>(entry.text[i])) {
+            i++;
+        }
+        if (i == length && entry.text[i] == 0) return entry.type;
     }
     return UnknownType;
 }

@@ -441,7 +441,8 @@ RefPtr<MiniGame> MiniGamesManagerBase::CreateGame(const RefPtr<Db::Reader>& read
             return RefPtr<MiniGame>();
         }
     }
-    RefPtr<MiniGame> game(static_cast<MiniGame*>(Factory::Instance()->Create(className)));
+    // Made from the class record found above: no second look-up of the name.
+    RefPtr<MiniGame> game(static_cast<MiniGame*>(rtti->Create()));
     game->SetGameType(type);
     return game;
 }

@@ -28,6 +28,44 @@ constexpr int32_t DefaultBlocksSize = 4;
 /// The shuffle's moves last this long when the configuration names no time.
 constexpr float DefaultStartAnimMoveTime = 0.1f;
 
+// A configuration value into `target` when the section has the key, with one look-up
+// (every board reads its settings at each level load); a value of another type answers
+// as the manager's getter does.
+void ReadSetting(const ConfigManager* config, const String& section, const char* key, int32_t& target) {
+    const String attr(key);
+    if (const Variant* value = config->Find(section, attr)) {
+        target = value->GetType() == Variant::Int ? value->GetInt() : config->GetInt(section, attr);
+    }
+}
+
+void ReadSetting(const ConfigManager* config, const String& section, const char* key, float& target) {
+    const String attr(key);
+    if (const Variant* value = config->Find(section, attr)) {
+        target = value->GetType() == Variant::Float ? value->GetFloat() : config->GetFloat(section, attr);
+    }
+}
+
+void ReadSetting(const ConfigManager* config, const String& section, const char* key, bool& target) {
+    const String attr(key);
+    if (const Variant* value = config->Find(section, attr)) {
+        target = value->GetType() == Variant::Bool ? value->GetBool() : config->GetBool(section, attr);
+    }
+}
+
+void ReadSetting(const ConfigManager* config, const String& section, const char* key, String& target) {
+    const String attr(key);
+    if (const Variant* value = config->Find(section, attr)) {
+        target = value->GetType() == Variant::String ? value->GetString() : config->GetString(section, attr);
+    }
+}
+
+void ReadSetting(const ConfigManager* config, const String& section, const char* key, float4& target) {
+    const String attr(key);
+    if (const Variant* value = config->Find(section, attr)) {
+        target = value->GetType() == Variant::Float4 ? value->GetFloat4() : config->GetFloat4(section, attr);
+    }
+}
+
 }  // namespace
 
 PuzzleBlocksBase::PuzzleBlocksBase()
@@ -74,18 +112,18 @@ void PuzzleBlocksBase::ReadConfiguration() {
     } else if (!config->HasSection(Section)) {
         Warning("Not Sections puzzleblocks in config file\n");
     } else {
-        auto has = [&](const char* key) { return config->HasAttr(Section, key); };
-        if (has("cols")) cols = config->GetInt(Section, "cols");
-        if (has("rows")) rows = config->GetInt(Section, "rows");
-        if (has("sizeboardline")) border = config->GetFloat(Section, "sizeboardline");
-        if (has("puzzlewindowname")) windowName = config->GetString(Section, "puzzlewindowname");
-        if (has("emptypart")) emptyPart = config->GetInt(Section, "emptypart");
-        if (has("shuffles")) shuffles = config->GetInt(Section, "shuffles");
-        if (has("startaanimmovetime")) startAnimMoveTime = config->GetFloat(Section, "startaanimmovetime");
-        if (has("startanim")) startAnim = config->GetBool(Section, "startanim");
-        if (has("starthelptextvisible")) helpTextsVisible = config->GetBool(Section, "starthelptextvisible");
-        if (has("helptextfont")) helpTextFont = config->GetString(Section, "helptextfont");
-        if (has("helptextcolor")) helpTextColor = config->GetFloat4(Section, "helptextcolor");
+        const String section(Section);
+        ReadSetting(config, section, "cols", cols);
+        ReadSetting(config, section, "rows", rows);
+        ReadSetting(config, section, "sizeboardline", border);
+        ReadSetting(config, section, "puzzlewindowname", windowName);
+        ReadSetting(config, section, "emptypart", emptyPart);
+        ReadSetting(config, section, "shuffles", shuffles);
+        ReadSetting(config, section, "startaanimmovetime", startAnimMoveTime);
+        ReadSetting(config, section, "startanim", startAnim);
+        ReadSetting(config, section, "starthelptextvisible", helpTextsVisible);
+        ReadSetting(config, section, "helptextfont", helpTextFont);
+        ReadSetting(config, section, "helptextcolor", helpTextColor);
     }
     border /= 2.0f;
     // Values that would divide by zero, index outside the board or let the shuffle find

@@ -37,6 +37,12 @@ class AttributeTable : public Core::RefCounted {
     void EndAddColumns();
     bool HasColumn(const AttrId& id) const { return columnIndex_.Contains(id); }
     int32_t GetColumnIndex(const AttrId& id) const;
+    /// The attribute's column, or -1 when it has none (one look-up where HasColumn and
+    /// GetColumnIndex would take two).
+    int32_t FindColumnIndex(const AttrId& id) const {
+        const int32_t index = columnIndex_.FindIndex(id);
+        return index != -1 ? columnIndex_.ValueAtIndex(index) : -1;
+    }
     int32_t GetNumColumns() const { return columns_.Size(); }
     const AttrId& GetColumnId(int32_t colIndex) const { return columns_[colIndex].id; }
     const ::String& GetColumnName(int32_t colIndex) const { return columns_[colIndex].id.GetName(); }

@@ -348,6 +348,12 @@ const SectionCase kSectionCases[] = {
      25, 1.0f, "cannot be played"},
     {"<attrName type=\"int\" title=\"emptypart\" value=\"16\"/>", 4, 4, 15, 25, 1.0f, "outside the board"},
     {"<attrName type=\"int\" title=\"emptypart\" value=\"-1\"/>", 4, 4, 15, 25, 1.0f, "outside the board"},
+    // A value of another type reads as the manager's getter gives it (0 columns here).
+    {"<attrName type=\"float\" title=\"cols\" value=\"3\"/>", 4, 4, 15, 25, 1.0f, "cannot be played"},
+    // Of a key given twice the later line holds.
+    {"<attrName type=\"int\" title=\"cols\" value=\"5\"/><attrName type=\"int\" title=\"cols\" value=\"3\"/>"
+     "<attrName type=\"int\" title=\"rows\" value=\"3\"/><attrName type=\"int\" title=\"emptypart\" value=\"8\"/>",
+     3, 3, 8, 25, 1.0f, ""},
 };
 
 class BlocksSectionTest : public BlocksTest, public testing::WithParamInterface<SectionCase> {};

@@ -16,6 +16,7 @@ void FontServer::Close() {
     for (int32_t i = 0; i < fonts_.Size(); i++) fonts_.ValueAtIndex(i)->Unload();
     fonts_.Clear();
     textCache_.Clear();
+    released_.Clear();
     isOpen_ = false;
 }
 
@@ -28,6 +29,10 @@ String FontServer::ResolveName(const String& name) const {
 
 RefPtr<Font> FontServer::LoadFont(const String& name) {
     const String key = ResolveName(name);
+    if (!released_.IsEmpty()) {
+        const int32_t kept = released_.FindIndex(key);
+        if (kept != -1) released_.EraseIndex(kept);
+    }
     if (!fonts_.Contains(key)) {
         RefPtr<Font> font = Font::Create();
         font->SetFilePath("fnt:" + key + ".fnt");
@@ -102,14 +107,24 @@ void FontServer::ReleaseTextCache(int32_t id) {
     bool shared = false;
     for (int32_t i = 0; i < textCache_.Size(); i++)
         if (i != index && textCache_.ValueAtIndex(i).fontName == fontName) shared = true;
-    if (!shared) {
-        const int32_t f = fonts_.FindIndex(fontName);
+    textCache_.EraseAtIndex(index);
+    if (!shared && fonts_.Contains(fontName)) KeepReleasedFont(fontName);
+}
+
+void FontServer::KeepReleasedFont(const String& key) {
+    // Unloading a font with its last text would make a screen shown again (a loading or
+    // pause screen, a dialog) load the page anew and draw its text a frame after the rest.
+    const int32_t kept = released_.FindIndex(key);
+    if (kept != -1) released_.EraseIndex(kept);
+    released_.Append(key);
+    while (released_.Size() > KeptReleasedFonts) {
+        const int32_t f = fonts_.FindIndex(released_[0]);
         if (f != -1) {
             fonts_.ValueAtIndex(f)->Unload();
             fonts_.EraseAtIndex(f);
         }
+        released_.EraseIndex(0);
     }
-    textCache_.EraseAtIndex(index);
 }
 
 }  // namespace QuarvelText

@@ -1,8 +1,9 @@
 // The font server: the registry of the bitmap fonts the interface draws with, and the text
 // drawer of the UI renderer. It keeps the glyph quads of every text record's last layout
 // and lays a text out again only when its record changed (a record that changes at every
-// draw is written without keeping quads). Per-thread singleton of the main thread, opened
-// and closed by the graphics handler.
+// draw is written without keeping quads). A font whose last text went away stays loaded for
+// a while, so a screen that comes back draws its text in its first frame. Per-thread
+// singleton of the main thread, opened and closed by the graphics handler.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ public:
         bool laidOutLastDraw = false;
     };
 
+    /// How many fonts no text draws with stay loaded for reuse; beyond that the one released
+    /// longest ago is unloaded.
+    static constexpr int32_t KeptReleasedFonts = 4;
+
     FontServer();
     ~FontServer() override;
 
@@ -56,15 +61,20 @@ public:
     const String& GetOneFontName() const { return oneFontName_; }
     bool HasFont(const String& name) const { return fonts_.Contains(name); }
     const TextCacheEntry* FindCacheEntry(int32_t id) const;
+    /// Fonts kept loaded although no text draws with them, the one released longest ago first.
+    const Array<String>& GetReleasedFonts() const { return released_; }
 
 private:
     /// The registry key of a requested font name under the one-font rule.
     String ResolveName(const String& name) const;
+    /// Keeps a font that lost its last text, unloading the oldest kept one beyond the bound.
+    void KeepReleasedFont(const String& key);
 
     bool autoSlice_;
     String oneFontName_;
     SortedMap<String, RefPtr<Font>> fonts_;
     SortedMap<int32_t, TextCacheEntry> textCache_;
+    Array<String> released_;
     bool isOpen_;
 };
 

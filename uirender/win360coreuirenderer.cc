@@ -137,13 +137,24 @@ void Win360CoreUIRenderer::Update(int32_t frameNumber, double time) {
             if (q != -1) Answer(effectQueries_.ValueAtIndex(q).Get());
         }
     }
-    // Records showing one video report in first; each video then steps once.
+    // Records showing one video report in first; each video then steps once. A record under
+    // an opaque full-screen picture (the loading screen's capture of the last frame) cannot
+    // be seen: its video stays where it is, as a frozen one does, instead of decoding frames
+    // nobody sees, and goes on from there once uncovered.
+    Array<int32_t> coveredVideos;
+    if (videos_.Size() > 0) {
+        const int32_t cover = CoverIndex();
+        for (int32_t i = 0; i < cover; i++)
+            if (drawList_[i].record.kind == UIRenderData::Video) coveredVideos.Append(drawList_[i].record.id);
+    }
     const SortedMap<int32_t, RenderElement>& records = GetRecords();
     for (int32_t i = 0; i < records.Size(); i++) {
         const UIRenderData& record = records.ValueAtIndex(i).record;
         if (record.kind != UIRenderData::Video) continue;
         const int32_t v = videos_.FindIndex(record.id);
-        if (v != -1) videos_.ValueAtIndex(v)->ReportRecord(record.visible, record.visible && !record.frozen);
+        if (v == -1) continue;
+        const bool covered = coveredVideos.FindIndex(record.id) != -1;
+        videos_.ValueAtIndex(v)->ReportRecord(record.visible, record.visible && !record.frozen && !covered);
     }
     for (int32_t v = 0; v < videos_.Size(); v++) {
         Video* video = videos_.ValueAtIndex(v).Get();
@@ -410,9 +421,14 @@ bool Win360CoreUIRenderer::CoversScreen(const RenderElement& element) const {
     return placed == 0xF && l <= -1.0f + hx && r >= 1.0f - hx && b <= -1.0f + hy && t >= 1.0f - hy;
 }
 
-int32_t Win360CoreUIRenderer::SkipCoveredRecords(int32_t& elementCount, int32_t& sceneCount) {
+int32_t Win360CoreUIRenderer::CoverIndex() const {
     int32_t cover = drawList_.Size() - 1;
     while (cover >= 0 && !CoversScreen(drawList_[cover])) cover--;
+    return cover;
+}
+
+int32_t Win360CoreUIRenderer::SkipCoveredRecords(int32_t& elementCount, int32_t& sceneCount) {
+    const int32_t cover = CoverIndex();
     if (cover <= 0) return 0;
     // The records under the cover are counted as if drawn (the level capture's request
     // waits for a drawn scene), and their textures still reach the device, so that the

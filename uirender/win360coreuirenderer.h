@@ -80,6 +80,8 @@ private:
     /// True for a visible quad that hides everything drawn before it: a picture without an
     /// alpha channel at full opacity over the whole screen.
     bool CoversScreen(const RenderElement& element) const;
+    /// Index in the draw list of the last record that covers the screen, -1 when none does.
+    int32_t CoverIndex() const;
     /// Index of the last record that covers the screen (0 when none does); the records
     /// before it are counted for the frame but not drawn.
     int32_t SkipCoveredRecords(int32_t& elementCount, int32_t& sceneCount);

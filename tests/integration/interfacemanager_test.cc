@@ -1,7 +1,8 @@
 // The interface manager in the real program on the demo content (null window back end, in a
 // child process, tests/integration/inprocessgame.h): created from the blueprints, it takes
 // the level switch's loading-screen handshake, covers the switch from the menu to the hall
-// and shows the play screen there.
+// and shows the play screen there; the loading text is there from the first covered frame
+// of every switch.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "script/partners.h"
 #include "script/partners/interfacepartner.h"
 #include "tests/integration/inprocessgame.h"
+#include "uirender/fontserver.h"
 
 namespace {
 
@@ -79,6 +81,49 @@ TEST(InterfaceManagerTest, TheMenuSwitchesToTheHallThroughTheLoadingScreenAndSho
     const std::string home = InProcessGame::DemoHome();
     ASSERT_TRUE(std::filesystem::exists(home + "/export/ui/playscreen.xml")) << "no demo content in " << home;
     const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, PlayMenuToHall);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+// Back and forth between the hall and the study: from the frame after "Load" until the
+// request completes, the loading text is drawn (its glyph quads laid out) with the picture,
+// so the covered frames repeat the first one. Its font is not used by the levels: it went
+// with the text at the end of each switch and had to load again.
+int SwitchBackAndForth() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return 10;
+    InterfaceManager* screens = InterfaceManager::Instance();
+    BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+    if (!InProcessGame::SwitchTo("demo_hall")) return 11;
+    const RefPtr<CoreUI::Text> text = screens->GetLoadingView()->GetLoadingText();
+    if (!text.IsValid()) return 12;
+    const char* const levels[] = {"demo_study", "demo_hall", "demo_study"};
+    for (int s = 0; s < 3; s++) {
+        unit->SetLevelToSwitch(levels[s]);
+        Frames(1);  // "Load": the last frame of the old level is captured
+        if (!screens->IsLoadScreenShown()) return 20 + s;
+        for (int frame = 1; screens->IsLoadScreenShown() && frame < 2000; frame++) {
+            Frames(1);
+            if (!screens->IsLoadScreenShown()) break;
+            const QuarvelText::FontServer::TextCacheEntry* entry =
+                QuarvelText::FontServer::Instance()->FindCacheEntry(text->GetRenderId());
+            if (!entry || entry->quads.IsEmpty()) {
+                std::printf("switch to %s: covered frame %d without the loading text\n", levels[s], frame);
+                std::fflush(stdout);
+                return 30 + s;
+            }
+        }
+        if (!InProcessGame::SwitchTo(levels[s])) return 40 + s;
+    }
+    app.Close();
+    return 0;
+}
+
+TEST(InterfaceManagerTest, TheLoadingTextIsDrawnFromTheFirstCoveredFrameOfEverySwitch) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/ui/levelswitch.xml")) << "no demo content in " << home;
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, SwitchBackAndForth);
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
 }

@@ -342,12 +342,32 @@ TEST_F(FontTest, TheServerCachesLayoutsPerElementAndAppliesTheOneFontRule) {
     EXPECT_EQ(fonts->FindCacheEntry(1)->layouts, 3);
     EXPECT_FLOAT_EQ(vertices[0].z, 0.3f);
 
-    // Two elements share the font; releasing the first keeps it, the second unloads it.
+    // Two elements share the font; releasing the first keeps it in use, releasing the second
+    // keeps it loaded for reuse: a text shown again draws with its page at once.
     fonts->DrawTextElement(stream, text(2, 10, "test_font"), 10.0f, matrix44());
     fonts->ReleaseTextCache(1);
-    EXPECT_TRUE(fonts->HasFont("test_font"));
+    EXPECT_TRUE(fonts->GetReleasedFonts().IsEmpty());
     fonts->ReleaseTextCache(2);
-    EXPECT_FALSE(fonts->HasFont("test_font"));
+    ASSERT_TRUE(fonts->HasFont("test_font"));
+    EXPECT_EQ(fonts->GetReleasedFonts().Size(), 1);
+    EXPECT_EQ(fonts->DrawTextElement(stream, text(3, 10, "test_font"), 10.0f, matrix44()), 18);
+    EXPECT_TRUE(fonts->GetReleasedFonts().IsEmpty());  // in use again
+    fonts->ReleaseTextCache(3);
+
+    // Only so many released fonts stay: the one released longest ago goes first, and a font
+    // released again counts from then.
+    const char* const others[] = {"kept_a", "kept_b", "kept_c", "kept_d"};
+    for (int32_t i = 0; i < 4; i++) fonts->DrawTextElement(stream, text(10 + i, 10, others[i]), 10.0f, matrix44());
+    fonts->ReleaseTextCache(10);
+    fonts->DrawTextElement(stream, text(20, 10, "test_font"), 10.0f, matrix44());
+    fonts->ReleaseTextCache(20);  // now released after kept_a
+    for (int32_t i = 1; i < 4; i++) fonts->ReleaseTextCache(10 + i);
+    static_assert(QuarvelText::FontServer::KeptReleasedFonts == 4);
+    EXPECT_FALSE(fonts->HasFont("kept_a"));
+    EXPECT_NE(font->GetPageTexture(), nullptr) << "a kept font keeps its page";
+    EXPECT_TRUE(fonts->HasFont("test_font"));
+    for (const char* name : {"kept_b", "kept_c", "kept_d"}) EXPECT_TRUE(fonts->HasFont(name)) << name;
+    EXPECT_EQ(fonts->GetReleasedFonts().Size(), 4);
 
     fonts->SetOneFontName("test_font");
     fonts->LoadFont("test_fo24");   // differs only in its last two characters: its own font

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "coreui/render/messages/loadfinished.h"
 #include "coreui/render/messages/videofinished.h"
 #include "coreui/render/uirenderdata.h"
 #include "io/assignregistry.h"
@@ -389,6 +390,51 @@ TEST_F(VideoTest, RecordsShowingOneVideoStepItOnceAndKeepItWhileAnyShowsIt) {
     EXPECT_NEAR(video->GetUploadCount() - uploads, 25, 2);
     renderer->FlushElement(record(3, true), false);
     EXPECT_FALSE(videos->HasVideo("video:talker/talker.ogv"));
+    renderer->Close();
+}
+
+// The loading screen's opaque capture of the last frame over a playing video: the video
+// cannot be seen, so it neither advances nor decodes; once the picture fades it goes on
+// from where it stood.
+TEST_F(VideoTest, AVideoUnderTheOpaqueCaptureStandsStillUntilUncovered) {
+    RefPtr<CoreUI::CoreUIRenderer> renderer = CoreUI::CoreUIRenderer::Create();
+    renderer->Open();
+    renderer->Update(0, 0.5);
+    const point corners[4] = {point(0, 0, 0), point(0, 256, 0), point(256, 256, 0), point(256, 0, 0)};
+    Array<CoreUI::UIRenderData> shown;
+    shown.Append(CoreUI::UIRenderData::VideoQuad(2, 2, corners, 1, "video:talker/talker.ogv", "talker", true,
+                                                 float4(1, 1, 1, 1), false, true));
+    renderer->SetRenderElements(shown);
+    RefPtr<Video> video = renderer->GetVideos()[2];
+    double time = 1.0;
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; i++) renderer->Update(0, time += 0.02);
+    };
+    run(50);
+    const int32_t before = video->GetDecodedFrames();
+    EXPECT_NEAR(before, 25, 2);
+
+    RefPtr<CoreUI::LoadFinished> request = CoreUI::LoadFinished::Create();
+    renderer->OnLoadFinished(request);
+    RefPtr<CoreGraphics::Texture> captured = CoreGraphics::Texture::Create();
+    captured->CopyFromBackBuffer(1024, 768);  // no device: an empty frame without alpha
+    renderer->GetLastLevelTexture()->SetResource(captured.Get());
+    const float2 uv[4] = {float2(0, 0), float2(1, 0), float2(1, 1), float2(0, 1)};
+    const point screen[4] = {point(-1, 1, 0), point(1, 1, 0), point(1, -1, 0), point(-1, -1, 0)};
+    auto picture = [&](float alpha) {
+        return CoreUI::UIRenderData::Quad(10, float4(1, 1, 1, alpha), 100, uv, screen, 7, "last_level_texture",
+                                          CoreUI::UIRenderData::ElementQuad);
+    };
+    Array<CoreUI::UIRenderData> cover;
+    cover.Append(picture(1.0f));
+    renderer->SetRenderElements(cover);
+    run(50);
+    EXPECT_EQ(video->GetDecodedFrames(), before) << "covered";
+    EXPECT_NEAR(video->GetPlayTime(), 1.0, 0.05);
+
+    renderer->UpdateElement(picture(0.9f));  // the fade lets the level show through
+    run(50);
+    EXPECT_NEAR(video->GetDecodedFrames(), before + 25, 2);
     renderer->Close();
 }
 

@@ -83,10 +83,6 @@ bool IsHotspotName(const String& name) { return std::strstr(name.AsCharPtr(), Ho
 
 }  // namespace
 
-/// The candidates under the pointer in pick order: enabled entities first, then the
-/// disabled visible ones, each in the entity manager's order. One walk over the level's
-/// entities, each read from its table row in place; the depth and whether it is a hotspot
-/// are noted for the finders.
 int32_t Painting::PickColumnsOf(const Attr::AttributeTable* values) const {
     int32_t at = -1;
     for (int32_t i = 0; i < pickTables.Size(); i++) {

@@ -69,6 +69,10 @@ public:
     virtual void LoadFromDb(const RefPtr<Db::Reader>& reader);
     virtual bool HandlesDrops() const;
     virtual bool HandlesDragStop() const;
+    /// Whether the game reacts to an entity's enable message ("Actions::SetEnable"): sent
+    /// for every entity enabled or disabled, it is handed only to a game that does. None
+    /// does here; a game that reacts to it overrides this.
+    virtual bool TakesEntityEnable() const { return false; }
     /// Won, skipped or finished: completed, announced to the manager, saved from now on.
     virtual void Finish();
 

@@ -203,11 +203,23 @@ void MiniGamesManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
         &Q2DInputFeature::StartDrag::Id,      &Q2DInputFeature::StopDrag::Id,
         &Q2DGameFeature::CountDressStat::Id,  &Q2DInputFeature::Drop::Id,
         &Q2DGameFeature::WrongItemPlaced::Id, &Q2DGameFeature::InputMute::Id,
-        &Actions::SetEnable::Id,              &Q2DGraphicsFeature::AnimationFinished::Id,
+        &Q2DGraphicsFeature::AnimationFinished::Id,
         &Q2DInputFeature::Clicked::Id,        &Q2DGameFeature::UseItemInMinigame::Id,
         &Q2DInputFeature::EmptyClick::Id,     &CoreUI::UIEvent::Id,
     };
     const Messaging::MessageId id = msg->GetId();
+    if (id == &Actions::SetEnable::Id) {
+        // Every entity enabled or disabled sends one: looked at only when a running game
+        // takes it, before the current game is looked for.
+        bool taken = false;
+        for (int32_t i = 0; i < games.Size() && !taken; i++) {
+            taken = games[i]->GetState() == MiniGame::Running && games[i]->TakesEntityEnable();
+        }
+        if (!taken) return;
+        RefPtr<MiniGame> game = GetCurrentGame();
+        if (game.IsValid() && game->TakesEntityEnable()) game->HandleMessage(msg);
+        return;
+    }
     for (const Messaging::MessageId routed : currentGameIds) {
         if (id == routed) {
             if (RefPtr<MiniGame> game = GetCurrentGame()) game->HandleMessage(msg);

@@ -12,6 +12,10 @@
 #include "game/entity.h"
 #include "minigames/minigame.h"
 
+namespace Attr {
+class AttributeTable;
+}
+
 class Painting : public MiniGame {
     VANTRIS_DECLARE_CLASS(Painting)
 public:
@@ -79,8 +83,30 @@ private:
         float depth;
         bool hotspot;
     };
+    /// Where the cells the pointer test reads lie in one table: found once per table and
+    /// again only after its rows or columns changed, since a level's entities alternate
+    /// between a few tables on every walk.
+    struct PickColumns {
+        const Attr::AttributeTable* table = nullptr;
+        uint64_t serial = 0;
+        uint64_t rowChanges = 0;
+        int32_t enabled = -1;
+        int32_t visible = -1;
+        int32_t transform = -1;
+        int32_t inputSize = -1;
+        int32_t clickMask = -1;
+        int32_t name = -1;
+        /// Where the enabled, visible, size and transform cells lie in a row, in bytes from
+        /// the row's first column's cell (-1: no such column).
+        intptr_t enabledAt = -1;
+        intptr_t visibleAt = -1;
+        intptr_t transformAt = -1;
+        intptr_t inputSizeAt = -1;
+    };
     /// Fills pickHits with the candidates under the pointer in pick order.
     void CollectCandidates() const;
+    /// The index in pickTables of the table's columns, found or refreshed as needed.
+    int32_t PickColumnsOf(const Attr::AttributeTable* table) const;
 
     String dragStartHotspot;
     int32_t placedCount;
@@ -89,6 +115,10 @@ private:
     // Reused by every look-up under the pointer (three at the end of each drag).
     mutable Array<PickHit> pickHits;
     mutable Array<PickHit> pickLater;
+    mutable Array<PickColumns> pickTables;
+    // The category last tested and whether it is one of the ignored: hits mostly share one.
+    mutable String pickCategory;
+    mutable bool pickCategoryIgnored = false;
 };
 
 VANTRIS_REGISTER_CLASS(Painting);

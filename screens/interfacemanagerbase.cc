@@ -22,6 +22,7 @@
 #include "render/input/keyboard.h"
 #include "screens/views/baseloadingview.h"
 #include "screens/views/basepauseview.h"
+#include "script/actions/setenable.h"
 #include "script/conditions/condition.h"
 
 VANTRIS_IMPLEMENT_CLASS(InterfaceManagerBase, "INMB", Game::Manager)
@@ -240,6 +241,8 @@ void InterfaceManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
         escapeAllowed_ = static_cast<Q2DGameFeature::SetEscape*>(msg.Get())->enabled;
     } else if (msg->CheckId(Q2DGameFeature::SetSurveyWindow::Id)) {
         ShowSurvey();
+    } else if (msg->CheckId(Actions::SetEnable::Id)) {
+        SendEnableToViews(msg);
     } else {
         SendToViews(msg);
     }
@@ -248,6 +251,16 @@ void InterfaceManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
 void InterfaceManagerBase::SendToViews(const RefPtr<Messaging::Message>& msg) {
     // Messages come every frame, and a handler may change the views or send again.
     viewWalk_.ForEach(views_, [&](const RefPtr<ViewContainer>& view) { view->HandleMessage(msg); });
+}
+
+void InterfaceManagerBase::SendEnableToViews(const RefPtr<Messaging::Message>& msg) {
+    // Every entity enabled or disabled in the scene sends one, and few views react to it.
+    bool wanted = false;
+    for (int32_t i = 0; i < views_.Size() && !wanted; i++) wanted = views_.ValueAtIndex(i)->WantsEntityEnable();
+    if (!wanted) return;
+    viewWalk_.ForEach(views_, [&](const RefPtr<ViewContainer>& view) {
+        if (view->WantsEntityEnable()) view->HandleMessage(msg);
+    });
 }
 
 // --- switching and overlays ---------------------------------------------------------------

@@ -122,6 +122,8 @@ public:
 protected:
     /// Hands the message to every screen in ascending type order.
     void SendToViews(const RefPtr<Messaging::Message>& msg);
+    /// Hands an entity's enable message to the screens that want it.
+    void SendEnableToViews(const RefPtr<Messaging::Message>& msg);
     /// The current level's name (empty without a game feature).
     static String CurrentLevel();
 

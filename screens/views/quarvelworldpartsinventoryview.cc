@@ -664,6 +664,8 @@ void QuarvelWorldPartsInventoryView::HandleMessage(const RefPtr<Messaging::Messa
     }
 }
 
+bool QuarvelWorldPartsInventoryView::WantsEntityEnable() const { return pictograms_.Size() > 0 || ViewManager::WantsEntityEnable(); }
+
 bool QuarvelWorldPartsInventoryView::OfferHintToParts() {
     RefPtr<Db::Reader> reader = LevelRows("_Instance_Item");
     if (!reader.IsValid() || !EntityManager::HasInstance()) return false;

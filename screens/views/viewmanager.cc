@@ -101,6 +101,13 @@ void ViewManager::SetHideReleasesTexture(bool release) {
     for (const RefPtr<CoreUI::Window>& window : windows_) window->SetHideReleasesTexture(release);
 }
 
+bool ViewManager::WantsEntityEnable() const {
+    for (const RefPtr<ViewManager>& child : childViews_) {
+        if (child->WantsEntityEnable()) return true;
+    }
+    return false;
+}
+
 RefPtr<ViewManager> ViewManager::FindChildView(const String& name) const {
     for (const RefPtr<ViewManager>& child : childViews_) {
         if (child->GetName() == name) return child;

@@ -47,6 +47,11 @@ class ViewManager : public Game::Manager {
     /// The first window with the title (byte for byte), else the first found by a child view,
     /// else null.
     virtual RefPtr<CoreUI::Window> FindWindow(const String& title) const;
+    /// Whether the view reacts to an entity's enable message ("Actions::SetEnable"): the
+    /// interface manager hands those, sent for every entity enabled or disabled, only to
+    /// views that do. Here: whether a child view wants it. A view that reacts to it in its
+    /// HandleMessage overrides this.
+    virtual bool WantsEntityEnable() const;
 
     /// Hands the child the windows of its wanted titles (found with this view's FindWindow;
     /// missing ones skipped), appends it to the child views and activates it.

@@ -9,6 +9,7 @@
 #include "game/messages/q2dgamefeature/minigamefinished.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "script/actions/finishminigame.h"
+#include "script/actions/setenable.h"
 #include "tests/minigames/minigamesworld.h"
 
 namespace MiniGamesTest {
@@ -114,11 +115,24 @@ TEST_F(MiniGamesManagerTest, OnlyTheOneRunningGameOfTheLevelGetsTheRoutedMessage
     EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Clicked", "testGame got ItemFound",
                                                            "testGame got UseItemInMinigame"}));
 
+    // An entity's enable message, sent for every entity enabled or disabled, reaches the
+    // level's game only when that game takes it; one on another level does not count.
+    auto enable = [&] { Send(RefPtr<Messaging::Message>(Actions::SetEnable::Create())); };
+    Log().clear();
+    enable();
+    Game("TestGame")->takesEnable = true;
+    enable();
+    EXPECT_TRUE(Matching(" got ").empty());
+    Game("testGame")->takesEnable = true;
+    enable();
+    EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Actions::SetEnable"}));
+
     // A second running game on the level: the routed messages, drops and drag stops reach
     // nobody; the hint question still reaches every running game, on every level.
     manager->StartGame("plain");
     Log().clear();
     click();
+    enable();
     EXPECT_FALSE(manager->CurrentGameHandlesDrops());
     Send(RefPtr<Messaging::Message>(Q2DGameFeature::Hint::Create()));
     EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Hint", "TestGame got Hint"}));

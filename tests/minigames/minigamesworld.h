@@ -127,6 +127,9 @@ public:
         ParseHiddenItems(reader->GetString(Attr::ItemsState));
     }
     void SetHandlesDrops(bool value) { handlesDrops = value; }
+    bool TakesEntityEnable() const override { return takesEnable; }
+
+    bool takesEnable = false;
 
     int frames = 0;
     std::function<void()> onFrame;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "game/categorymanager.h"
 #include "game/messages/q2dgamefeature/setemitterpositionmode.h"
 #include "game/messages/q2dgamefeature/skipclicked.h"
 #include "game/messages/q2dinputfeature/drop.h"
@@ -308,6 +309,39 @@ TEST_F(PaintingGame, FindersPickByDepthAndOnEqualDepthByOrder) {
     EXPECT_TRUE(game->FindHotspotUnderPointer().IsValid());
     PointAt(290, 150);
     EXPECT_FALSE(game->FindPieceUnderPointer(Painting::Topmost).IsValid());
+}
+
+TEST_F(PaintingGame, EntitiesOfIgnoredCategoriesAreNeverPiecesAndRowsAddedLaterCount) {
+    BeginPainting("");
+    PointAt(245, 145);  // hotspot_2_1, where piece 1_4 lies
+    EXPECT_EQ(game->FindPieceUnderPointer(Painting::Topmost)->GetString(Attr::Name), "1_4");
+    // New rows of the tile table in front of it, after the finders have read that table.
+    auto add = [&](int n, const char* name, const char* category) {
+        Array<Attr::Attribute> attrs;
+        attrs.Append(Attr::Attribute(Attr::Guid, Guid::FromString(E(n).c_str())));
+        attrs.Append(Attr::Attribute(Attr::Name, name));
+        matrix44 at;
+        at.set_position(float4(200, 100, 9900, 1));
+        attrs.Append(Attr::Attribute(Attr::Transform, at));
+        attrs.Append(Attr::Attribute(Attr::Q2DInputSize, float4(90, 90, 0, 0)));
+        attrs.Append(Attr::Attribute(Attr::Q2DVisible, true));
+        attrs.Append(Attr::Attribute(Attr::Q2DEnabled, true));
+        const CategoryManager::InstanceRow row = CategoryManager::Instance()->CreateInstanceFromAttrs("Tile", attrs);
+        RefPtr<Game::Entity> entity = Game::Entity::Create();
+        entity->SetCategory(category);
+        entity->SetValueTable(row.GetValueTable());
+        entity->SetRow(row.GetRow());
+        CategoryManager::Instance()->BindEntity(row, entity.Get());
+        EntityManager::Instance()->AttachEntity(entity);
+    };
+    for (const char* ignored : {"Particle", "Container", "Hint", "Anchor", "Closeup"}) {
+        add(900 + int(std::strlen(ignored)), ignored, ignored);
+        EXPECT_EQ(game->FindPieceUnderPointer(Painting::Topmost)->GetString(Attr::Name), "1_4") << ignored;
+        EXPECT_EQ(game->FindHotspotUnderPointer()->GetString(Attr::Name), "hotspot_2_1") << ignored;
+    }
+    add(950, "front", "Tile");
+    EXPECT_EQ(game->FindPieceUnderPointer(Painting::Topmost)->GetString(Attr::Name), "front");
+    EXPECT_EQ(game->FindPieceUnderPointer(Painting::Lowest)->GetString(Attr::Name), "1_4");
 }
 
 TEST_F(PaintingGame, AReleaseOffEveryHotspotSlidesThePieceBack) {

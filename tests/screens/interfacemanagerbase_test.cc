@@ -24,6 +24,7 @@
 #include "screens/interfacemanager.h"
 #include "screens/views/baseloadingview.h"
 #include "screens/views/basepauseview.h"
+#include "script/actions/setenable.h"
 #include "script/conditions/condition.h"
 #include "tests/screens/screensworld.h"
 
@@ -50,7 +51,16 @@ class ProbeScreen : public ViewContainer {
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
         Log().push_back(std::string(GetName().AsCharPtr()) + " got " + msg->GetTypeRecord()->GetName().AsCharPtr());
     }
+    bool WantsEntityEnable() const override { return wantsEnable || ViewContainer::WantsEntityEnable(); }
     bool blocked = false;
+    bool wantsEnable = false;
+};
+
+// A part of a screen that may want entities' enable messages.
+class ProbeChildView : public ViewManager {
+    VANTRIS_DECLARE_CLASS(ProbeChildView)
+    bool WantsEntityEnable() const override { return wantsEnable; }
+    bool wantsEnable = false;
 };
 
 // Counts the key messages it is handed.
@@ -85,6 +95,7 @@ class ProbeInterfaceManager : public InterfaceManagerBase {
 }  // namespace ScreensTest
 
 VANTRIS_IMPLEMENT_CLASS(ScreensTest::ProbeScreen, "TSPS", ViewContainer)
+VANTRIS_IMPLEMENT_CLASS(ScreensTest::ProbeChildView, "TSPC", ViewManager)
 VANTRIS_IMPLEMENT_CLASS(ScreensTest::KeyListener, "TSKL", Conditions::Condition)
 VANTRIS_IMPLEMENT_CLASS(ScreensTest::ProbeInterfaceManager, "TSIM", InterfaceManagerBase)
 
@@ -231,6 +242,26 @@ TEST_F(InterfaceManagerTest, SetInterfaceWithoutANameShowsOrHidesTheCurrentScree
                                                "choose got Q2DGameFeature::SetInterface"}))
         << "in ascending type order";
     EXPECT_DEATH(SetInterface("Nowhere"), "Unknown interface type!");
+}
+
+TEST_F(InterfaceManagerTest, AnEntitysEnableMessageReachesOnlyTheScreensThatWantIt) {
+    Activate();
+    Send(Actions::SetEnable::Create());
+    EXPECT_TRUE(Log().empty()) << "no screen wants it";
+    // A screen wants it itself or for a child view, to which it hands it on.
+    Probe(InterfaceManagerBase::Credits)->wantsEnable = true;
+    RefPtr<ScreensTest::ProbeChildView> child = ScreensTest::ProbeChildView::Create();
+    Probe(InterfaceManagerBase::PlayScreen)->AddChildView(child.Cast<ViewManager>());
+    Send(Actions::SetEnable::Create());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"credits got Actions::SetEnable"}));
+    Log().clear();
+    child->wantsEnable = true;
+    Send(Actions::SetEnable::Create());
+    EXPECT_EQ(Log(), (std::vector<std::string>{"play got Actions::SetEnable", "credits got Actions::SetEnable"}));
+    // Other messages still reach every screen.
+    Log().clear();
+    Send(Q2DGameFeature::HidePauseScreen::Create());
+    EXPECT_EQ(std::count_if(Log().begin(), Log().end(), [](const std::string& entry) { return entry.find(" got ") != std::string::npos; }), 6);
 }
 
 TEST_F(InterfaceManagerTest, KeysGoToTheListenersAndToNoScreen) {

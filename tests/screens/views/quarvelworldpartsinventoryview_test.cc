@@ -131,6 +131,18 @@ TEST_F(PartsTest, ItListensToTheInventoryFromActivationNotOnlyOnceShown) {
     EXPECT_FALSE(inventoryManager->HasPort(hidden.Cast<Messaging::Port>()));
 }
 
+// The interface manager hands an entity's enable message only to screens that want it: the
+// bar wants it while it shows parts (an enabled part's pictogram lights up again), and the
+// play screen for the bar among its child views.
+TEST_F(PartsTest, ItWantsTheEntitiesEnableMessagesWhileItShowsParts) {
+    EXPECT_FALSE(parts->WantsEntityEnable());
+    EXPECT_FALSE(playScreen->WantsEntityEnable());
+    Pictogram("gem_1", 350, 680);
+    EXPECT_TRUE(parts->WantsEntityEnable());
+    playScreen->AddChildView(parts.Cast<ViewManager>());
+    EXPECT_TRUE(playScreen->WantsEntityEnable());
+}
+
 TEST_F(PartsTest, APartBelongsToTheItemBeforeItsNumber) {
     struct Case {
         const char* part;

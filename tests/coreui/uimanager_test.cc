@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,64 @@ TEST_F(UIManagerTest, TheTopWindowTakesTheMouseUnlessBlocked) {
     highLog->events.clear();
     Mouse(220, 220, true);
     EXPECT_TRUE(highLog->events.empty());
+}
+
+TEST_F(UIManagerTest, TheRoutedElementHoldsUntilAnythingHitTestsReadChanges) {
+    RefPtr<UITest::EventLog> log(new UITest::EventLog), otherLog(new UITest::EventLog);
+    RefPtr<Window> w = ListeningWindow("w", log.Get());
+    RefPtr<Window> other = ListeningWindow("other", otherLog.Get());
+    RefPtr<Element> e = MakeElement("e", 100, 100, 40, 40);
+    w->GetCanvas()->AddChild(e);
+    RefPtr<Element> cover = MakeElement("cover", 600, 600, 40, 40);
+    other->GetCanvas()->AddChild(cover);
+    RefPtr<Window> unattached = MakeWindow("unattached");
+    const float2 at(100.0f / 1024.0f, 100.0f / 768.0f);
+    const float2 nowhere(400.0f / 1024.0f, 400.0f / 768.0f);
+    RefPtr<Element> found;
+
+    Mouse(100, 100);
+    ASSERT_TRUE(manager->RoutedElementAt(w.Get(), at, found));
+    EXPECT_EQ(found, e);
+    EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));        // another point
+    EXPECT_FALSE(manager->RoutedElementAt(other.Get(), at, found));         // not the window on top
+
+    // Over no window: every attached window answers nothing there, others test themselves.
+    Mouse(400, 400);
+    ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
+    EXPECT_FALSE(found.IsValid());
+    EXPECT_FALSE(manager->RoutedElementAt(unattached.Get(), nowhere, found));
+
+    // Whatever changes what a hit test reads ends the answer until the next routing.
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"moved", [&] { e->SetPosition(float2(400, 400)); }},
+        {"hidden", [&] { e->SetVisible(false); }},
+        {"shown", [&] { e->SetVisible(true); }},
+        {"ignoring input", [&] { e->SetIgnoreInput(true); }},
+        {"taking input", [&] { e->SetIgnoreInput(false); }},
+        {"added", [&] { w->GetCanvas()->AddChild(MakeElement("new", 700, 700, 10, 10)); }},
+        {"removed", [&] { w->GetCanvas()->RemoveChild(w->GetCanvas()->GetChildren().Back()); }},
+        {"window hidden", [&] { other->Hide(); }},
+        {"window shown", [&] { other->Show(); }},
+        {"window drawn higher", [&] { other->SetDrawBase(other->GetDrawBase() + 1); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Mouse(400, 400);
+        ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
+        c.apply();
+        EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));
+    }
+    Mouse(400, 400);
+    ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
+    EXPECT_EQ(found, e);  // moved there by the first change
+
+    // A blocked window routes nothing, so its element is not known.
+    w->SetInputBlocked(true);
+    Mouse(400, 400);
+    EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));
 }
 
 TEST_F(UIManagerTest, CarriedItemsFitInto55PixelsAndReturnToTheirSize) {

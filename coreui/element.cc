@@ -419,11 +419,23 @@ void Element::Update() {
 
 void Element::PostEvent(int32_t type, int32_t button) {
     if (window_ == nullptr || !window_->HasDispatcher()) return;
-    RefPtr<UIEvent> event = UIEvent::Create();
-    event->SetSender(RefPtr<Element>(this));
-    event->SetType(type);
-    event->SetButton(button);
-    window_->SendEvent(event);
+    // Hovering posts two events a frame: one event object serves again and again.
+    {
+        RefPtr<UIEvent> event(Messaging::Reuse(postedEvent_));
+        event->SetSender(RefPtr<Element>(this));
+        event->SetType(type);
+        event->SetButton(button);
+        event->SetKey(UIEvent::NoKey);
+        window_->SendEvent(event);
+    }
+    // A receiver that kept it has it; otherwise it lets go of this element (no cycle). (A
+    // receiver that made this element post again may have left none.)
+    if (!postedEvent_.IsValid()) return;
+    if (postedEvent_->GetRefCount() > 1) {
+        postedEvent_ = nullptr;
+    } else {
+        postedEvent_->SetSender(RefPtr<Element>());
+    }
 }
 
 void Element::OnMouseOver(const float2&) { PostEvent(UIEvent::MouseOver, UIEvent::NoButton); }

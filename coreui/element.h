@@ -31,6 +31,7 @@ class XmlReader;
 
 namespace CoreUI {
 
+class UIEvent;
 class Window;
 
 class Element : public Core::RefCounted {
@@ -294,6 +295,7 @@ protected:
     bool layoutDirty_;
     bool attached_;
     bool hitGrowQueued_;  // in the root canvas's list of children whose hit area grew
+    RefPtr<UIEvent> postedEvent_;  // PostEvent's event, sent again while no receiver keeps it
 
     friend class Window;
     friend class Canvas;

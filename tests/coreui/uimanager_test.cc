@@ -229,6 +229,43 @@ TEST_F(UIManagerTest, TheRoutedElementHoldsUntilAnythingHitTestsReadChanges) {
     EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));
 }
 
+// Keeps every UIEvent it receives.
+class KeepingLog : public Messaging::Port {
+public:
+    std::vector<RefPtr<UIEvent>> kept;
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(UIEvent::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override { kept.push_back(msg.Cast<UIEvent>()); }
+};
+
+TEST_F(UIManagerTest, AnEventAReceiverKeptIsNeverSentAgain) {
+    // Hovering sends events every frame from one event object while nobody keeps it.
+    RefPtr<UITest::EventLog> log(new UITest::EventLog);
+    RefPtr<Window> w = ListeningWindow("w", log.Get());
+    RefPtr<KeepingLog> keeper(new KeepingLog);
+    keeper->RegisterAcceptedMessages();
+    w->GetDispatcher()->AttachPort(keeper.Cast<Messaging::Port>());
+    RefPtr<Element> a = MakeElement("a", 100, 100, 40, 40);
+    RefPtr<Element> b = MakeElement("b", 300, 100, 40, 40);
+    w->GetCanvas()->AddChild(a);
+    w->GetCanvas()->AddChild(b);
+    Mouse(100, 100, true);
+    Mouse(300, 100);
+    ASSERT_EQ(keeper->kept.size(), 6u);  // a: over, hover, down; a: leave; b: over, hover
+    const std::vector<std::pair<const char*, int32_t>> expected = {
+        {"a", UIEvent::MouseOver}, {"a", UIEvent::MouseHover}, {"a", UIEvent::ButtonDown},
+        {"a", UIEvent::MouseLeave}, {"b", UIEvent::MouseOver}, {"b", UIEvent::MouseHover}};
+    for (size_t i = 0; i < expected.size(); i++) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(keeper->kept[i]->GetSender().IsValid());
+        EXPECT_STREQ(keeper->kept[i]->GetSender()->GetId().AsCharPtr(), expected[i].first);
+        EXPECT_EQ(keeper->kept[i]->GetType(), expected[i].second);
+    }
+    EXPECT_EQ(Types(*log), "a:7 a:9 a:11/0 a:8 b:7 b:9 ");
+}
+
 TEST_F(UIManagerTest, CarriedItemsFitInto55PixelsAndReturnToTheirSize) {
     const struct {
         float w, h, carriedW, carriedH;

@@ -19,10 +19,14 @@ bool InputFocusLost() {
 }  // namespace
 
 Canvas::Canvas() = default;
-Canvas::~Canvas() = default;
+Canvas::~Canvas() { DropGrownChildren(); }
 
 void Canvas::Register() { Element::Register(); }
-void Canvas::Unregister() { Element::Unregister(); }
+void Canvas::Unregister() {
+    Element::Unregister();
+    DropGrownChildren();
+    boundsState_ = BoundsInvalid;
+}
 
 void Canvas::Update() {
     // Everything freezes while the game is in the background, unless it is loading.
@@ -57,10 +61,131 @@ void Canvas::Render() {
 }
 
 bool Canvas::HitTest(const float2& point) {
+    // Only a root hears of the changes under it (a canvas placed under another element
+    // tests its children every time).
+    if (parent_ == nullptr) {
+        if (boundsState_ == BoundsInvalid) RebuildHitBounds();
+        if (!grown_.IsEmpty()) TakeGrownChildren();
+        if (!InsideKeptBounds(point)) return false;
+    }
     for (int32_t i = 0; i < children_.Size(); i++) {
         if (children_[i]->HitTest(point)) return true;
     }
+    // A miss inside bounds that may be too large makes them exact again.
+    if (parent_ == nullptr && boundsState_ == BoundsLoose) RebuildHitBounds();
     return false;
+}
+
+namespace {
+constexpr int32_t MaxGrownChildren = 32;
+
+/// `area`/`bounds` := their union with `childArea`/`childBounds`.
+void UniteHitArea(int32_t& area, FloatRect& bounds, int32_t childArea, const FloatRect& childBounds) {
+    if (childArea == Element::NoHit || area == Element::HitAnywhere) return;
+    // An empty or undefined rectangle (a NaN) holds no point.
+    if (childArea == Element::HitInBounds &&
+        !(childBounds.left <= childBounds.right && childBounds.top <= childBounds.bottom)) {
+        return;
+    }
+    if (childArea == Element::HitAnywhere || area == Element::NoHit) {
+        area = childArea;
+        bounds = childBounds;
+        return;
+    }
+    bounds.set(childBounds.left < bounds.left ? childBounds.left : bounds.left,
+               childBounds.top < bounds.top ? childBounds.top : bounds.top,
+               childBounds.right > bounds.right ? childBounds.right : bounds.right,
+               childBounds.bottom > bounds.bottom ? childBounds.bottom : bounds.bottom);
+}
+}  // namespace
+
+int32_t Canvas::UniteChildBounds(FloatRect& bounds) const {
+    int32_t area = NoHit;
+    FloatRect child;
+    for (int32_t i = 0; i < children_.Size() && area != HitAnywhere; i++) {
+        UniteHitArea(area, bounds, children_[i]->HitBounds(child), child);
+    }
+    return area;
+}
+
+int32_t Canvas::HitBounds(FloatRect& bounds) const { return UniteChildBounds(bounds); }
+
+void Canvas::RebuildHitBounds() {
+    DropGrownChildren();
+    hitArea_ = UniteChildBounds(hitBounds_);
+    boundsState_ = BoundsExact;
+}
+
+void Canvas::TakeGrownChildren() {
+    FloatRect bounds;
+    for (int32_t i = 0; i < grown_.Size(); i++) {
+        Element* child = grown_[i];
+        child->hitGrowQueued_ = false;
+        UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
+    }
+    grown_.Clear();
+}
+
+void Canvas::TakeGrownChild(Element* child) {
+    FloatRect bounds;
+    UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
+    child->hitGrowQueued_ = false;
+    const int32_t index = grown_.FindIndex(child);
+    if (index != -1) grown_.EraseIndex(index);
+}
+
+void Canvas::DropGrownChildren() {
+    for (int32_t i = 0; i < grown_.Size(); i++) grown_[i]->hitGrowQueued_ = false;
+    grown_.Clear();
+}
+
+bool Canvas::InsideKeptBounds(const float2& p) const {
+    return hitArea_ == HitAnywhere || (hitArea_ == HitInBounds && hitBounds_.inside(p.x(), p.y()));
+}
+
+int32_t Canvas::GetKeptHitBounds(FloatRect& bounds, bool& exact) {
+    if (boundsState_ == BoundsInvalid) RebuildHitBounds();
+    if (!grown_.IsEmpty()) TakeGrownChildren();
+    bounds = hitBounds_;
+    exact = boundsState_ == BoundsExact;
+    return hitArea_;
+}
+
+void Canvas::OnHitAreaChanged(Element* child, bool grows) {
+    BumpHitGeneration();
+    if (boundsState_ == BoundsInvalid) return;
+    if (child == this) {
+        if (grows) {
+            boundsState_ = BoundsInvalid;
+            DropGrownChildren();
+        } else {
+            boundsState_ = BoundsLoose;
+        }
+        return;
+    }
+    // What was there may be in the bounds still; they are made exact again when a point
+    // falls inside them and nothing is hit.
+    boundsState_ = BoundsLoose;
+    if (!grows) {
+        // A child that may be leaving the tree leaves the list, its area taken now.
+        if (child->hitGrowQueued_) TakeGrownChild(child);
+        return;
+    }
+    if (child->hitGrowQueued_) return;
+    // A tree changing wholesale (laid out, moved as one) is looked at again in full.
+    if (grown_.Size() >= MaxGrownChildren) {
+        boundsState_ = BoundsInvalid;
+        DropGrownChildren();
+        return;
+    }
+    child->hitGrowQueued_ = true;
+    grown_.Append(child);
+}
+
+void Canvas::SetParent(const RefPtr<Element>& parent) {
+    Element::SetParent(parent);
+    DropGrownChildren();
+    boundsState_ = BoundsInvalid;
 }
 
 void Canvas::MoveWithChildren(const float2& p) {

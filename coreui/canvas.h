@@ -1,6 +1,8 @@
 // CoreUI::Canvas: the root element of a window. It draws nothing itself; it updates and
 // renders its children, answers hit tests through them, moves its whole tree with its
-// animator and removes children whose one-shot effect has finished.
+// animator and removes children whose one-shot effect has finished. As the root of a tree
+// it keeps the bounds of where its children can be hit, so that a point outside costs one
+// rectangle test.
 #pragma once
 
 #include "coreui/element.h"
@@ -12,6 +14,8 @@ class Canvas : public Element {
 
     Canvas();
     ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     void Register() override;
     void Unregister() override;
@@ -22,11 +26,41 @@ class Canvas : public Element {
     void Render() override;
     /// True when any child is hit; the canvas's own rectangle is not tested.
     bool HitTest(const float2& point) override;
+    /// The union of the children's.
+    int32_t HitBounds(FloatRect& bounds) const override;
+    /// Notes a child whose hit area grew (its bounds are taken at the next hit test), or
+    /// that the kept bounds may be too large.
+    void OnHitAreaChanged(Element* child, bool grows) override;
+    /// A canvas placed under another element no longer keeps bounds of its own.
+    void SetParent(const RefPtr<Element>& parent) override;
     /// Moves the whole tree.
     void MoveWithChildren(const float2& pixels) override;
 
     /// Own colour := colour; every direct child keeps its r, g, b and takes the alpha.
     void SetColorWithChildren(const float4& colour);
+
+    /// The kept bounds: NoHit, HitInBounds or HitAnywhere as HitBounds answers, and whether
+    /// they are exact (no larger than the union of the children's). Rebuilt when needed.
+    int32_t GetKeptHitBounds(FloatRect& bounds, bool& exact);
+
+private:
+    enum BoundsState { BoundsInvalid = 0, BoundsLoose = 1, BoundsExact = 2 };
+    /// The union of the children's hit bounds into `bounds`.
+    int32_t UniteChildBounds(FloatRect& bounds) const;
+    void RebuildHitBounds();
+    /// Unites the bounds of the children that grew since the last look.
+    void TakeGrownChildren();
+    /// Unites the child's bounds and takes it out of the list.
+    void TakeGrownChild(Element* child);
+    bool InsideKeptBounds(const float2& point) const;
+    void DropGrownChildren();
+
+    // Children whose hit area may have grown, each once. Not owning: a child is taken out of
+    // the list when it leaves the tree (it is told so while still in it).
+    Array<Element*> grown_;
+    FloatRect hitBounds_;
+    int32_t hitArea_ = NoHit;
+    int32_t boundsState_ = BoundsInvalid;
 };
 
 }  // namespace CoreUI

@@ -26,7 +26,13 @@ constexpr float ScreenHeight = 768.0f;
 float GameFrameTime() {
     return GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
 }
+
+thread_local uint32_t hitGeneration = 0;
 }  // namespace
+
+uint32_t Element::HitGeneration() { return hitGeneration; }
+
+void Element::BumpHitGeneration() { hitGeneration++; }
 
 Element::Element()
     : drawOrder(-1),
@@ -53,7 +59,8 @@ Element::Element()
       hovered_(false),
       ignoreInput_(false),
       layoutDirty_(true),
-      attached_(false) {
+      attached_(false),
+      hitGrowQueued_(false) {
     for (int32_t i = 0; i < 4; i++) {
         cornerOffsets_[i] = float2(0.0f, 0.0f);
         vertices_[i] = point(0.0f, 0.0f, 0.0f);
@@ -87,7 +94,7 @@ void Element::ParseXmlAttributes(IO::XmlReader* reader) {
         uv_ = reader->GetFloat4("defaultUV");
         dirty = true;
     }
-    ignoreInput_ = reader->HasAttr("ignoreInput") ? reader->GetBool("ignoreInput") : false;
+    SetIgnoreInput(reader->HasAttr("ignoreInput") ? reader->GetBool("ignoreInput") : false);
     blinking_ = reader->HasAttr("blinking") ? reader->GetBool("blinking") : false;
     if (blinking_) {
         blinkColor_ = reader->GetFloat4("blinkColor");
@@ -102,6 +109,7 @@ void Element::SetCentre(const float2& c) {
     const float h = rect_.height();
     rect_.set(c.x() - w * 0.5f, c.y() - h * 0.5f, c.x() + w * 0.5f, c.y() + h * 0.5f);
     layoutDirty_ = true;
+    NoteHitChange(true);
 }
 
 float2 Element::GetCentre() const { return float2(rect_.centerx(), rect_.centery()); }
@@ -110,6 +118,7 @@ void Element::SetSizeNormalised(const float2& s) {
     const float2 c = GetCentre();
     rect_.set(c.x() - s.x() * 0.5f, c.y() - s.y() * 0.5f, c.x() + s.x() * 0.5f, c.y() + s.y() * 0.5f);
     layoutDirty_ = true;
+    NoteHitChange(true);
 }
 
 float2 Element::GetSizeNormalised() const { return float2(rect_.width(), rect_.height()); }
@@ -136,6 +145,7 @@ float2 Element::GetSize() const { return float2(rect_.width() * ScreenWidth, rec
 void Element::MoveBy(const float2& d) {
     rect_.set(rect_.left + d.x(), rect_.top + d.y(), rect_.right + d.x(), rect_.bottom + d.y());
     layoutDirty_ = true;
+    NoteHitChange(true);
     for (int32_t i = 0; i < children_.Size(); i++) children_[i]->MoveBy(d);
 }
 
@@ -215,6 +225,18 @@ void Element::SetVisible(bool v) {
     if (visible_ && registered_) HideRender();
     visible_ = v;
     dirty = true;
+    NoteHitChange(v);
+}
+
+void Element::SetIgnoreInput(bool ignore) {
+    if (ignore == ignoreInput_) return;
+    ignoreInput_ = ignore;
+    NoteHitChange(!ignore);
+}
+
+void Element::SetId(const String& id) {
+    id_ = id;
+    if (parent_ != nullptr) parent_->NoteHitChange(true);
 }
 
 void Element::SetEnabled(bool e) { enabled_ = e; }
@@ -227,23 +249,36 @@ void Element::AddChild(const RefPtr<Element>& child) {
     child->SetParent(RefPtr<Element>(this));
     child->SetWindow(RefPtr<Window>(window_));
     child->Register();
+    child->NoteHitChange(true);
 }
 
-void Element::AppendChild(const RefPtr<Element>& child) { children_.Append(child); }
+void Element::AppendChild(const RefPtr<Element>& child) {
+    children_.Append(child);
+    // Not its parent, but it may be this element's mask.
+    NoteHitChange(true);
+}
 
 void Element::RemoveChild(const RefPtr<Element>& child) {
     RefPtr<Element> keep = child;  // the erase below may drop the last reference
+    // Told while it is still in the tree (an element that is not registered is not told by
+    // Unregister).
+    if (keep->parent_ == this) keep->NoteHitChange(false);
     keep->Unregister();
     const int32_t index = children_.FindIndex(keep);
-    if (index != -1) children_.EraseIndex(index);
+    if (index != -1) {
+        children_.EraseIndex(index);
+        NoteHitChange(false);
+    }
 }
 
 void Element::DetachChild(const RefPtr<Element>& child) {
     const int32_t index = children_.FindIndex(child);
     if (index != -1) {
         RefPtr<Element> keep = child;
+        if (keep->parent_ == this) keep->NoteHitChange(false);  // while it is in the tree
         children_.EraseIndex(index);
         keep->attached_ = false;
+        NoteHitChange(false);
     }
 }
 
@@ -267,7 +302,11 @@ RefPtr<Window> Element::GetWindow() const { return RefPtr<Window>(window_); }
 
 RefPtr<Element> Element::GetSelfRef() { return RefPtr<Element>(this); }
 
-void Element::SetParent(const RefPtr<Element>& parent) { parent_ = parent.Get(); }
+void Element::SetParent(const RefPtr<Element>& parent) {
+    if (parent_ != nullptr) NoteHitChange(false);
+    parent_ = parent.Get();
+    NoteHitChange(true);
+}
 
 void Element::SetWindow(const RefPtr<Window>& window) { window_ = window.Get(); }
 
@@ -275,11 +314,13 @@ void Element::Register() {
     if (registered_) return;
     registered_ = true;
     renderId_ = UIManager::HasInstance() ? UIManager::Instance()->AcquireElementId() : 0;
+    NoteHitChange(true);
 }
 
 void Element::Unregister() {
     if (!registered_) return;
     RefPtr<Element> keep(this);  // a parent's list may hold the last reference
+    NoteHitChange(false);
     attached_ = false;
     if (IsFocused()) ClearFocus();
     for (int32_t i = 0; i < children_.Size(); i++) children_[i]->Unregister();
@@ -299,6 +340,28 @@ void Element::Unregister() {
 bool Element::HitTest(const float2& p) {
     if (!registered_ || ignoreInput_ || !IsVisible()) return false;
     return rect_.inside(p.x(), p.y());
+}
+
+int32_t Element::OwnHitBounds(FloatRect& bounds) const {
+    if (!registered_ || ignoreInput_ || !IsVisible()) return NoHit;
+    bounds = rect_;
+    return HitInBounds;
+}
+
+int32_t Element::HitBounds(FloatRect& bounds) const { return OwnHitBounds(bounds); }
+
+void Element::OnHitAreaChanged(Element*, bool) {}
+
+void Element::NoteHitChange(bool grows) {
+    // Only the root keeps what its tree answers (a window's canvas); it learns which of its
+    // direct children the change is under.
+    Element* child = this;
+    Element* root = this;
+    while (root->parent_ != nullptr) {
+        child = root;
+        root = root->parent_;
+    }
+    root->OnHitAreaChanged(child, grows);
 }
 
 bool Element::HitTestPixels(const float2& p) {
@@ -356,11 +419,23 @@ void Element::Update() {
 
 void Element::PostEvent(int32_t type, int32_t button) {
     if (window_ == nullptr || !window_->HasDispatcher()) return;
-    RefPtr<UIEvent> event = UIEvent::Create();
-    event->SetSender(RefPtr<Element>(this));
-    event->SetType(type);
-    event->SetButton(button);
-    window_->SendEvent(event);
+    // Hovering posts two events a frame: one event object serves again and again.
+    {
+        RefPtr<UIEvent> event(Messaging::Reuse(postedEvent_));
+        event->SetSender(RefPtr<Element>(this));
+        event->SetType(type);
+        event->SetButton(button);
+        event->SetKey(UIEvent::NoKey);
+        window_->SendEvent(event);
+    }
+    // A receiver that kept it has it; otherwise it lets go of this element (no cycle). (A
+    // receiver that made this element post again may have left none.)
+    if (!postedEvent_.IsValid()) return;
+    if (postedEvent_->GetRefCount() > 1) {
+        postedEvent_ = nullptr;
+    } else {
+        postedEvent_->SetSender(RefPtr<Element>());
+    }
 }
 
 void Element::OnMouseOver(const float2&) { PostEvent(UIEvent::MouseOver, UIEvent::NoButton); }

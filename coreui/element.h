@@ -31,6 +31,7 @@ class XmlReader;
 
 namespace CoreUI {
 
+class UIEvent;
 class Window;
 
 class Element : public Core::RefCounted {
@@ -38,6 +39,8 @@ class Element : public Core::RefCounted {
 
     /// Focus directions of GetNeighbour.
     enum Direction { Up = 0, Down = 1, Left = 2, Right = 3 };
+    /// Answers of HitBounds.
+    enum HitArea { NoHit = 0, HitInBounds = 1, HitAnywhere = 2 };
 
     Element();
     ~Element() override;
@@ -73,7 +76,16 @@ class Element : public Core::RefCounted {
     virtual void Render();
     virtual void DebugRender();
     /// Normalised point; edges included; fails when hidden, unregistered or ignoring input.
+    /// A class that overrides it overrides HitBounds to match.
     virtual bool HitTest(const float2& point);
+    /// Where HitTest can answer true: NoHit (nowhere), HitInBounds (only inside `bounds`,
+    /// normalised, edges included; a larger rectangle is allowed) or HitAnywhere. Windows
+    /// keep the union over their elements so that a mouse outside costs one test.
+    virtual int32_t HitBounds(FloatRect& bounds) const;
+    /// Told at the root of a tree when what some element under it answers to hit tests may
+    /// have changed; `child` is the root's direct child on the way (the root itself for its
+    /// own changes), `grows` whether the hit area may have grown. Nothing here.
+    virtual void OnHitAreaChanged(Element* child, bool grows);
     /// The same in virtual-screen pixels.
     virtual bool HitTestPixels(const float2& pixels);
     /// Appends every hit descendant, deeper elements before their ancestors.
@@ -145,7 +157,8 @@ class Element : public Core::RefCounted {
     bool IsAttached() const { return attached_; }
 
     // ---- Identity -----------------------------------------------------------------------
-    void SetId(const String& id) { id_ = id; }
+    /// A child's id decides whether it is its parent's mask.
+    void SetId(const String& id);
     const String& GetId() const { return id_; }
     int32_t GetRenderId() const { return renderId_; }
     bool IsRegistered() const { return registered_; }
@@ -155,7 +168,7 @@ class Element : public Core::RefCounted {
     bool IsVisible() const;
     bool IsEnabled() const;
     bool GetVisibleFlag() const { return visible_; }
-    void SetIgnoreInput(bool ignore) { ignoreInput_ = ignore; }
+    void SetIgnoreInput(bool ignore);
     bool IsIgnoringInput() const { return ignoreInput_; }
     bool IsDraggable() const { return draggable; }
     void SetHovered(bool hovered) { hovered_ = hovered; }
@@ -165,6 +178,12 @@ class Element : public Core::RefCounted {
     bool GetUpdateWhileHidden() const { return updateWhileHidden; }
     bool IsLaidOut() const { return laidOut_; }
     bool IsLayoutDirty() const { return layoutDirty_; }
+
+    /// Counts every change that may alter what a hit test answers (elements moved, shown,
+    /// hidden, added, removed, taking or ignoring input; windows attached, shown, hidden).
+    /// Per thread: an interface lives on one thread.
+    static uint32_t HitGeneration();
+    static void BumpHitGeneration();
 
     // ---- Geometry in normalised units ---------------------------------------------------
     void SetCentre(const float2& centre);
@@ -241,6 +260,11 @@ protected:
     void SetPositionBase(const float2& pixels);
     /// Recomputes `vertices_` from the size, angle and corner offsets (layoutDirty).
     void ComputeVertices();
+    /// Tells the root of the tree (OnHitAreaChanged) that this element's hit area may have
+    /// changed; called after the change when it `grows`.
+    void NoteHitChange(bool grows);
+    /// The base HitBounds, without the virtual call.
+    int32_t OwnHitBounds(FloatRect& bounds) const;
 
     String id_;
     bool visible_;
@@ -270,8 +294,11 @@ protected:
     bool ignoreInput_;
     bool layoutDirty_;
     bool attached_;
+    bool hitGrowQueued_;  // in the root canvas's list of children whose hit area grew
+    RefPtr<UIEvent> postedEvent_;  // PostEvent's event, sent again while no receiver keeps it
 
     friend class Window;
+    friend class Canvas;
 };
 
 }  // namespace CoreUI

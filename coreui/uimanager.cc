@@ -161,11 +161,13 @@ void UIManager::InsertAttachedWindow(int32_t index, const RefPtr<Window>& window
     } else {
         attachedWindows_.Insert(index < 0 ? 0 : index, window);
     }
+    Element::BumpHitGeneration();
 }
 
 void UIManager::DetachWindow(const RefPtr<Window>& window) {
     const int32_t index = attachedWindows_.FindIndex(window);
     if (index != -1) attachedWindows_.EraseIndex(index);
+    Element::BumpHitGeneration();
 }
 
 void UIManager::DetachAllWindows() {
@@ -175,6 +177,7 @@ void UIManager::DetachAllWindows() {
         // A window that Detach did not take out (null, or not found) must not loop forever.
         if (!attachedWindows_.IsEmpty() && attachedWindows_[0] == first) attachedWindows_.EraseIndex(0);
     }
+    Element::BumpHitGeneration();
 }
 
 void UIManager::AddLoadScreenWindow(const RefPtr<Window>& window) {
@@ -279,8 +282,16 @@ void UIManager::ProcessInput(const MouseState& mouse) {
     mousePixelPosition_ = mouse.pixels;
     mousePosition_ = float2(mouse.pixels.x() / UiScreenWidth, mouse.pixels.y() / UiScreenHeight);
     RefPtr<Window> window = TopWindowAt(mousePosition_);
+    route_.valid = true;
+    route_.generation = Element::HitGeneration();
+    route_.point = mousePosition_;
+    route_.window = window.Get();
+    route_.elementKnown = false;
+    route_.element = nullptr;
     if (!window.IsValid() || window->IsInputBlocked()) return;
     RefPtr<Element> element = window->ChildAt(mousePosition_);
+    route_.elementKnown = true;
+    route_.element = element.Get();
     if (hoveredElement_.IsValid() && hoveredElement_ != element) {
         RefPtr<Element> left = hoveredElement_;
         hoveredElement_ = element;
@@ -330,6 +341,29 @@ RefPtr<Window> UIManager::TopWindowAt(const float2& point) const {
 }
 
 bool UIManager::IsMouseOverWindow() const { return TopWindowAt().IsValid(); }
+
+bool UIManager::RoutedElementAt(const Window* window, const float2& point, RefPtr<Element>& element) const {
+    if (!route_.valid || window == nullptr || route_.generation != Element::HitGeneration() ||
+        route_.point.x() != point.x() || route_.point.y() != point.y()) {
+        return false;
+    }
+    if (route_.window == window) {
+        if (!route_.elementKnown) return false;
+        element = RefPtr<Element>(route_.element);
+        return true;
+    }
+    if (route_.window != nullptr) return false;
+    // No window was hit: every one in the list was tested and found nothing (one that is
+    // hidden has no element that shows; one not marked attached was not really tested).
+    if (!window->IsAttached()) return false;
+    for (int32_t i = 0; i < attachedWindows_.Size(); i++) {
+        if (attachedWindows_[i].Get() == window) {
+            element = nullptr;
+            return true;
+        }
+    }
+    return false;
+}
 
 // ---- Render ids -------------------------------------------------------------------------
 

@@ -100,6 +100,11 @@ public:
     /// The same at a normalised point.
     RefPtr<Window> TopWindowAt(const float2& point) const;
     bool IsMouseOverWindow() const;
+    /// What the last routing found under `point` in `window` when nothing a hit test reads
+    /// has changed since (Element::HitGeneration) and the routing answers for that window:
+    /// it was the window on top there (its element, null for none), or no window was hit and
+    /// this one was among those tested (null). False when the caller must test itself.
+    bool RoutedElementAt(const Window* window, const float2& point, RefPtr<Element>& element) const;
 
     // Render ids.
     /// The most recently released id, else the next new one (the first is 0).
@@ -159,6 +164,17 @@ private:
     Array<RefPtr<Window>> pauseWindows_;
     float2 cursorItemSavedSize_;
     ScenePartner* scenePartner_;
+    // The last routing: the point, the window on top (null: none), whether its element was
+    // looked for and which it was (not owned: only read while the generation holds).
+    struct Route {
+        bool valid = false;
+        bool elementKnown = false;
+        uint32_t generation = 0;
+        float2 point{0.0f, 0.0f};
+        const Window* window = nullptr;
+        Element* element = nullptr;
+    };
+    Route route_;
 };
 
 }  // namespace CoreUI

@@ -46,15 +46,34 @@ void Window::ClearWindowLinks(Element* element) {
     if (element->window_ == this) element->window_ = nullptr;
 }
 
+// Whatever changes which window takes the mouse counts as a hit-test change.
+
+void Window::SetAttached(bool attached) {
+    attached_ = attached;
+    Element::BumpHitGeneration();
+}
+
+void Window::SetCanvas(const RefPtr<Canvas>& canvas) {
+    canvas_ = canvas;
+    Element::BumpHitGeneration();
+}
+
+void Window::SetDrawBase(int32_t base) {
+    drawBase_ = base;
+    Element::BumpHitGeneration();
+}
+
 void Window::Attach() {
     if (UIManager::HasInstance()) UIManager::Instance()->AttachWindow(RefPtr<Window>(this));
     attached_ = true;
+    Element::BumpHitGeneration();
 }
 
 void Window::Detach() {
     RefPtr<Window> keep(this);  // the manager's list may hold the last reference
     attached_ = false;
     hidden_ = false;
+    Element::BumpHitGeneration();
     if (canvas_.IsValid()) {
         canvas_->Unregister();
         canvas_ = nullptr;
@@ -68,6 +87,7 @@ void Window::Show() {
     if (hidden_) {
         if (canvas_.IsValid()) canvas_->SetVisible(true);
         hidden_ = false;
+        Element::BumpHitGeneration();
     }
 }
 
@@ -75,6 +95,7 @@ void Window::Hide() {
     if (!hidden_ && attached_) {
         if (canvas_.IsValid()) canvas_->SetVisible(false);
         hidden_ = true;
+        Element::BumpHitGeneration();
     }
     if (!UIRenderer::HasInstance()) return;
     if (hideReleasesTexture_) {

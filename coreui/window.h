@@ -64,7 +64,7 @@ class Window : public Core::RefCounted {
     /// Attached and hidden.
     bool IsHidden() const { return attached_ && hidden_; }
     bool IsAttached() const { return attached_; }
-    void SetAttached(bool attached) { attached_ = attached; }
+    void SetAttached(bool attached);
     void SetInputBlocked(bool blocked) { inputBlocked_ = blocked; }
     bool IsInputBlocked() const { return inputBlocked_; }
     void SetTitle(const String& title) { title_ = title; }
@@ -84,9 +84,9 @@ class Window : public Core::RefCounted {
     double GetFadeIn() const { return fadeIn_; }
     double GetFadeOut() const { return fadeOut_; }
     void SetHideReleasesTexture(bool release) { hideReleasesTexture_ = release; }
-    void SetCanvas(const RefPtr<Canvas>& canvas) { canvas_ = canvas; }
+    void SetCanvas(const RefPtr<Canvas>& canvas);
     const RefPtr<Canvas>& GetCanvas() const { return canvas_; }
-    void SetDrawBase(int32_t base) { drawBase_ = base; }
+    void SetDrawBase(int32_t base);
     int32_t GetDrawBase() const { return drawBase_; }
 
     /// Alignment texts to values and back; anything else is fatal.

@@ -91,12 +91,28 @@ void Button::Render() {
     SetVisualState(Normal);
 }
 
+namespace {
+const String& MaskChildId() {
+    static const String id("mask");
+    return id;
+}
+}  // namespace
+
 bool Button::HitTest(const float2& point) {
-    if (IsVisible()) {
-        RefPtr<Element> mask = FindChildById("mask");
+    // A button without children has no mask to look for.
+    if (IsVisible() && !GetChildren().IsEmpty()) {
+        RefPtr<Element> mask = FindChildById(MaskChildId());
         if (mask.IsValid()) return mask->HitTest(point);
     }
     return Element::HitTest(point);
+}
+
+int32_t Button::HitBounds(FloatRect& bounds) const {
+    if (IsVisible() && !GetChildren().IsEmpty()) {
+        RefPtr<Element> mask = FindChildById(MaskChildId());
+        if (mask.IsValid()) return mask->HitBounds(bounds);
+    }
+    return OwnHitBounds(bounds);
 }
 
 void Button::OnLeftHeld(const float2& /*mousePosition*/) {

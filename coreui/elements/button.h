@@ -37,6 +37,7 @@ public:
     /// The "mask" child's hit test when the button is visible and has one, else the
     /// element hit test.
     bool HitTest(const float2& point) override;
+    int32_t HitBounds(FloatRect& bounds) const override;
     /// Runs one frame of every action of the script.
     void OnLeftHeld(const float2& mousePosition) override;
     void OnFocusGained() override;

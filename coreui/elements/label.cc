@@ -47,4 +47,12 @@ bool Label::HitTest(const float2& point) {
     return Element::HitTest(point);
 }
 
+int32_t Label::HitBounds(FloatRect& bounds) const {
+    static const String MaskId("mask");
+    if (GetChildren().IsEmpty()) return OwnHitBounds(bounds);
+    RefPtr<Element> mask = FindChildById(MaskId);
+    if (mask.IsValid()) return mask->HitBounds(bounds);
+    return OwnHitBounds(bounds);
+}
+
 }  // namespace CoreUI

@@ -19,6 +19,7 @@ public:
     /// The "mask" child's hit test when there is one (whatever the label's own visibility),
     /// else the element hit test.
     bool HitTest(const float2& point) override;
+    int32_t HitBounds(FloatRect& bounds) const override;
 
     /// One frame of an element's animator as labels and buttons apply it: every track, the
     /// position through MoveWithChildren; the animator is dropped once it stops running.

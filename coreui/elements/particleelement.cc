@@ -37,7 +37,10 @@ void ParticleElement::ParseXmlAttributes(IO::XmlReader* reader) {
     dirty = true;
 }
 
-void ParticleElement::Register() { registered_ = true; }
+void ParticleElement::Register() {
+    registered_ = true;
+    NoteHitChange(true);
+}
 
 void ParticleElement::Unregister() {
     if (!IsRegistered()) return;

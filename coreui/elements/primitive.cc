@@ -14,7 +14,7 @@ Primitive::~Primitive() = default;
 
 void Primitive::ParseXmlAttributes(IO::XmlReader* reader) {
     Element::ParseXmlAttributes(reader);
-    type_ = reader->GetString("type");
+    SetType(reader->GetString("type"));
     if (type_ != "polygon") return;
     const Array<String> pieces = reader->GetString("vertexes").Tokenize(",");
     // Pairs of numbers; an odd last number has no partner and is left out.
@@ -27,6 +27,26 @@ void Primitive::ParseXmlAttributes(IO::XmlReader* reader) {
 void Primitive::SetCornerOffsets(const FixedArray<float2>& offsets) {
     polygon_.Clear();
     for (int32_t i = 0; i < offsets.Size(); i++) polygon_.Append(offsets[i]);
+    NoteHitChange(true);
+}
+
+void Primitive::SetType(const String& type) {
+    type_ = type;
+    NoteHitChange(true);
+}
+
+int32_t Primitive::HitBounds(FloatRect& bounds) const {
+    if (type_ == "circle") {
+        const float2 centre = GetPosition();
+        const float2 size = GetSize();
+        const float radius = (size.x() > size.y() ? size.x() : size.y()) / 2.0f + 1.0f;
+        bounds.set((centre.x() - radius) / 1024.0f, (centre.y() - radius) / 768.0f, (centre.x() + radius) / 1024.0f,
+                   (centre.y() + radius) / 768.0f);
+        return HitInBounds;
+    }
+    if (type_ == "box") return OwnHitBounds(bounds);
+    if (type_ == "polygon" && polygon_.Size() < 3) return NoHit;
+    return HitAnywhere;
 }
 
 bool Primitive::HitTest(const float2& point) {

@@ -22,13 +22,16 @@ public:
     /// type hits everywhere. Circle and polygon ignore visibility and registration, so a
     /// hidden mask still shapes its parent's clickable area.
     bool HitTest(const float2& point) override;
+    /// The circle's square (a pixel larger, for rounding), the box's rectangle; a polygon
+    /// and any other type may be hit anywhere.
+    int32_t HitBounds(FloatRect& bounds) const override;
     /// Takes any number of vertices (the polygon's), not only four corners.
     void SetCornerOffsets(const FixedArray<float2>& offsets) override;
     /// Nothing: no animator, no children, no record.
     void Update() override;
     void Render() override;
 
-    void SetType(const String& type) { type_ = type; }
+    void SetType(const String& type);
     const String& GetType() const { return type_; }
     const Array<float2>& GetVertices() const { return polygon_; }
 

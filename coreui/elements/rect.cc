@@ -59,6 +59,12 @@ bool Rect::HitTest(const float2& point) {
     return r.left <= point.x() && point.x() <= r.right && r.top <= point.y() && point.y() <= r.bottom;
 }
 
+int32_t Rect::HitBounds(FloatRect& bounds) const {
+    if (!IsRegistered() || !IsVisible()) return NoHit;
+    bounds = GetRect();
+    return HitInBounds;
+}
+
 void Rect::HideRender() {
     for (int32_t i = 0; i < pieces_.Size(); i++) pieces_.ValueAtIndex(i)->HideRender();
 }

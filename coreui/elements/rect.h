@@ -22,6 +22,7 @@ public:
     /// Registered, visible up the parent chain and the point inside the rectangle (the
     /// ignore-input flag is not consulted).
     bool HitTest(const float2& point) override;
+    int32_t HitBounds(FloatRect& bounds) const override;
     /// Hides the four edges.
     void HideRender() override;
 

@@ -26,6 +26,7 @@ void VideoElement::ParseXmlAttributes(IO::XmlReader* reader) {
 void VideoElement::SetVisible(bool visible) {
     visible_ = visible;
     dirty = true;
+    NoteHitChange(visible);
 }
 
 void VideoElement::Render() {

@@ -114,6 +114,7 @@ void QuarvelWorldInventoryView::OnDeactivate() {
         if (parent.IsValid()) parent->RemoveChild(slot.element);
     }
     slots_.Clear();
+    uncommitted_ = 0;
     tooltip_ = nullptr;
     tooltipText_ = nullptr;
 }
@@ -143,6 +144,7 @@ void QuarvelWorldInventoryView::OnResetGame() {
         if (canvas.IsValid() && canvas->HasChild(slot.element)) canvas->RemoveChild(slot.element);
     }
     slots_.Clear();
+    uncommitted_ = 0;
 }
 
 // --- messages -----------------------------------------------------------------------------
@@ -186,6 +188,7 @@ void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, 
     slot.itemGuid = element->GetItemGuid();
     slot.element = element;
     slot.committed = takeToCursor;
+    if (!takeToCursor) uncommitted_++;
     slot.state = 2;
     slot.item = AsItem(element);
     slots_.Append(slot);
@@ -218,16 +221,21 @@ void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, 
 }
 
 void QuarvelWorldInventoryView::CheckArrivals() {
+    // Asked every frame: nothing to look at once every item has landed.
+    if (uncommitted_ == 0) return;
     // Landing the talisman removes its slot, so walk from the end.
     for (int32_t i = slots_.Size() - 1; i >= 0; i--) {
         if (i < slots_.Size() && !slots_[i].committed) CheckArrival(i);
     }
+    uncommitted_ = 0;
+    for (const InventorySlot& slot : slots_) uncommitted_ += slot.committed ? 0 : 1;
 }
 
 void QuarvelWorldInventoryView::CheckArrival(int32_t index) {
     InventorySlot& slot = slots_[index];
     if (slot.committed || slot.state != 2 || slot.element->animator.IsValid()) return;
     slot.committed = true;
+    uncommitted_--;
     slot.element->draggable = true;
     RefPtr<CoreUI::Canvas> canvas = GetCanvas();
     if (slot.element->GetId() != TalismanId) {
@@ -264,6 +272,7 @@ void QuarvelWorldInventoryView::CommitPendingItems() {
     for (int32_t i = 0; i < slots_.Size(); i++) {
         if (slots_[i].committed) continue;
         slots_[i].committed = true;
+        uncommitted_--;
         slots_[i].element->draggable = true;
         RecordItem(i);
     }
@@ -290,7 +299,9 @@ void QuarvelWorldInventoryView::RemoveItemByGuid(const Guid& itemGuid) {
     if (!RemoveFromOrder(slotOrder_, itemGuid.AsString())) return;
     slotOrderGuids_.Clear();
     for (int32_t n = 0; n < slotOrder_.Size(); n++) slotOrderGuids_.Append(Guid::FromString(slotOrder_[n]));
-    slots_.EraseIndex(FindSlot(itemGuid));
+    const int32_t erased = FindSlot(itemGuid);
+    if (!slots_[erased].committed) uncommitted_--;
+    slots_.EraseIndex(erased);
     RelayoutAll();
     ShowVisibleSlots();
     if (slotOrder_.Size() % 2 == 0) scrollUpPending_ = true;
@@ -399,7 +410,8 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     const float shift = ScrollStep * float(rowDelta);
     for (int32_t i = 0; i < slots_.Size(); i++) {
         InventorySlot& slot = slots_[i];
-        if (slotShown_[i]) {
+        const bool shown = slotShown_[i];
+        if (shown) {
             MoveSlot(i, rowDelta);
         } else if (slot.placePending) {
             // Out of view since an earlier scroll and still: only its noted place moves.
@@ -409,8 +421,11 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
         } else {
             MoveSlot(i, rowDelta);
         }
+        // As ApplyShownSlots, in the same pass.
+        if (slot.element->GetVisibleFlag() == shown) continue;
+        if (shown) ApplyPendingPlace(slot);
+        slot.element->SetVisible(shown);
     }
-    ApplyShownSlots();
 }
 
 CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) {
@@ -544,9 +559,14 @@ void QuarvelWorldInventoryView::CreateTooltip() {
 void QuarvelWorldInventoryView::UpdateTooltip() {
     if (!tooltip_.IsValid() || GetWindows().IsEmpty()) return;
     const float2 size = tooltip_->GetSize();
-    const float2 mouse =
-        CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetMousePixelPosition() : float2(-1.0f, -1.0f);
-    RefPtr<CoreUI::Element> hit = GetWindows()[0]->ChildAt(float2(mouse.x() / 1024.0f, mouse.y() / 768.0f));
+    CoreUI::UIManager* ui = CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance() : nullptr;
+    const float2 mouse = ui ? ui->GetMousePixelPosition() : float2(-1.0f, -1.0f);
+    const float2 point(mouse.x() / 1024.0f, mouse.y() / 768.0f);
+    // The routing has mostly looked at this point already; its answer holds while nothing
+    // has changed and it answers for this window.
+    const RefPtr<CoreUI::Window>& window = GetWindows()[0];
+    RefPtr<CoreUI::Element> hit;
+    if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) hit = window->ChildAt(point);
     String name;
     if (hit.IsValid() && !hit->IsIgnoringInput()) {
         for (const InventorySlot& slot : slots_) {

@@ -143,6 +143,7 @@ private:
     bool scrollUpRequested_;
     bool scrollUpPending_;
     mutable int32_t restHint_ = 0;  // AllAtRest's first slot to look at
+    int32_t uncommitted_ = 0;       // slots not yet recorded (still flying in)
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,101 @@ TEST_F(UIManagerTest, TheTopWindowTakesTheMouseUnlessBlocked) {
     highLog->events.clear();
     Mouse(220, 220, true);
     EXPECT_TRUE(highLog->events.empty());
+}
+
+TEST_F(UIManagerTest, TheRoutedElementHoldsUntilAnythingHitTestsReadChanges) {
+    RefPtr<UITest::EventLog> log(new UITest::EventLog), otherLog(new UITest::EventLog);
+    RefPtr<Window> w = ListeningWindow("w", log.Get());
+    RefPtr<Window> other = ListeningWindow("other", otherLog.Get());
+    RefPtr<Element> e = MakeElement("e", 100, 100, 40, 40);
+    w->GetCanvas()->AddChild(e);
+    RefPtr<Element> cover = MakeElement("cover", 600, 600, 40, 40);
+    other->GetCanvas()->AddChild(cover);
+    RefPtr<Window> unattached = MakeWindow("unattached");
+    const float2 at(100.0f / 1024.0f, 100.0f / 768.0f);
+    const float2 nowhere(400.0f / 1024.0f, 400.0f / 768.0f);
+    RefPtr<Element> found;
+
+    Mouse(100, 100);
+    ASSERT_TRUE(manager->RoutedElementAt(w.Get(), at, found));
+    EXPECT_EQ(found, e);
+    EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));        // another point
+    EXPECT_FALSE(manager->RoutedElementAt(other.Get(), at, found));         // not the window on top
+
+    // Over no window: every attached window answers nothing there, others test themselves.
+    Mouse(400, 400);
+    ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
+    EXPECT_FALSE(found.IsValid());
+    EXPECT_FALSE(manager->RoutedElementAt(unattached.Get(), nowhere, found));
+
+    // Whatever changes what a hit test reads ends the answer until the next routing.
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"moved", [&] { e->SetPosition(float2(400, 400)); }},
+        {"hidden", [&] { e->SetVisible(false); }},
+        {"shown", [&] { e->SetVisible(true); }},
+        {"ignoring input", [&] { e->SetIgnoreInput(true); }},
+        {"taking input", [&] { e->SetIgnoreInput(false); }},
+        {"added", [&] { w->GetCanvas()->AddChild(MakeElement("new", 700, 700, 10, 10)); }},
+        {"removed", [&] { w->GetCanvas()->RemoveChild(w->GetCanvas()->GetChildren().Back()); }},
+        {"window hidden", [&] { other->Hide(); }},
+        {"window shown", [&] { other->Show(); }},
+        {"window drawn higher", [&] { other->SetDrawBase(other->GetDrawBase() + 1); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        Mouse(400, 400);
+        ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
+        c.apply();
+        EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));
+    }
+    Mouse(400, 400);
+    ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
+    EXPECT_EQ(found, e);  // moved there by the first change
+
+    // A blocked window routes nothing, so its element is not known.
+    w->SetInputBlocked(true);
+    Mouse(400, 400);
+    EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));
+}
+
+// Keeps every UIEvent it receives.
+class KeepingLog : public Messaging::Port {
+public:
+    std::vector<RefPtr<UIEvent>> kept;
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(UIEvent::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override { kept.push_back(msg.Cast<UIEvent>()); }
+};
+
+TEST_F(UIManagerTest, AnEventAReceiverKeptIsNeverSentAgain) {
+    // Hovering sends events every frame from one event object while nobody keeps it.
+    RefPtr<UITest::EventLog> log(new UITest::EventLog);
+    RefPtr<Window> w = ListeningWindow("w", log.Get());
+    RefPtr<KeepingLog> keeper(new KeepingLog);
+    keeper->RegisterAcceptedMessages();
+    w->GetDispatcher()->AttachPort(keeper.Cast<Messaging::Port>());
+    RefPtr<Element> a = MakeElement("a", 100, 100, 40, 40);
+    RefPtr<Element> b = MakeElement("b", 300, 100, 40, 40);
+    w->GetCanvas()->AddChild(a);
+    w->GetCanvas()->AddChild(b);
+    Mouse(100, 100, true);
+    Mouse(300, 100);
+    ASSERT_EQ(keeper->kept.size(), 6u);  // a: over, hover, down; a: leave; b: over, hover
+    const std::vector<std::pair<const char*, int32_t>> expected = {
+        {"a", UIEvent::MouseOver}, {"a", UIEvent::MouseHover}, {"a", UIEvent::ButtonDown},
+        {"a", UIEvent::MouseLeave}, {"b", UIEvent::MouseOver}, {"b", UIEvent::MouseHover}};
+    for (size_t i = 0; i < expected.size(); i++) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(keeper->kept[i]->GetSender().IsValid());
+        EXPECT_STREQ(keeper->kept[i]->GetSender()->GetId().AsCharPtr(), expected[i].first);
+        EXPECT_EQ(keeper->kept[i]->GetType(), expected[i].second);
+    }
+    EXPECT_EQ(Types(*log), "a:7 a:9 a:11/0 a:8 b:7 b:9 ");
 }
 
 TEST_F(UIManagerTest, CarriedItemsFitInto55PixelsAndReturnToTheirSize) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "coreui/elements/label.h"
 #include "tests/coreui/uifixture.h"
 
 using namespace CoreUI;
@@ -55,6 +58,73 @@ TEST_F(WindowTest, AlignmentPlacesTheCanvasAndItsChildren) {
         EXPECT_NEAR(child->GetPosition().x(), c.cx + 10, 1e-3f);
         EXPECT_NEAR(child->GetPosition().y(), c.cy + 20, 1e-3f);
     }
+}
+
+// Whether any child of the canvas takes the pixel, asked of each child (the canvas's kept
+// bounds play no part).
+bool AnyChildHit(const RefPtr<Window>& w, float x, float y) {
+    for (const RefPtr<Element>& child : w->GetCanvas()->GetChildren()) {
+        if (child->HitTest(float2(x / 1024.0f, y / 768.0f))) return true;
+    }
+    return false;
+}
+
+TEST_F(WindowTest, KeptHitBoundsFollowEveryChangeOfTheElements) {
+    RefPtr<Window> w = MakeWindow("w");
+    w->Attach();
+    RefPtr<Canvas> canvas = w->GetCanvas();
+    RefPtr<Element> a = MakeElement("a", 100, 100, 40, 40);
+    canvas->AddChild(a);
+    RefPtr<Label> label = Label::Create();
+    label->SetId("label");
+    label->SetPosition(float2(300, 300));
+    label->SetSize(float2(40, 40));
+    canvas->AddChild(label.Cast<Element>());
+    RefPtr<Element> mask = MakeElement("mask", 300, 300, 10, 10);
+    label->AddChild(mask);
+    RefPtr<Element> c = MakeElement("c", 700, 100, 20, 20);
+
+    // The point of each change is asked first, before anything else could make the canvas
+    // look at its children again; then a grid of points against the children's answers.
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        float x, y;
+        bool hit;
+    } steps[] = {
+        {"moved", [&] { a->SetPosition(float2(800, 600)); }, 800, 600, true},
+        {"resized", [&] { a->SetSize(float2(200, 40)); }, 710, 600, true},
+        {"hidden", [&] { a->SetVisible(false); }, 800, 600, false},
+        {"moved while hidden", [&] { a->SetPosition(float2(500, 650)); }, 500, 650, false},
+        {"shown", [&] { a->SetVisible(true); }, 500, 650, true},
+        {"ignoring input", [&] { a->SetIgnoreInput(true); }, 500, 650, false},
+        {"taking input", [&] { a->SetIgnoreInput(false); }, 500, 650, true},
+        {"added", [&] { canvas->AddChild(c); }, 700, 100, true},
+        {"mask moved under its label", [&] { mask->SetPosition(float2(50, 700)); }, 50, 700, true},
+        {"the label's own place no longer", [&] {}, 300, 300, false},
+        {"removed", [&] { canvas->RemoveChild(c); }, 700, 100, false},
+        {"laid out as one", [&] { canvas->MoveBy(float2(0.1f, 0.0f)); }, 500 + 102.4f, 650, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(w->HitTest(float2(step.x / 1024.0f, step.y / 768.0f)), step.hit);
+        EXPECT_EQ(AnyChildHit(w, step.x, step.y), step.hit);
+        for (float y = 0; y <= 768; y += 8) {
+            for (float x = 0; x <= 1024; x += 8) {
+                ASSERT_EQ(w->HitTest(float2(x / 1024.0f, y / 768.0f)), AnyChildHit(w, x, y)) << x << "," << y;
+            }
+        }
+    }
+    // Laid out again, the bounds are those of the picture and the mask, no larger.
+    FloatRect bounds;
+    bool exact = false;
+    ASSERT_EQ(canvas->GetKeptHitBounds(bounds, exact), Element::HitInBounds);
+    EXPECT_TRUE(exact);
+    EXPECT_NEAR(bounds.left * 1024.0f, 50 + 102.4f - 5, 1e-2f);
+    EXPECT_NEAR(bounds.right * 1024.0f, 500 + 102.4f + 100, 1e-2f);
+    EXPECT_NEAR(bounds.top * 768.0f, 650 - 20, 1e-2f);
+    EXPECT_NEAR(bounds.bottom * 768.0f, 700 + 5, 1e-2f);
 }
 
 TEST(WindowDeathTest, UnknownAlignmentsAreFatal) {

@@ -18,6 +18,7 @@ namespace {
 class EverywhereMask : public Element {
 public:
     bool HitTest(const float2&) override { return true; }
+    int32_t HitBounds(FloatRect&) const override { return HitAnywhere; }
 };
 
 using ImageElementTest = ElementTest;

@@ -304,6 +304,16 @@ TEST_F(InventoryTest, TheTooltipNamesTheItemUnderTheMouse) {
         EXPECT_EQ(view->GetTooltip()->GetVisibleFlag(), c.shown) << c.mouse.x();
         EXPECT_EQ(view->GetTooltipText()->GetVisibleFlag(), c.shown) << c.mouse.x();
     }
+    // The item leaving the mouse, or coming under it, between the routing and the frame.
+    MoveMouse(float2(812.0f, 200.0f));
+    items[0]->SetPosition(float2(500.0f, 600.0f));
+    Frame(0.0);
+    EXPECT_FALSE(view->GetTooltip()->GetVisibleFlag());
+    MoveMouse(float2(812.0f, 200.0f));
+    items[0]->SetPosition(float2(812.0f, 200.0f));
+    Frame(0.0);
+    EXPECT_TRUE(view->GetTooltip()->GetVisibleFlag());
+
     MoveMouse(float2(812.0f, 200.0f));
     Frame(0.0);
     EXPECT_EQ(std::string(view->GetTooltipText()->GetText().AsCharPtr()), "Name");

@@ -96,6 +96,37 @@ TEST(StringTest, CopiesAreIndependentValues) {
     EXPECT_EQ(c.Length(), 5);
 }
 
+TEST(StringTest, MovesTakeTheTextOverAndLeaveTheSourceEmpty) {
+    String heap(Repeat('h', 40));
+    const char* buffer = heap.AsCharPtr();
+    String taken(std::move(heap));
+    EXPECT_EQ(taken.AsCharPtr(), buffer) << "the heap buffer changes hands, no copy";
+    EXPECT_EQ(taken, Repeat('h', 40));
+    EXPECT_TRUE(heap.IsEmpty());
+    EXPECT_TRUE(IsLocal(heap));
+    heap.Append("reusable");  // a moved-from string is an ordinary empty one
+    EXPECT_EQ(heap, "reusable");
+
+    String local("short");
+    String fromLocal(std::move(local));
+    EXPECT_EQ(fromLocal, "short");
+    EXPECT_TRUE(IsLocal(fromLocal));
+    EXPECT_TRUE(local.IsEmpty());
+
+    // Assignment frees the target's own heap text first (the sanitizer build sees a leak
+    // or a double free), in each combination of local and heap texts.
+    String target(Repeat('t', 30));
+    target = std::move(taken);
+    EXPECT_EQ(target.AsCharPtr(), buffer);
+    EXPECT_TRUE(taken.IsEmpty());
+    target = std::move(fromLocal);
+    EXPECT_EQ(target, "short");
+    EXPECT_TRUE(IsLocal(target));
+    String& alias = target;
+    target = std::move(alias);  // self-move keeps the text
+    EXPECT_EQ(target, "short");
+}
+
 TEST(StringTest, AppendGrowsByHalfTheNewLength) {
     String s(Repeat('a', 15));
     s.Append(Repeat('b', 10));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 
 // Shows the text in failure messages.
 inline void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.AsCharPtr() << '"'; }
@@ -48,11 +49,18 @@ TEST(StringTest, ShortTextsStayLocalLongOnesTakeAnExactHeapBuffer) {
     EXPECT_EQ(s20.AsCharPtr(), heapText);
     EXPECT_EQ(s20.HeapBufferSize(), 21);
     EXPECT_EQ(s20, "abc");
-    // A text that fits reuses the buffer; a longer one gets exactly its size.
-    s20 = Repeat('c', 20);
+    // A copied text that fits reuses the buffer; a longer one gets exactly its size.
+    const String c20 = Repeat('c', 20);
+    s20 = c20;
     EXPECT_EQ(s20.AsCharPtr(), heapText);
-    s20 = Repeat('d', 30);
+    const String d30 = Repeat('d', 30);
+    s20 = d30;
     EXPECT_EQ(s20.HeapBufferSize(), 31);
+    // A temporary hands its own buffer over instead (it has allocated already).
+    String temporary = Repeat('e', 25);
+    const char* temporaryText = temporary.AsCharPtr();
+    s20 = std::move(temporary);
+    EXPECT_EQ(s20.AsCharPtr(), temporaryText);
 
     // A null text clears the string and releases the heap buffer.
     s20.SetCharPtr(nullptr);

@@ -29,6 +29,13 @@
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 // Allocations of the program's own code while `countAllocations` is set: the caller of
 // malloc lies between the start of the executable and the end of its text. With
 // VANTRIS_ALLOC_TRACE set, each counted one prints its call stack (to find it).
@@ -222,9 +229,12 @@ void BM_SteadyHallFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyHallFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each iteration switches to the large level and times its first frame, then a steady
-// frame after it (counter "steady_ms"), then goes back to the hall outside the timing,
-// so a run makes one switch per size; measure with --benchmark_repetitions.
+// Each iteration switches to the large level and times its first frame, then the frame
+// after it, which hands the level's records to the renderer and draws them first
+// (counter "next_ms"), then a steady frame (counter "steady_ms"), then goes back to the
+// hall outside the timing, so a run makes one switch per size; measure with
+// --benchmark_repetitions. Under `valgrind --tool=callgrind --collect-atstart=no` the
+// first frame and the next are collected, each dumped on its own ("first", "next").
 void BM_FirstFrameAfterLoad(benchmark::State& state) {
     Game& game = TheGame();
     if (!game.ok) {
@@ -233,6 +243,7 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
     }
     const std::string level = CrowdLevel(int(state.range(0)));
     double steady = 0;
+    double next = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!game.SwitchTo(level)) {
@@ -240,9 +251,16 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
             break;
         }
         state.ResumeTiming();
+        CALLGRIND_TOGGLE_COLLECT;
         game.app->RunFrame();
+        CALLGRIND_DUMP_STATS_AT("first");
         state.PauseTiming();
-        for (int i = 0; i < 3; i++) game.app->RunFrame();
+        const auto nextStart = std::chrono::steady_clock::now();
+        game.app->RunFrame();
+        next += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - nextStart).count();
+        CALLGRIND_DUMP_STATS_AT("next");
+        CALLGRIND_TOGGLE_COLLECT;
+        for (int i = 0; i < 2; i++) game.app->RunFrame();
         const auto start = std::chrono::steady_clock::now();
         game.app->RunFrame();
         steady += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -250,6 +268,7 @@ void BM_FirstFrameAfterLoad(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["steady_ms"] = steady / double(state.iterations());
+    state.counters["next_ms"] = next / double(state.iterations());
 }
 BENCHMARK(BM_FirstFrameAfterLoad)
     ->Arg(10000)

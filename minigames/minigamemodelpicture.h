@@ -10,12 +10,12 @@
 
 struct MiniGameModelPicture {
     String texture;
-    float2 size;
+    float2 size = float2(0.0f, 0.0f);
     /// The model's position plus half its size; (0, 0) when the position has a negative
     /// coordinate.
-    float2 centre;
+    float2 centre = float2(0.0f, 0.0f);
     /// (u, v) of the first corner, (u, v) of the third.
-    float4 uv;
+    float4 uv = float4(0.0f, 0.0f, 0.0f, 0.0f);
 
     /// Reads the model of the name; false (the picture left empty) when it cannot be loaded.
     bool Load(const String& modelName);

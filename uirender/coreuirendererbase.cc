@@ -195,6 +195,7 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     SortedMap<int32_t, RenderElement> merged;
+    merged.Reserve(int32_t(order.size()));
     merged.BeginBulkInsert();
     // The elements are moved over, each taken once (the old table is replaced).
     for (const auto& [drawOrder, source] : order) {
@@ -251,8 +252,7 @@ void CoreUIRendererBase::PrepareElement(const UIRenderData& record, RenderElemen
         element.texture = currentLevelTexture_;
         currentLevelTexture_->IncrClientCount();
     } else if (!name.IsEmpty()) {
-        LoadTexture(name, false, false);
-        const int32_t index = textures_.FindIndex(InternedString(name.AsCharPtr()));
+        const int32_t index = LoadTextureAt(name, false);
         if (index != -1) {
             element.texture = textures_.ValueAtIndex(index).texture;
             element.texture->IncrClientCount();
@@ -428,18 +428,21 @@ void CoreUIRendererBase::FlushAllElements(int32_t senderThreadId) {
     for (int32_t i = 0; i < flushed.Size(); i++) FlushElement(flushed[i], true);
 }
 
-void CoreUIRendererBase::LoadTexture(const String& name, bool, bool keep) {
-    if (name.IsEmpty()) return;
+void CoreUIRendererBase::LoadTexture(const String& name, bool, bool keep) { LoadTextureAt(name, keep); }
+
+int32_t CoreUIRendererBase::LoadTextureAt(const String& name, bool keep) {
+    if (name.IsEmpty()) return -1;
     InternedString key(name.AsCharPtr());
     const int32_t index = textures_.FindIndex(key);
     if (index != -1) {
         textures_.ValueAtIndex(index).keep = keep;
-        return;
+        return index;
     }
     TextureEntry entry;
     entry.texture = CreateManagedTexture(CoreGraphics::Texture::RTTI, "textures:" + name + ".jpg");
     entry.keep = keep;
     textures_.Add(key, entry);
+    return textures_.FindIndex(key);
 }
 
 void CoreUIRendererBase::LoadGrayTexture(const String& name) {

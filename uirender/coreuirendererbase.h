@@ -169,6 +169,9 @@ private:
         int32_t count;
     };
 
+    /// LoadTexture, giving the texture's index in the table (-1 for an empty name), so
+    /// that adding a record looks its texture up once.
+    int32_t LoadTextureAt(const String& name, bool keep);
     /// Drops the flushed records in one pass. Flushing only marks a record: leaving a level
     /// flushes thousands, and erasing each from the table would move the rest every time.
     /// Every read of the table comes after this (GetRecords, the draw list).

@@ -32,6 +32,10 @@ public:
     virtual ~UIRenderData();
     UIRenderData(const UIRenderData& other) = default;
     UIRenderData& operator=(const UIRenderData& other) = default;
+    // Moves take the strings' buffers over: a record passes through several tables on its
+    // way to the renderer, and a copy allocates for every long name.
+    UIRenderData(UIRenderData&& other) noexcept = default;
+    UIRenderData& operator=(UIRenderData&& other) noexcept = default;
 
     /// A debug or plain rectangle (kind 0) in normalised screen units.
     static UIRenderData Rectangle(int32_t id, const float4& colour, const float4& rect,

@@ -20,10 +20,13 @@ namespace CoreUI {
 
 namespace {
 
-// The records not marked removed, in the table's order.
+// The records not marked removed, in the table's order. The list gets its whole size at
+// once: grown record by record, a level's thousands of records would be moved again at
+// every step, into fresh memory.
 template <class Map>
 void ValuesOf(const Map& map, Array<UIRenderData>& out) {
     out.Clear();
+    out.Reserve(map.Size());
     for (int32_t i = 0; i < map.Size(); i++)
         if (!map.ValueAtIndex(i).removed) out.Append(map.ValueAtIndex(i).record);
 }
@@ -40,23 +43,27 @@ void UIRenderer::Send(const RefPtr<Messaging::Message>& msg) {
     if (Graphics::GraphicsInterface::HasInstance()) Graphics::GraphicsInterface::Instance()->Send(msg);
 }
 
-void UIRenderer::Add(const UIRenderData& record) {
-    const int32_t index = records_.FindIndex(record.id);
+void UIRenderer::Add(UIRenderData&& record) {
+    const int32_t id = record.id;
+    const int32_t index = records_.FindIndex(id);
     if (index == -1) {
-        // Built in place: a level brings thousands of records, each a large value.
-        records_.Add(KeyValuePair<int32_t, Held>(int32_t(record.id), Held{record}));
+        // A level brings thousands of records in one frame, each a large value: the table
+        // doubles its room when full (the new slots left unbuilt), instead of growing by
+        // steps that move every record again.
+        if (records_.Size() == records_.Capacity()) records_.Reserve(records_.Size() < 32 ? 64 : records_.Size() * 2);
+        records_.Add(KeyValuePair<int32_t, Held>(int32_t(id), Held{std::move(record)}));
         recordsChanged_ = true;
         return;
     }
     Held& held = records_.ValueAtIndex(index);
     if (held.removed) {
         // Removed since the last flush: the id comes back as a new record.
-        held.record = record;
+        held.record = std::move(record);
         held.removed = false;
         removedRecords_--;
         recordsChanged_ = true;
     } else {
-        updates_.Add(record.id, Held{record});
+        updates_.Add(KeyValuePair<int32_t, Held>(int32_t(id), Held{std::move(record)}));
         updatesPending_ = true;
     }
 }
@@ -78,7 +85,7 @@ void UIRenderer::AddText(int32_t id, const int32_t& drawOrder, const point& topL
     UIRenderData record = UIRenderData::TextBox(id, drawOrder, topLeft, size, ThreadId(),
                                                 fontName, colour, text, align, angle);
     record.StampBlink(false);
-    Add(record);
+    Add(std::move(record));
 }
 
 void UIRenderer::AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
@@ -96,14 +103,14 @@ void UIRenderer::AddVideo(int32_t id, const int32_t& drawOrder, const point corn
     UIRenderData record = UIRenderData::VideoQuad(id, drawOrder, corners, ThreadId(), videoName,
                                                   videoType, visible, colour, frozen, loop);
     record.StampBlink(false);
-    Add(record);
+    Add(std::move(record));
 }
 
 void UIRenderer::AddQuad(int32_t id, const int32_t& drawOrder, const point corners[4],
                          const float4& colour, float /*angle*/) {
     UIRenderData record = UIRenderData::PlainQuad(id, drawOrder, corners, colour, ThreadId());
     record.StampBlink(false);
-    Add(record);
+    Add(std::move(record));
 }
 
 void UIRenderer::AddEffect(int32_t id, const int32_t& drawOrder, const point corners[4],
@@ -111,7 +118,7 @@ void UIRenderer::AddEffect(int32_t id, const int32_t& drawOrder, const point cor
     UIRenderData record =
         UIRenderData::TransitionEffect(id, drawOrder, corners, effectClass, ThreadId());
     record.StampBlink(false);
-    Add(record);
+    Add(std::move(record));
 }
 
 void UIRenderer::AddDebugRect(const float4& rect, const int32_t& drawOrder, const float4& colour) {
@@ -151,9 +158,6 @@ void UIRenderer::Flush() {
             records_.EraseIf([](const auto& pair) { return pair.Value().removed; });
             removedRecords_ = 0;
         }
-        // The list gets its whole size at once: grown record by record, a level's
-        // thousands of records would be copied again at every step, into fresh memory.
-        if (recordList_.Capacity() < records_.Size()) recordList_ = Array<UIRenderData>(records_.Size(), 16);
         ValuesOf(records_, recordList_);
         recordsChanged_ = false;
     }

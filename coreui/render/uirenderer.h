@@ -79,8 +79,8 @@ private:
     };
 
     /// Files a record built by an add operation: new ids to `records_`, known ids to
-    /// `updates_`.
-    void Add(const UIRenderData& record);
+    /// `updates_`. The record is moved into the table, never copied.
+    void Add(UIRenderData&& record);
     static int32_t ThreadId();
 
     Array<UIRenderData> debugRecords_;

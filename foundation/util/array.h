@@ -15,8 +15,9 @@
 
 namespace ArrayDetail {
 
-/// Element storage on the Object Array Heap. Every slot of a block holds a constructed
-/// element; slots past a container's size hold elements in their empty state.
+/// Element storage on the Object Array Heap. The slots of a block up to the container's
+/// constructed mark hold constructed elements (past its size, in their empty state);
+/// only a reserved block leaves the slots beyond that mark raw.
 template <class T>
 struct Storage {
     static_assert(alignof(T) <= 16, "the Object Array Heap aligns blocks to 16 bytes");
@@ -89,7 +90,13 @@ struct Storage {
             }
         }
     }
-    /// Destroys every slot, last first, and frees the block (null is ignored).
+    /// `capacity` slots; the first `count` moved from `source`, the rest raw.
+    static T* CreateMovedRaw(int32_t capacity, T* source, int32_t count) {
+        T* block = Allocate(capacity);
+        MoveInto(block, source, count);
+        return block;
+    }
+    /// Destroys the first `count` slots, last first, and frees the block (null is ignored).
     static void Destroy(T* block, int32_t count) {
         if (block == nullptr) {
             return;
@@ -227,6 +234,10 @@ public:
     int32_t EraseIf(Pred pred);
     /// Resets every element in use; capacity and storage stay for reuse.
     void Clear();
+    /// Makes room for `capacity` elements at once (nothing happens when there is room):
+    /// a caller that knows how many elements come spares the growth steps, each of which
+    /// moves every element into a new block. The new slots are not constructed.
+    void Reserve(int32_t capacity);
 
     /// First index whose element equals `element`, or -1 (linear search).
     int32_t FindIndex(const T& element) const;
@@ -261,10 +272,17 @@ private:
     template <class U>
     int32_t InsertSortedImpl(U&& element);
     bool Owns(const T* p) const { return p >= elements_ && p < elements_ + capacity_; }
+    /// Stores a new element in the slot at `size_` (constructing it there when the slot
+    /// is raw); there must be room.
+    template <class U>
+    void StoreAtEnd(U&& element);
 
     int32_t growStep_ = 8;
     int32_t capacity_ = 0;
     int32_t size_ = 0;
+    // Slots [0, constructed_) hold constructed elements; the rest of a reserved block is
+    // raw memory (size_ <= constructed_ <= capacity_).
+    int32_t constructed_ = 0;
     T* elements_ = nullptr;
 };
 
@@ -274,12 +292,14 @@ Array<T>::Array(int32_t capacity, int32_t growStep)
     if (capacity >= 1) {
         elements_ = Storage::Create(capacity);
         capacity_ = capacity;
+        constructed_ = capacity;
     }
 }
 
 template <class T>
 Array<T>::Array(const Array& other)
-    : growStep_(other.growStep_), capacity_(other.capacity_), size_(other.size_), elements_(nullptr) {
+    : growStep_(other.growStep_), capacity_(other.capacity_), size_(other.size_), constructed_(other.capacity_),
+      elements_(nullptr) {
     if (capacity_ > 0) {
         elements_ = Storage::CreateCopy(capacity_, other.elements_, size_);
     }
@@ -287,18 +307,21 @@ Array<T>::Array(const Array& other)
 
 template <class T>
 Array<T>::Array(Array&& other) noexcept
-    : growStep_(other.growStep_), capacity_(other.capacity_), size_(other.size_), elements_(other.elements_) {
+    : growStep_(other.growStep_), capacity_(other.capacity_), size_(other.size_), constructed_(other.constructed_),
+      elements_(other.elements_) {
     other.capacity_ = 0;
     other.size_ = 0;
+    other.constructed_ = 0;
     other.elements_ = nullptr;
 }
 
 template <class T>
 Array<T>::~Array() {
-    Storage::Destroy(elements_, capacity_);
+    Storage::Destroy(elements_, constructed_);
     growStep_ = 0;
     capacity_ = 0;
     size_ = 0;
+    constructed_ = 0;
     elements_ = nullptr;
 }
 
@@ -308,15 +331,21 @@ Array<T>& Array<T>::operator=(const Array& other) {
         return *this;
     }
     if (capacity_ < 1 || capacity_ < other.size_) {
-        Storage::Destroy(elements_, capacity_);
+        Storage::Destroy(elements_, constructed_);
         growStep_ = other.growStep_;
         capacity_ = other.capacity_;
         size_ = other.size_;
+        constructed_ = other.capacity_;
         elements_ = capacity_ > 0 ? Storage::CreateCopy(capacity_, other.elements_, size_) : nullptr;
         return *this;
     }
     for (int32_t i = 0; i < other.size_; i++) {
-        elements_[i] = other.elements_[i];
+        if (i < constructed_) {
+            elements_[i] = other.elements_[i];
+        } else {
+            new (elements_ + i) T(other.elements_[i]);
+            constructed_ = i + 1;
+        }
     }
     for (int32_t i = other.size_; i < size_; i++) {
         Storage::Reset(elements_ + i);
@@ -331,13 +360,15 @@ Array<T>& Array<T>::operator=(Array&& other) noexcept {
     if (this == &other) {
         return *this;
     }
-    Storage::Destroy(elements_, capacity_);
+    Storage::Destroy(elements_, constructed_);
     growStep_ = other.growStep_;
     capacity_ = other.capacity_;
     size_ = other.size_;
+    constructed_ = other.constructed_;
     elements_ = other.elements_;
     other.capacity_ = 0;
     other.size_ = 0;
+    other.constructed_ = 0;
     other.elements_ = nullptr;
     return *this;
 }
@@ -359,9 +390,33 @@ int32_t Array<T>::NextCapacity() const {
 template <class T>
 void Array<T>::Reallocate(int32_t newCapacity) {
     T* fresh = Storage::CreateMoved(newCapacity, elements_, size_);
-    Storage::Destroy(elements_, capacity_);
+    Storage::Destroy(elements_, constructed_);
     elements_ = fresh;
     capacity_ = newCapacity;
+    constructed_ = newCapacity;
+}
+
+template <class T>
+void Array<T>::Reserve(int32_t capacity) {
+    if (capacity <= capacity_) {
+        return;
+    }
+    T* fresh = Storage::CreateMovedRaw(capacity, elements_, size_);
+    Storage::Destroy(elements_, constructed_);
+    elements_ = fresh;
+    capacity_ = capacity;
+    constructed_ = size_;
+}
+
+template <class T>
+template <class U>
+void Array<T>::StoreAtEnd(U&& element) {
+    if (size_ < constructed_) {
+        elements_[size_++] = std::forward<U>(element);
+        return;
+    }
+    new (elements_ + size_) T(std::forward<U>(element));
+    constructed_ = ++size_;
 }
 
 template <class T>
@@ -369,9 +424,10 @@ template <class U>
 void Array<T>::GrowAndAppend(U&& element) {
     const int32_t newCapacity = NextCapacity();
     T* fresh = Storage::CreateMovedWith(newCapacity, elements_, size_, std::forward<U>(element));
-    Storage::Destroy(elements_, capacity_);
+    Storage::Destroy(elements_, constructed_);
     elements_ = fresh;
     capacity_ = newCapacity;
+    constructed_ = newCapacity;
     size_++;
 }
 
@@ -381,7 +437,7 @@ void Array<T>::Append(const T& element) {
         GrowAndAppend(element);
         return;
     }
-    elements_[size_++] = element;
+    StoreAtEnd(element);
 }
 
 template <class T>
@@ -390,7 +446,7 @@ void Array<T>::Append(T&& element) {
         GrowAndAppend(std::move(element));
         return;
     }
-    elements_[size_++] = std::move(element);
+    StoreAtEnd(std::move(element));
 }
 
 template <class T>
@@ -400,7 +456,7 @@ void Array<T>::InsertAt(int32_t index, U&& element) {
         if (size_ == capacity_) {
             GrowAndAppend(std::forward<U>(element));
         } else {
-            elements_[size_++] = std::forward<U>(element);
+            StoreAtEnd(std::forward<U>(element));
         }
         return;
     }
@@ -416,8 +472,18 @@ void Array<T>::InsertAt(int32_t index, U&& element) {
     if constexpr (std::is_trivially_copyable_v<T>) {
         std::memmove(static_cast<void*>(elements_ + index + 1), elements_ + index,
                      static_cast<size_t>(size_ - index) * sizeof(T));
+        if (constructed_ == size_) {
+            constructed_++;
+        }
     } else {
-        std::move_backward(elements_ + index, elements_ + size_, elements_ + size_ + 1);
+        if (constructed_ == size_) {
+            // The slot past the end is raw: the last element is moved into it by construction.
+            new (elements_ + size_) T(std::move(elements_[size_ - 1]));
+            constructed_++;
+            std::move_backward(elements_ + index, elements_ + size_ - 1, elements_ + size_);
+        } else {
+            std::move_backward(elements_ + index, elements_ + size_, elements_ + size_ + 1);
+        }
         Storage::Reset(elements_ + index);
     }
     elements_[index] = std::forward<U>(element);

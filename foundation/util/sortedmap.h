@@ -21,6 +21,9 @@ public:
     int32_t Size() const { return pairs_.Size(); }
     /// Removes every pair; the capacity stays.
     void Clear() { pairs_.Clear(); }
+    /// Makes room for `capacity` pairs at once (see Array::Reserve).
+    void Reserve(int32_t capacity) { pairs_.Reserve(capacity); }
+    int32_t Capacity() const { return pairs_.Capacity(); }
 
     /// Adds a pair after any pairs with an equal key (appends in bulk-insert mode).
     void Add(const K& key, const V& value);

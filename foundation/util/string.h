@@ -24,9 +24,13 @@ public:
     String();
     String(const char* text);
     String(const String& rhs);
+    /// Takes over the other's text (its heap buffer, if any); the other is left empty.
+    String(String&& rhs) noexcept;
     ~String();
 
     String& operator=(const String& rhs);
+    /// Takes over the other's text; this string's own buffer is freed, the other left empty.
+    String& operator=(String&& rhs) noexcept;
     String& operator=(const char* text);
 
     /// Assigns `count` bytes; a null pointer clears the string and frees its heap buffer.
@@ -180,6 +184,29 @@ inline String::String(const String& rhs) : heapBuffer_(nullptr), strLen_(rhs.str
 
 inline String::~String() {
     if (heapBuffer_) Clear();
+}
+
+inline String::String(String&& rhs) noexcept
+    : heapBuffer_(rhs.heapBuffer_), strLen_(rhs.strLen_), heapBufferSize_(rhs.heapBufferSize_) {
+    std::memcpy(localBuffer_, rhs.localBuffer_, LocalStringSize);
+    rhs.heapBuffer_ = nullptr;
+    rhs.localBuffer_[0] = 0;
+    rhs.strLen_ = 0;
+    rhs.heapBufferSize_ = 0;
+}
+
+inline String& String::operator=(String&& rhs) noexcept {
+    if (this == &rhs) return *this;
+    if (heapBuffer_) Clear();
+    heapBuffer_ = rhs.heapBuffer_;
+    std::memcpy(localBuffer_, rhs.localBuffer_, LocalStringSize);
+    strLen_ = rhs.strLen_;
+    heapBufferSize_ = rhs.heapBufferSize_;
+    rhs.heapBuffer_ = nullptr;
+    rhs.localBuffer_[0] = 0;
+    rhs.strLen_ = 0;
+    rhs.heapBufferSize_ = 0;
+    return *this;
 }
 
 inline void String::AppendRange(const char* ptr, int32_t count) {

@@ -144,3 +144,37 @@ TEST_F(UIRendererTest, DebugRectanglesWaitForARecordAndLeadTheList) {
     renderer_->ReleaseTexture("wall");
     EXPECT_FALSE(Sent<UnLoadUITexture>(2)->unload);
 }
+
+// A level's records arrive in one frame, in no particular id order, with long texture
+// names; some go and come back before the flush. The list carries each once, by id, whole.
+TEST_F(UIRendererTest, ALevelsRecordsTravelWholeInIdOrder) {
+    const float2 uvs[4] = {float2(0, 0), float2(0, 1), float2(1, 1), float2(1, 0)};
+    const point corners[4] = {point(-1, 1, 0), point(-1, -1, 0), point(1, -1, 0), point(1, 1, 0)};
+    auto textureOf = [](int32_t id) {
+        String name("textures:levels/a_rather_long_level_folder/decoration_");
+        name.AppendInt(id);
+        return name;
+    };
+    const int32_t count = 3000;
+    for (int32_t i = 0; i < count; i++) {
+        const int32_t id = (i * 7919) % count + 1;  // every id once, scattered
+        renderer_->AddElementRecord(id, uvs, corners, id % 5, float4(1, 1, 1, 1), textureOf(id), 1, 0.0f);
+    }
+    for (int32_t id = 1; id <= count; id += 100) renderer_->RemoveElement(id);
+    for (int32_t id = 1; id <= count; id += 200)
+        renderer_->AddElementRecord(id, uvs, corners, 0, float4(0, 0, 1, 1), textureOf(id), 1, 0.0f);
+    renderer_->sent.clear();
+    renderer_->Flush();
+
+    ASSERT_EQ(renderer_->sent.size(), 1u);
+    const Array<UIRenderData>& records = Sent<RenderUIElements>(0)->records;
+    ASSERT_EQ(records.Size(), count - count / 200);
+    int32_t previous = 0;
+    for (const UIRenderData& record : records) {
+        ASSERT_GT(record.id, previous);
+        ASSERT_NE((record.id - 1) % 200, 100) << "removed and not added again";
+        previous = record.id;
+        ASSERT_EQ(record.texture, textureOf(record.id));
+        EXPECT_FLOAT_EQ(record.color.x(), (record.id - 1) % 200 == 0 ? 0.0f : 1.0f);
+    }
+}

@@ -385,3 +385,70 @@ TEST(ArrayTest, EverySlotIsConstructedAndDestroyedOnce) {
     }
     EXPECT_EQ(Tracked::live, 0);
 }
+
+TEST(ArrayTest, ReserveMakesRoomOnceAndBuildsNoSpareSlots) {
+    Tracked::live = 0;
+    {
+        Array<Tracked> a;
+        for (int i = 0; i < 3; i++) {
+            a.Append(Tracked(i));
+        }
+        a.Reserve(100);
+        EXPECT_EQ(a.Capacity(), 100);
+        EXPECT_EQ(Tracked::live, 3) << "the reserved slots hold no elements";
+        const Tracked* block = a.begin();
+        for (int i = 3; i < 100; i++) {
+            a.Append(Tracked(i));
+        }
+        EXPECT_EQ(a.begin(), block) << "no growth step within the reserved room";
+        EXPECT_EQ(Tracked::live, 100);
+        a.Reserve(50);
+        EXPECT_EQ(a.Capacity(), 100) << "a smaller reserve changes nothing";
+        for (int i = 0; i < 100; i++) {
+            ASSERT_EQ(a[i].value, i);
+        }
+        a.Append(Tracked(100));  // past the reserved room: the usual growth step
+        EXPECT_EQ(a.Capacity(), 150);
+        EXPECT_EQ(Tracked::live, 150);
+    }
+    EXPECT_EQ(Tracked::live, 0);
+}
+
+// Every operation that writes past the size must build into the raw slots of a reserved
+// block and destroy only what it built (long strings: the sanitizer build sees misuse).
+TEST(ArrayTest, OperationsOnAReservedBlockTreatItsRawSlotsAsUnbuilt) {
+    Array<String> a;
+    a.Reserve(8);
+    a.Append(Long("b"));
+    a.Insert(0, Long("a"));     // the last element moves into a raw slot
+    a.InsertSorted(Long("c"));  // at the end
+    a.Insert(1, a[2]);          // an element of the array itself
+    ASSERT_EQ(a.Size(), 4);
+    EXPECT_EQ(a[0], Long("a"));
+    EXPECT_EQ(a[1], Long("c"));
+    EXPECT_EQ(a[2], Long("b"));
+    EXPECT_EQ(a[3], Long("c"));
+    a.EraseIndex(1);
+    a.Append(Long("d"));  // into the slot the erase reset
+    EXPECT_EQ(a[3], Long("d"));
+
+    Array<String> copy;
+    copy.Reserve(16);
+    copy.Append(Long("x"));
+    copy = a;  // assigned into the own room, partly raw
+    ASSERT_EQ(copy.Size(), 4);
+    EXPECT_EQ(copy.Capacity(), 16);
+    EXPECT_EQ(copy[3], Long("d"));
+    Array<String> fromCopy(copy);
+    EXPECT_EQ(fromCopy[0], Long("a"));
+    Array<String> moved(std::move(copy));
+    moved.Reserve(32);
+    moved.Append(Long("e"));
+    EXPECT_EQ(moved[4], Long("e"));
+    moved.Clear();
+    moved.Append(Long("f"));
+    EXPECT_EQ(moved.Size(), 1);
+    EXPECT_EQ(moved[0], Long("f"));
+    a = std::move(moved);
+    EXPECT_EQ(a[0], Long("f"));
+}

@@ -111,3 +111,15 @@ TEST(SortedMapDeathTest, LookupOfAnAbsentKeyIsFatal) {
     m.Add(1, 10);
     EXPECT_DEATH(m[2] = 0, "SortedMap::operator\\[\\]: key not found!");
 }
+
+TEST(SortedMapTest, ReserveKeepsTheRoomAndTheOrder) {
+    SortedMap<int32_t, String> map;
+    map.Reserve(1000);
+    EXPECT_EQ(map.Capacity(), 1000);
+    // Descending keys: every add inserts at the front of the reserved table.
+    for (int32_t key = 999; key >= 0; key--) map.Add(key, String("a value long enough for the heap"));
+    EXPECT_EQ(map.Capacity(), 1000);
+    ASSERT_EQ(map.Size(), 1000);
+    for (int32_t i = 0; i < 1000; i++) ASSERT_EQ(map.KeyAtIndex(i), i);
+    EXPECT_EQ(map[500], String("a value long enough for the heap"));
+}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 
 // Shows the text in failure messages.
 inline void PrintTo(const String& s, std::ostream* os) { *os << '"' << s.AsCharPtr() << '"'; }
@@ -48,11 +49,18 @@ TEST(StringTest, ShortTextsStayLocalLongOnesTakeAnExactHeapBuffer) {
     EXPECT_EQ(s20.AsCharPtr(), heapText);
     EXPECT_EQ(s20.HeapBufferSize(), 21);
     EXPECT_EQ(s20, "abc");
-    // A text that fits reuses the buffer; a longer one gets exactly its size.
-    s20 = Repeat('c', 20);
+    // A copied text that fits reuses the buffer; a longer one gets exactly its size.
+    const String c20 = Repeat('c', 20);
+    s20 = c20;
     EXPECT_EQ(s20.AsCharPtr(), heapText);
-    s20 = Repeat('d', 30);
+    const String d30 = Repeat('d', 30);
+    s20 = d30;
     EXPECT_EQ(s20.HeapBufferSize(), 31);
+    // A temporary hands its own buffer over instead (it has allocated already).
+    String temporary = Repeat('e', 25);
+    const char* temporaryText = temporary.AsCharPtr();
+    s20 = std::move(temporary);
+    EXPECT_EQ(s20.AsCharPtr(), temporaryText);
 
     // A null text clears the string and releases the heap buffer.
     s20.SetCharPtr(nullptr);
@@ -94,6 +102,37 @@ TEST(StringTest, CopiesAreIndependentValues) {
     c.Set("hello world", 5);
     EXPECT_EQ(c, "hello");
     EXPECT_EQ(c.Length(), 5);
+}
+
+TEST(StringTest, MovesTakeTheTextOverAndLeaveTheSourceEmpty) {
+    String heap(Repeat('h', 40));
+    const char* buffer = heap.AsCharPtr();
+    String taken(std::move(heap));
+    EXPECT_EQ(taken.AsCharPtr(), buffer) << "the heap buffer changes hands, no copy";
+    EXPECT_EQ(taken, Repeat('h', 40));
+    EXPECT_TRUE(heap.IsEmpty());
+    EXPECT_TRUE(IsLocal(heap));
+    heap.Append("reusable");  // a moved-from string is an ordinary empty one
+    EXPECT_EQ(heap, "reusable");
+
+    String local("short");
+    String fromLocal(std::move(local));
+    EXPECT_EQ(fromLocal, "short");
+    EXPECT_TRUE(IsLocal(fromLocal));
+    EXPECT_TRUE(local.IsEmpty());
+
+    // Assignment frees the target's own heap text first (the sanitizer build sees a leak
+    // or a double free), in each combination of local and heap texts.
+    String target(Repeat('t', 30));
+    target = std::move(taken);
+    EXPECT_EQ(target.AsCharPtr(), buffer);
+    EXPECT_TRUE(taken.IsEmpty());
+    target = std::move(fromLocal);
+    EXPECT_EQ(target, "short");
+    EXPECT_TRUE(IsLocal(target));
+    String& alias = target;
+    target = std::move(alias);  // self-move keeps the text
+    EXPECT_EQ(target, "short");
 }
 
 TEST(StringTest, AppendGrowsByHalfTheNewLength) {

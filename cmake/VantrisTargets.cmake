@@ -18,12 +18,51 @@ function(vantris_link_items out)
   set(${out} ${items} PARENT_SCOPE)
 endfunction()
 
-# vantris_library(<name> DEPS <libs...>)
+# vantris_shared_pch(<name> LINK <targets...> OPTIONS <options...> HEADERS <headers...>)
+# A precompiled header compiled once, by an object library <name> of its own, for every
+# target that reuses it (vantris_use_pch). Compiling it costs about as much as compiling a
+# few sources, so one per library or test program would eat most of what it saves. A reusing
+# target must compile with the same flags and definitions (LINK and OPTIONS give <name>
+# those), or GCC rejects the header with an invalid-pch warning.
+function(vantris_shared_pch name)
+  cmake_parse_arguments(ARG "" "" "LINK;OPTIONS;HEADERS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/pch/${name}.cc)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the precompiled header of ${name}.\n")
+  add_library(${name} OBJECT ${source})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# vantris_use_pch(<target> <shared pch>)
+function(vantris_use_pch target pch)
+  if(TARGET ${pch})
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
+
+# The engine's precompiled header: the standard headers and the foundation headers that
+# most engine sources include and that rarely change. Every library above foundation and
+# the benchmarks reuse it (with unity batches, parsing these was still about a third of
+# compiling a batch). platform is built without it (NO_PCH): it must not see engine types.
+function(vantris_engine_pch)
+  vantris_shared_pch(vantris_enginepch LINK platform HEADERS
+    <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdlib> <cstring> <memory> <string>
+    <utility> <vector>
+    [["foundation/core/debug.h"]] [["foundation/core/ptr.h"]] [["foundation/core/rttimacros.h"]]
+    [["foundation/core/singleton.h"]] [["foundation/math/float2.h"]]
+    [["foundation/math/float4.h"]] [["foundation/messaging/message.h"]]
+    [["foundation/util/array.h"]] [["foundation/util/guid.h"]]
+    [["foundation/util/sortedmap.h"]] [["foundation/util/string.h"]])
+endfunction()
+
+# vantris_library(<name> [NO_PCH] DEPS <libs...>)
 # A static library of every .cc below the calling folder (tests excluded). A subfolder
 # with a CMakeLists.txt of its own is another library (render/coreaudio inside render/)
 # and is left out.
 function(vantris_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cc ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "(_test|/main)\\.cc$")
@@ -40,6 +79,9 @@ function(vantris_library name)
     # namespaces, static functions, macros) must therefore be unique within a library.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON
                           UNITY_BUILD_BATCH_SIZE ${VANTRIS_UNITY_BATCH_SIZE})
+    if(NOT ARG_NO_PCH)
+      vantris_use_pch(${name} vantris_enginepch)
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
     set_property(GLOBAL APPEND PROPERTY VANTRIS_LIBRARIES ${name})
@@ -138,8 +180,9 @@ function(vantris_test_program target)
   # The tests' own code is compiled without optimisation and with a precompiled header of
   # the headers nearly all of them include: that more than halves compiling a test file,
   # most of a build's time. The engine libraries they test keep the build's optimisation.
+  # All test programs share that header, compiled once.
   target_compile_options(${target} PRIVATE -O0)
-  target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/testprelude.h)
+  vantris_use_pch(${target} vantris_testpch)
 endfunction()
 
 # vantris_tests(<subsystem> DEPS <libs...> [EXCLUDE <subfolder>...] [ALONE <stem>...])

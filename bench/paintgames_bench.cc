@@ -1,7 +1,8 @@
 // The painting and magic dust games' per-frame work against bare loops doing the same over
 // the same pieces, side by side: the painting's look-ups under the pointer when a drag ends
-// (the topmost and lowest piece and the hotspot among the level's 61 entities) against a
-// scan of plain rectangles, and a frame of the running magic dust (ten motes drifting and
+// (the topmost and lowest piece and the hotspot among the level's 61 entities; with nothing
+// moved since the last look-ups, and after the carried piece moved) against a scan of plain
+// rectangles given the same answers and the same moves, and a frame of the running magic dust (ten motes drifting and
 // bouncing, the jar following the mouse, their transforms sent) against a loop moving ten
 // plain records and sending the same transforms to the same entities.
 #include <benchmark/benchmark.h>
@@ -150,11 +151,13 @@ public:
 // --- painting -------------------------------------------------------------------------------
 
 /// The painting room's entities: twenty pieces scrambled over twenty hotspots, their in-place
-/// pictures and the whole picture.
+/// pictures and the whole picture. Whether a name marks a hotspot is noted once, as the
+/// game notes it when it reads the name.
 struct Tile {
     std::string name;
     float x, y, z, w, h;
     bool visible, enabled;
+    bool hotspot = false;
 };
 std::vector<Tile> PaintingTiles() {
     std::vector<Tile> tiles;
@@ -166,17 +169,87 @@ std::vector<Tile> PaintingTiles() {
         tiles.push_back({"hotspot_" + slot, 262.0f + float(i - 1) * 100.0f, 150.0f + float(j - 1) * 100.0f, 10.0f, 100, 100, true, true});
     }
     tiles.push_back({"complete", 262, 150, 9800, 0, 0, false, false});
+    for (Tile& t : tiles) t.hotspot = t.name.find("hotspot_") != std::string::npos;
     return tiles;
 }
 
-void BM_PaintingDragStop_Engine(benchmark::State& state) {
+/// The bare side's three answers: the topmost and lowest piece and the hotspot under the
+/// pointer, each from one pass over plain rectangles into reused lists (the enabled hits
+/// first, then the disabled visible ones), as the game picks them.
+struct BareAnswer {
+    const Tile* top;
+    const Tile* low;
+    const Tile* hotspot;
+};
+struct BareScan {
+    std::vector<const Tile*> hits;
+    std::vector<const Tile*> later;
+};
+__attribute__((noinline)) BareAnswer BareDragStop(const std::vector<Tile>& tiles, float px, float py, BareScan& scan) {
+    auto candidates = [&]() -> const std::vector<const Tile*>& {
+        scan.hits.clear();
+        scan.later.clear();
+        for (const Tile& t : tiles) {
+            if (!t.enabled && !t.visible) continue;
+            if (t.z < -1000000.0f || !(t.w > 0 && t.h > 0)) continue;
+            if (t.x <= px && px < t.x + t.w && t.y <= py && py < t.y + t.h) (t.enabled ? scan.hits : scan.later).push_back(&t);
+        }
+        scan.hits.insert(scan.hits.end(), scan.later.begin(), scan.later.end());
+        return scan.hits;
+    };
+    auto piece = [&](bool topmost) {
+        const Tile* choice = nullptr;
+        for (const Tile* t : candidates()) {
+            if (t->hotspot) continue;
+            if (!choice || (topmost ? t->z > choice->z : !(choice->z < t->z))) choice = t;
+        }
+        return choice;
+    };
+    BareAnswer answer{piece(true), piece(false), nullptr};
+    for (const Tile* t : candidates()) {
+        if (t->hotspot) {
+            answer.hotspot = t;
+            break;
+        }
+    }
+    return answer;
+}
+
+constexpr float PointerX = 562.0f;
+constexpr float PointerY = 350.0f;
+
+/// Moves the first piece (away from the pointer) `moves` times, as the drag of a carried
+/// piece writes its transform once a frame; the last place alternates so every write is a
+/// change.
+void MoveFirstPiece(Game::Entity* piece, int64_t moves, int64_t& round) {
+    for (int64_t k = 0; k < moves; k++) {
+        matrix44 m;
+        m.set_position(float4(40.0f + float(++round % 2), 40.0f, 9700.0f, 1.0f));
+        piece->SetMatrix44(Attr::Transform, m);
+    }
+}
+
+/// The painting room with the engine's game, checked to give the bare side's answers.
+void PaintingDragStopEngine(benchmark::State& state, int64_t moves) {
     TileWorld world;
     int n = 1;
     for (const Tile& t : PaintingTiles()) world.Make(n++, t.name, t.x, t.y, t.z, t.w, t.h, t.visible, t.enabled);
     RefPtr<Painting> game = Painting::Create();
-    world.mouse.x = 562.0f;
-    world.mouse.y = 350.0f;
+    world.mouse.x = PointerX;
+    world.mouse.y = PointerY;
+    const std::vector<Tile> tiles = PaintingTiles();
+    BareScan scan;
+    const BareAnswer bare = BareDragStop(tiles, PointerX, PointerY, scan);
+    auto named = [](const RefPtr<Game::Entity>& e) { return e.IsValid() ? std::string(e->GetString(Attr::Name).AsCharPtr()) : ""; };
+    if (!bare.top || !bare.low || !bare.hotspot || named(game->FindPieceUnderPointer(Painting::Topmost)) != bare.top->name ||
+        named(game->FindPieceUnderPointer(Painting::Lowest)) != bare.low->name ||
+        named(game->FindHotspotUnderPointer()) != bare.hotspot->name) {
+        state.SkipWithError("the engine and the bare loop disagree");
+        return;
+    }
+    int64_t round = 0;
     for (auto _ : state) {
+        MoveFirstPiece(world.made[0].Get(), moves, round);
         RefPtr<Game::Entity> top = game->FindPieceUnderPointer(Painting::Topmost);
         RefPtr<Game::Entity> low = game->FindPieceUnderPointer(Painting::Lowest);
         RefPtr<Game::Entity> hotspot = game->FindHotspotUnderPointer();
@@ -186,46 +259,41 @@ void BM_PaintingDragStop_Engine(benchmark::State& state) {
     }
     state.counters["entities"] = double(EntityManager::Instance()->GetEntities().Size());
 }
-BENCHMARK(BM_PaintingDragStop_Engine)->Unit(benchmark::kMicrosecond);
 
-void BM_PaintingDragStop_Bare(benchmark::State& state) {
-    const std::vector<Tile> tiles = PaintingTiles();
-    const float px = 562.0f, py = 350.0f;
-    auto candidates = [&] {
-        std::vector<const Tile*> hits;
-        for (int pass = 0; pass < 2; pass++) {
-            for (const Tile& t : tiles) {
-                if (pass == 0 ? !t.enabled : (t.enabled || !t.visible)) continue;
-                if (t.z < -1000000.0f || !(t.w > 0 && t.h > 0)) continue;
-                if (t.x <= px && px < t.x + t.w && t.y <= py && py < t.y + t.h) hits.push_back(&t);
-            }
-        }
-        return hits;
-    };
-    auto piece = [&](bool topmost) {
-        const Tile* choice = nullptr;
-        for (const Tile* t : candidates()) {
-            if (t->name.find("hotspot_") != std::string::npos) continue;
-            if (!choice || (topmost ? t->z > choice->z : !(choice->z < t->z))) choice = t;
-        }
-        return choice;
-    };
+void PaintingDragStopBare(benchmark::State& state, int64_t moves) {
+    // The moves are the drag's, not the look-ups': the same entity is moved the same way,
+    // and the plain copy follows.
+    TileWorld world;
+    int n = 1;
+    std::vector<Tile> tiles = PaintingTiles();
+    for (const Tile& t : tiles) world.Make(n++, t.name, t.x, t.y, t.z, t.w, t.h, t.visible, t.enabled);
+    BareScan scan;
+    int64_t round = 0;
     for (auto _ : state) {
-        const Tile* top = piece(true);
-        const Tile* low = piece(false);
-        const Tile* hotspot = nullptr;
-        for (const Tile* t : candidates()) {
-            if (t->name.find("hotspot_") != std::string::npos) {
-                hotspot = t;
-                break;
-            }
+        if (moves > 0) {
+            MoveFirstPiece(world.made[0].Get(), moves, round);
+            tiles[0].x = 40.0f + float(round % 2);
+            tiles[0].y = 40.0f;
         }
-        benchmark::DoNotOptimize(top);
-        benchmark::DoNotOptimize(low);
-        benchmark::DoNotOptimize(hotspot);
+        const BareAnswer answer = BareDragStop(tiles, PointerX, PointerY, scan);
+        benchmark::DoNotOptimize(answer.top);
+        benchmark::DoNotOptimize(answer.low);
+        benchmark::DoNotOptimize(answer.hotspot);
     }
 }
+
+// The three look-ups alone, nothing moved since the last ones.
+void BM_PaintingDragStop_Engine(benchmark::State& state) { PaintingDragStopEngine(state, 0); }
+BENCHMARK(BM_PaintingDragStop_Engine)->Unit(benchmark::kMicrosecond);
+void BM_PaintingDragStop_Bare(benchmark::State& state) { PaintingDragStopBare(state, 0); }
 BENCHMARK(BM_PaintingDragStop_Bare)->Unit(benchmark::kMicrosecond);
+
+// A drag's end as the player makes it: the carried piece moved since the last look-ups, by
+// one frame (one write) or by a long drag (40 writes, more than the table remembers).
+void BM_PaintingDragStopMoved_Engine(benchmark::State& state) { PaintingDragStopEngine(state, state.range(0)); }
+BENCHMARK(BM_PaintingDragStopMoved_Engine)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
+void BM_PaintingDragStopMoved_Bare(benchmark::State& state) { PaintingDragStopBare(state, state.range(0)); }
+BENCHMARK(BM_PaintingDragStopMoved_Bare)->Arg(1)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // --- magic dust -----------------------------------------------------------------------------
 

@@ -1,7 +1,5 @@
 #include "minigames/painting.h"
 
-#include <cstring>
-
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
@@ -19,7 +17,6 @@
 #include "game/messages/q2dinputfeature/drop.h"
 #include "game/messages/q2dinputfeature/startdrag.h"
 #include "game/messages/q2dinputfeature/stopdrag.h"
-#include "scene2d/maskmanager.h"
 #include "scene2d/q2dinputmanager.h"
 #include "scene2d/scenepartners.h"
 #include "script/actions/setenable.h"
@@ -32,10 +29,6 @@ namespace {
 const char* const HotspotMark = "hotspot_";
 const char* const PlacedSuffix = "_placed";
 const char* const CompleteName = "complete";
-// Entities of these categories are never pieces or hotspots.
-const char* const IgnoredCategories[] = {"Particle", "Container", "Hint", "Anchor", "Closeup"};
-// Entities this far behind are out of the game.
-constexpr float FarBehind = -1000000.0f;
 // A released piece lies in front of the pieces at rest until the swap places it, as it did
 // while it followed the mouse.
 constexpr float ReleasedDepth = Painting::PieceDepth + 100.0f;
@@ -62,125 +55,18 @@ void Exclude(const RefPtr<Game::Entity>& entity) {
     if (entity.IsValid() && Q2DInputManager::HasInstance()) Q2DInputManager::Instance()->ExcludeEntity(entity);
 }
 
-/// The first bytes of a cell, as the typed getters read them, given its row's first cell.
-void ReadCell(const uint8_t* row, intptr_t at, void* out, size_t bytes) { std::memcpy(out, row + at, bytes); }
-
-bool ReadFlag(const uint8_t* row, intptr_t at) {
-    if (at == -1) return false;
-    int32_t flag;
-    ReadCell(row, at, &flag, sizeof flag);
-    return flag != 0;
-}
-
-bool IsIgnoredCategory(const String& category) {
-    for (const char* ignored : IgnoredCategories) {
-        if (category == ignored) return true;
-    }
-    return false;
-}
-
-bool IsHotspotName(const String& name) { return std::strstr(name.AsCharPtr(), HotspotMark) != nullptr; }
-
 }  // namespace
 
-int32_t Painting::PickColumnsOf(const Attr::AttributeTable* values) const {
-    int32_t at = -1;
-    for (int32_t i = 0; i < pickTables.Size(); i++) {
-        // An address may be reused by a later table; the serial tells them apart.
-        if (pickTables[i].table == values && pickTables[i].serial == values->GetSerial()) {
-            at = i;
-            break;
-        }
-    }
-    if (at != -1 && pickTables[at].rowChanges == values->GetRowChangeCount()) return at;
-    if (at == -1) {
-        // A level has a few tables; the entries of tables gone are dropped now and then.
-        if (pickTables.Size() >= 32) pickTables.Clear();
-        pickTables.Append(PickColumns());
-        at = pickTables.Size() - 1;
-    }
-    PickColumns& columns = pickTables[at];
-    columns.table = values;
-    columns.serial = values->GetSerial();
-    // Added columns move the row change count, so a column missing now is looked for again.
-    columns.rowChanges = values->GetRowChangeCount();
-    auto column = [values](const Attr::AttrId& id) { return values->HasColumn(id) ? values->GetColumnIndex(id) : -1; };
-    columns.enabled = column(Attr::Q2DEnabled);
-    columns.visible = column(Attr::Q2DVisible);
-    columns.transform = column(Attr::Transform);
-    columns.inputSize = column(Attr::Q2DInputSize);
-    columns.clickMask = column(Attr::Q2DInputClickMask);
-    columns.name = column(Attr::Name);
-    // A row's cells keep their distances from one another: the scan finds each row once.
-    // (A table without rows has no cells to measure, and no entity's row either.)
-    auto distance = [values](int32_t col) {
-        return col == -1 || values->GetNumRows() == 0 ? intptr_t(-1)
-                         : static_cast<const uint8_t*>(values->GetValuePtr(col, 0)) -
-                               static_cast<const uint8_t*>(values->GetValuePtr(0, 0));
-    };
-    columns.enabledAt = distance(columns.enabled);
-    columns.visibleAt = distance(columns.visible);
-    columns.transformAt = distance(columns.transform);
-    columns.inputSizeAt = distance(columns.inputSize);
-    return at;
-}
-
-/// The candidates under the pointer in pick order: enabled entities first, then the
-/// disabled visible ones, each in the entity manager's order. One walk over the level's
-/// entities, each read from its table row in place; the depth and whether it is a hotspot
-/// are noted for the finders.
+/// The candidates under the pointer in pick order (see PointerPickCache::Collect).
 void Painting::CollectCandidates() const {
-    pickHits.Clear();
-    pickLater.Clear();
     float px = 0.0f;
     float py = 0.0f;
-    if (!EntityManager::HasInstance() || !MousePosition(px, py)) return;
-    const Array<RefPtr<Game::Entity>>& entities = EntityManager::Instance()->GetEntities();
-    const Attr::AttributeTable* table = nullptr;
-    PickColumns columns;
-    for (int32_t i = 0; i < entities.Size(); i++) {
-        Game::Entity* entity = entities[i].Get();
-        if (entity == nullptr) continue;
-        const Attr::AttributeTable* values = entity->GetValueTable().Get();
-        if (values == nullptr) continue;
-        if (values != table) {
-            table = values;
-            columns = pickTables[PickColumnsOf(values)];
-        }
-        // Without either flag an entity is neither enabled nor visible (nor has the table
-        // a column to find its row by).
-        if (columns.enabledAt == -1 && columns.visibleAt == -1) continue;
-        const int32_t row = entity->GetRow();
-        const uint8_t* cells = static_cast<const uint8_t*>(table->GetValuePtr(0, row));
-        const bool enabled = ReadFlag(cells, columns.enabledAt);
-        if (!enabled && !ReadFlag(cells, columns.visibleAt)) continue;
-        // The cheap tests first: most entities lie elsewhere.
-        if (columns.transformAt == -1 || columns.inputSizeAt == -1) continue;
-        float size[2];
-        ReadCell(cells, columns.inputSizeAt, size, sizeof size);
-        if (!(size[0] > 0.0f && size[1] > 0.0f)) continue;
-        float at[3];  // the translation row of the transform
-        ReadCell(cells, columns.transformAt + 12 * sizeof(float), at, sizeof at);
-        const float x = at[0], y = at[1], z = at[2];
-        if (z < FarBehind) continue;
-        if (!(x <= px && px < x + size[0] && y <= py && py < y + size[1])) continue;
-        const String& category = entity->GetCategory();
-        if (!(category == pickCategory)) {
-            pickCategory = category;
-            pickCategoryIgnored = IsIgnoredCategory(category);
-        }
-        if (pickCategoryIgnored) continue;
-        if (columns.clickMask != -1 && MaskManager::HasInstance() &&
-            !MaskManager::Instance()->HitTest(px - x, py - y, table->GetString(columns.clickMask, row))) {
-            continue;
-        }
-        const String& name = columns.name != -1 ? table->GetString(columns.name, row) : entity->GetString(Attr::Name);
-        (enabled ? pickHits : pickLater).Append(PickHit{entity, z, IsHotspotName(name)});
+    if (!MousePosition(px, py)) {
+        pickHits.Clear();
+        return;
     }
-    for (int32_t i = 0; i < pickLater.Size(); i++) pickHits.Append(pickLater[i]);
-    pickLater.Clear();
+    picks.Collect(px, py, pickHits);
 }
-
 
 Painting::Painting() : placedCount(0) {}
 
@@ -421,9 +307,9 @@ RefPtr<Game::Entity> Painting::FindHotspotUnderPointer() const {
 
 RefPtr<Game::Entity> Painting::FindPieceUnderPointer(PickMode mode) const {
     CollectCandidates();
-    const PickHit* choice = nullptr;
+    const PointerPickCache::Hit* choice = nullptr;
     for (int32_t i = 0; i < pickHits.Size(); i++) {
-        const PickHit& hit = pickHits[i];
+        const PointerPickCache::Hit& hit = pickHits[i];
         if (hit.hotspot) continue;
         if (choice == nullptr || (mode == Topmost ? hit.depth > choice->depth : !(choice->depth < hit.depth))) choice = &hit;
     }

@@ -11,10 +11,7 @@
 #include "foundation/util/string.h"
 #include "game/entity.h"
 #include "minigames/minigame.h"
-
-namespace Attr {
-class AttributeTable;
-}
+#include "minigames/pointerpickcache.h"
 
 class Painting : public MiniGame {
     VANTRIS_DECLARE_CLASS(Painting)
@@ -77,48 +74,17 @@ private:
     /// The entity of that Name, or null after a warning naming the game and the entity.
     RefPtr<Game::Entity> FindNamed(const String& entityName) const;
 
-    /// An entity under the pointer, with what the finders choose by, read during the scan.
-    struct PickHit {
-        Game::Entity* entity;  // held by the entity manager while the finder runs
-        float depth;
-        bool hotspot;
-    };
-    /// Where the cells the pointer test reads lie in one table: found once per table and
-    /// again only after its rows or columns changed, since a level's entities alternate
-    /// between a few tables on every walk.
-    struct PickColumns {
-        const Attr::AttributeTable* table = nullptr;
-        uint64_t serial = 0;
-        uint64_t rowChanges = 0;
-        int32_t enabled = -1;
-        int32_t visible = -1;
-        int32_t transform = -1;
-        int32_t inputSize = -1;
-        int32_t clickMask = -1;
-        int32_t name = -1;
-        /// Where the enabled, visible, size and transform cells lie in a row, in bytes from
-        /// the row's first column's cell (-1: no such column).
-        intptr_t enabledAt = -1;
-        intptr_t visibleAt = -1;
-        intptr_t transformAt = -1;
-        intptr_t inputSizeAt = -1;
-    };
     /// Fills pickHits with the candidates under the pointer in pick order.
     void CollectCandidates() const;
-    /// The index in pickTables of the table's columns, found or refreshed as needed.
-    int32_t PickColumnsOf(const Attr::AttributeTable* table) const;
 
     String dragStartHotspot;
     int32_t placedCount;
     SortedMap<String, bool> slotPlaced;
     SortedMap<String, String> placements;
-    // Reused by every look-up under the pointer (three at the end of each drag).
-    mutable Array<PickHit> pickHits;
-    mutable Array<PickHit> pickLater;
-    mutable Array<PickColumns> pickTables;
-    // The category last tested and whether it is one of the ignored: hits mostly share one.
-    mutable String pickCategory;
-    mutable bool pickCategoryIgnored = false;
+    // What the look-ups under the pointer test of the level's entities (three at the end of
+    // each drag), and their hits, reused.
+    mutable PointerPickCache picks;
+    mutable Array<PointerPickCache::Hit> pickHits;
 };
 
 VANTRIS_REGISTER_CLASS(Painting);

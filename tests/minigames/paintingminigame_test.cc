@@ -344,6 +344,52 @@ TEST_F(PaintingGame, EntitiesOfIgnoredCategoriesAreNeverPiecesAndRowsAddedLaterC
     EXPECT_EQ(game->FindPieceUnderPointer(Painting::Lowest)->GetString(Attr::Name), "1_4");
 }
 
+TEST_F(PaintingGame, FindersFollowAPieceMovedResizedHiddenShownRenamedAndRemoved) {
+    BeginPainting("");
+    auto top = [&](float x, float y) {
+        PointAt(x, y);
+        RefPtr<Game::Entity> piece = game->FindPieceUnderPointer(Painting::Topmost);
+        return piece.IsValid() ? std::string(piece->GetString(Attr::Name).AsCharPtr()) : std::string("-");
+    };
+    auto move = [&](const char* piece, float x, float y) {
+        matrix44 t = Named(piece)->GetMatrix44(Attr::Transform);
+        t.set_position(float4(x, y, 9700, 1));
+        Named(piece)->SetMatrix44(Attr::Transform, t);
+    };
+    RefPtr<Game::Entity> piece = Named("1_4");  // on hotspot_2_1
+    EXPECT_EQ(top(245, 145), "1_4");
+    move("1_4", 600, 600);
+    EXPECT_EQ(top(245, 145), "-");
+    EXPECT_EQ(top(645, 645), "1_4");
+    // Moved back, then more writes to the column than the table remembers rows of.
+    move("1_4", 200, 100);
+    for (int k = 0; k < 40; k++) move("1_1", 200.0f + float(k % 2), 200);
+    EXPECT_EQ(top(245, 145), "1_4");
+    EXPECT_EQ(top(645, 645), "-");
+    // Hidden and disabled, disabled but shown, shown and enabled again.
+    piece->SetBool(Attr::Q2DVisible, false);
+    piece->SetBool(Attr::Q2DEnabled, false);
+    EXPECT_EQ(top(245, 145), "-");
+    piece->SetBool(Attr::Q2DVisible, true);
+    EXPECT_EQ(top(245, 145), "1_4");
+    piece->SetBool(Attr::Q2DEnabled, true);
+    piece->SetBool(Attr::Q2DVisible, false);
+    EXPECT_EQ(top(245, 145), "1_4");
+    // A smaller input size.
+    piece->SetFloat4(Attr::Q2DInputSize, float4(10, 10, 0, 0));
+    EXPECT_EQ(top(245, 145), "-");
+    EXPECT_EQ(top(205, 105), "1_4");
+    // Renamed into a hotspot: no piece any more, the hotspot found before hotspot_2_1.
+    piece->SetString(Attr::Name, "hotspot_renamed");
+    EXPECT_EQ(top(205, 105), "-");
+    EXPECT_EQ(game->FindHotspotUnderPointer().Get(), piece.Get());
+    // Removed from the level.
+    piece->SetString(Attr::Name, "1_4");
+    EXPECT_EQ(top(205, 105), "1_4");
+    EntityManager::Instance()->RemoveEntity(piece);
+    EXPECT_EQ(top(205, 105), "-");
+}
+
 TEST_F(PaintingGame, AReleaseOffEveryHotspotSlidesThePieceBack) {
     BeginPainting("");
     // Piece 1_1 lies on hotspot_1_2 at (100, 200).

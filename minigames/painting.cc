@@ -147,6 +147,8 @@ void Painting::Start() {
         return;
     }
     state = Running;
+    // The level's entities are new: the look-ups build their records from them afresh.
+    picks.Clear();
     // A repeated start (the level loaded again while the game runs) counts afresh.
     slotPlaced.Clear();
     placedCount = 0;
@@ -157,6 +159,7 @@ void Painting::Start() {
 }
 
 void Painting::OnLevelLoaded() {
+    picks.Clear();
     if (slotPlaced.Size() == 0) return;  // never started: its scene is broken
     RestoreArrangement();
 }

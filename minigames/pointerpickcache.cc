@@ -72,11 +72,31 @@ bool PointerPickCache::Refresh() {
                 for (int32_t back = 1; back <= int32_t(count); back++) {
                     const int32_t row = table->GetRecentWriteRow(column, back);
                     const int32_t record = row >= 0 && row < watched.recordOfRow.Size() ? watched.recordOfRow[row] : -1;
-                    if (record != -1) Read(records[record], c);
+                    if (record != -1) Read(records[record], c, RowOf(records[record]));
                 }
             } else {
-                for (Record& record : records) {
-                    if (record.table == t) Read(record, c);
+                // Every record of the table, its rows found from the first one's address.
+                const uint8_t* first = static_cast<const uint8_t*>(table->GetValuePtr(0, 0));
+                const intptr_t pitch = table->GetRowPitch();
+                auto each = [&](auto read) {
+                    for (Record& record : records) {
+                        if (record.table == t) read(record, first + intptr_t(record.row) * pitch);
+                    }
+                };
+                switch (c) {
+                    case EnabledColumn:
+                    case VisibleColumn:
+                        each([this](Record& record, const uint8_t* row) { ReadFlags(record, row); });
+                        break;
+                    case TransformColumn:
+                        each([this](Record& record, const uint8_t* row) { ReadPlace(record, row); });
+                        break;
+                    case InputSizeColumn:
+                        each([this](Record& record, const uint8_t* row) { ReadSize(record, row); });
+                        break;
+                    default:
+                        each([this](Record& record, const uint8_t*) { ReadName(record); });
+                        break;
                 }
             }
         }
@@ -133,36 +153,58 @@ void PointerPickCache::Rebuild(EntityManager* current) {
         if (IsPickIgnoredCategory(entity->GetCategory())) continue;
         if (watched.recordOfRow[row] != -1) tables[t].sharedRows = true;
         tables[t].recordOfRow[row] = records.Size();
-        records.Append(Record{0, 0, 0, 0, 0, false, false, false, t, row, entity});
-        ReadPlace(records.Back());
-        ReadName(records.Back());
+        records.Append(Record{0, 0, 0, 0, 0, 0, 0, false, false, false, false, t, row, entity});
+        Record& record = records.Back();
+        const uint8_t* cells = RowOf(record);
+        ReadFlags(record, cells);
+        ReadPlace(record, cells);
+        ReadSize(record, cells);
+        ReadName(record);
     }
 }
 
-void PointerPickCache::ReadPlace(Record& record) const {
+// The cells are read in place from the row, as the typed getters read them: flags as 4-byte
+// ints, the input size's first two floats, the transform's translation row.
+
+const uint8_t* PointerPickCache::RowOf(const Record& record) const {
+    return static_cast<const uint8_t*>(tables[record.table].table->GetValuePtr(0, record.row));
+}
+
+void PointerPickCache::ReadFlags(Record& record, const uint8_t* row) const {
     const Watched& watched = tables[record.table];
-    // The cells are read in place from the row, as the typed getters read them: flags as
-    // 4-byte ints, the input size's first two floats, the transform's translation row.
-    const uint8_t* row = static_cast<const uint8_t*>(watched.table->GetValuePtr(0, record.row));
     auto flag = [row](intptr_t at) {
         int32_t value = 0;
         if (at != -1) std::memcpy(&value, row + at, sizeof value);
         return value != 0;
     };
     record.enabled = flag(watched.at[EnabledColumn]);
-    const bool visible = flag(watched.at[VisibleColumn]);
-    float size[2];
-    std::memcpy(size, row + watched.at[InputSizeColumn], sizeof size);
+    record.shown = record.enabled || flag(watched.at[VisibleColumn]);
+    Settle(record);
+}
+
+void PointerPickCache::ReadPlace(Record& record, const uint8_t* row) const {
     float at[3];
-    std::memcpy(at, row + watched.at[TransformColumn] + 12 * sizeof(float), sizeof at);
-    // The edges as the pointer test has always summed them, so a pointer on an edge goes the
-    // same way.
+    std::memcpy(at, row + tables[record.table].at[TransformColumn] + 12 * sizeof(float), sizeof at);
     record.left = at[0];
     record.top = at[1];
-    record.right = at[0] + size[0];
-    record.bottom = at[1] + size[1];
     record.z = at[2];
-    record.live = (record.enabled || visible) && size[0] > 0.0f && size[1] > 0.0f && !(at[2] < PickFarBehind);
+    Settle(record);
+}
+
+void PointerPickCache::ReadSize(Record& record, const uint8_t* row) const {
+    float size[2];
+    std::memcpy(size, row + tables[record.table].at[InputSizeColumn], sizeof size);
+    record.width = size[0];
+    record.height = size[1];
+    Settle(record);
+}
+
+void PointerPickCache::Settle(Record& record) {
+    // The edges as the pointer test has always summed them, so a pointer on an edge goes the
+    // same way.
+    record.right = record.left + record.width;
+    record.bottom = record.top + record.height;
+    record.live = record.shown && record.width > 0.0f && record.height > 0.0f && !(record.z < PickFarBehind);
 }
 
 void PointerPickCache::ReadName(Record& record) const {
@@ -172,10 +214,20 @@ void PointerPickCache::ReadName(Record& record) const {
         name != -1 && std::strstr(watched.table->GetString(name, record.row).AsCharPtr(), PickHotspotMark) != nullptr;
 }
 
-void PointerPickCache::Read(Record& record, int32_t column) const {
-    if (column == NameColumn) {
-        ReadName(record);
-    } else {
-        ReadPlace(record);
+void PointerPickCache::Read(Record& record, int32_t column, const uint8_t* row) const {
+    switch (column) {
+        case EnabledColumn:
+        case VisibleColumn:
+            ReadFlags(record, row);
+            break;
+        case TransformColumn:
+            ReadPlace(record, row);
+            break;
+        case InputSizeColumn:
+            ReadSize(record, row);
+            break;
+        default:
+            ReadName(record);
+            break;
     }
 }

@@ -35,10 +35,12 @@ public:
 private:
     /// What one look-up tests of an entity, as last read from its row: whether it can be
     /// under a pointer at all (enabled or visible, a size, not far behind), its rectangle
-    /// (left and top inside, right and bottom outside), depth and flags.
+    /// (left and top inside, right and bottom outside), depth and flags; the size and the
+    /// shown flag are kept to settle the rest when one cell changes.
     struct Record {
         float left, top, right, bottom, z;
-        bool live, enabled, hotspot;
+        float width, height;
+        bool live, enabled, shown, hotspot;
         int32_t table;  // index in tables
         int32_t row;
         Game::Entity* entity;
@@ -66,12 +68,19 @@ private:
     /// written since the last look-up. False when they must be rebuilt.
     bool Refresh();
     void Rebuild(EntityManager* current);
-    /// Reads the flags, rectangle and depth of the record's row again.
-    void ReadPlace(Record& record) const;
+    /// The address of the record's row (its first cell).
+    const uint8_t* RowOf(const Record& record) const;
+    /// Each reads one watched cell of the record's row, given its address, again (both flags
+    /// for either).
+    void ReadFlags(Record& record, const uint8_t* row) const;
+    void ReadPlace(Record& record, const uint8_t* row) const;
+    void ReadSize(Record& record, const uint8_t* row) const;
+    /// Works out the edges and whether the record can be under a pointer.
+    static void Settle(Record& record);
     /// Reads whether the row's Name marks a hotspot again.
     void ReadName(Record& record) const;
     /// Reads what a write to the watched column may have changed.
-    void Read(Record& record, int32_t column) const;
+    void Read(Record& record, int32_t column, const uint8_t* row) const;
     int32_t WatchedOf(const Attr::AttributeTable* table);
 
     Array<Record> records;

@@ -345,49 +345,64 @@ TEST_F(PaintingGame, EntitiesOfIgnoredCategoriesAreNeverPiecesAndRowsAddedLaterC
 }
 
 TEST_F(PaintingGame, FindersFollowAPieceMovedResizedHiddenShownRenamedAndRemoved) {
-    BeginPainting("");
-    auto top = [&](float x, float y) {
-        PointAt(x, y);
-        RefPtr<Game::Entity> piece = game->FindPieceUnderPointer(Painting::Topmost);
-        return piece.IsValid() ? std::string(piece->GetString(Attr::Name).AsCharPtr()) : std::string("-");
-    };
-    auto move = [&](const char* piece, float x, float y) {
-        matrix44 t = Named(piece)->GetMatrix44(Attr::Transform);
-        t.set_position(float4(x, y, 9700, 1));
-        Named(piece)->SetMatrix44(Attr::Transform, t);
-    };
-    RefPtr<Game::Entity> piece = Named("1_4");  // on hotspot_2_1
-    EXPECT_EQ(top(245, 145), "1_4");
-    move("1_4", 600, 600);
-    EXPECT_EQ(top(245, 145), "-");
-    EXPECT_EQ(top(645, 645), "1_4");
-    // Moved back, then more writes to the column than the table remembers rows of.
-    move("1_4", 200, 100);
-    for (int k = 0; k < 40; k++) move("1_1", 200.0f + float(k % 2), 200);
-    EXPECT_EQ(top(245, 145), "1_4");
-    EXPECT_EQ(top(645, 645), "-");
-    // Hidden and disabled, disabled but shown, shown and enabled again.
-    piece->SetBool(Attr::Q2DVisible, false);
-    piece->SetBool(Attr::Q2DEnabled, false);
-    EXPECT_EQ(top(245, 145), "-");
-    piece->SetBool(Attr::Q2DVisible, true);
-    EXPECT_EQ(top(245, 145), "1_4");
-    piece->SetBool(Attr::Q2DEnabled, true);
-    piece->SetBool(Attr::Q2DVisible, false);
-    EXPECT_EQ(top(245, 145), "1_4");
-    // A smaller input size.
-    piece->SetFloat4(Attr::Q2DInputSize, float4(10, 10, 0, 0));
-    EXPECT_EQ(top(245, 145), "-");
-    EXPECT_EQ(top(205, 105), "1_4");
-    // Renamed into a hotspot: no piece any more, the hotspot found before hotspot_2_1.
-    piece->SetString(Attr::Name, "hotspot_renamed");
-    EXPECT_EQ(top(205, 105), "-");
-    EXPECT_EQ(game->FindHotspotUnderPointer().Get(), piece.Get());
-    // Removed from the level.
-    piece->SetString(Attr::Name, "1_4");
-    EXPECT_EQ(top(205, 105), "1_4");
-    EntityManager::Instance()->RemoveEntity(piece);
-    EXPECT_EQ(top(205, 105), "-");
+    // Each change once as it comes, and once followed by more writes to every column of
+    // another piece than the table remembers rows of.
+    for (const bool flood : {false, true}) {
+        SCOPED_TRACE(flood ? "after many writes" : "one write");
+        BeginPainting("");
+        RefPtr<Game::Entity> other = Named("1_1");
+        auto settle = [&] {
+            for (int k = 0; flood && k < 20; k++) {
+                other->SetBool(Attr::Q2DEnabled, other->GetBool(Attr::Q2DEnabled));
+                other->SetBool(Attr::Q2DVisible, other->GetBool(Attr::Q2DVisible));
+                other->SetMatrix44(Attr::Transform, other->GetMatrix44(Attr::Transform));
+                other->SetFloat4(Attr::Q2DInputSize, other->GetFloat4(Attr::Q2DInputSize));
+                other->SetString(Attr::Name, other->GetString(Attr::Name));
+            }
+        };
+        auto top = [&](float x, float y) {
+            settle();
+            PointAt(x, y);
+            RefPtr<Game::Entity> piece = game->FindPieceUnderPointer(Painting::Topmost);
+            return piece.IsValid() ? std::string(piece->GetString(Attr::Name).AsCharPtr()) : std::string("-");
+        };
+        RefPtr<Game::Entity> piece = Named("1_4");  // on hotspot_2_1
+        auto move = [&](float x, float y) {
+            matrix44 t = piece->GetMatrix44(Attr::Transform);
+            t.set_position(float4(x, y, 9700, 1));
+            piece->SetMatrix44(Attr::Transform, t);
+        };
+        EXPECT_EQ(top(245, 145), "1_4");
+        move(600, 600);
+        EXPECT_EQ(top(245, 145), "-");
+        EXPECT_EQ(top(645, 645), "1_4");
+        move(200, 100);
+        EXPECT_EQ(top(245, 145), "1_4");
+        EXPECT_EQ(top(645, 645), "-");
+        // Hidden and disabled, disabled but shown, shown and enabled again.
+        piece->SetBool(Attr::Q2DVisible, false);
+        piece->SetBool(Attr::Q2DEnabled, false);
+        EXPECT_EQ(top(245, 145), "-");
+        piece->SetBool(Attr::Q2DVisible, true);
+        EXPECT_EQ(top(245, 145), "1_4");
+        piece->SetBool(Attr::Q2DEnabled, true);
+        piece->SetBool(Attr::Q2DVisible, false);
+        EXPECT_EQ(top(245, 145), "1_4");
+        // A smaller input size.
+        piece->SetFloat4(Attr::Q2DInputSize, float4(10, 10, 0, 0));
+        EXPECT_EQ(top(245, 145), "-");
+        EXPECT_EQ(top(205, 105), "1_4");
+        // Renamed into a hotspot: no piece any more, the hotspot found before hotspot_2_1.
+        piece->SetString(Attr::Name, "hotspot_renamed");
+        EXPECT_EQ(top(205, 105), "-");
+        EXPECT_EQ(game->FindHotspotUnderPointer().Get(), piece.Get());
+        // Removed from the level.
+        piece->SetString(Attr::Name, "1_4");
+        EXPECT_EQ(top(205, 105), "1_4");
+        EntityManager::Instance()->RemoveEntity(piece);
+        EXPECT_EQ(top(205, 105), "-");
+        Stop();
+    }
 }
 
 TEST_F(PaintingGame, AReleaseOffEveryHotspotSlidesThePieceBack) {

@@ -4,9 +4,10 @@
 //   screen (its "Load" capture of the last frame, the three frames it stays up before the
 //   old level goes, the renderer completing the request), timed to the frame in which its
 //   fade starts, against the same switch without it (the old level cleaned up, the new one
-//   set up, its frames drawn until all its pictures have loaded); the fade's frames (0.3 s of game time, the new level
-//   under the fading picture) are timed apart against steady frames of the level, and a
-//   steady frame gives the unit of the aim (the screen adds at most 2 frames of work);
+//   set up, its frames drawn until one has drawn the level with all its pictures loaded);
+//   the fade's frames (0.3 s of game time, the new level under the fading picture) are
+//   timed apart against steady frames of the level, and a steady frame gives the unit of
+//   the aim (the screen adds at most 2 frames of work);
 // - opening the options overlay as the interface manager makes the screen (its layout
 //   loaded and attached, the darkening quad made and put on the stage, the settings
 //   applied) and closes it again, against loading and attaching its layout file alone and

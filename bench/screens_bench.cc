@@ -4,9 +4,10 @@
 //   screen (its "Load" capture of the last frame, the three frames it stays up before the
 //   old level goes, the renderer completing the request), timed to the frame in which its
 //   fade starts, against the same switch without it (the old level cleaned up, the new one
-//   set up, its frames drawn until all its pictures have loaded); the fade's frames (0.3 s of game time, the new level
-//   under the fading picture) are timed apart against steady frames of the level, and a
-//   steady frame gives the unit of the aim (the screen adds at most 2 frames of work);
+//   set up, its frames drawn until one has drawn the level with all its pictures loaded);
+//   the fade's frames (0.3 s of game time, the new level under the fading picture) are
+//   timed apart against steady frames of the level, and a steady frame gives the unit of
+//   the aim (the screen adds at most 2 frames of work);
 // - opening the options overlay as the interface manager makes the screen (its layout
 //   loaded and attached, the darkening quad made and put on the stage, the settings
 //   applied) and closes it again, against loading and attaching its layout file alone and
@@ -148,9 +149,22 @@ void BM_LevelSwitchWithLoadingScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelSwitchWithLoadingScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// True once the renderer holds the level's scene and every picture of it has loaded: the
+// frame just run drew the new level whole. The level's scene records reach the renderer a
+// frame after the interface's, so a frame with all textures loaded but no scene yet has not
+// drawn the level (the loading screen's request likewise waits for a drawn scene).
+bool LevelDrawn(const Win360CoreUIRenderer& renderer) {
+    const SortedMap<int32_t, RenderElement>& records = renderer.GetRecords();
+    bool scene = false;
+    for (int32_t i = 0; i < records.Size() && !scene; i++)
+        scene = records.ValueAtIndex(i).record.kind == CoreUI::UIRenderData::SceneQuad;
+    return scene && renderer.AllTexturesLoaded();
+}
+
 // The same switch without the loading screen: the old level cleaned up, the new one set up
-// and its frames drawn until every picture of it has loaded (what the loading screen waits
-// for before it lets the renderer complete its request; frames counted).
+// and its frames drawn until one has drawn the level with every picture of it loaded (what
+// the loading screen waits for before it lets the renderer complete its request; frames
+// counted).
 void BM_LevelSwitchWithoutLoadingScreen(benchmark::State& state) {
     if (!Ready(state)) return;
     Game& game = TheGame();
@@ -163,7 +177,8 @@ void BM_LevelSwitchWithoutLoadingScreen(benchmark::State& state) {
         game.Unit()->SetupWorldFromCurrentLevel();
         game.app->RunFrame();
         frames++;
-        game.RunUntil([&] { return renderer->AllTexturesLoaded(); }, &frames);
+        if (!game.RunUntil([&] { return LevelDrawn(*renderer); }, &frames))
+            state.SkipWithError("the new level was not drawn");
     }
     state.counters["frames"] = frames / double(state.iterations());
 }

@@ -114,6 +114,7 @@ void QuarvelWorldInventoryView::OnDeactivate() {
         if (parent.IsValid()) parent->RemoveChild(slot.element);
     }
     slots_.Clear();
+    orderIndicesStale_ = true;
     uncommitted_ = 0;
     tooltip_ = nullptr;
     tooltipText_ = nullptr;
@@ -135,6 +136,7 @@ void QuarvelWorldInventoryView::OnResetGame() {
     itemNames_.Clear();
     slotOrder_.Clear();
     slotOrderGuids_.Clear();
+    orderIndicesStale_ = true;
     scrollRows_ = 0;
     scrollDownRequested_ = false;
     scrollUpRequested_ = false;
@@ -144,6 +146,7 @@ void QuarvelWorldInventoryView::OnResetGame() {
         if (canvas.IsValid() && canvas->HasChild(slot.element)) canvas->RemoveChild(slot.element);
     }
     slots_.Clear();
+    orderIndicesStale_ = true;
     uncommitted_ = 0;
 }
 
@@ -192,6 +195,7 @@ void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, 
     slot.state = 2;
     slot.item = AsItem(element);
     slots_.Append(slot);
+    orderIndicesStale_ = true;
     lastAddedGuid_ = slot.itemGuid.AsString();
     itemNames_.Add(element->GetId(), displayName);
 
@@ -257,6 +261,7 @@ void QuarvelWorldInventoryView::CheckArrival(int32_t index) {
         canvas->RemoveChild(slot.element);
     }
     slots_.EraseIndex(index);
+    orderIndicesStale_ = true;
 }
 
 void QuarvelWorldInventoryView::RecordItem(int32_t index) {
@@ -302,6 +307,7 @@ void QuarvelWorldInventoryView::RemoveItemByGuid(const Guid& itemGuid) {
     const int32_t erased = FindSlot(itemGuid);
     if (!slots_[erased].committed) uncommitted_--;
     slots_.EraseIndex(erased);
+    orderIndicesStale_ = true;
     RelayoutAll();
     ShowVisibleSlots();
     if (slotOrder_.Size() % 2 == 0) scrollUpPending_ = true;
@@ -330,6 +336,7 @@ float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
     if (n == -1) {
         slotOrder_.Append(guidText);
         slotOrderGuids_.Append(Guid::FromString(guidText));
+        orderIndicesStale_ = true;
         n = slotOrder_.Size() - 1;
     }
     return SlotPosition(n);
@@ -338,25 +345,22 @@ float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
 int32_t QuarvelWorldInventoryView::ScrollLimit(int32_t count) { return count % 2 == 1 ? count / 2 - 3 : count / 2 - 4; }
 
 void QuarvelWorldInventoryView::ShowVisibleSlots() {
-    ComputeShownSlots();
+    UpdateOrderIndices();
     ApplyShownSlots();
 }
 
-void QuarvelWorldInventoryView::ComputeShownSlots() {
-    if (slotShown_.Size() != slots_.Size()) {
-        slotShown_.Clear();
-        for (int32_t i = 0; i < slots_.Size(); i++) slotShown_.Append(false);
-    } else {
-        for (int32_t i = 0; i < slots_.Size(); i++) slotShown_[i] = false;
-    }
-    for (int32_t n = 2 * scrollRows_; n <= 2 * scrollRows_ + 7 && n < slotOrderGuids_.Size(); n++) {
+void QuarvelWorldInventoryView::UpdateOrderIndices() {
+    if (!orderIndicesStale_) return;
+    orderIndicesStale_ = false;
+    for (InventorySlot& slot : slots_) slot.orderIndex = -1;
+    for (int32_t n = 0; n < slotOrderGuids_.Size(); n++) {
         const Guid& wanted = slotOrderGuids_[n];
         // Slots and bar order agree until an item is removed: look at the same index first.
         int32_t found = n < slots_.Size() && slots_[n].itemGuid == wanted ? n : -1;
         for (int32_t i = 0; found == -1 && i < slots_.Size(); i++) {
             if (slots_[i].itemGuid == wanted) found = i;
         }
-        if (found != -1) slotShown_[found] = true;
+        if (found != -1) slots_[found].orderIndex = n;
     }
 }
 
@@ -365,9 +369,10 @@ void QuarvelWorldInventoryView::ApplyShownSlots() {
     // and showing it again would take its render record away and make it anew at every scroll.
     for (int32_t i = 0; i < slots_.Size(); i++) {
         InventorySlot& slot = slots_[i];
-        if (slot.element->GetVisibleFlag() == slotShown_[i]) continue;
-        if (slotShown_[i]) ApplyPendingPlace(slot);
-        slot.element->SetVisible(slotShown_[i]);
+        const bool shown = InView(slot);
+        if (slot.element->GetVisibleFlag() == shown) continue;
+        if (shown) ApplyPendingPlace(slot);
+        slot.element->SetVisible(shown);
     }
 }
 
@@ -380,7 +385,7 @@ float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const {
 
 bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
     const CoreUI::Element* element = slot.element.Get();
-    if (!slot.committed || element->GetVisibleFlag()) return false;
+    if (!slot.committed) return false;
     // A flight into the bar or a glide back ends at the place it was given; a move replaces
     // it as before.
     if (element->animator.IsValid() && element->animator != slot.move) return false;
@@ -404,27 +409,33 @@ void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
 }
 
 void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
-    ComputeShownSlots();
+    UpdateOrderIndices();
     const CoreUI::Element* carried =
         CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
     const float shift = ScrollStep * float(rowDelta);
     for (int32_t i = 0; i < slots_.Size(); i++) {
         InventorySlot& slot = slots_[i];
-        const bool shown = slotShown_[i];
+        const bool shown = InView(slot);
+        if (!shown && slot.placePending) {
+            // Out of view since an earlier scroll and still (hidden all along): only its noted
+            // place moves, its element is not looked at.
+            slot.place = float2(slot.place.x(), slot.place.y() + shift);
+            continue;
+        }
+        CoreUI::Element* element = slot.element.Get();
         if (shown) {
             MoveSlot(i, rowDelta);
-        } else if (slot.placePending) {
-            // Out of view since an earlier scroll and still: only its noted place moves.
-            slot.place = float2(slot.place.x(), slot.place.y() + shift);
-        } else if (slot.element.Get() != carried && CanDeferMove(slot)) {
+        } else if (element != carried && CanDeferMove(slot)) {
+            // Out of view after the scroll, or leaving the view and hidden below: its move
+            // would never show.
             DeferMove(i, rowDelta);
         } else {
             MoveSlot(i, rowDelta);
         }
         // As ApplyShownSlots, in the same pass.
-        if (slot.element->GetVisibleFlag() == shown) continue;
+        if (element->GetVisibleFlag() == shown) continue;
         if (shown) ApplyPendingPlace(slot);
-        slot.element->SetVisible(shown);
+        element->SetVisible(shown);
     }
 }
 

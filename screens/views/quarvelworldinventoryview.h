@@ -32,7 +32,10 @@ public:
         // keeps its new place here instead of moving the element; the element takes the place
         // when it comes into view (or the bar is laid out again).
         float2 place{0.0f, 0.0f};
-        bool placePending = false;
+        bool placePending = false;  // only while the element is hidden
+        // The slot's index in the bar order (-1: none), kept by the view across scrolls and
+        // found again whenever the slots or the order change.
+        int32_t orderIndex = -1;
         CoreUI::Item* item = nullptr;  // the element when it is an Item (owned through `element`)
     };
 
@@ -110,25 +113,28 @@ private:
     /// The slot's move animator, reset for a new move (a new one when another holder might
     /// still be reading it).
     CoreUI::UIAnimator* RestartMove(InventorySlot& slot);
-    /// Which slots show at the current scroll, into `slotShown_`.
-    void ComputeShownSlots();
-    /// Scrolls every slot by `rowDelta` rows: pictures that stay out of view only note their
-    /// new place, the others move.
+    /// Gives every slot its index in the bar order when the slots or the order changed.
+    void UpdateOrderIndices();
+    /// Whether the slot shows at the current scroll (its order index is in the rows in view).
+    bool InView(const InventorySlot& slot) const {
+        return slot.orderIndex >= 2 * scrollRows_ && slot.orderIndex <= 2 * scrollRows_ + VisibleItems - 1;
+    }
+    /// Scrolls every slot by `rowDelta` rows: pictures that are or go out of view only note
+    /// their new place, the others move.
     void ScrollSlots(int32_t rowDelta);
-    /// Whether a scroll that leaves the slot out of view may note its new place without
-    /// moving its element: it is hidden, not carried, and nothing but the bar's own moves
-    /// acts on it (the caller rules out the carried item).
+    /// Whether a scroll that leaves the slot out of view (the caller hides it) may note its
+    /// new place without moving its element: nothing but the bar's own moves acts on it (the
+    /// caller rules out the carried item).
     bool CanDeferMove(const InventorySlot& slot) const;
     /// Notes the slot's place `rowDelta` rows on without touching its element.
     void DeferMove(int32_t index, int32_t rowDelta);
     /// Moves the element of a slot with a noted place there at once.
     void ApplyPendingPlace(InventorySlot& slot);
-    /// Sets each slot's visibility from `slotShown_` where it differs.
+    /// Sets each slot's visibility from InView where it differs.
     void ApplyShownSlots();
     void ShowText(const char* textGuid);
 
     Array<InventorySlot> slots_;
-    Array<bool> slotShown_;  // ShowVisibleSlots' scratch, one flag per slot
     RefPtr<CoreUI::Element> tooltip_;
     RefPtr<CoreUI::Text> tooltipText_;
     SortedMap<String, String> itemNames_;
@@ -144,6 +150,7 @@ private:
     bool scrollUpPending_;
     mutable int32_t restHint_ = 0;  // AllAtRest's first slot to look at
     int32_t uncommitted_ = 0;       // slots not yet recorded (still flying in)
+    bool orderIndicesStale_ = false;  // the slots or the bar order changed since the last look
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

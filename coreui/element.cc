@@ -1,6 +1,7 @@
 #include "coreui/element.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "coreui/render/uirenderer.h"
 #include "coreui/uievent.h"
@@ -28,6 +29,19 @@ float GameFrameTime() {
 }
 
 thread_local uint32_t hitGeneration = 0;
+
+/// Moves the rectangle's centre to `c`, its size kept; false when it is there already: a move
+/// that lands where the element is changes nothing a hit test or the vertices read
+/// (animations set their position every frame, at rest too).
+inline bool MoveRectCentre(FloatRect& rect, const float2& c) {
+    const float hw = rect.width() * 0.5f;
+    const float hh = rect.height() * 0.5f;
+    const FloatRect moved(c.x() - hw, c.y() - hh, c.x() + hw, c.y() + hh);
+    // Bit for bit: a rectangle of the same values in other bits (0 and -0) counts as moved.
+    if (std::memcmp(&moved, &rect, sizeof(FloatRect)) == 0) return false;
+    rect = moved;
+    return true;
+}
 }  // namespace
 
 uint32_t Element::HitGeneration() { return hitGeneration; }
@@ -59,8 +73,7 @@ Element::Element()
       hovered_(false),
       ignoreInput_(false),
       layoutDirty_(true),
-      attached_(false),
-      hitGrowQueued_(false) {
+      attached_(false) {
     for (int32_t i = 0; i < 4; i++) {
         cornerOffsets_[i] = float2(0.0f, 0.0f);
         vertices_[i] = point(0.0f, 0.0f, 0.0f);
@@ -105,9 +118,7 @@ void Element::ParseXmlAttributes(IO::XmlReader* reader) {
 // ---- Geometry ---------------------------------------------------------------------------
 
 void Element::SetCentre(const float2& c) {
-    const float w = rect_.width();
-    const float h = rect_.height();
-    rect_.set(c.x() - w * 0.5f, c.y() - h * 0.5f, c.x() + w * 0.5f, c.y() + h * 0.5f);
+    if (!MoveRectCentre(rect_, c)) return;
     layoutDirty_ = true;
     NoteHitChange(true);
 }
@@ -124,7 +135,10 @@ void Element::SetSizeNormalised(const float2& s) {
 float2 Element::GetSizeNormalised() const { return float2(rect_.width(), rect_.height()); }
 
 void Element::SetPositionBase(const float2& pixels) {
-    SetCentre(float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight));
+    if (MoveRectCentre(rect_, float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight))) {
+        layoutDirty_ = true;
+        NoteHitChange(true);
+    }
     dirty = true;
 }
 

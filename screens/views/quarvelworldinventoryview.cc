@@ -470,11 +470,18 @@ void QuarvelWorldInventoryView::RelayoutAll() {
 
 void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
     InventorySlot& slot = slots_[index];
-    const RefPtr<CoreUI::Element>& element = slot.element;
-    // Read before the slot's animator (which may be the element's) starts again. A picture
-    // with a noted place starts from there: it was out of view while the bar scrolled.
-    const float2 base = GetSlotPlace(index);
-    const float2 from = slot.placePending ? slot.place : element->GetPosition();
+    CoreUI::Element* element = slot.element.Get();
+    // Where the picture rests (or its running move ends), read before the slot's animator
+    // (which may be the element's) starts again, and where it starts from. A picture with a
+    // noted place starts from there: it was out of view while the bar scrolled.
+    float2 base, from;
+    if (slot.placePending) {
+        base = slot.place;
+        from = slot.place;
+    } else {
+        from = element->GetPosition();
+        base = element->animator.IsValid() ? element->animator->GetEndPosition() : from;
+    }
     const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
     CoreUI::UIAnimator* move = RestartMove(slot);
     move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
@@ -488,7 +495,7 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
         move->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f), float4(1.0f, 1.0f, 1.0f, 1.0f), MoveSeconds);
         move->SetAlphaFade(true);
     }
-    if (element->animator != slot.move) element->animator = slot.move;
+    if (element->animator.Get() != move) element->animator = slot.move;
     if (slot.item) slot.item->SetReturnPosition(to);
     element->SetPosition(to);
     slot.place = to;

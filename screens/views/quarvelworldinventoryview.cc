@@ -352,7 +352,10 @@ void QuarvelWorldInventoryView::ShowVisibleSlots() {
 void QuarvelWorldInventoryView::UpdateOrderIndices() {
     if (!orderIndicesStale_) return;
     orderIndicesStale_ = false;
+    outOfViewNoted_ = false;
     for (InventorySlot& slot : slots_) slot.orderIndex = -1;
+    slotAtOrder_.Clear();
+    for (int32_t n = 0; n < slotOrderGuids_.Size(); n++) slotAtOrder_.Append(-1);
     for (int32_t n = 0; n < slotOrderGuids_.Size(); n++) {
         const Guid& wanted = slotOrderGuids_[n];
         // Slots and bar order agree until an item is removed: look at the same index first.
@@ -360,7 +363,9 @@ void QuarvelWorldInventoryView::UpdateOrderIndices() {
         for (int32_t i = 0; found == -1 && i < slots_.Size(); i++) {
             if (slots_[i].itemGuid == wanted) found = i;
         }
-        if (found != -1) slots_[found].orderIndex = n;
+        if (found == -1) continue;
+        slots_[found].orderIndex = n;
+        slotAtOrder_[n] = found;
     }
 }
 
@@ -371,14 +376,18 @@ void QuarvelWorldInventoryView::ApplyShownSlots() {
         InventorySlot& slot = slots_[i];
         const bool shown = InView(slot);
         if (slot.element->GetVisibleFlag() == shown) continue;
-        if (shown) ApplyPendingPlace(slot);
+        if (shown) {
+            ApplyPendingPlace(slot);
+        } else if (!slot.placePending) {
+            outOfViewNoted_ = false;
+        }
         slot.element->SetVisible(shown);
     }
 }
 
 float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const {
     const InventorySlot& slot = slots_[index];
-    if (slot.placePending) return slot.place;
+    if (slot.placePending) return NotedPlace(slot);
     const CoreUI::Element* element = slot.element.Get();
     return element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
 }
@@ -397,11 +406,13 @@ void QuarvelWorldInventoryView::DeferMove(int32_t index, int32_t rowDelta) {
     const float2 base = GetSlotPlace(index);
     slot.place = float2(base.x(), base.y() + ScrollStep * float(rowDelta));
     slot.placePending = true;
+    slot.placeRows = scrollRows_;
 }
 
 void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
     if (!slot.placePending) return;
     slot.placePending = false;
+    slot.place = NotedPlace(slot);
     // Its last move (if still running) ends at an older place.
     if (slot.element->animator.IsValid() && slot.element->animator == slot.move) slot.element->animator = nullptr;
     if (slot.item) slot.item->SetReturnPosition(slot.place);
@@ -412,31 +423,47 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     UpdateOrderIndices();
     const CoreUI::Element* carried =
         CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
-    const float shift = ScrollStep * float(rowDelta);
+    if (outOfViewNoted_) {
+        // Only the rows in view before or after the scroll change: the pictures out of view
+        // keep their noted places, which hold at any scroll.
+        const int32_t first = 2 * scrollRows_;
+        const int32_t before = first + 2 * rowDelta;
+        const int32_t from = before < first ? before : first;
+        const int32_t to = (before < first ? first : before) + VisibleItems - 1;
+        for (int32_t n = from < 0 ? 0 : from; n <= to && n < slotAtOrder_.Size(); n++) {
+            const int32_t i = slotAtOrder_[n];
+            if (i != -1 && ScrollSlot(i, rowDelta, carried)) outOfViewNoted_ = false;
+        }
+        return;
+    }
+    bool noted = true;
     for (int32_t i = 0; i < slots_.Size(); i++) {
-        InventorySlot& slot = slots_[i];
-        const bool shown = InView(slot);
-        if (!shown && slot.placePending) {
-            // Out of view since an earlier scroll and still (hidden all along): only its noted
-            // place moves, its element is not looked at.
-            slot.place = float2(slot.place.x(), slot.place.y() + shift);
-            continue;
-        }
-        CoreUI::Element* element = slot.element.Get();
-        if (shown) {
-            MoveSlot(i, rowDelta);
-        } else if (element != carried && CanDeferMove(slot)) {
-            // Out of view after the scroll, or leaving the view and hidden below: its move
-            // would never show.
-            DeferMove(i, rowDelta);
-        } else {
-            MoveSlot(i, rowDelta);
-        }
-        // As ApplyShownSlots, in the same pass.
-        if (element->GetVisibleFlag() == shown) continue;
+        if (ScrollSlot(i, rowDelta, carried)) noted = false;
+    }
+    outOfViewNoted_ = noted;
+}
+
+bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
+    InventorySlot& slot = slots_[index];
+    const bool shown = InView(slot);
+    // Out of view since an earlier scroll and still (hidden all along): its noted place holds.
+    if (!shown && slot.placePending) return false;
+    CoreUI::Element* element = slot.element.Get();
+    if (shown) {
+        MoveSlot(index, rowDelta);
+    } else if (element != carried && CanDeferMove(slot)) {
+        // Out of view after the scroll, or leaving the view and hidden below: its move would
+        // never show.
+        DeferMove(index, rowDelta);
+    } else {
+        MoveSlot(index, rowDelta);
+    }
+    // As ApplyShownSlots, in the same pass.
+    if (element->GetVisibleFlag() != shown) {
         if (shown) ApplyPendingPlace(slot);
         element->SetVisible(shown);
     }
+    return !shown && !slot.placePending;
 }
 
 CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) {
@@ -452,10 +479,11 @@ CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) 
 }
 
 void QuarvelWorldInventoryView::RelayoutAll() {
+    outOfViewNoted_ = false;  // every picture takes its place, those out of view too
     for (InventorySlot& slot : slots_) {
         const int32_t n = slotOrderGuids_.FindIndex(slot.itemGuid);
         if (n == -1) continue;
-        const float2 from = slot.placePending ? slot.place : slot.element->GetPosition();
+        const float2 from = slot.placePending ? NotedPlace(slot) : slot.element->GetPosition();
         const float2 to = SlotPosition(n);
         CoreUI::UIAnimator* move = RestartMove(slot);
         move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
@@ -476,8 +504,9 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
     // noted place starts from there: it was out of view while the bar scrolled.
     float2 base, from;
     if (slot.placePending) {
-        base = slot.place;
-        from = slot.place;
+        // The noted place at the scroll before this one.
+        base = float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ + rowDelta - slot.placeRows));
+        from = base;
     } else {
         from = element->GetPosition();
         base = element->animator.IsValid() ? element->animator->GetEndPosition() : from;

@@ -276,10 +276,21 @@ TEST_F(InventoryTest, ScrollsAfterARemovalFollowTheNewBarOrder) {
         Settle();
         ExpectPlaces(arrow);
     }
-    // An item added now takes the next bar index and shows by it.
-    Add(1);
+    // Items added now take the next bar indices; the first of a new row scrolls the bar down
+    // to it when it lands, the pictures noted out of view staying where the bar says.
+    const int32_t rows = view->GetScrollRows();
+    for (int i = 0; i < 2; i++) {
+        items.push_back(MakeItem("late" + std::to_string(i), 100 + i));
+        view->AddItem(items.back().Cast<CoreUI::Element>(), "name", false);
+    }
     Settle();
-    ExpectPlaces("after adding one");
+    EXPECT_EQ(view->GetScrollRows(), rows + 1);
+    ExpectPlaces("after adding a row");
+    for (int i = 0; i < 4; i++) {
+        PressArrow("arrow_up");
+        Settle();
+    }
+    ExpectPlaces("at the top again");
 }
 
 TEST_F(InventoryTest, TheTalismanGivesTheHintButtonAndLeavesTheBar) {

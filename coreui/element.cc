@@ -30,17 +30,20 @@ float GameFrameTime() {
 
 thread_local uint32_t hitGeneration = 0;
 
-/// Moves the rectangle's centre to `c`, its size kept; false when it is there already: a move
-/// that lands where the element is changes nothing a hit test or the vertices read
+/// `rect` := `moved`; false when they are the same bit for bit: a move or resize that lands
+/// where the element already is changes nothing a hit test or the vertices read
 /// (animations set their position every frame, at rest too).
-inline bool MoveRectCentre(FloatRect& rect, const float2& c) {
-    const float hw = rect.width() * 0.5f;
-    const float hh = rect.height() * 0.5f;
-    const FloatRect moved(c.x() - hw, c.y() - hh, c.x() + hw, c.y() + hh);
-    // Bit for bit: a rectangle of the same values in other bits (0 and -0) counts as moved.
+inline bool ChangeRect(FloatRect& rect, const FloatRect& moved) {
     if (std::memcmp(&moved, &rect, sizeof(FloatRect)) == 0) return false;
     rect = moved;
     return true;
+}
+
+/// Moves the rectangle's centre to `c`, its size kept (see ChangeRect).
+inline bool MoveRectCentre(FloatRect& rect, const float2& c) {
+    const float hw = rect.width() * 0.5f;
+    const float hh = rect.height() * 0.5f;
+    return ChangeRect(rect, FloatRect(c.x() - hw, c.y() - hh, c.x() + hw, c.y() + hh));
 }
 }  // namespace
 
@@ -127,7 +130,10 @@ float2 Element::GetCentre() const { return float2(rect_.centerx(), rect_.centery
 
 void Element::SetSizeNormalised(const float2& s) {
     const float2 c = GetCentre();
-    rect_.set(c.x() - s.x() * 0.5f, c.y() - s.y() * 0.5f, c.x() + s.x() * 0.5f, c.y() + s.y() * 0.5f);
+    if (!ChangeRect(rect_, FloatRect(c.x() - s.x() * 0.5f, c.y() - s.y() * 0.5f, c.x() + s.x() * 0.5f,
+                                     c.y() + s.y() * 0.5f))) {
+        return;
+    }
     layoutDirty_ = true;
     NoteHitChange(true);
 }

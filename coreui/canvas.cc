@@ -19,12 +19,11 @@ bool InputFocusLost() {
 }  // namespace
 
 Canvas::Canvas() = default;
-Canvas::~Canvas() { DropGrownChildren(); }
+Canvas::~Canvas() = default;
 
 void Canvas::Register() { Element::Register(); }
 void Canvas::Unregister() {
     Element::Unregister();
-    DropGrownChildren();
     boundsState_ = BoundsInvalid;
 }
 
@@ -65,7 +64,6 @@ bool Canvas::HitTest(const float2& point) {
     // tests its children every time).
     if (parent_ == nullptr) {
         if (boundsState_ == BoundsInvalid) RebuildHitBounds();
-        if (!grown_.IsEmpty()) TakeGrownChildren();
         if (!InsideKeptBounds(point)) return false;
     }
     for (int32_t i = 0; i < children_.Size(); i++) {
@@ -77,8 +75,6 @@ bool Canvas::HitTest(const float2& point) {
 }
 
 namespace {
-constexpr int32_t MaxGrownChildren = 32;
-
 /// `area`/`bounds` := their union with `childArea`/`childBounds`.
 void UniteHitArea(int32_t& area, FloatRect& bounds, int32_t childArea, const FloatRect& childBounds) {
     if (childArea == Element::NoHit || area == Element::HitAnywhere) return;
@@ -111,32 +107,8 @@ int32_t Canvas::UniteChildBounds(FloatRect& bounds) const {
 int32_t Canvas::HitBounds(FloatRect& bounds) const { return UniteChildBounds(bounds); }
 
 void Canvas::RebuildHitBounds() {
-    DropGrownChildren();
     hitArea_ = UniteChildBounds(hitBounds_);
     boundsState_ = BoundsExact;
-}
-
-void Canvas::TakeGrownChildren() {
-    FloatRect bounds;
-    for (int32_t i = 0; i < grown_.Size(); i++) {
-        Element* child = grown_[i];
-        child->hitGrowQueued_ = false;
-        UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
-    }
-    grown_.Clear();
-}
-
-void Canvas::TakeGrownChild(Element* child) {
-    FloatRect bounds;
-    UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
-    child->hitGrowQueued_ = false;
-    const int32_t index = grown_.FindIndex(child);
-    if (index != -1) grown_.EraseIndex(index);
-}
-
-void Canvas::DropGrownChildren() {
-    for (int32_t i = 0; i < grown_.Size(); i++) grown_[i]->hitGrowQueued_ = false;
-    grown_.Clear();
 }
 
 bool Canvas::InsideKeptBounds(const float2& p) const {
@@ -145,7 +117,6 @@ bool Canvas::InsideKeptBounds(const float2& p) const {
 
 int32_t Canvas::GetKeptHitBounds(FloatRect& bounds, bool& exact) {
     if (boundsState_ == BoundsInvalid) RebuildHitBounds();
-    if (!grown_.IsEmpty()) TakeGrownChildren();
     bounds = hitBounds_;
     exact = boundsState_ == BoundsExact;
     return hitArea_;
@@ -155,36 +126,22 @@ void Canvas::OnHitAreaChanged(Element* child, bool grows) {
     BumpHitGeneration();
     if (boundsState_ == BoundsInvalid) return;
     if (child == this) {
-        if (grows) {
-            boundsState_ = BoundsInvalid;
-            DropGrownChildren();
-        } else {
-            boundsState_ = BoundsLoose;
-        }
+        // The whole tree moved or showed: looked at again in full at the next test.
+        boundsState_ = grows ? BoundsInvalid : BoundsLoose;
         return;
     }
     // What was there may be in the bounds still; they are made exact again when a point
     // falls inside them and nothing is hit.
     boundsState_ = BoundsLoose;
-    if (!grows) {
-        // A child that may be leaving the tree leaves the list, its area taken now.
-        if (child->hitGrowQueued_) TakeGrownChild(child);
-        return;
-    }
-    if (child->hitGrowQueued_) return;
-    // A tree changing wholesale (laid out, moved as one) is looked at again in full.
-    if (grown_.Size() >= MaxGrownChildren) {
-        boundsState_ = BoundsInvalid;
-        DropGrownChildren();
-        return;
-    }
-    child->hitGrowQueued_ = true;
-    grown_.Append(child);
+    if (!grows) return;
+    // Told after the change: the child's area as it is now joins the bounds at once. (A later
+    // change under the same child is told again, so the bounds always hold the last one.)
+    FloatRect bounds;
+    UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
 }
 
 void Canvas::SetParent(const RefPtr<Element>& parent) {
     Element::SetParent(parent);
-    DropGrownChildren();
     boundsState_ = BoundsInvalid;
 }
 

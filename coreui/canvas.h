@@ -28,8 +28,8 @@ class Canvas : public Element {
     bool HitTest(const float2& point) override;
     /// The union of the children's.
     int32_t HitBounds(FloatRect& bounds) const override;
-    /// Notes a child whose hit area grew (its bounds are taken at the next hit test), or
-    /// that the kept bounds may be too large.
+    /// Takes the area of a child whose hit area grew into the kept bounds, or notes that
+    /// they may be too large.
     void OnHitAreaChanged(Element* child, bool grows) override;
     /// A canvas placed under another element no longer keeps bounds of its own.
     void SetParent(const RefPtr<Element>& parent) override;
@@ -48,16 +48,8 @@ private:
     /// The union of the children's hit bounds into `bounds`.
     int32_t UniteChildBounds(FloatRect& bounds) const;
     void RebuildHitBounds();
-    /// Unites the bounds of the children that grew since the last look.
-    void TakeGrownChildren();
-    /// Unites the child's bounds and takes it out of the list.
-    void TakeGrownChild(Element* child);
     bool InsideKeptBounds(const float2& point) const;
-    void DropGrownChildren();
 
-    // Children whose hit area may have grown, each once. Not owning: a child is taken out of
-    // the list when it leaves the tree (it is told so while still in it).
-    Array<Element*> grown_;
     FloatRect hitBounds_;
     int32_t hitArea_ = NoHit;
     int32_t boundsState_ = BoundsInvalid;

@@ -1,6 +1,7 @@
 #include "coreui/element.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "coreui/render/uirenderer.h"
 #include "coreui/uievent.h"
@@ -28,6 +29,22 @@ float GameFrameTime() {
 }
 
 thread_local uint32_t hitGeneration = 0;
+
+/// `rect` := `moved`; false when they are the same bit for bit: a move or resize that lands
+/// where the element already is changes nothing a hit test or the vertices read
+/// (animations set their position every frame, at rest too).
+inline bool ChangeRect(FloatRect& rect, const FloatRect& moved) {
+    if (std::memcmp(&moved, &rect, sizeof(FloatRect)) == 0) return false;
+    rect = moved;
+    return true;
+}
+
+/// Moves the rectangle's centre to `c`, its size kept (see ChangeRect).
+inline bool MoveRectCentre(FloatRect& rect, const float2& c) {
+    const float hw = rect.width() * 0.5f;
+    const float hh = rect.height() * 0.5f;
+    return ChangeRect(rect, FloatRect(c.x() - hw, c.y() - hh, c.x() + hw, c.y() + hh));
+}
 }  // namespace
 
 uint32_t Element::HitGeneration() { return hitGeneration; }
@@ -59,8 +76,7 @@ Element::Element()
       hovered_(false),
       ignoreInput_(false),
       layoutDirty_(true),
-      attached_(false),
-      hitGrowQueued_(false) {
+      attached_(false) {
     for (int32_t i = 0; i < 4; i++) {
         cornerOffsets_[i] = float2(0.0f, 0.0f);
         vertices_[i] = point(0.0f, 0.0f, 0.0f);
@@ -105,9 +121,7 @@ void Element::ParseXmlAttributes(IO::XmlReader* reader) {
 // ---- Geometry ---------------------------------------------------------------------------
 
 void Element::SetCentre(const float2& c) {
-    const float w = rect_.width();
-    const float h = rect_.height();
-    rect_.set(c.x() - w * 0.5f, c.y() - h * 0.5f, c.x() + w * 0.5f, c.y() + h * 0.5f);
+    if (!MoveRectCentre(rect_, c)) return;
     layoutDirty_ = true;
     NoteHitChange(true);
 }
@@ -116,7 +130,10 @@ float2 Element::GetCentre() const { return float2(rect_.centerx(), rect_.centery
 
 void Element::SetSizeNormalised(const float2& s) {
     const float2 c = GetCentre();
-    rect_.set(c.x() - s.x() * 0.5f, c.y() - s.y() * 0.5f, c.x() + s.x() * 0.5f, c.y() + s.y() * 0.5f);
+    if (!ChangeRect(rect_, FloatRect(c.x() - s.x() * 0.5f, c.y() - s.y() * 0.5f, c.x() + s.x() * 0.5f,
+                                     c.y() + s.y() * 0.5f))) {
+        return;
+    }
     layoutDirty_ = true;
     NoteHitChange(true);
 }
@@ -124,7 +141,10 @@ void Element::SetSizeNormalised(const float2& s) {
 float2 Element::GetSizeNormalised() const { return float2(rect_.width(), rect_.height()); }
 
 void Element::SetPositionBase(const float2& pixels) {
-    SetCentre(float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight));
+    if (MoveRectCentre(rect_, float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight))) {
+        layoutDirty_ = true;
+        NoteHitChange(true);
+    }
     dirty = true;
 }
 

@@ -294,7 +294,6 @@ protected:
     bool ignoreInput_;
     bool layoutDirty_;
     bool attached_;
-    bool hitGrowQueued_;  // in the root canvas's list of children whose hit area grew
     RefPtr<UIEvent> postedEvent_;  // PostEvent's event, sent again while no receiver keeps it
 
     friend class Window;

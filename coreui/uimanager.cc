@@ -281,15 +281,23 @@ void UIManager::ProcessInput(const MouseState& mouse) {
     if (!inputEnabled_) return;
     mousePixelPosition_ = mouse.pixels;
     mousePosition_ = float2(mouse.pixels.x() / UiScreenWidth, mouse.pixels.y() / UiScreenHeight);
-    RefPtr<Window> window = TopWindowAt(mousePosition_);
+    // Nothing a hit test reads has changed and the mouse has not moved (a still mouse over a
+    // still interface, most frames): the window and the element found last time still answer.
+    const uint32_t generation = Element::HitGeneration();
+    const bool unchanged = route_.valid && route_.generation == generation && route_.point.x() == mousePosition_.x() &&
+                           route_.point.y() == mousePosition_.y();
+    const bool elementKnown = unchanged && route_.elementKnown;
+    Element* const knownElement = route_.element;
+    RefPtr<Window> window =
+        unchanged ? RefPtr<Window>(const_cast<Window*>(route_.window)) : TopWindowAt(mousePosition_);
     route_.valid = true;
-    route_.generation = Element::HitGeneration();
+    route_.generation = generation;
     route_.point = mousePosition_;
     route_.window = window.Get();
     route_.elementKnown = false;
     route_.element = nullptr;
     if (!window.IsValid() || window->IsInputBlocked()) return;
-    RefPtr<Element> element = window->ChildAt(mousePosition_);
+    RefPtr<Element> element = elementKnown ? RefPtr<Element>(knownElement) : window->ChildAt(mousePosition_);
     route_.elementKnown = true;
     route_.element = element.Get();
     if (hoveredElement_.IsValid() && hoveredElement_ != element) {

@@ -114,6 +114,7 @@ void QuarvelWorldInventoryView::OnDeactivate() {
         if (parent.IsValid()) parent->RemoveChild(slot.element);
     }
     slots_.Clear();
+    orderIndicesStale_ = true;
     uncommitted_ = 0;
     tooltip_ = nullptr;
     tooltipText_ = nullptr;
@@ -135,6 +136,7 @@ void QuarvelWorldInventoryView::OnResetGame() {
     itemNames_.Clear();
     slotOrder_.Clear();
     slotOrderGuids_.Clear();
+    orderIndicesStale_ = true;
     scrollRows_ = 0;
     scrollDownRequested_ = false;
     scrollUpRequested_ = false;
@@ -144,6 +146,7 @@ void QuarvelWorldInventoryView::OnResetGame() {
         if (canvas.IsValid() && canvas->HasChild(slot.element)) canvas->RemoveChild(slot.element);
     }
     slots_.Clear();
+    orderIndicesStale_ = true;
     uncommitted_ = 0;
 }
 
@@ -192,6 +195,7 @@ void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, 
     slot.state = 2;
     slot.item = AsItem(element);
     slots_.Append(slot);
+    orderIndicesStale_ = true;
     lastAddedGuid_ = slot.itemGuid.AsString();
     itemNames_.Add(element->GetId(), displayName);
 
@@ -257,6 +261,7 @@ void QuarvelWorldInventoryView::CheckArrival(int32_t index) {
         canvas->RemoveChild(slot.element);
     }
     slots_.EraseIndex(index);
+    orderIndicesStale_ = true;
 }
 
 void QuarvelWorldInventoryView::RecordItem(int32_t index) {
@@ -302,6 +307,7 @@ void QuarvelWorldInventoryView::RemoveItemByGuid(const Guid& itemGuid) {
     const int32_t erased = FindSlot(itemGuid);
     if (!slots_[erased].committed) uncommitted_--;
     slots_.EraseIndex(erased);
+    orderIndicesStale_ = true;
     RelayoutAll();
     ShowVisibleSlots();
     if (slotOrder_.Size() % 2 == 0) scrollUpPending_ = true;
@@ -330,6 +336,7 @@ float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
     if (n == -1) {
         slotOrder_.Append(guidText);
         slotOrderGuids_.Append(Guid::FromString(guidText));
+        orderIndicesStale_ = true;
         n = slotOrder_.Size() - 1;
     }
     return SlotPosition(n);
@@ -338,25 +345,27 @@ float2 QuarvelWorldInventoryView::SlotPositionOf(const String& guidText) {
 int32_t QuarvelWorldInventoryView::ScrollLimit(int32_t count) { return count % 2 == 1 ? count / 2 - 3 : count / 2 - 4; }
 
 void QuarvelWorldInventoryView::ShowVisibleSlots() {
-    ComputeShownSlots();
+    UpdateOrderIndices();
     ApplyShownSlots();
 }
 
-void QuarvelWorldInventoryView::ComputeShownSlots() {
-    if (slotShown_.Size() != slots_.Size()) {
-        slotShown_.Clear();
-        for (int32_t i = 0; i < slots_.Size(); i++) slotShown_.Append(false);
-    } else {
-        for (int32_t i = 0; i < slots_.Size(); i++) slotShown_[i] = false;
-    }
-    for (int32_t n = 2 * scrollRows_; n <= 2 * scrollRows_ + 7 && n < slotOrderGuids_.Size(); n++) {
+void QuarvelWorldInventoryView::UpdateOrderIndices() {
+    if (!orderIndicesStale_) return;
+    orderIndicesStale_ = false;
+    outOfViewNoted_ = false;
+    for (InventorySlot& slot : slots_) slot.orderIndex = -1;
+    slotAtOrder_.Clear();
+    for (int32_t n = 0; n < slotOrderGuids_.Size(); n++) slotAtOrder_.Append(-1);
+    for (int32_t n = 0; n < slotOrderGuids_.Size(); n++) {
         const Guid& wanted = slotOrderGuids_[n];
         // Slots and bar order agree until an item is removed: look at the same index first.
         int32_t found = n < slots_.Size() && slots_[n].itemGuid == wanted ? n : -1;
         for (int32_t i = 0; found == -1 && i < slots_.Size(); i++) {
             if (slots_[i].itemGuid == wanted) found = i;
         }
-        if (found != -1) slotShown_[found] = true;
+        if (found == -1) continue;
+        slots_[found].orderIndex = n;
+        slotAtOrder_[n] = found;
     }
 }
 
@@ -365,22 +374,27 @@ void QuarvelWorldInventoryView::ApplyShownSlots() {
     // and showing it again would take its render record away and make it anew at every scroll.
     for (int32_t i = 0; i < slots_.Size(); i++) {
         InventorySlot& slot = slots_[i];
-        if (slot.element->GetVisibleFlag() == slotShown_[i]) continue;
-        if (slotShown_[i]) ApplyPendingPlace(slot);
-        slot.element->SetVisible(slotShown_[i]);
+        const bool shown = InView(slot);
+        if (slot.element->GetVisibleFlag() == shown) continue;
+        if (shown) {
+            ApplyPendingPlace(slot);
+        } else if (!slot.placePending) {
+            outOfViewNoted_ = false;
+        }
+        slot.element->SetVisible(shown);
     }
 }
 
 float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const {
     const InventorySlot& slot = slots_[index];
-    if (slot.placePending) return slot.place;
+    if (slot.placePending) return NotedPlace(slot);
     const CoreUI::Element* element = slot.element.Get();
     return element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
 }
 
 bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
     const CoreUI::Element* element = slot.element.Get();
-    if (!slot.committed || element->GetVisibleFlag()) return false;
+    if (!slot.committed) return false;
     // A flight into the bar or a glide back ends at the place it was given; a move replaces
     // it as before.
     if (element->animator.IsValid() && element->animator != slot.move) return false;
@@ -392,11 +406,13 @@ void QuarvelWorldInventoryView::DeferMove(int32_t index, int32_t rowDelta) {
     const float2 base = GetSlotPlace(index);
     slot.place = float2(base.x(), base.y() + ScrollStep * float(rowDelta));
     slot.placePending = true;
+    slot.placeRows = scrollRows_;
 }
 
 void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
     if (!slot.placePending) return;
     slot.placePending = false;
+    slot.place = NotedPlace(slot);
     // Its last move (if still running) ends at an older place.
     if (slot.element->animator.IsValid() && slot.element->animator == slot.move) slot.element->animator = nullptr;
     if (slot.item) slot.item->SetReturnPosition(slot.place);
@@ -404,28 +420,50 @@ void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
 }
 
 void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
-    ComputeShownSlots();
+    UpdateOrderIndices();
     const CoreUI::Element* carried =
         CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
-    const float shift = ScrollStep * float(rowDelta);
-    for (int32_t i = 0; i < slots_.Size(); i++) {
-        InventorySlot& slot = slots_[i];
-        const bool shown = slotShown_[i];
-        if (shown) {
-            MoveSlot(i, rowDelta);
-        } else if (slot.placePending) {
-            // Out of view since an earlier scroll and still: only its noted place moves.
-            slot.place = float2(slot.place.x(), slot.place.y() + shift);
-        } else if (slot.element.Get() != carried && CanDeferMove(slot)) {
-            DeferMove(i, rowDelta);
-        } else {
-            MoveSlot(i, rowDelta);
+    if (outOfViewNoted_) {
+        // Only the rows in view before or after the scroll change: the pictures out of view
+        // keep their noted places, which hold at any scroll.
+        const int32_t first = 2 * scrollRows_;
+        const int32_t before = first + 2 * rowDelta;
+        const int32_t from = before < first ? before : first;
+        const int32_t to = (before < first ? first : before) + VisibleItems - 1;
+        for (int32_t n = from < 0 ? 0 : from; n <= to && n < slotAtOrder_.Size(); n++) {
+            const int32_t i = slotAtOrder_[n];
+            if (i != -1 && ScrollSlot(i, rowDelta, carried)) outOfViewNoted_ = false;
         }
-        // As ApplyShownSlots, in the same pass.
-        if (slot.element->GetVisibleFlag() == shown) continue;
-        if (shown) ApplyPendingPlace(slot);
-        slot.element->SetVisible(shown);
+        return;
     }
+    bool noted = true;
+    for (int32_t i = 0; i < slots_.Size(); i++) {
+        if (ScrollSlot(i, rowDelta, carried)) noted = false;
+    }
+    outOfViewNoted_ = noted;
+}
+
+bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
+    InventorySlot& slot = slots_[index];
+    const bool shown = InView(slot);
+    // Out of view since an earlier scroll and still (hidden all along): its noted place holds.
+    if (!shown && slot.placePending) return false;
+    CoreUI::Element* element = slot.element.Get();
+    if (shown) {
+        MoveSlot(index, rowDelta);
+    } else if (element != carried && CanDeferMove(slot)) {
+        // Out of view after the scroll, or leaving the view and hidden below: its move would
+        // never show.
+        DeferMove(index, rowDelta);
+    } else {
+        MoveSlot(index, rowDelta);
+    }
+    // As ApplyShownSlots, in the same pass.
+    if (element->GetVisibleFlag() != shown) {
+        if (shown) ApplyPendingPlace(slot);
+        element->SetVisible(shown);
+    }
+    return !shown && !slot.placePending;
 }
 
 CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) {
@@ -441,10 +479,11 @@ CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) 
 }
 
 void QuarvelWorldInventoryView::RelayoutAll() {
+    outOfViewNoted_ = false;  // every picture takes its place, those out of view too
     for (InventorySlot& slot : slots_) {
         const int32_t n = slotOrderGuids_.FindIndex(slot.itemGuid);
         if (n == -1) continue;
-        const float2 from = slot.placePending ? slot.place : slot.element->GetPosition();
+        const float2 from = slot.placePending ? NotedPlace(slot) : slot.element->GetPosition();
         const float2 to = SlotPosition(n);
         CoreUI::UIAnimator* move = RestartMove(slot);
         move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
@@ -459,11 +498,19 @@ void QuarvelWorldInventoryView::RelayoutAll() {
 
 void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
     InventorySlot& slot = slots_[index];
-    const RefPtr<CoreUI::Element>& element = slot.element;
-    // Read before the slot's animator (which may be the element's) starts again. A picture
-    // with a noted place starts from there: it was out of view while the bar scrolled.
-    const float2 base = GetSlotPlace(index);
-    const float2 from = slot.placePending ? slot.place : element->GetPosition();
+    CoreUI::Element* element = slot.element.Get();
+    // Where the picture rests (or its running move ends), read before the slot's animator
+    // (which may be the element's) starts again, and where it starts from. A picture with a
+    // noted place starts from there: it was out of view while the bar scrolled.
+    float2 base, from;
+    if (slot.placePending) {
+        // The noted place at the scroll before this one.
+        base = float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ + rowDelta - slot.placeRows));
+        from = base;
+    } else {
+        from = element->GetPosition();
+        base = element->animator.IsValid() ? element->animator->GetEndPosition() : from;
+    }
     const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
     CoreUI::UIAnimator* move = RestartMove(slot);
     move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
@@ -477,7 +524,7 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
         move->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f), float4(1.0f, 1.0f, 1.0f, 1.0f), MoveSeconds);
         move->SetAlphaFade(true);
     }
-    if (element->animator != slot.move) element->animator = slot.move;
+    if (element->animator.Get() != move) element->animator = slot.move;
     if (slot.item) slot.item->SetReturnPosition(to);
     element->SetPosition(to);
     slot.place = to;

@@ -28,11 +28,16 @@ public:
         bool committed = false;  // recorded with the inventory manager (or taken to the pointer)
         int32_t state = 2;
         RefPtr<CoreUI::UIAnimator> move;  // the slot's moves in the bar, started again at each one
-        // Where the picture rests in the bar. A scroll that leaves a hidden picture out of view
-        // keeps its new place here instead of moving the element; the element takes the place
-        // when it comes into view (or the bar is laid out again).
+        // Where the picture rests in the bar. A scroll that leaves a picture out of view keeps
+        // its new place here instead of moving the element (which it hides); the element takes
+        // the place when it comes into view (or the bar is laid out again). A noted place
+        // holds at the scroll `placeRows`: later scrolls need not touch it.
         float2 place{0.0f, 0.0f};
-        bool placePending = false;
+        bool placePending = false;  // only while the element is hidden
+        int32_t placeRows = 0;
+        // The slot's index in the bar order (-1: none), kept by the view across scrolls and
+        // found again whenever the slots or the order change.
+        int32_t orderIndex = -1;
         CoreUI::Item* item = nullptr;  // the element when it is an Item (owned through `element`)
     };
 
@@ -110,25 +115,34 @@ private:
     /// The slot's move animator, reset for a new move (a new one when another holder might
     /// still be reading it).
     CoreUI::UIAnimator* RestartMove(InventorySlot& slot);
-    /// Which slots show at the current scroll, into `slotShown_`.
-    void ComputeShownSlots();
-    /// Scrolls every slot by `rowDelta` rows: pictures that stay out of view only note their
-    /// new place, the others move.
+    /// Gives every slot its index in the bar order when the slots or the order changed.
+    void UpdateOrderIndices();
+    /// Whether the slot shows at the current scroll (its order index is in the rows in view).
+    bool InView(const InventorySlot& slot) const {
+        return slot.orderIndex >= 2 * scrollRows_ && slot.orderIndex <= 2 * scrollRows_ + VisibleItems - 1;
+    }
+    /// Scrolls every slot by `rowDelta` rows: pictures that are or go out of view only note
+    /// their new place, the others move.
     void ScrollSlots(int32_t rowDelta);
-    /// Whether a scroll that leaves the slot out of view may note its new place without
-    /// moving its element: it is hidden, not carried, and nothing but the bar's own moves
-    /// acts on it (the caller rules out the carried item).
+    /// Whether a scroll that leaves the slot out of view (the caller hides it) may note its
+    /// new place without moving its element: nothing but the bar's own moves acts on it (the
+    /// caller rules out the carried item).
     bool CanDeferMove(const InventorySlot& slot) const;
     /// Notes the slot's place `rowDelta` rows on without touching its element.
     void DeferMove(int32_t index, int32_t rowDelta);
+    /// The noted place of a slot at the current scroll.
+    float2 NotedPlace(const InventorySlot& slot) const {
+        return float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ - slot.placeRows));
+    }
+    /// One slot's part of a scroll; true when it ends out of view without a noted place.
+    bool ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried);
     /// Moves the element of a slot with a noted place there at once.
     void ApplyPendingPlace(InventorySlot& slot);
-    /// Sets each slot's visibility from `slotShown_` where it differs.
+    /// Sets each slot's visibility from InView where it differs.
     void ApplyShownSlots();
     void ShowText(const char* textGuid);
 
     Array<InventorySlot> slots_;
-    Array<bool> slotShown_;  // ShowVisibleSlots' scratch, one flag per slot
     RefPtr<CoreUI::Element> tooltip_;
     RefPtr<CoreUI::Text> tooltipText_;
     SortedMap<String, String> itemNames_;
@@ -144,6 +158,12 @@ private:
     bool scrollUpPending_;
     mutable int32_t restHint_ = 0;  // AllAtRest's first slot to look at
     int32_t uncommitted_ = 0;       // slots not yet recorded (still flying in)
+    bool orderIndicesStale_ = false;  // the slots or the bar order changed since the last look
+    Array<int32_t> slotAtOrder_;      // the slot of each bar index (-1: none), with the order indices
+    // Every picture out of view has a noted place (found by the last full scroll pass and
+    // kept until something lays out, adds, removes or hides pictures otherwise): a scroll
+    // then looks only at the rows in view before and after it.
+    bool outOfViewNoted_ = false;
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

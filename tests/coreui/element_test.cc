@@ -250,6 +250,46 @@ TEST_F(ElementTest, HitTests) {
     EXPECT_FALSE(loose->HitTestPixels(float2(100, 100)));
 }
 
+TEST_F(ElementTest, OnlyARealMoveOrResizeCountsAsAHitChange) {
+    // Places and sizes whose normalised values are exact, so that "the same" is the same
+    // rectangle bit for bit.
+    RefPtr<Element> e = MakeElement("e", 128, 96, 64, 48);
+    RefPtr<Window> w = WindowWith({e});
+    const struct {
+        const char* change;
+        float x, y, width, height;
+        bool counts;
+    } steps[] = {
+        {"the same place and size", 128, 96, 64, 48, false},
+        {"moved", 256, 96, 64, 48, true},
+        {"moved onto the same place", 256, 96, 64, 48, false},
+        {"resized", 256, 96, 32, 48, true},
+        {"resized to the same size", 256, 96, 32, 48, false},
+        {"moved and resized back", 128, 96, 64, 48, true},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.change);
+        e->BuildRenderRecord();  // clears the dirty flags
+        const uint32_t before = Element::HitGeneration();
+        e->SetPosition(float2(s.x, s.y));
+        e->SetSize(float2(s.width, s.height));
+        EXPECT_EQ(Element::HitGeneration() != before, s.counts);
+        EXPECT_EQ(e->IsLayoutDirty(), s.counts);  // the vertices only change with the rectangle
+        EXPECT_TRUE(e->dirty);                    // the record is sent again all the same
+        EXPECT_FLOAT_EQ(e->GetPosition().x(), s.x);
+        EXPECT_FLOAT_EQ(e->GetSize().x(), s.width);
+        EXPECT_TRUE(w->HitTest(float2(s.x / 1024.0f, s.y / 768.0f)));
+        EXPECT_FALSE(w->HitTest(float2((s.x + s.width / 2 + 1) / 1024.0f, s.y / 768.0f)));
+    }
+    // A place that does not come out exact settles after the first move: the same place
+    // again is no change.
+    e->SetPosition(float2(100.3f, 77.7f));
+    e->SetPosition(float2(100.3f, 77.7f));
+    const uint32_t before = Element::HitGeneration();
+    e->SetPosition(float2(100.3f, 77.7f));
+    EXPECT_EQ(Element::HitGeneration(), before);
+}
+
 TEST_F(ElementTest, LayoutAndMovesKeepTheTreeTogether) {
     // Offsets from the parent's centre become absolute: grandparent + child + grandchild.
     RefPtr<Element> top = MakeElement("top", 100, 200, 10, 10);

@@ -229,6 +229,74 @@ TEST_F(UIManagerTest, TheRoutedElementHoldsUntilAnythingHitTestsReadChanges) {
     EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));
 }
 
+// Counts the hit tests it answers (the same answers as any element).
+class CountingElement : public Element {
+public:
+    int tests = 0;
+    bool HitTest(const float2& point) override {
+        tests++;
+        return Element::HitTest(point);
+    }
+};
+
+TEST_F(UIManagerTest, AStillMouseOverAStillInterfaceIsNotHitTestedAgain) {
+    RefPtr<UITest::EventLog> log(new UITest::EventLog);
+    RefPtr<Window> w = ListeningWindow("w", log.Get());
+    RefPtr<CountingElement> e(new CountingElement);
+    e->SetId("e");
+    e->SetSize(float2(40, 40));
+    e->SetPosition(float2(100, 100));
+    w->GetCanvas()->AddChild(e.Cast<Element>());
+    RefPtr<Window> other = ListeningWindow("other", log.Get());
+
+    // The hovered element hears of the mouse every frame, tested or not.
+    Mouse(100, 100);
+    const int tested = e->tests;
+    EXPECT_GT(tested, 0);
+    log->events.clear();
+    Mouse(100, 100);
+    EXPECT_EQ(e->tests, tested);
+    EXPECT_EQ(Types(*log), "e:7 e:9 ");
+
+    // Every change a hit test reads, or a moved mouse, routes afresh; the mouse stays put
+    // unless the step says otherwise.
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        float x, y;
+        const char* events;
+    } steps[] = {
+        {"moved away", [&] { e->SetPosition(float2(300, 300)); }, 100, 100, ""},  // over no window: no event
+        {"nothing", [] {}, 100, 100, ""},
+        {"moved back", [&] { e->SetPosition(float2(100, 100)); }, 100, 100, "e:7 e:9 "},
+        {"moved onto the same place", [&] { e->SetPosition(float2(100, 100)); }, 100, 100, "e:7 e:9 "},
+        {"hidden", [&] { e->SetVisible(false); }, 100, 100, ""},
+        {"shown", [&] { e->SetVisible(true); }, 100, 100, "e:7 e:9 "},
+        {"window hidden", [&] { w->Hide(); }, 100, 100, ""},
+        {"window shown", [&] { w->Show(); }, 100, 100, "e:7 e:9 "},
+        {"covered by a window drawn higher",
+         [&] { other->GetCanvas()->AddChild(MakeElement("cover", 100, 100, 60, 60)); }, 100, 100, "e:8 cover:7 cover:9 "},
+        {"uncovered", [&] { other->GetCanvas()->RemoveChild(other->GetCanvas()->GetChildren().Back()); }, 100, 100,
+         "e:7 e:9 "},
+        {"input blocked", [&] { w->SetInputBlocked(true); }, 100, 100, ""},
+        {"input taken again", [&] { w->SetInputBlocked(false); }, 100, 100, "e:7 e:9 "},
+        {"mouse moved off", [] {}, 500, 500, ""},
+        {"mouse moved back", [] {}, 100, 100, "e:7 e:9 "},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.change);
+        s.apply();
+        log->events.clear();
+        Mouse(s.x, s.y);
+        EXPECT_EQ(Types(*log), s.events);
+    }
+    // A change that moves nothing does not count as one.
+    const int before = e->tests;
+    e->SetPosition(float2(100, 100));
+    Mouse(100, 100);
+    EXPECT_EQ(e->tests, before);
+}
+
 // Keeps every UIEvent it receives.
 class KeepingLog : public Messaging::Port {
 public:

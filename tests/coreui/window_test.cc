@@ -93,6 +93,13 @@ TEST_F(WindowTest, KeptHitBoundsFollowEveryChangeOfTheElements) {
         bool hit;
     } steps[] = {
         {"moved", [&] { a->SetPosition(float2(800, 600)); }, 800, 600, true},
+        {"moved twice between two tests",
+         [&] {
+             a->SetPosition(float2(200, 700));
+             a->SetPosition(float2(900, 650));
+         },
+         900, 650, true},
+        {"moved back onto its place", [&] { a->SetPosition(float2(800, 600)); }, 800, 600, true},
         {"resized", [&] { a->SetSize(float2(200, 40)); }, 710, 600, true},
         {"hidden", [&] { a->SetVisible(false); }, 800, 600, false},
         {"moved while hidden", [&] { a->SetPosition(float2(500, 650)); }, 500, 650, false},

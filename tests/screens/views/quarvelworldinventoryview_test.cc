@@ -95,6 +95,26 @@ protected:
         mouse.pixels = pixels;
         manager_->ProcessInput(mouse);
     }
+    /// Every picture's place is its bar index's at the current scroll; the pictures in view show
+    /// there (and glide back there after a drag), the others are hidden.
+    void ExpectPlaces(const char* when) {
+        const Array<String>& order = view->GetSlotOrder();
+        for (int32_t i = 0; i < view->GetSlots().Size(); i++) {
+            const auto& slot = view->GetSlots()[i];
+            const int32_t n = order.FindIndex(slot.itemGuid.AsString());
+            ASSERT_NE(n, -1);
+            const float2 want = view->SlotPosition(n);
+            const float2 place = view->GetSlotPlace(i);
+            EXPECT_FLOAT_EQ(place.x(), want.x()) << when << " item " << i;
+            EXPECT_FLOAT_EQ(place.y(), want.y()) << when << " item " << i;
+            const bool inView = n >= 2 * view->GetScrollRows() && n <= 2 * view->GetScrollRows() + 7;
+            EXPECT_EQ(slot.element->GetVisibleFlag(), inView) << when << " item " << i;
+            if (!inView) continue;
+            // What shows sits where the bar says and glides back there after a drag.
+            EXPECT_FLOAT_EQ(slot.element->GetPosition().y(), want.y()) << when << " item " << i;
+            EXPECT_FLOAT_EQ(items[size_t(i)]->GetReturnPosition().y(), want.y()) << when << " item " << i;
+        }
+    }
     void PressArrow(const char* id) { view->HandleMessage(Press(Find(id)).Cast<Messaging::Message>()); }
 
     RefPtr<QuarvelWorldInventoryView> view;
@@ -208,42 +228,69 @@ TEST_F(InventoryTest, PicturesOutOfViewComeBackToTheirPlaces) {
     Add(14);
     Settle();
     ASSERT_EQ(view->GetScrollRows(), 3);
-    const auto expectPlaces = [&](const char* when) {
-        const Array<String>& order = view->GetSlotOrder();
-        for (int32_t i = 0; i < view->GetSlots().Size(); i++) {
-            const auto& slot = view->GetSlots()[i];
-            const int32_t n = order.FindIndex(slot.itemGuid.AsString());
-            ASSERT_NE(n, -1);
-            const float2 want = view->SlotPosition(n);
-            const float2 place = view->GetSlotPlace(i);
-            EXPECT_FLOAT_EQ(place.x(), want.x()) << when << " item " << i;
-            EXPECT_FLOAT_EQ(place.y(), want.y()) << when << " item " << i;
-            const bool inView = n >= 2 * view->GetScrollRows() && n <= 2 * view->GetScrollRows() + 7;
-            EXPECT_EQ(slot.element->GetVisibleFlag(), inView) << when << " item " << i;
-            if (!inView) continue;
-            // What shows sits where the bar says and glides back there after a drag.
-            EXPECT_FLOAT_EQ(slot.element->GetPosition().y(), want.y()) << when << " item " << i;
-            EXPECT_FLOAT_EQ(items[size_t(i)]->GetReturnPosition().y(), want.y()) << when << " item " << i;
-        }
-    };
-    expectPlaces("after the landings");
+    ExpectPlaces("after the landings");
     for (int i = 0; i < 3; i++) {
         PressArrow("arrow_up");
         Settle();
     }
     ASSERT_EQ(view->GetScrollRows(), 0);
-    expectPlaces("at the top");
+    ExpectPlaces("at the top");
     PressArrow("arrow_down");
     Settle();
     PressArrow("arrow_down");
     Settle();
     ASSERT_EQ(view->GetScrollRows(), 2);
-    expectPlaces("two rows down");
+    ExpectPlaces("two rows down");
     // Removing an item lays the whole bar out again, the pictures out of view included.
     view->RemoveItemByGuid(items[0]->guid);
     items.erase(items.begin());
     Settle();
-    expectPlaces("after a removal");
+    ExpectPlaces("after a removal");
+}
+
+TEST_F(InventoryTest, ScrollsAfterARemovalFollowTheNewBarOrder) {
+    // Removing an item from the middle of the left column shifts that column: the slots no
+    // longer stand in bar order, and the scrolls must show and move by the new order. The
+    // pictures leaving the view at each scroll are hidden at once and come back to their
+    // places.
+    Add(14);
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 3);
+    view->RemoveItemByGuid(items[4]->guid);
+    items.erase(items.begin() + 4);
+    Settle();
+    ASSERT_NE(String(view->GetSlotOrder()[4]), view->GetSlots()[4].itemGuid.AsString());
+    ExpectPlaces("after the removal");
+    const char* arrows[] = {"arrow_up", "arrow_up", "arrow_up", "arrow_down", "arrow_down"};
+    for (const char* arrow : arrows) {
+        const int32_t rows = view->GetScrollRows();
+        PressArrow(arrow);
+        Frame(0.1);
+        ASSERT_NE(view->GetScrollRows(), rows) << arrow;
+        // Mid-move, the pictures out of view are already hidden.
+        for (int32_t i = 0; i < view->GetSlots().Size(); i++) {
+            const int32_t n = view->GetSlotOrder().FindIndex(view->GetSlots()[i].itemGuid.AsString());
+            const bool inView = n >= 2 * view->GetScrollRows() && n <= 2 * view->GetScrollRows() + 7;
+            EXPECT_EQ(view->GetSlots()[i].element->GetVisibleFlag(), inView) << arrow << " item " << i;
+        }
+        Settle();
+        ExpectPlaces(arrow);
+    }
+    // Items added now take the next bar indices; the first of a new row scrolls the bar down
+    // to it when it lands, the pictures noted out of view staying where the bar says.
+    const int32_t rows = view->GetScrollRows();
+    for (int i = 0; i < 2; i++) {
+        items.push_back(MakeItem("late" + std::to_string(i), 100 + i));
+        view->AddItem(items.back().Cast<CoreUI::Element>(), "name", false);
+    }
+    Settle();
+    EXPECT_EQ(view->GetScrollRows(), rows + 1);
+    ExpectPlaces("after adding a row");
+    for (int i = 0; i < 4; i++) {
+        PressArrow("arrow_up");
+        Settle();
+    }
+    ExpectPlaces("at the top again");
 }
 
 TEST_F(InventoryTest, TheTalismanGivesTheHintButtonAndLeavesTheBar) {

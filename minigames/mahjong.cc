@@ -29,21 +29,8 @@ constexpr const char* Pairs[Mahjong::PairsToWin][2] = {
 /// The tile whose picture shows when the game ends.
 const char* const LoneTile = "12";
 
-void SendToMahjong(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
-
-void Show(Game::Entity* entity, bool visible) {
-    if (visible) {
-        SendToMahjong(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
-    } else {
-        SendToMahjong(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
-    }
-}
-
-void Enable(Game::Entity* entity, bool enabled) {
-    RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
-    enable->SetTarget(entity->GetGuid(Attr::Guid));
-    enable->state = enabled;
-    SendToMahjong(entity, enable.Cast<Messaging::Message>());
+void SendToMahjong(Game::Entity* entity, Messaging::Message* msg) {
+    entity->GetDispatcher()->HandleMessage(RefPtr<Messaging::Message>(msg));
 }
 
 String ConfiguredEffect(const char* key, const char* fallback) {
@@ -147,6 +134,23 @@ void Mahjong::Finish() {
 }
 
 // --- the board ------------------------------------------------------------------------------
+
+// The tiles are shown, hidden, enabled and disabled again and again: each kind of message is
+// kept and sent again while no receiver holds on to it.
+void Mahjong::Show(Game::Entity* entity, bool visible) {
+    if (visible) {
+        SendToMahjong(entity, Messaging::Reuse(showMessage));
+    } else {
+        SendToMahjong(entity, Messaging::Reuse(hideMessage));
+    }
+}
+
+void Mahjong::Enable(Game::Entity* entity, bool enabled) {
+    Actions::SetEnable* enable = Messaging::Reuse(enableMessage);
+    enable->SetTarget(entity->GetGuid(Attr::Guid));
+    enable->state = enabled;
+    SendToMahjong(entity, enable);
+}
 
 String Mahjong::TileNumber(const String& entityName) {
     const int32_t at = entityName.FindStringIndex("normal", 0);

@@ -17,6 +17,11 @@ class Q2DStage;
 namespace Game {
 class Entity;
 }
+namespace Actions {
+class SetEnable;
+class SetHidden;
+class SetVisible;
+}  // namespace Actions
 
 class Mahjong : public MiniGame {
     VANTRIS_DECLARE_CLASS(Mahjong)
@@ -61,6 +66,8 @@ private:
     void OnTileClicked(const Guid& tile);
     void RevertPair();
     void CommitPair();
+    void Show(Game::Entity* entity, bool visible);
+    void Enable(Game::Entity* entity, bool enabled);
     void ShowPictogram(const String& tile, bool visible);
     void EnableTile(const String& tile, bool enabled);
     void ShowClickEffect(const String& tile);
@@ -98,6 +105,10 @@ private:
     mutable int32_t nextRecentPart = 0;
     /// Forgets the entities kept (the level's entities are gone or about to be).
     void ForgetEntities();
+    /// The messages sent to the tiles, kept for the next one (see Messaging::Reuse).
+    RefPtr<Actions::SetVisible> showMessage;
+    RefPtr<Actions::SetHidden> hideMessage;
+    RefPtr<Actions::SetEnable> enableMessage;
     /// The configured effect names, read at the first effect.
     String clickEffectName;
     String foundEffectName;

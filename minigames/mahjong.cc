@@ -60,6 +60,7 @@ Mahjong::~Mahjong() = default;
 void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);
     tiles.Clear();
+    tileInfo.Clear();
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
     for (int32_t i = 0; i < listed.Size(); i++) {
         // A piece that is no GUID text names no tile: reported, and the tile is left out.
@@ -74,8 +75,6 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
 
 void Mahjong::Prepare() {
     ForgetEntities();
-    pairTable.Clear();
-    for (const auto& pair : Pairs) pairTable.Add(String(pair[0]), String(pair[1]));
     boardIncomplete = !IsBoardComplete();
     if (boardIncomplete) {
         Warning("Mahjong '%s' (%s): its board is incomplete in level '%s'; the game is not started.\n", name.AsCharPtr(),
@@ -101,7 +100,8 @@ void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     if (msg->CheckId(Q2DInputFeature::Clicked::Id)) {
         if (busy) return;
         const Guid& clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
-        if (tiles.FindIndex(clicked) != -1) OnTileClicked(clicked);
+        const int32_t index = tiles.FindIndex(clicked);
+        if (index != -1) OnTileClicked(index);
     } else if (msg->CheckId(Q2DGameFeature::SkipClicked::Id)) {
         Finish();
     }
@@ -157,8 +157,30 @@ String Mahjong::TileNumber(const String& entityName) {
     return at < 0 ? entityName : entityName.ExtractRange(0, at);
 }
 
+String Mahjong::PartnerOf(const String& number) {
+    for (const auto& pair : Pairs) {
+        if (number == pair[0]) return String(pair[1]);
+        if (number == pair[1]) return String(pair[0]);
+    }
+    return String();
+}
+
+const Mahjong::TileInfo* Mahjong::TileAt(int32_t index) {
+    while (tileInfo.Size() < tiles.Size()) tileInfo.Append(TileInfo());
+    TileInfo& info = tileInfo[index];
+    if (!info.known) {
+        RefPtr<Game::Entity> tile = entities.ByGuid(tiles[index]);
+        if (!tile.IsValid()) return nullptr;
+        info.number = TileNumber(tile->GetString(Attr::Name));
+        info.partner = PartnerOf(info.number);
+        info.known = true;
+    }
+    return &info;
+}
+
 void Mahjong::ForgetEntities() {
     entities.Clear();
+    tileInfo.Clear();
     for (RecentPart& recent : recentParts) recent = RecentPart();
 }
 
@@ -219,13 +241,14 @@ void Mahjong::ResetBoard() {
     pairsFound = 0;
 }
 
-void Mahjong::OnTileClicked(const Guid& tileGuid) {
-    RefPtr<Game::Entity> tile = entities.ByGuid(tileGuid);
-    if (!tile.IsValid()) return;
-    const String number = TileNumber(tile->GetString(Attr::Name));
+void Mahjong::OnTileClicked(int32_t index) {
+    const TileInfo* tile = TileAt(index);
+    if (tile == nullptr) return;
+    const String& number = tile->number;
     if (number == firstTile) return;
     if (firstTile.IsEmpty()) {
         firstTile = number;
+        firstPartner = tile->partner;
         ShowClickEffect(number);
         clickEffectShown = true;
         ShowPictogram(number, true);
@@ -235,13 +258,8 @@ void Mahjong::OnTileClicked(const Guid& tileGuid) {
     secondTile = number;
     ShowPictogram(number, true);
     EnableTile(number, false);
-    bool match = false;
-    int32_t at = pairTable.FindIndex(firstTile);
-    if (at != -1) {
-        match = pairTable.ValueAtIndex(at) == secondTile;
-    } else if ((at = pairTable.FindIndex(secondTile)) != -1) {
-        match = pairTable.ValueAtIndex(at) == firstTile;
-    }
+    // The pairs are symmetric: the first tile's partner is the second one or none is.
+    const bool match = !firstPartner.IsEmpty() && firstPartner == secondTile;
     ShowClickEffect(secondTile);
     if (match) {
         matchPending = true;

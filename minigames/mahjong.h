@@ -63,7 +63,18 @@ private:
     /// reported).
     bool IsBoardComplete() const;
     void ResetBoard();
-    void OnTileClicked(const Guid& tile);
+    /// What a click on a tile needs of it: its number and its partner's (empty for none).
+    struct TileInfo {
+        bool known = false;
+        String number;
+        String partner;
+    };
+    /// The tile at the index of `tiles`, found at its first click and kept with the
+    /// entities; null while its entity is not in the level.
+    const TileInfo* TileAt(int32_t index);
+    /// The partner of a tile in the pair table, empty for the lone tile.
+    static String PartnerOf(const String& number);
+    void OnTileClicked(int32_t index);
     void RevertPair();
     void CommitPair();
     void Show(Game::Entity* entity, bool visible);
@@ -85,7 +96,8 @@ private:
     Array<Guid> tiles;
     String firstTile;
     String secondTile;
-    SortedMap<String, String> pairTable;
+    String firstPartner;
+    Array<TileInfo> tileInfo;
     bool clickEffectShown;
     /// Set by Prepare when the level lacks a tile or a picture: Start leaves the game as it is.
     bool boardIncomplete;

@@ -145,9 +145,11 @@ void Mahjong::Show(Game::Entity* entity, bool visible) {
     }
 }
 
-void Mahjong::Enable(Game::Entity* entity, bool enabled) {
+void Mahjong::Enable(Game::Entity* entity, bool enabled) { Enable(entity, entity->GetGuid(Attr::Guid), enabled); }
+
+void Mahjong::Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled) {
     Actions::SetEnable* enable = Messaging::Reuse(enableMessage);
-    enable->SetTarget(entity->GetGuid(Attr::Guid));
+    enable->SetTarget(entityGuid);
     enable->state = enabled;
     SendToMahjong(entity, enable);
 }
@@ -184,12 +186,13 @@ void Mahjong::ForgetEntities() {
     for (RecentPart& recent : recentParts) recent = RecentPart();
 }
 
-RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part) const {
+RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part, Guid* partGuid) const {
     // An entity that has left the scene since is looked up again, as the cache does.
     for (const RecentPart& recent : recentParts) {
         // The parts are this file's literals: the same part is the same pointer.
         if (recent.part == part && recent.tile == tile &&
             recent.entity->IsActive()) {
+            if (partGuid != nullptr) *partGuid = recent.guid;
             return recent.entity;
         }
     }
@@ -201,6 +204,8 @@ RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part) c
         slot.tile = tile;
         slot.part = part;
         slot.entity = entity;
+        slot.guid = entity->GetGuid(Attr::Guid);
+        if (partGuid != nullptr) *partGuid = slot.guid;
     }
     if (!entity.IsValid()) {
         Warning("Mahjong '%s' (%s): no entity '%s' in the level.\n", name.AsCharPtr(), guid.AsString().AsCharPtr(),
@@ -302,7 +307,8 @@ void Mahjong::ShowPictogram(const String& tile, bool visible) {
 }
 
 void Mahjong::EnableTile(const String& tile, bool enabled) {
-    if (RefPtr<Game::Entity> entity = PartEntity(tile, "normal")) Enable(entity.Get(), enabled);
+    Guid tileGuid;
+    if (RefPtr<Game::Entity> entity = PartEntity(tile, "normal", &tileGuid)) Enable(entity.Get(), tileGuid, enabled);
 }
 
 // --- effects --------------------------------------------------------------------------------

@@ -57,8 +57,9 @@ public:
     const RefPtr<Q2D::Q2DParticleEntity>& GetClickEffect() const { return clickEffect; }
 
 private:
-    /// The entity of a tile part ("<n>normal", "<n>pictogram"), or null with a warning.
-    RefPtr<Game::Entity> PartEntity(const String& tile, const char* part) const;
+    /// The entity of a tile part ("<n>normal", "<n>pictogram"), or null with a warning;
+    /// its Guid into `partGuid` when given and found.
+    RefPtr<Game::Entity> PartEntity(const String& tile, const char* part, Guid* partGuid = nullptr) const;
     /// Whether every tile and picture the game needs is in the level (each missing one is
     /// reported).
     bool IsBoardComplete() const;
@@ -79,6 +80,7 @@ private:
     void CommitPair();
     void Show(Game::Entity* entity, bool visible);
     void Enable(Game::Entity* entity, bool enabled);
+    void Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled);
     void ShowPictogram(const String& tile, bool visible);
     void EnableTile(const String& tile, bool enabled);
     void ShowClickEffect(const String& tile);
@@ -111,6 +113,7 @@ private:
         String tile;
         const char* part = nullptr;
         RefPtr<Game::Entity> entity;
+        Guid guid;
     };
     static constexpr int32_t RecentParts = 4;
     mutable RecentPart recentParts[RecentParts];

@@ -177,7 +177,7 @@ void Q2DGraphicsProperty::SetCorners(const float4 corners[4]) {
 void Q2DGraphicsProperty::ShowAll(bool visible) {
     Game::Entity* entity = GetEntity().Get();
     // A disabled hotspot is never shown; hiding always works.
-    if (entity->GetCategory() == "HotSpot" && visible &&
+    if (visible && entity->GetCategory() == "HotSpot" &&
         !(entity->HasAttr(Attr::Q2DEnabled) && entity->GetBool(Attr::Q2DEnabled))) {
         return;
     }

@@ -197,87 +197,105 @@ bool Entity::HasAttr(const Attr::AttrId& id) const {
     return valueTable_.IsValid() && valueTable_->HasColumn(id);
 }
 
-bool Entity::CheckCell(const Attr::AttrId& id, const char* operation) const {
+int32_t Entity::CellColumn(const Attr::AttrId& id, const char* operation) const {
     if (!valueTable_.IsValid()) {
         Warning("Game::Entity::%s(): entity %u has no value table (attr '%s')!\n", operation, uniqueId_,
                 id.GetName().AsCharPtr());
-        return false;
+        return -1;
     }
-    if (!valueTable_->HasColumn(id)) {
+    // One look-up of the column serves the test and the access.
+    const int32_t column = valueTable_->FindColumnIndex(id);
+    if (column == -1) {
         Warning("Game::Entity::%s(): attr '%s' is not a column of entity %u's table!\n", operation,
                 id.GetName().AsCharPtr(), uniqueId_);
-        return false;
+        return -1;
     }
     if (row_ < 0 || row_ >= valueTable_->GetNumRows()) {
         Warning("Game::Entity::%s(): entity %u has no valid row (row %d, attr '%s')!\n", operation, uniqueId_, row_,
                 id.GetName().AsCharPtr());
-        return false;
+        return -1;
     }
-    return true;
+    return column;
 }
 
 void Entity::SetInt(const Attr::AttrId& id, int32_t value) {
-    if (CheckCell(id, "SetInt")) valueTable_->SetInt(id, row_, value);
+    const int32_t column = CellColumn(id, "SetInt");
+    if (column != -1) valueTable_->SetInt(column, row_, value);
 }
 
 void Entity::SetFloat(const Attr::AttrId& id, float value) {
-    if (CheckCell(id, "SetFloat")) valueTable_->SetFloat(id, row_, value);
+    const int32_t column = CellColumn(id, "SetFloat");
+    if (column != -1) valueTable_->SetFloat(column, row_, value);
 }
 
 void Entity::SetBool(const Attr::AttrId& id, bool value) {
-    if (CheckCell(id, "SetBool")) valueTable_->SetBool(id, row_, value);
+    const int32_t column = CellColumn(id, "SetBool");
+    if (column != -1) valueTable_->SetBool(column, row_, value);
 }
 
 void Entity::SetFloat4(const Attr::AttrId& id, const float4& value) {
-    if (CheckCell(id, "SetFloat4")) valueTable_->SetFloat4(id, row_, value);
+    const int32_t column = CellColumn(id, "SetFloat4");
+    if (column != -1) valueTable_->SetFloat4(column, row_, value);
 }
 
 void Entity::SetString(const Attr::AttrId& id, const ::String& value) {
-    if (CheckCell(id, "SetString")) valueTable_->SetString(id, row_, value);
+    const int32_t column = CellColumn(id, "SetString");
+    if (column != -1) valueTable_->SetString(column, row_, value);
 }
 
 void Entity::SetMatrix44(const Attr::AttrId& id, const matrix44& value) {
-    if (CheckCell(id, "SetMatrix44")) valueTable_->SetMatrix44(id, row_, value);
+    const int32_t column = CellColumn(id, "SetMatrix44");
+    if (column != -1) valueTable_->SetMatrix44(column, row_, value);
 }
 
 void Entity::SetBlob(const Attr::AttrId& id, const ::Blob& value) {
-    if (CheckCell(id, "SetBlob")) valueTable_->SetBlob(id, row_, value);
+    const int32_t column = CellColumn(id, "SetBlob");
+    if (column != -1) valueTable_->SetBlob(column, row_, value);
 }
 
 void Entity::SetGuid(const Attr::AttrId& id, const ::Guid& value) {
-    if (CheckCell(id, "SetGuid")) valueTable_->SetGuid(id, row_, value);
+    const int32_t column = CellColumn(id, "SetGuid");
+    if (column != -1) valueTable_->SetGuid(column, row_, value);
 }
 
 int32_t Entity::GetInt(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetInt") ? valueTable_->GetInt(id, row_) : id.GetIntDefValue();
+    const int32_t column = CellColumn(id, "GetInt");
+    return column != -1 ? valueTable_->GetInt(column, row_) : id.GetIntDefValue();
 }
 
 float Entity::GetFloat(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetFloat") ? valueTable_->GetFloat(id, row_) : id.GetFloatDefValue();
+    const int32_t column = CellColumn(id, "GetFloat");
+    return column != -1 ? valueTable_->GetFloat(column, row_) : id.GetFloatDefValue();
 }
 
 bool Entity::GetBool(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetBool") ? valueTable_->GetBool(id, row_) : id.GetBoolDefValue();
+    const int32_t column = CellColumn(id, "GetBool");
+    return column != -1 ? valueTable_->GetBool(column, row_) : id.GetBoolDefValue();
 }
 
 float4 Entity::GetFloat4(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetFloat4") ? valueTable_->GetFloat4(id, row_) : id.GetFloat4DefValue();
+    const int32_t column = CellColumn(id, "GetFloat4");
+    return column != -1 ? valueTable_->GetFloat4(column, row_) : id.GetFloat4DefValue();
 }
 
 const ::String& Entity::GetString(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetString") ? valueTable_->GetString(id, row_) : id.GetStringDefValue();
+    const int32_t column = CellColumn(id, "GetString");
+    return column != -1 ? valueTable_->GetString(column, row_) : id.GetStringDefValue();
 }
 
 matrix44 Entity::GetMatrix44(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetMatrix44") ? valueTable_->GetMatrix44(id, row_) : id.GetMatrix44DefValue();
+    const int32_t column = CellColumn(id, "GetMatrix44");
+    return column != -1 ? valueTable_->GetMatrix44(column, row_) : id.GetMatrix44DefValue();
 }
 
 const ::Blob& Entity::GetBlob(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetBlob") ? valueTable_->GetBlob(id, row_) : id.GetBlobDefValue();
+    const int32_t column = CellColumn(id, "GetBlob");
+    return column != -1 ? valueTable_->GetBlob(column, row_) : id.GetBlobDefValue();
 }
 
 const ::Guid& Entity::GetGuid(const Attr::AttrId& id) const {
-    return CheckCell(id, "GetGuid") ? valueTable_->GetGuid(id, row_) : id.GetGuidDefValue();
+    const int32_t column = CellColumn(id, "GetGuid");
+    return column != -1 ? valueTable_->GetGuid(column, row_) : id.GetGuidDefValue();
 }
 
 void Entity::SetAttr(const Attr::Attribute& attr) {
@@ -285,21 +303,23 @@ void Entity::SetAttr(const Attr::Attribute& attr) {
     if (!id.IsValid() || !IsStorableType(id.GetValueType())) Error("%s", kInvalidAttrType);
     // The table stores by the definition's type and converts or refuses a value of
     // another type.
-    if (CheckCell(id, "SetAttr")) valueTable_->SetAttr(attr, row_);
+    const int32_t column = CellColumn(id, "SetAttr");
+    if (column != -1) valueTable_->SetVariant(column, row_, attr.GetValue());
 }
 
 Attr::Attribute Entity::GetAttr(const Attr::AttrId& id) const {
     if (!id.IsValid() || !IsStorableType(id.GetValueType())) Error("%s", kInvalidAttrType);
-    if (!CheckCell(id, "GetAttr")) return Attr::Attribute(id, id.GetDefaultValue());
+    const int32_t column = CellColumn(id, "GetAttr");
+    if (column == -1) return Attr::Attribute(id, id.GetDefaultValue());
     switch (id.GetValueType()) {
-        case Attr::IntType: return Attr::Attribute(id, valueTable_->GetInt(id, row_));
-        case Attr::FloatType: return Attr::Attribute(id, valueTable_->GetFloat(id, row_));
-        case Attr::BoolType: return Attr::Attribute(id, valueTable_->GetBool(id, row_));
-        case Attr::Float4Type: return Attr::Attribute(id, valueTable_->GetFloat4(id, row_));
-        case Attr::StringType: return Attr::Attribute(id, valueTable_->GetString(id, row_));
-        case Attr::Matrix44Type: return Attr::Attribute(id, valueTable_->GetMatrix44(id, row_));
-        case Attr::BlobType: return Attr::Attribute(id, valueTable_->GetBlob(id, row_));
-        case Attr::GuidType: return Attr::Attribute(id, valueTable_->GetGuid(id, row_));
+        case Attr::IntType: return Attr::Attribute(id, valueTable_->GetInt(column, row_));
+        case Attr::FloatType: return Attr::Attribute(id, valueTable_->GetFloat(column, row_));
+        case Attr::BoolType: return Attr::Attribute(id, valueTable_->GetBool(column, row_));
+        case Attr::Float4Type: return Attr::Attribute(id, valueTable_->GetFloat4(column, row_));
+        case Attr::StringType: return Attr::Attribute(id, valueTable_->GetString(column, row_));
+        case Attr::Matrix44Type: return Attr::Attribute(id, valueTable_->GetMatrix44(column, row_));
+        case Attr::BlobType: return Attr::Attribute(id, valueTable_->GetBlob(column, row_));
+        case Attr::GuidType: return Attr::Attribute(id, valueTable_->GetGuid(column, row_));
         default: break;
     }
     Error("%s", kInvalidAttrType);

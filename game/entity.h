@@ -153,9 +153,9 @@ private:
     bool HasRow() const;
     /// Stores the entity (or null) as the row's user pointer.
     void BindRow(Entity* entity);
-    /// Whether the attribute has a cell on the entity's row; warns naming the attribute
-    /// and the operation when it does not.
-    bool CheckCell(const Attr::AttrId& id, const char* operation) const;
+    /// The attribute's column when it has a cell on the entity's row, else -1 with a
+    /// warning naming the attribute and the operation.
+    int32_t CellColumn(const Attr::AttrId& id, const char* operation) const;
 
     ::String category_;
     RefPtr<Messaging::Dispatcher> dispatcher_;

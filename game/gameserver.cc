@@ -10,13 +10,22 @@ namespace Game {
 
 VANTRIS_IMPLEMENT_SINGLETON(GameServer)
 
+std::atomic<uint64_t> GameServer::managersGeneration_{1};
+
 GameServer::GameServer() : isOpen_(false), isStarted_(false), quitRequested_(false) {
     VANTRIS_CONSTRUCT_SINGLETON
+    managersGeneration_.fetch_add(1, std::memory_order_relaxed);
 }
 
 GameServer::~GameServer() {
     if (isOpen_) Close();
+    managersGeneration_.fetch_add(1, std::memory_order_relaxed);
     VANTRIS_DESTRUCT_SINGLETON
+}
+
+void GameServer::ForgetManagerLookups() {
+    managerLookups_.clear();
+    managersGeneration_.fetch_add(1, std::memory_order_relaxed);
 }
 
 bool GameServer::Open() {

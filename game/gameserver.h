@@ -4,6 +4,8 @@
 // One per main thread, reached through Instance().
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,11 @@ public:
     Manager* FindManager(const char* className);
     /// Drops the kept answers of FindManager. Feature units call it whenever their list
     /// of managers changes.
-    void ForgetManagerLookups() { managerLookups_.clear(); }
+    void ForgetManagerLookups();
+    /// Moves on whenever the managers any game server offers may have changed (kept
+    /// look-ups dropped, a server made or gone): an answer kept with it stays valid while
+    /// it stays the same.
+    static uint64_t GetManagersGeneration() { return managersGeneration_.load(std::memory_order_relaxed); }
 
     bool IsOpen() const { return isOpen_; }
     bool IsStarted() const { return isStarted_; }
@@ -87,6 +93,7 @@ private:
         Manager* manager;
     };
     std::vector<ManagerLookup> managerLookups_;
+    static std::atomic<uint64_t> managersGeneration_;
 };
 
 }  // namespace Game

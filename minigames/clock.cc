@@ -13,7 +13,7 @@
 #include "game/messages/q2dgraphicsfeature/setvisibilitymsg.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "minigames/minigamerandom.h"
-#include "script/partners.h"
+#include "script/partnerref.h"
 
 VANTRIS_IMPLEMENT_CLASS(Clock, "CLOC", MiniGame)
 
@@ -29,6 +29,12 @@ constexpr float AnchorX = 25.0f;
 constexpr float AnchorY = 10.0f;
 /// A rotation's elapsed time beyond any turn: the graphics property ends it where it is.
 constexpr float StoppedElapsed = 10.0f;
+
+/// The hands' sounds go to the sound manager on every pick, tick and turn.
+Script::PartnerRef& SoundManager() {
+    static Script::PartnerRef partner("SoundManager");
+    return partner;
+}
 
 String Numbered(const char* prefix, int32_t n) {
     String text(prefix);
@@ -58,7 +64,7 @@ void Clock::PlaySound(const char* sound) {
     RefPtr<Q2DGameFeature::StartEffect> effect = Q2DGameFeature::StartEffect::Create();
     effect->name = sound;
     effect->loop = false;
-    Script::Partners::Send("SoundManager", effect.Cast<Messaging::Message>());
+    SoundManager().Send(effect.Cast<Messaging::Message>());
 }
 
 RefPtr<Game::Entity> Clock::EntityNamed(const String& entityName) const {
@@ -287,7 +293,7 @@ void Clock::StartMinuteHand() { minuteRotation = RotateHand(minuteRotation, minu
 void Clock::StartHourHand() { hourRotation = RotateHand(hourRotation, hourPivot, hourHand); }
 
 void Clock::StopHand(const RefPtr<Game::Entity>& hand, const RefPtr<Q2DGraphicsFeature::Rotate>& rotation) {
-    Script::Partners::Send("SoundManager", RefPtr<Messaging::Message>(Q2DGameFeature::StopEffect::Create()));
+    SoundManager().Send(RefPtr<Messaging::Message>(Q2DGameFeature::StopEffect::Create()));
     if (!rotation.IsValid() || !hand.IsValid()) return;
     rotation->elapsed = StoppedElapsed;
     hand->GetDispatcher()->HandleMessage(rotation.Cast<Messaging::Message>());

@@ -29,21 +29,8 @@ constexpr const char* Pairs[Mahjong::PairsToWin][2] = {
 /// The tile whose picture shows when the game ends.
 const char* const LoneTile = "12";
 
-void SendToMahjong(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) { entity->GetDispatcher()->HandleMessage(msg); }
-
-void Show(Game::Entity* entity, bool visible) {
-    if (visible) {
-        SendToMahjong(entity, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
-    } else {
-        SendToMahjong(entity, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
-    }
-}
-
-void Enable(Game::Entity* entity, bool enabled) {
-    RefPtr<Actions::SetEnable> enable = Actions::SetEnable::Create();
-    enable->SetTarget(entity->GetGuid(Attr::Guid));
-    enable->state = enabled;
-    SendToMahjong(entity, enable.Cast<Messaging::Message>());
+void SendToMahjong(Game::Entity* entity, Messaging::Message* msg) {
+    entity->GetDispatcher()->HandleMessage(RefPtr<Messaging::Message>(msg));
 }
 
 String ConfiguredEffect(const char* key, const char* fallback) {
@@ -73,6 +60,7 @@ Mahjong::~Mahjong() = default;
 void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);
     tiles.Clear();
+    tileInfo.Clear();
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
     for (int32_t i = 0; i < listed.Size(); i++) {
         // A piece that is no GUID text names no tile: reported, and the tile is left out.
@@ -87,8 +75,6 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
 
 void Mahjong::Prepare() {
     ForgetEntities();
-    pairTable.Clear();
-    for (const auto& pair : Pairs) pairTable.Add(String(pair[0]), String(pair[1]));
     boardIncomplete = !IsBoardComplete();
     if (boardIncomplete) {
         Warning("Mahjong '%s' (%s): its board is incomplete in level '%s'; the game is not started.\n", name.AsCharPtr(),
@@ -114,7 +100,8 @@ void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     if (msg->CheckId(Q2DInputFeature::Clicked::Id)) {
         if (busy) return;
         const Guid& clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
-        if (tiles.FindIndex(clicked) != -1) OnTileClicked(clicked);
+        const int32_t index = tiles.FindIndex(clicked);
+        if (index != -1) OnTileClicked(index);
     } else if (msg->CheckId(Q2DGameFeature::SkipClicked::Id)) {
         Finish();
     }
@@ -148,22 +135,64 @@ void Mahjong::Finish() {
 
 // --- the board ------------------------------------------------------------------------------
 
+// The tiles are shown, hidden, enabled and disabled again and again: each kind of message is
+// kept and sent again while no receiver holds on to it.
+void Mahjong::Show(Game::Entity* entity, bool visible) {
+    if (visible) {
+        SendToMahjong(entity, Messaging::Reuse(showMessage));
+    } else {
+        SendToMahjong(entity, Messaging::Reuse(hideMessage));
+    }
+}
+
+void Mahjong::Enable(Game::Entity* entity, bool enabled) { Enable(entity, entity->GetGuid(Attr::Guid), enabled); }
+
+void Mahjong::Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled) {
+    Actions::SetEnable* enable = Messaging::Reuse(enableMessage);
+    enable->SetTarget(entityGuid);
+    enable->state = enabled;
+    SendToMahjong(entity, enable);
+}
+
 String Mahjong::TileNumber(const String& entityName) {
     const int32_t at = entityName.FindStringIndex("normal", 0);
     return at < 0 ? entityName : entityName.ExtractRange(0, at);
 }
 
+String Mahjong::PartnerOf(const String& number) {
+    for (const auto& pair : Pairs) {
+        if (number == pair[0]) return String(pair[1]);
+        if (number == pair[1]) return String(pair[0]);
+    }
+    return String();
+}
+
+const Mahjong::TileInfo* Mahjong::TileAt(int32_t index) {
+    while (tileInfo.Size() < tiles.Size()) tileInfo.Append(TileInfo());
+    TileInfo& info = tileInfo[index];
+    if (!info.known) {
+        RefPtr<Game::Entity> tile = entities.ByGuid(tiles[index]);
+        if (!tile.IsValid()) return nullptr;
+        info.number = TileNumber(tile->GetString(Attr::Name));
+        info.partner = PartnerOf(info.number);
+        info.known = true;
+    }
+    return &info;
+}
+
 void Mahjong::ForgetEntities() {
     entities.Clear();
+    tileInfo.Clear();
     for (RecentPart& recent : recentParts) recent = RecentPart();
 }
 
-RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part) const {
+RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part, Guid* partGuid) const {
     // An entity that has left the scene since is looked up again, as the cache does.
     for (const RecentPart& recent : recentParts) {
         // The parts are this file's literals: the same part is the same pointer.
         if (recent.part == part && recent.tile == tile &&
             recent.entity->IsActive()) {
+            if (partGuid != nullptr) *partGuid = recent.guid;
             return recent.entity;
         }
     }
@@ -175,6 +204,8 @@ RefPtr<Game::Entity> Mahjong::PartEntity(const String& tile, const char* part) c
         slot.tile = tile;
         slot.part = part;
         slot.entity = entity;
+        slot.guid = entity->GetGuid(Attr::Guid);
+        if (partGuid != nullptr) *partGuid = slot.guid;
     }
     if (!entity.IsValid()) {
         Warning("Mahjong '%s' (%s): no entity '%s' in the level.\n", name.AsCharPtr(), guid.AsString().AsCharPtr(),
@@ -215,13 +246,14 @@ void Mahjong::ResetBoard() {
     pairsFound = 0;
 }
 
-void Mahjong::OnTileClicked(const Guid& tileGuid) {
-    RefPtr<Game::Entity> tile = entities.ByGuid(tileGuid);
-    if (!tile.IsValid()) return;
-    const String number = TileNumber(tile->GetString(Attr::Name));
+void Mahjong::OnTileClicked(int32_t index) {
+    const TileInfo* tile = TileAt(index);
+    if (tile == nullptr) return;
+    const String& number = tile->number;
     if (number == firstTile) return;
     if (firstTile.IsEmpty()) {
         firstTile = number;
+        firstPartner = tile->partner;
         ShowClickEffect(number);
         clickEffectShown = true;
         ShowPictogram(number, true);
@@ -231,13 +263,8 @@ void Mahjong::OnTileClicked(const Guid& tileGuid) {
     secondTile = number;
     ShowPictogram(number, true);
     EnableTile(number, false);
-    bool match = false;
-    int32_t at = pairTable.FindIndex(firstTile);
-    if (at != -1) {
-        match = pairTable.ValueAtIndex(at) == secondTile;
-    } else if ((at = pairTable.FindIndex(secondTile)) != -1) {
-        match = pairTable.ValueAtIndex(at) == firstTile;
-    }
+    // The pairs are symmetric: the first tile's partner is the second one or none is.
+    const bool match = !firstPartner.IsEmpty() && firstPartner == secondTile;
     ShowClickEffect(secondTile);
     if (match) {
         matchPending = true;
@@ -280,7 +307,8 @@ void Mahjong::ShowPictogram(const String& tile, bool visible) {
 }
 
 void Mahjong::EnableTile(const String& tile, bool enabled) {
-    if (RefPtr<Game::Entity> entity = PartEntity(tile, "normal")) Enable(entity.Get(), enabled);
+    Guid tileGuid;
+    if (RefPtr<Game::Entity> entity = PartEntity(tile, "normal", &tileGuid)) Enable(entity.Get(), tileGuid, enabled);
 }
 
 // --- effects --------------------------------------------------------------------------------

@@ -17,6 +17,11 @@ class Q2DStage;
 namespace Game {
 class Entity;
 }
+namespace Actions {
+class SetEnable;
+class SetHidden;
+class SetVisible;
+}  // namespace Actions
 
 class Mahjong : public MiniGame {
     VANTRIS_DECLARE_CLASS(Mahjong)
@@ -52,15 +57,30 @@ public:
     const RefPtr<Q2D::Q2DParticleEntity>& GetClickEffect() const { return clickEffect; }
 
 private:
-    /// The entity of a tile part ("<n>normal", "<n>pictogram"), or null with a warning.
-    RefPtr<Game::Entity> PartEntity(const String& tile, const char* part) const;
+    /// The entity of a tile part ("<n>normal", "<n>pictogram"), or null with a warning;
+    /// its Guid into `partGuid` when given and found.
+    RefPtr<Game::Entity> PartEntity(const String& tile, const char* part, Guid* partGuid = nullptr) const;
     /// Whether every tile and picture the game needs is in the level (each missing one is
     /// reported).
     bool IsBoardComplete() const;
     void ResetBoard();
-    void OnTileClicked(const Guid& tile);
+    /// What a click on a tile needs of it: its number and its partner's (empty for none).
+    struct TileInfo {
+        bool known = false;
+        String number;
+        String partner;
+    };
+    /// The tile at the index of `tiles`, found at its first click and kept with the
+    /// entities; null while its entity is not in the level.
+    const TileInfo* TileAt(int32_t index);
+    /// The partner of a tile in the pair table, empty for the lone tile.
+    static String PartnerOf(const String& number);
+    void OnTileClicked(int32_t index);
     void RevertPair();
     void CommitPair();
+    void Show(Game::Entity* entity, bool visible);
+    void Enable(Game::Entity* entity, bool enabled);
+    void Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled);
     void ShowPictogram(const String& tile, bool visible);
     void EnableTile(const String& tile, bool enabled);
     void ShowClickEffect(const String& tile);
@@ -78,7 +98,8 @@ private:
     Array<Guid> tiles;
     String firstTile;
     String secondTile;
-    SortedMap<String, String> pairTable;
+    String firstPartner;
+    Array<TileInfo> tileInfo;
     bool clickEffectShown;
     /// Set by Prepare when the level lacks a tile or a picture: Start leaves the game as it is.
     bool boardIncomplete;
@@ -92,12 +113,17 @@ private:
         String tile;
         const char* part = nullptr;
         RefPtr<Game::Entity> entity;
+        Guid guid;
     };
     static constexpr int32_t RecentParts = 4;
     mutable RecentPart recentParts[RecentParts];
     mutable int32_t nextRecentPart = 0;
     /// Forgets the entities kept (the level's entities are gone or about to be).
     void ForgetEntities();
+    /// The messages sent to the tiles, kept for the next one (see Messaging::Reuse).
+    RefPtr<Actions::SetVisible> showMessage;
+    RefPtr<Actions::SetHidden> hideMessage;
+    RefPtr<Actions::SetEnable> enableMessage;
     /// The configured effect names, read at the first effect.
     String clickEffectName;
     String foundEffectName;

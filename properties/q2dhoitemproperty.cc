@@ -22,6 +22,7 @@
 #include "render/input/mouse.h"
 #include "script/actions/setenable.h"
 #include "script/conditions/placementsound.h"
+#include "script/partnerref.h"
 #include "script/partners.h"
 #include "script/partners/interfacepartner.h"
 #include "script/partners/minigamespartner.h"
@@ -34,6 +35,12 @@ namespace Q2DGameFeature {
 namespace {
 
 constexpr float DefaultSpeed = 200.0f;  // pixels per second
+
+// Clicks, drags and every enable message of an item go on to the mini-games manager.
+Script::PartnerRef& MiniGamesPort() {
+    static Script::PartnerRef partner("MiniGamesManager");
+    return partner;
+}
 
 Script::MiniGamesPartner* MiniGames() { return Script::Partners::FindAs<Script::MiniGamesPartner>("MiniGamesManager"); }
 
@@ -198,7 +205,7 @@ void Q2DHOItemProperty::OnDropped(const RefPtr<Messaging::Message>& msg) {
         fly->elapsed = 0.0f;
         entity->GetDispatcher()->HandleMessage(fly.Cast<Messaging::Message>());
     }
-    Script::Partners::Send("MiniGamesManager", msg);
+    MiniGamesPort().Send(msg);
     RefPtr<Q2DInputFeature::StopDrag> drop = Q2DInputFeature::StopDrag::Create();
     drop->guid = ownGuid;
     if (auto* widgets = Script::Partners::FindAs<Script::WidgetPartner>("UIManager")) {
@@ -209,7 +216,8 @@ void Q2DHOItemProperty::OnDropped(const RefPtr<Messaging::Message>& msg) {
 }
 
 void Q2DHOItemProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
-    if (msg->CheckId(Q2DInputFeature::Clicked::Id)) {
+    const Messaging::MessageId id = msg->GetId();
+    if (id == &Q2DInputFeature::Clicked::Id) {
         const Guid clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
         if (clicked == ownGuid && HasEntity()) {
             const Game::Entity* entity = GetEntity().Get();
@@ -217,27 +225,27 @@ void Q2DHOItemProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
                 Conditions::PlayPlacementSound("click_empty_2", "empty_click");
             }
             // Whether the object counts as found is the level's mini-game's decision.
-            Script::Partners::Send("MiniGamesManager", msg);
+            MiniGamesPort().Send(msg);
             Script::Partners::Send("InterfaceManager", msg);
         } else if (hasLink && clicked == linkGuid) {
             FollowLinkedEntity();
         }
-    } else if (msg->CheckId(Q2DGameFeature::SetMovableState::Id)) {
+    } else if (id == &Q2DGameFeature::SetMovableState::Id) {
         if (hasLink && HasEntity()) SetItemVisible(static_cast<const Q2DGameFeature::SetMovableState*>(msg.Get())->state);
-    } else if (msg->CheckId(Q2DInputFeature::StartDrag::Id)) {
-        Script::Partners::Send("MiniGamesManager", msg);
-    } else if (msg->CheckId(Q2DInputFeature::StopDrag::Id)) {
+    } else if (id == &Q2DInputFeature::StartDrag::Id) {
+        MiniGamesPort().Send(msg);
+    } else if (id == &Q2DInputFeature::StopDrag::Id) {
         if (HasEntity()) OnDropped(msg);
-    } else if (msg->CheckId(Q2DGraphicsFeature::AnimationFinished::Id)) {
+    } else if (id == &Q2DGraphicsFeature::AnimationFinished::Id) {
         const auto* finished = static_cast<const Q2DGraphicsFeature::AnimationFinished*>(msg.Get());
         if (finished->animationId == goHomeAnimation && HasEntity() && GetEntity()->HasAttr(Attr::Draggable)) {
             GetEntity()->SetBool(Attr::Draggable, true);
         }
-    } else if (msg->CheckId(Actions::SetEnable::Id)) {
-        Script::Partners::Send("MiniGamesManager", msg);
-    } else if (msg->CheckId(Q2DGameFeature::SetGoHomeTime::Id)) {
+    } else if (id == &Actions::SetEnable::Id) {
+        MiniGamesPort().Send(msg);
+    } else if (id == &Q2DGameFeature::SetGoHomeTime::Id) {
         goHomeTime = static_cast<const Q2DGameFeature::SetGoHomeTime*>(msg.Get())->time;
-    } else if (msg->CheckId(Q2DGameFeature::DebugShow::Id)) {
+    } else if (id == &Q2DGameFeature::DebugShow::Id) {
         // accepted and ignored
     } else {
         Game::Property::HandleMessage(msg);

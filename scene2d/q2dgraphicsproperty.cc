@@ -177,7 +177,7 @@ void Q2DGraphicsProperty::SetCorners(const float4 corners[4]) {
 void Q2DGraphicsProperty::ShowAll(bool visible) {
     Game::Entity* entity = GetEntity().Get();
     // A disabled hotspot is never shown; hiding always works.
-    if (entity->GetCategory() == "HotSpot" && visible &&
+    if (visible && entity->GetCategory() == "HotSpot" &&
         !(entity->HasAttr(Attr::Q2DEnabled) && entity->GetBool(Attr::Q2DEnabled))) {
         return;
     }
@@ -437,14 +437,20 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
     const float* t = cells != nullptr ? cells : Identity;
     const float c = std::cos(r), s = std::sin(r);
     // The upper rows are T's rows times R; R turns only x and y, so each row (a, b, z, w)
-    // becomes (a c - b s, a s + b c, z, w).
-    const float4 rows[3] = {
-        float4(t[0] * c - t[1] * s, t[0] * s + t[1] * c, t[2], t[3]),
-        float4(t[4] * c - t[5] * s, t[4] * s + t[5] * c, t[6], t[7]),
-        float4(t[8] * c - t[9] * s, t[8] * s + t[9] * c, t[10], t[11]),
-    };
-    const matrix44 m(rows[0], rows[1], rows[2],
-                     float4(-px * c + py * s + t[12] + px, -px * s - py * c + t[13] + py, t[14], 1.0f));
+    // becomes (a c - b s, a s + b c, z, w). Written straight into the matrix's cells.
+    matrix44 m;
+    float* d = m.data();
+    for (int32_t row = 0; row < 3; row++) {
+        const float* tr = t + 4 * row;
+        d[4 * row] = tr[0] * c - tr[1] * s;
+        d[4 * row + 1] = tr[0] * s + tr[1] * c;
+        d[4 * row + 2] = tr[2];
+        d[4 * row + 3] = tr[3];
+    }
+    d[12] = -px * c + py * s + t[12] + px;
+    d[13] = -px * s - py * c + t[13] + py;
+    d[14] = t[14];
+    d[15] = 1.0f;
     // While other animations run the picture does not turn; the angle goes on.
     if (animations_.Size() == 1) ApplyTransform(m);
     return true;

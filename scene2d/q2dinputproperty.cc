@@ -4,6 +4,7 @@
 #include "game/categorymanager.h"
 #include "game/entity.h"
 #include "game/entitymanager.h"
+#include "game/managerref.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "scene2d/partnerlookup.h"
 
@@ -37,7 +38,9 @@ void Q2DInputProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     const Messaging::MessageId id = msg->GetId();
     if (setEnable != nullptr && id == setEnable) {
         ApplyEnable(enableFlagReader != nullptr ? enableFlagReader(msg.Get()) : true);
-        Q2D::SendToManager("InterfaceManagerBase", msg);
+        // Every entity enabled or disabled sends one: the manager is kept, not looked up.
+        static Game::ManagerRef interfaceManager("InterfaceManagerBase");
+        interfaceManager.Send(msg);
     } else if (id == &Clicked::Id || (switchScreen != nullptr && id == switchScreen) ||
                (wait != nullptr && id == wait)) {
         // Taken without effect.

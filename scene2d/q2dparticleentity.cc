@@ -24,7 +24,12 @@ Q2DParticleEntity::~Q2DParticleEntity() {
 }
 
 void Q2DParticleEntity::SetEffectName(const String& name) {
-    effectName_ = name + "/" + name;
+    // "<name>/<name>" built in place: one buffer, no temporaries.
+    const int32_t length = name.Length();
+    effectName_.Set(name.AsCharPtr(), length);
+    effectName_.Reserve(2 * length + 1);
+    effectName_.AppendRange("/", 1);
+    effectName_.AppendRange(name.AsCharPtr(), length);
     dirty = true;
 }
 

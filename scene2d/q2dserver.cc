@@ -59,7 +59,9 @@ void Q2DServer::OnFrame() {
 void Q2DServer::RegisterEntity(const RefPtr<Q2DEntity>& entity) { entities_.Append(entity); }
 
 void Q2DServer::UnregisterEntity(const Q2DEntity* entity) {
-    for (int32_t i = 0; i < entities_.Size(); i++) {
+    // From the back: the entities that come and go (click and hint effects) are the
+    // latest registered, while the level's own stay at the front.
+    for (int32_t i = entities_.Size() - 1; i >= 0; i--) {
         if (entities_[i].Get() == entity) {
             const int32_t last = entities_.Size() - 1;
             if (i != last) entities_[i] = entities_[last];

@@ -27,7 +27,9 @@ void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
     // Held here so the entity outlives its removal from the list.
     RefPtr<Q2DEntity> keep = entity;
     keep->OnRemoveFromStage();
-    const int32_t index = entities_.FindIndex(keep);
+    // From the back: the entities that come and go (effects) are the latest attached.
+    int32_t index = entities_.Size() - 1;
+    while (index >= 0 && entities_[index] != keep) index--;
     if (index == -1) return;
     updatePass_.Keep(entities_[index]);
     entities_.EraseIndex(index);

@@ -1,5 +1,6 @@
 #include "script/partners.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ std::vector<Service>& Services() {
     static thread_local std::vector<Service> services;
     return services;
 }
+
+// Any thread's registration moves it on: a kept answer is then looked for again.
+std::atomic<uint64_t> servicesGeneration{1};
 
 Core::RefCounted* FindService(const char* className) {
     for (const Service& service : Services()) {
@@ -56,13 +60,15 @@ Core::RefCounted* Partners::Find(const char* className) {
     return FindManager(className);
 }
 
+Messaging::Port* Partners::FindPort(const char* className) {
+    if (Core::RefCounted* service = FindService(className)) return dynamic_cast<Messaging::Port*>(service);
+    return FindManager(className);  // a manager is a port: no run-time cast needed
+}
+
+uint64_t Partners::GetServicesGeneration() { return servicesGeneration.load(std::memory_order_relaxed); }
+
 bool Partners::Send(const char* className, const RefPtr<Messaging::Message>& msg) {
-    Messaging::Port* port = nullptr;
-    if (Core::RefCounted* service = FindService(className)) {
-        port = dynamic_cast<Messaging::Port*>(service);
-    } else {
-        port = FindManager(className);  // a manager is a port: no run-time cast needed
-    }
+    Messaging::Port* port = FindPort(className);
     if (!port) return false;
     port->HandleMessage(msg);
     return true;
@@ -75,6 +81,7 @@ Game::Property* Partners::FindProperty(const Game::Entity* entity, const char* c
 }
 
 void Partners::RegisterService(const char* className, Core::RefCounted* service) {
+    servicesGeneration.fetch_add(1, std::memory_order_relaxed);
     for (Service& entry : Services()) {
         if (entry.name == className) {
             entry.object = service;
@@ -85,6 +92,7 @@ void Partners::RegisterService(const char* className, Core::RefCounted* service)
 }
 
 void Partners::UnregisterService(const char* className) {
+    servicesGeneration.fetch_add(1, std::memory_order_relaxed);
     for (Service& entry : Services()) {
         if (entry.name == className) entry.object = nullptr;
     }

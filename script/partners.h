@@ -8,8 +8,11 @@
 // 2D scene and the input server come earlier in the build and are used directly.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/core/refcounted.h"
 #include "foundation/messaging/message.h"
+#include "foundation/messaging/port.h"
 #include "game/entity.h"
 #include "game/manager.h"
 
@@ -31,6 +34,10 @@ public:
     /// Hands the message to the partner's HandleMessage (a manager or any registered
     /// dispatcher); false when the partner is absent.
     static bool Send(const char* className, const RefPtr<Messaging::Message>& msg);
+    /// The port Send hands a message to (a service that is a port, else the manager), or null.
+    static Messaging::Port* FindPort(const char* className);
+    /// Moves on whenever a service registers or unregisters (see PartnerRef).
+    static uint64_t GetServicesGeneration();
 
     /// The entity's first property of the registered class (or a class derived from it),
     /// seen through an interface of script/partners/; null when the class is not

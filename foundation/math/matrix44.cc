@@ -4,11 +4,6 @@
 
 #include "foundation/core/debug.h"
 
-matrix44::matrix44() {
-    for (int i = 0; i < 4; i++)
-        for (int j = 0; j < 4; j++) m_[i][j] = (i == j) ? 1.0f : 0.0f;
-}
-
 matrix44::matrix44(const float4& row0, const float4& row1, const float4& row2, const float4& row3) {
     setrow(0, row0);
     setrow(1, row1);

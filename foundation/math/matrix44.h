@@ -7,8 +7,8 @@
 
 class matrix44 {
 public:
-    /// The identity.
-    matrix44();
+    /// The identity (inline: a matrix is made on every transform step).
+    matrix44() : m_{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}} {}
     matrix44(const float4& row0, const float4& row1, const float4& row2, const float4& row3);
 
     /// Element at row i, column j.

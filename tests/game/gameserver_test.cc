@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/featureunit.h"
+#include "game/managerref.h"
 #include "game/manager.h"
 
 namespace GameServerTest {
@@ -311,4 +312,45 @@ TEST_F(GameServerFixture, ManagerLookupsFollowEveryChangeOfUnitsAndManagers) {
 
     server->Close();
     EXPECT_EQ(server->FindManager(base), nullptr);
+}
+
+// A kept manager reference answers as FindManager does after every change of the units or
+// their managers, and across servers.
+TEST_F(GameServerFixture, KeptManagerReferenceFollowsEveryChange) {
+    const char* base = "GameServerTest::FoundManager";
+    Game::ManagerRef kept(base);
+    EXPECT_EQ(kept.Get(), nullptr);
+    RefPtr<LogUnit> a = MakeUnit("A");
+    RefPtr<LogUnit> b = MakeUnit("B");
+    server->AttachFeatureUnit(a);
+    server->AttachFeatureUnit(b);
+    RefPtr<Game::Manager> inB = DerivedManager::Create();
+    b->AttachManager(inB);
+    EXPECT_EQ(kept.Get(), inB.Get());
+    RefPtr<Game::Manager> inA = FoundManager::Create();
+    a->AttachManager(inA);
+    EXPECT_EQ(kept.Get(), inA.Get());
+    a->RemoveManager(inA);
+    EXPECT_EQ(kept.Get(), inB.Get());
+    server->RemoveFeatureUnit(b);
+    EXPECT_EQ(kept.Get(), nullptr);
+    server->AttachFeatureUnit(b);
+    b->AttachManager(inB);
+    EXPECT_EQ(kept.Get(), inB.Get());
+    b->OnDeactivate();
+    EXPECT_EQ(kept.Get(), nullptr);
+    a->AttachManager(inA);
+    EXPECT_EQ(kept.Get(), inA.Get());
+    server->Close();
+    server = nullptr;
+    EXPECT_EQ(kept.Get(), nullptr);
+
+    // A new server (maybe at the old one's address) is asked afresh.
+    server = Game::GameServer::Create();
+    server->Open();
+    RefPtr<LogUnit> c = MakeUnit("C");
+    server->AttachFeatureUnit(c);
+    RefPtr<Game::Manager> inC = FoundManager::Create();
+    c->AttachManager(inC);
+    EXPECT_EQ(kept.Get(), inC.Get());
 }

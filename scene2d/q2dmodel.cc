@@ -20,6 +20,15 @@ constexpr float ScreenHeight = 768.0f;
 constexpr float HalfPixelX = 0.0009765625f;  // 1/1024
 constexpr float HalfPixelY = 0.0013020834f;  // 1/768 as stored
 
+// Same answer as comparing with matrix44() (float ==), written out in place: it runs for
+// every picture whose texture transform changed, a whole level's worth in its first frame.
+bool IsIdentity(const matrix44& m) {
+    const float* f = m.data();
+    for (int32_t i = 0; i < 16; i++)
+        if (f[i] != ((i % 5 == 0) ? 1.0f : 0.0f)) return false;
+    return true;
+}
+
 constexpr FourCC TagBox("LBOX");
 constexpr FourCC TagColour("WCLR");
 constexpr FourCC TagPoints("WPTS");
@@ -178,7 +187,7 @@ void Q2DModel::UpdateRenderRecord(const matrix44& transform, const matrix44& tex
         }
     }
     if (textureChanged) {
-        if (textureTransform == matrix44()) {
+        if (IsIdentity(textureTransform)) {
             for (int32_t i = 0; i < 4; i++) outputUvs_[i] = uvs_[i];
         } else {
             // A direction, not a point: the translation row does not apply.

@@ -186,8 +186,12 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     const int32_t held = records_.Size();
     std::vector<RenderElement> added;
     added.reserve(size_t(fresh));
+    heldIds_.reserve(heldIds_.size() + size_t(fresh));  // no rehashing step by step
+    inBatch_ = true;
     for (int32_t i = 0; i < all.Size(); i++)
         if (!heldIds_.count(all[i].id)) PrepareElement(all[i], added.emplace_back());
+    inBatch_ = false;
+    batchTexture_ = nullptr;
     std::vector<std::pair<int32_t, int32_t>> order;  // draw order, source (held first, then added)
     order.reserve(size_t(held) + added.size());
     for (int32_t i = 0; i < held; i++) order.emplace_back(records_.KeyAtIndex(i), i);
@@ -252,10 +256,20 @@ void CoreUIRendererBase::PrepareElement(const UIRenderData& record, RenderElemen
         element.texture = currentLevelTexture_;
         currentLevelTexture_->IncrClientCount();
     } else if (!name.IsEmpty()) {
-        const int32_t index = LoadTextureAt(name, false);
-        if (index != -1) {
-            element.texture = textures_.ValueAtIndex(index).texture;
+        if (inBatch_ && batchTexture_ && name == batchTextureName_) {
+            // Looked up for the record before: the table is as that look-up left it.
+            element.texture = batchTexture_;
             element.texture->IncrClientCount();
+        } else {
+            const int32_t index = LoadTextureAt(name, false);
+            if (index != -1) {
+                element.texture = textures_.ValueAtIndex(index).texture;
+                element.texture->IncrClientCount();
+                if (inBatch_) {
+                    batchTextureName_ = name;
+                    batchTexture_ = element.texture.Get();
+                }
+            }
         }
     }
     switch (record.kind) {

@@ -189,6 +189,11 @@ private:
     mutable int32_t flushedCount_ = 0;
     std::unordered_map<int32_t, HeldId> heldIds_;
     uint64_t nextSerial_ = 1;
+    // While a batch of new records is prepared: the last texture name looked up and its
+    // texture, so that a run of records showing one picture looks its name up once.
+    bool inBatch_ = false;
+    String batchTextureName_;
+    Resources::ManagedTexture* batchTexture_ = nullptr;
 };
 
 VANTRIS_REGISTER_CLASS(CoreUIRendererBase);

@@ -66,6 +66,13 @@ UIRenderData UIRenderData::Quad(int32_t id, const float4& colour, int32_t drawOr
                                 const float2 cornerUV[4], const point corners[4],
                                 int32_t threadId, const String& texture, int32_t kind) {
     UIRenderData r;
+    FillQuad(r, id, colour, drawOrder, cornerUV, corners, threadId, texture, kind);
+    return r;
+}
+
+void UIRenderData::FillQuad(UIRenderData& r, int32_t id, const float4& colour, int32_t drawOrder,
+                            const float2 cornerUV[4], const point corners[4], int32_t threadId,
+                            const String& texture, int32_t kind) {
     r.id = id;
     r.color = colour;
     r.baseColor = colour;
@@ -77,7 +84,6 @@ UIRenderData UIRenderData::Quad(int32_t id, const float4& colour, int32_t drawOr
     r.threadId = threadId;
     r.texture = texture;
     r.kind = kind;
-    return r;
 }
 
 UIRenderData UIRenderData::TextBox(int32_t id, int32_t drawOrder, const point& topLeft,

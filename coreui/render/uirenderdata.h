@@ -45,6 +45,10 @@ public:
     static UIRenderData Quad(int32_t id, const float4& colour, int32_t drawOrder,
                              const float2 cornerUV[4], const point corners[4], int32_t threadId,
                              const String& texture, int32_t kind);
+    /// Writes what Quad returns into `r`, a default record (a record built where it is kept).
+    static void FillQuad(UIRenderData& r, int32_t id, const float4& colour, int32_t drawOrder,
+                         const float2 cornerUV[4], const point corners[4], int32_t threadId,
+                         const String& texture, int32_t kind);
     /// A text box: top-left and size in virtual-screen pixels.
     static UIRenderData TextBox(int32_t id, int32_t drawOrder, const point& topLeft,
                                 const point& size, int32_t threadId, const String& fontName,

@@ -11,6 +11,7 @@
 #include "foundation/threading/win360thread.h"
 #include "render/display/graphicsinterface.h"
 
+#include <algorithm>
 #include <utility>
 
 VANTRIS_IMPLEMENT_CLASS(CoreUI::UIRenderer, "UIRR", Core::RefCounted)
@@ -20,8 +21,8 @@ namespace CoreUI {
 
 namespace {
 
-// The records not marked removed, in the table's order. The list gets its whole size at
-// once: grown record by record, a level's thousands of records would be moved again at
+// The pending changes not marked removed, in the table's order. The list gets its whole
+// size at once: grown record by record, thousands of records would be moved again at
 // every step, into fresh memory.
 template <class Map>
 void ValuesOf(const Map& map, Array<UIRenderData>& out) {
@@ -43,49 +44,74 @@ void UIRenderer::Send(const RefPtr<Messaging::Message>& msg) {
     if (Graphics::GraphicsInterface::HasInstance()) Graphics::GraphicsInterface::Instance()->Send(msg);
 }
 
-void UIRenderer::Add(UIRenderData&& record) {
-    const int32_t id = record.id;
-    const int32_t index = records_.FindIndex(id);
-    if (index == -1) {
-        // A level brings thousands of records in one frame, each a large value: the table
-        // doubles its room when full (the new slots left unbuilt), instead of growing by
-        // steps that move every record again.
-        if (records_.Size() == records_.Capacity()) records_.Reserve(records_.Size() < 32 ? 64 : records_.Size() * 2);
-        records_.Add(KeyValuePair<int32_t, Held>(int32_t(id), Held{std::move(record)}));
+int32_t UIRenderer::LowerBound(int32_t id) const {
+    // Ids mostly arrive ascending (they are handed out in order): a new one goes last.
+    if (entries_.IsEmpty() || entries_.Back().id < id) return entries_.Size();
+    const Entry* found =
+        std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, int32_t key) { return e.id < key; });
+    return static_cast<int32_t>(found - entries_.begin());
+}
+
+int32_t UIRenderer::NewSlot() {
+    if (!freeSlots_.IsEmpty()) {
+        const int32_t slot = freeSlots_.Back();
+        freeSlots_.EraseIndex(freeSlots_.Size() - 1);
+        return slot;
+    }
+    if (size_t(slotsUsed_) == blocks_.size() * BlockSize) blocks_.push_back(std::make_unique<UIRenderData[]>(BlockSize));
+    return slotsUsed_++;
+}
+
+template <class Fill>
+void UIRenderer::Put(int32_t id, Fill&& fill) {
+    const int32_t at = LowerBound(id);
+    if (at == entries_.Size() || entries_[at].id != id) {
+        const int32_t slot = NewSlot();
+        fill(Record(slot));
+        // The entries double their room when full: a level adds thousands in one frame.
+        if (entries_.Size() == entries_.Capacity()) entries_.Reserve(entries_.Size() < 32 ? 64 : entries_.Size() * 2);
+        entries_.Insert(at, Entry{id, slot, false});
         recordsChanged_ = true;
         return;
     }
-    Held& held = records_.ValueAtIndex(index);
-    if (held.removed) {
+    Entry& entry = entries_[at];
+    if (entry.removed) {
         // Removed since the last flush: the id comes back as a new record.
-        held.record = std::move(record);
-        held.removed = false;
+        UIRenderData& record = Record(entry.slot);
+        record = UIRenderData();
+        fill(record);
+        entry.removed = false;
         removedRecords_--;
         recordsChanged_ = true;
     } else {
+        UIRenderData record;
+        fill(record);
         updates_.Add(KeyValuePair<int32_t, Held>(int32_t(id), Held{std::move(record)}));
         updatesPending_ = true;
     }
 }
 
 bool UIRenderer::Holds(int32_t id) const {
-    const int32_t index = records_.FindIndex(id);
-    return index != -1 && !records_.ValueAtIndex(index).removed;
+    const int32_t at = LowerBound(id);
+    return at < entries_.Size() && entries_[at].id == id && !entries_[at].removed;
 }
 
 void UIRenderer::AddElementRecord(int32_t id, const float2 cornerUV[4], const point corners[4],
                                   const int32_t& drawOrder, const float4& colour,
                                   const String& texture, int32_t kind, float /*angle*/) {
-    Add(UIRenderData::Quad(id, colour, drawOrder, cornerUV, corners, ThreadId(), texture, kind));
+    const int32_t threadId = ThreadId();
+    Put(id, [&](UIRenderData& r) {
+        UIRenderData::FillQuad(r, id, colour, drawOrder, cornerUV, corners, threadId, texture, kind);
+    });
 }
 
 void UIRenderer::AddText(int32_t id, const int32_t& drawOrder, const point& topLeft,
                          const point& size, const String& fontName, const float4& colour, const String& text,
                          int32_t align, float angle) {
-    UIRenderData record = UIRenderData::TextBox(id, drawOrder, topLeft, size, ThreadId(),
-                                                fontName, colour, text, align, angle);
-    record.StampBlink(false);
-    Add(std::move(record));
+    Put(id, [&](UIRenderData& r) {
+        r = UIRenderData::TextBox(id, drawOrder, topLeft, size, ThreadId(), fontName, colour, text, align, angle);
+        r.StampBlink(false);
+    });
 }
 
 void UIRenderer::AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
@@ -93,32 +119,36 @@ void UIRenderer::AddParticle(int32_t id, const int32_t& drawOrder, const point& 
                              bool positionMode, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
                              int32_t p5, int32_t p6) {
     const int32_t params[6] = {p1, p2, p3, p4, p5, p6};
-    Add(UIRenderData::ParticleEffect(id, colour, drawOrder, position, ThreadId(), particleName,
-                                     loop, positionMode, params));
+    Put(id, [&](UIRenderData& r) {
+        r = UIRenderData::ParticleEffect(id, colour, drawOrder, position, ThreadId(), particleName, loop,
+                                         positionMode, params);
+    });
 }
 
 void UIRenderer::AddVideo(int32_t id, const int32_t& drawOrder, const point corners[4],
                           const String& videoName, const String& videoType, bool visible,
                           const float4& colour, bool frozen, bool loop) {
-    UIRenderData record = UIRenderData::VideoQuad(id, drawOrder, corners, ThreadId(), videoName,
-                                                  videoType, visible, colour, frozen, loop);
-    record.StampBlink(false);
-    Add(std::move(record));
+    Put(id, [&](UIRenderData& r) {
+        r = UIRenderData::VideoQuad(id, drawOrder, corners, ThreadId(), videoName, videoType, visible, colour,
+                                    frozen, loop);
+        r.StampBlink(false);
+    });
 }
 
 void UIRenderer::AddQuad(int32_t id, const int32_t& drawOrder, const point corners[4],
                          const float4& colour, float /*angle*/) {
-    UIRenderData record = UIRenderData::PlainQuad(id, drawOrder, corners, colour, ThreadId());
-    record.StampBlink(false);
-    Add(std::move(record));
+    Put(id, [&](UIRenderData& r) {
+        r = UIRenderData::PlainQuad(id, drawOrder, corners, colour, ThreadId());
+        r.StampBlink(false);
+    });
 }
 
 void UIRenderer::AddEffect(int32_t id, const int32_t& drawOrder, const point corners[4],
                            const String& effectClass) {
-    UIRenderData record =
-        UIRenderData::TransitionEffect(id, drawOrder, corners, effectClass, ThreadId());
-    record.StampBlink(false);
-    Add(std::move(record));
+    Put(id, [&](UIRenderData& r) {
+        r = UIRenderData::TransitionEffect(id, drawOrder, corners, effectClass, ThreadId());
+        r.StampBlink(false);
+    });
 }
 
 void UIRenderer::AddDebugRect(const float4& rect, const int32_t& drawOrder, const float4& colour) {
@@ -127,14 +157,13 @@ void UIRenderer::AddDebugRect(const float4& rect, const int32_t& drawOrder, cons
 }
 
 void UIRenderer::RemoveElement(int32_t id) {
-    const int32_t index = records_.FindIndex(id);
-    if (index == -1 || records_.ValueAtIndex(index).removed) return;
-    Held& held = records_.ValueAtIndex(index);
+    const int32_t at = LowerBound(id);
+    if (at == entries_.Size() || entries_[at].id != id || entries_[at].removed) return;
     RefPtr<FlushUIElement> msg = FlushUIElement::Create();
     msg->threadId = ThreadId();
-    msg->record = held.record;
+    msg->record = Record(entries_[at].slot);
     Send(msg.Cast<Messaging::Message>());
-    held.removed = true;
+    entries_[at].removed = true;
     removedRecords_++;
     recordsChanged_ = true;
     // Every pending change of the id goes with it (the changes of one id lie side by side).
@@ -155,10 +184,19 @@ void UIRenderer::Flush() {
     }
     if (recordsChanged_) {
         if (removedRecords_ > 0) {
-            records_.EraseIf([](const auto& pair) { return pair.Value().removed; });
+            // A dropped record's slot is emptied (its strings released) for the next new id.
+            for (const Entry& entry : entries_) {
+                if (!entry.removed) continue;
+                Record(entry.slot) = UIRenderData();
+                freeSlots_.Append(entry.slot);
+            }
+            entries_.EraseIf([](const Entry& entry) { return entry.removed; });
             removedRecords_ = 0;
         }
-        ValuesOf(records_, recordList_);
+        // The list gets its whole size at once (see ValuesOf).
+        recordList_.Clear();
+        recordList_.Reserve(entries_.Size());
+        for (const Entry& entry : entries_) recordList_.Append(Record(entry.slot));
         recordsChanged_ = false;
     }
     // The receiver handles a message at once: the lists are lent to the messages and taken
@@ -185,7 +223,8 @@ void UIRenderer::Flush() {
         }
     } else {
         msg->records = debugRecords_;
-        for (int32_t i = 0; i < records_.Size(); i++) msg->records.Append(records_.ValueAtIndex(i).record);
+        for (const Entry& entry : entries_)
+            if (!entry.removed) msg->records.Append(Record(entry.slot));
         debugRecords_.Clear();
         Send(renderMessage_.Cast<Messaging::Message>());
     }
@@ -195,7 +234,10 @@ void UIRenderer::FlushAll() {
     RefPtr<FlushAllUIElements> msg = FlushAllUIElements::Create();
     msg->threadId = ThreadId();
     Send(msg.Cast<Messaging::Message>());
-    records_.Clear();
+    entries_.Clear();
+    blocks_.clear();
+    slotsUsed_ = 0;
+    freeSlots_.Clear();
     removedRecords_ = 0;
     recordList_.Clear();
     updates_.Clear();

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "coreui/render/uirenderdata.h"
 #include "foundation/core/ptr.h"
@@ -70,22 +72,44 @@ protected:
     virtual void Send(const RefPtr<Messaging::Message>& msg);
 
 private:
-    /// A record held by id. A removed one is only marked: leaving a level removes
-    /// thousands of records, and erasing each from the sorted table would move the rest
-    /// every time; the next flush drops the marked ones in one pass.
+    /// A pending change of a held record.
     struct Held {
         UIRenderData record;
         bool removed = false;
     };
+    /// A held record: its id and the slot of the store it lies in. A removed one is only
+    /// marked: leaving a level removes thousands of records, and erasing each from the
+    /// sorted table would move the rest every time; the next flush drops the marked ones
+    /// in one pass.
+    struct Entry {
+        int32_t id;
+        int32_t slot;
+        bool removed;
+    };
 
-    /// Files a record built by an add operation: new ids to `records_`, known ids to
-    /// `updates_`. The record is moved into the table, never copied.
-    void Add(UIRenderData&& record);
+    /// Files a record with the id: `fill` writes it into a default record. A new id's record
+    /// is written straight into its slot of the store (a level brings thousands of large
+    /// records in one frame; building each aside and moving it through tables cost more than
+    /// the rest of that frame); a known id's goes to `updates_`.
+    template <class Fill>
+    void Put(int32_t id, Fill&& fill);
+    /// Index of the first entry whose id is not below `id` (entries ascend by id).
+    int32_t LowerBound(int32_t id) const;
+    /// A free slot of the store holding a default record.
+    int32_t NewSlot();
+    UIRenderData& Record(int32_t slot) { return blocks_[size_t(slot) / BlockSize][size_t(slot) % BlockSize]; }
     static int32_t ThreadId();
 
+    // The held records live in blocks that never move, so a record is built where it stays
+    // and a level's arrival moves only the small entries. Free slots hold default records.
+    static constexpr int32_t BlockSize = 256;
+    std::vector<std::unique_ptr<UIRenderData[]>> blocks_;
+    int32_t slotsUsed_ = 0;  // slots handed out so far; later ones in the last block are fresh
+    Array<int32_t> freeSlots_;
+    Array<Entry> entries_;  // ascending ids
+    int32_t removedRecords_ = 0;  // marked in `entries_`
+
     Array<UIRenderData> debugRecords_;
-    SortedMap<int32_t, Held> records_;
-    int32_t removedRecords_ = 0;  // marked in `records_`
     Array<UIRenderData> recordList_;
     SortedMap<int32_t, Held> updates_;
     Array<UIRenderData> updateList_;

@@ -220,10 +220,10 @@ bool MessageManagerBase::IsMessageFinished(int32_t id) const { return currentId 
 
 // ---- Speaker mask ---------------------------------------------------------------------------
 
-void MessageManagerBase::SetMaskColour(float opacity) {
+void MessageManagerBase::SetMaskColour(float opacity, const RefPtr<Game::Entity>& mask) {
     RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
     colour->colour = float4(0.0f, 0.0f, 0.0f, opacity);
-    SendToEntity(MaskEntity(), colour.Cast<Messaging::Message>());
+    SendToEntity(mask, colour.Cast<Messaging::Message>());
     for (int32_t i = 0; i < maskQuads.Size(); i++) {
         maskQuads.ValueAtIndex(i)->colour = float4(0.0f, 0.0f, 0.0f, opacity);
         maskQuads.ValueAtIndex(i)->dirty = true;
@@ -240,18 +240,20 @@ void MessageManagerBase::RemoveMaskQuads() {
 }
 
 void MessageManagerBase::UpdateSpeakerMask() {
+    if (!maskFadingIn && !maskFadingOut) return;
     const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    // One search for the mask entity per frame of a fade.
+    const RefPtr<Game::Entity> mask = MaskEntity();
     if (maskFadingIn) {
         maskAlpha = maskAlpha + dt < maskAlphaMax ? maskAlpha + dt : maskAlphaMax;
-        SetMaskColour(maskAlpha * MaskOpacity / maskAlphaMax);
+        SetMaskColour(maskAlpha * MaskOpacity / maskAlphaMax, mask);
         if (maskAlpha == maskAlphaMax) maskFadingIn = false;
     }
     if (maskFadingOut) {
         maskAlpha = maskAlpha - dt > 0.0f ? maskAlpha - dt : 0.0f;
-        SetMaskColour(maskAlpha * MaskOpacity / maskAlphaMax);
+        SetMaskColour(maskAlpha * MaskOpacity / maskAlphaMax, mask);
         if (maskAlpha == 0.0f) {
             maskFadingOut = false;
-            RefPtr<Game::Entity> mask = MaskEntity();
             if (mask.IsValid()) {
                 RefPtr<Q2DGraphicsFeature::SetColour> clear = Q2DGraphicsFeature::SetColour::Create();
                 clear->colour = float4(1.0f, 1.0f, 1.0f, 0.0f);

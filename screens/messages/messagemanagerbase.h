@@ -17,6 +17,10 @@
 #include "scene2d/q2dquad.h"
 #include "script/partners/messagewindowpartner.h"
 
+namespace Game {
+class Entity;
+}
+
 class MessageManagerBase : public Game::Manager,
                            public Script::MessageWindowPartner,
                            public Q2D::MessageWindowsPartner {
@@ -109,7 +113,9 @@ protected:
 private:
     void SaveMessageState();
     void LoadMessageState();
-    void SetMaskColour(float opacity);
+    /// Gives the speaker mask entity (found by name beforehand: a search over the level's
+    /// entities) and the mask quads the opacity.
+    void SetMaskColour(float opacity, const RefPtr<Game::Entity>& mask);
     void RemoveMaskQuads();
     static void UnblockScene();
 };

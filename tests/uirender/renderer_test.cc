@@ -158,6 +158,16 @@ TEST_F(RendererTableTest, ALargeLevelLeavesRecordByRecordAndItsIdsComeBack) {
     collector->Flush();
     ASSERT_EQ(renderer->GetElementCount(), kRecords);
     EXPECT_EQ(clients("level/a"), 1 + kRecords / 3);
+    // The batch looks a run's texture up once: each record still shows its own picture.
+    const auto& drawn = renderer->GetDrawList();
+    for (int32_t i = 0; i < drawn.Size(); i++) {
+        const int32_t id = drawn[i].record.id;
+        const std::string name = textures[id % 3];
+        ASSERT_EQ(drawn[i].texture.IsValid(), !name.empty()) << "id " << id;
+        if (!name.empty()) {
+            ASSERT_EQ(drawn[i].texture->GetResourceId(), ("textures:" + name + ".jpg").c_str()) << "id " << id;
+        }
+    }
 
     // The odd ids go first, with a pending change of some of them, and before the next
     // frame the first of them comes back as a new record.

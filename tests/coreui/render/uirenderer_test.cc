@@ -127,6 +127,41 @@ TEST_F(UIRendererTest, AnIdRemovedAndAddedBeforeTheFlushTravelsAsANewRecord) {
     EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushUIElement::Id));
 }
 
+// Records are kept in reused slots: a record that takes the place of a dropped one, or of
+// its own removed id, carries nothing of the record that was there before.
+TEST_F(UIRendererTest, ARecordInAFreedPlaceKeepsNothingOfTheOldOne) {
+    const float2 uvs[4] = {float2(0, 0), float2(0, 1), float2(1, 1), float2(1, 0)};
+    const point corners[4] = {point(-1, 1, 0), point(-1, -1, 0), point(1, -1, 0), point(1, 1, 0)};
+    renderer_->AddText(1, 2, point(10, 20, 0), point(100, 30, 0), "a_font_with_a_long_name", float4(1, 0, 0, 1),
+                       "a text long enough to live on the heap", 1, 0.5f);
+    renderer_->AddText(2, 2, point(10, 20, 0), point(100, 30, 0), "font", float4(1, 0, 0, 1), "second", 1, 0.0f);
+    renderer_->Flush();
+    renderer_->RemoveElement(1);
+    renderer_->RemoveElement(2);
+    renderer_->AddElementRecord(2, uvs, corners, 4, float4(0, 1, 0, 1), "wall", 1, 0.0f);  // same id, same frame
+    renderer_->Flush();
+    renderer_->AddElementRecord(5, uvs, corners, 4, float4(0, 0, 1, 1), "floor", 1, 0.0f);  // the freed place
+    renderer_->sent.clear();
+    renderer_->Flush();
+
+    ASSERT_EQ(renderer_->sent.size(), 1u);
+    const Array<UIRenderData>& records = Sent<RenderUIElements>(0)->records;
+    ASSERT_EQ(records.Size(), 2);
+    const char* const textures[] = {"wall", "floor"};
+    for (int32_t i = 0; i < 2; i++) {
+        SCOPED_TRACE(textures[i]);
+        EXPECT_EQ(records[i].id, i == 0 ? 2 : 5);
+        EXPECT_EQ(records[i].kind, UIRenderData::SceneQuad);
+        EXPECT_EQ(records[i].texture, textures[i]);
+        EXPECT_TRUE(records[i].text.IsEmpty());
+        EXPECT_TRUE(records[i].fontName.IsEmpty());
+        EXPECT_EQ(records[i].align, 0);
+        EXPECT_FLOAT_EQ(records[i].angle, 0.0f);
+        EXPECT_FLOAT_EQ(records[i].blinkColor.z(), 0.0f);
+        EXPECT_FLOAT_EQ(records[i].blinkColor.x(), 1.0f) << "the default blink colour, not the text's";
+    }
+}
+
 TEST_F(UIRendererTest, DebugRectanglesWaitForARecordAndLeadTheList) {
     renderer_->AddDebugRect(float4(0, 0, 0.5f, 0.5f), 1, float4(1, 0, 0, 1));
     renderer_->Flush();

@@ -2,10 +2,10 @@
 // Mesa without a desktop), run frame by frame as its main loop runs it:
 // - a steady frame of "demo_hall" (scene, dust particles, the talking character, texts,
 //   sound): its "allocations" counter counts the heap allocations the game's own code
-//   makes in the frame (aim: 0). Allocations made inside libraries (the GL driver, SDL,
-//   X11, codecs) are left out: a block counts when the code calling malloc, calloc or
-//   realloc lies in the program itself (the engine is linked into it whole, and its heaps
-//   and global operator new sit on malloc);
+//   makes in the frame (aim: 0; tests/support/ownallocations.h tells them from those of
+//   the GL driver, SDL, X11 and the codecs, which are left out). When there are any, the
+//   run writes each place that made one with its call stack to the standard error, and
+//   "allocation_sites" counts the places;
 // - the first frame after loading a level of 10,000 or 30,000 entities (decorations with
 //   a picture, spread over the screen), as the player meets it after "Level loaded!",
 //   against a steady frame of the same level (aim: under 20 ms). On Mesa's software
@@ -14,20 +14,21 @@
 // added to its world template; the saves go to a folder of their own.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <execinfo.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/gameapp.h"
+#include "coreui/uimanager.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
+#include "tests/support/ownallocations.h"
+#include "uirender/win360coreuirenderer.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -35,47 +36,6 @@
 #define CALLGRIND_TOGGLE_COLLECT
 #define CALLGRIND_DUMP_STATS_AT(name)
 #endif
-
-// Allocations of the program's own code while `countAllocations` is set: the caller of
-// malloc lies between the start of the executable and the end of its text. With
-// VANTRIS_ALLOC_TRACE set, each counted one prints its call stack (to find it).
-extern "C" char __executable_start;
-extern "C" char etext;
-namespace {
-std::atomic<bool> countAllocations{false};
-std::atomic<int64_t> allocations{0};
-const bool traceAllocations = std::getenv("VANTRIS_ALLOC_TRACE") != nullptr;
-thread_local bool tracing = false;
-
-inline void Count(const void* caller) {
-    if (!countAllocations.load(std::memory_order_relaxed)) return;
-    if (caller < static_cast<const void*>(&__executable_start) || caller >= static_cast<const void*>(&etext)) return;
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (traceAllocations && !tracing) {
-        tracing = true;
-        void* frames[24];
-        const int n = backtrace(frames, 24);
-        std::fprintf(stderr, "---- allocation\n");
-        backtrace_symbols_fd(frames, n, 2);
-        tracing = false;
-    }
-}
-}  // namespace
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void* malloc(size_t size) {
-    Count(__builtin_return_address(0));
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    Count(__builtin_return_address(0));
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* block, size_t size) {
-    Count(__builtin_return_address(0));
-    return __libc_realloc(block, size);
-}
 
 namespace {
 
@@ -176,14 +136,22 @@ struct Game {
 
     BaseGameFeatureUnit* Unit() const { return BaseGameFeatureUnit::Instance(); }
 
-    /// Runs frames until the level has been switched to, then some more for its start
-    /// (sounds, fades, the first video frames) to pass.
+    /// Runs frames until the level has been switched to and shows (the start-up splash and
+    /// the loading screen gone, every texture of its records loaded, its first text in its
+    /// window), then some more for its fades to pass.
     bool SettleIn(const std::string& level) {
-        for (int i = 0; i < 2000; i++) {
-            if (!app->RunFrame()) return false;
-            if (Unit()->GetLevelToSwitch().IsEmpty() && Unit()->GetCurrentLevel() == level.c_str()) break;
+        const auto shows = [&] {
+            if (!Unit()->GetLevelToSwitch().IsEmpty() || Unit()->GetCurrentLevel() != level.c_str()) return false;
+            const Win360CoreUIRenderer* renderer = Win360CoreUIRenderer::Instance();
+            if (renderer->GetStartup() && renderer->GetStartup()->IsActive()) return false;
+            const CoreUI::UIManager* ui = CoreUI::UIManager::Instance();
+            if (ui && ui->IsLoadScreenShown()) return false;
+            return renderer->AllTexturesLoaded();
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!shows()) {
+            if (std::chrono::steady_clock::now() > deadline || !app->RunFrame()) return false;
         }
-        if (Unit()->GetCurrentLevel() != level.c_str()) return false;
         for (int i = 0; i < 120; i++)
             if (!app->RunFrame()) return false;
         return true;
@@ -216,16 +184,22 @@ void BM_SteadyHallFrame(benchmark::State& state) {
         state.SkipWithError("no switch to the hall");
         return;
     }
-    int64_t counted = 0;
+    OwnAllocations::Setup();
+    OwnAllocations::Reset();
     for (auto _ : state) {
-        allocations = 0;
-        countAllocations = true;
+        OwnAllocations::NextFrame();
+        OwnAllocations::Start();
         const bool running = game.app->RunFrame();
-        countAllocations = false;
-        counted += allocations.load();
+        OwnAllocations::Stop();
         if (!running) state.SkipWithError("the game ended");
     }
-    state.counters["allocations"] = double(counted) / double(state.iterations());
+    state.counters["allocations"] = double(OwnAllocations::Count()) / double(state.iterations());
+    state.counters["allocation_sites"] = OwnAllocations::SiteCount();
+    if (OwnAllocations::Count() > 0) {
+        std::fprintf(stderr, "==== a steady frame of the hall allocated: %ld allocation(s) in %ld frames\n",
+                     long(OwnAllocations::Count()), long(state.iterations()));
+        OwnAllocations::Report(2);
+    }
 }
 BENCHMARK(BM_SteadyHallFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

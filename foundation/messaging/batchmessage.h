@@ -24,11 +24,18 @@ class BatchMessage : public Message {
         ClearHandled();
     }
 
-    /// Called right after `pending` was posted: `pending` becomes the batch to fill next,
-    /// which is `spare` (the batch posted the time before) once its receiver has let go of
-    /// it, else a new one; the posted batch becomes the spare. A batch a frame, without a
-    /// new message each time, and the posted batch is never touched again by the sender.
-    static void TakeNextBatch(RefPtr<BatchMessage>& pending, RefPtr<BatchMessage>& spare);
+    /// How many posted batches a sender keeps for reuse at most (two are made when it opens).
+    static constexpr int32_t MaxKeptBatches = 8;
+
+    /// Fills `kept` with two batches to reuse, so posting allocates nothing from the start.
+    static void KeepSpareBatches(Array<RefPtr<BatchMessage>>& kept);
+    /// True when a batch of `kept` is free: its receiver has let go of it.
+    static bool HasFreeBatch(const Array<RefPtr<BatchMessage>>& kept);
+    /// Called right after `pending` was posted: `pending` becomes a free batch of `kept`,
+    /// else a new one, and the posted batch takes its place in `kept` (joins it while it
+    /// holds fewer than MaxKeptBatches). A batch a frame without a new message each time,
+    /// and the posted batch is never touched again by the sender until it is free.
+    static void TakeNextBatch(RefPtr<BatchMessage>& pending, Array<RefPtr<BatchMessage>>& kept);
 
 private:
     Array<RefPtr<Message>> messages_;

@@ -74,7 +74,23 @@ ParticleEmitter::ParticleEmitter(const EffectEntryDesc& effect, uint32_t seed)
             type.colourChange[c] = float(Channel(t.colourEnd, 8 * c)) - type.colourFrom[c];
         }
         type.sizeChange = t.sizeEnd - t.sizeStart;
+        Reserve(type);
     }
+}
+
+void ParticleEmitter::Reserve(TypeState& type) {
+    // Room for the most particles that can live at once, so that a count reaching a new
+    // high now and then never moves the arrays while the effect runs: the births over the
+    // longest life and one more step (steps up to a second), never beyond the type's bound.
+    const ParticleTypeDesc& t = type.desc;
+    const double most = std::ceil(double(std::max(t.rate, 0.0f)) * (double(std::max(t.lifeMax, t.lifeMin)) + 1000.0) /
+                                  1000.0) + 2.0;
+    const size_t room = most < double(t.maxParticles) ? size_t(most) : size_t(t.maxParticles);
+    for (auto* field : {&type.x, &type.y, &type.vx, &type.vy, &type.age, &type.life, &type.angle, &type.size,
+                        &type.fraction})
+        field->reserve(room);
+    type.colour.reserve(room);
+    type.frame.reserve(room);
 }
 
 float ParticleEmitter::Random01() {

@@ -57,6 +57,7 @@ private:
         double births = 0;              // fractional births carried to the next step
     };
 
+    static void Reserve(TypeState& type);
     bool Alive() const;
     void Step(float milliseconds);
     void Emit(TypeState& type, float milliseconds);

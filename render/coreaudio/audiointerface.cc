@@ -28,6 +28,7 @@ bool AudioInterface::Open() {
     thread->AttachHandler(handler.Get());
     SetHandlerThread(thread.Get());
     pendingBatch_ = Messaging::BatchMessage::Create();
+    Messaging::BatchMessage::KeepSpareBatches(keptBatches_);
     if (!Interface::InterfaceBase::Open()) {
         Warning("Audio::AudioInterface::Open(): the audio thread could not be started; the game plays without sound\n");
         return false;
@@ -38,7 +39,7 @@ bool AudioInterface::Open() {
 void AudioInterface::Close() {
     Messaging::AsyncPort::Close();
     pendingBatch_ = nullptr;
-    spareBatch_ = nullptr;
+    keptBatches_.Clear();
 }
 
 void AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
@@ -47,8 +48,11 @@ void AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
 
 void AudioInterface::FlushBatch() {
     if (!pendingBatch_ || !IsOpen()) return;
+    // An empty batch only wakes the thread for its update. While the thread holds every kept
+    // batch it has a batch to wake for already, and posting would take a new one.
+    if (pendingBatch_->GetMessages().IsEmpty() && !Messaging::BatchMessage::HasFreeBatch(keptBatches_)) return;
     Send(pendingBatch_.Get());
-    Messaging::BatchMessage::TakeNextBatch(pendingBatch_, spareBatch_);
+    Messaging::BatchMessage::TakeNextBatch(pendingBatch_, keptBatches_);
 }
 
 }  // namespace Audio

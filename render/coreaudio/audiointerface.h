@@ -29,7 +29,7 @@ class AudioInterface : public Interface::InterfaceBase {
 private:
     static std::atomic<AudioInterface*> instance_;
     RefPtr<Messaging::BatchMessage> pendingBatch_;
-    RefPtr<Messaging::BatchMessage> spareBatch_;  // the batch posted last, used again when free
+    Array<RefPtr<Messaging::BatchMessage>> keptBatches_;  // posted batches, used again when free
 };
 
 }  // namespace Audio

@@ -28,6 +28,7 @@ bool Win32AudioInterface::Open() {
     handler_ = handler;
     SetHandlerThread(thread.Get());
     pendingBatch_ = Messaging::BatchMessage::Create();
+    Messaging::BatchMessage::KeepSpareBatches(keptBatches_);
     if (!Interface::InterfaceBase::Open()) {
         Warning("Audio::Win32AudioInterface::Open(): the audio thread could not be started; the game plays without sound\n");
         return false;
@@ -38,7 +39,7 @@ bool Win32AudioInterface::Open() {
 void Win32AudioInterface::Close() {
     Messaging::AsyncPort::Close();
     pendingBatch_ = nullptr;
-    spareBatch_ = nullptr;
+    keptBatches_.Clear();
     handler_ = nullptr;
 }
 
@@ -50,8 +51,11 @@ void Win32AudioInterface::QueueMessage(const RefPtr<Messaging::Message>& msg) {
 
 void Win32AudioInterface::FlushBatch() {
     if (!pendingBatch_ || !IsOpen()) return;
+    // An empty batch only wakes the thread for its update. While the thread holds every kept
+    // batch it has a batch to wake for already, and posting would take a new one.
+    if (pendingBatch_->GetMessages().IsEmpty() && !Messaging::BatchMessage::HasFreeBatch(keptBatches_)) return;
     Send(pendingBatch_.Get());
-    Messaging::BatchMessage::TakeNextBatch(pendingBatch_, spareBatch_);
+    Messaging::BatchMessage::TakeNextBatch(pendingBatch_, keptBatches_);
 }
 
 }  // namespace Audio

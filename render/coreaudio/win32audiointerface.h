@@ -32,7 +32,8 @@ class Win32AudioInterface : public Interface::InterfaceBase {
     void Close() override;
     /// Appends the message to the pending batch; nothing while the interface is closed.
     void QueueMessage(const RefPtr<Messaging::Message>& msg);
-    /// Posts the pending batch (also an empty one) and starts a new one.
+    /// Posts the pending batch and starts the next one; an empty batch, which only wakes the
+    /// thread for its update, stays pending while the thread holds every kept batch.
     void FlushBatch();
     const RefPtr<Messaging::BatchMessage>& GetPendingBatch() const { return pendingBatch_; }
     /// Whether sound output works, as the audio thread answers Audio::IsAudioAvailable, read
@@ -45,7 +46,7 @@ class Win32AudioInterface : public Interface::InterfaceBase {
 private:
     static std::atomic<Win32AudioInterface*> instance_;
     RefPtr<Messaging::BatchMessage> pendingBatch_;
-    RefPtr<Messaging::BatchMessage> spareBatch_;  // the batch posted last, used again when free
+    Array<RefPtr<Messaging::BatchMessage>> keptBatches_;  // posted batches, used again when free
     RefPtr<Win32AudioHandler> handler_;            // runs on the audio thread; read only through atomics
 };
 

@@ -56,7 +56,7 @@ RefPtr<ManagedResource> SimpleResourceMapper::OnCreateManagedResource(const Rtti
 void SimpleResourceMapper::OnDiscardManagedResource(const RefPtr<ManagedResource>& handle) {
     if (handle->GetClientCount() != 1) return;
     RefPtr<ManagedResource> keep = handle;
-    const String id = keep->GetResourceId();
+    const String& id = keep->GetResourceId();
     SharedResourceServer* server = SharedResourceServer::Instance();
     if (server && server->HasSharedResource(id)) server->ReleaseSharedResource(id);
     pending_.erase(id);

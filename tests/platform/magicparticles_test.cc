@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -409,4 +410,49 @@ TEST(ParticleEmitterTest, SeededRunsGiveTheRecordedParticlesBitForBit) {
         }
     }
     EXPECT_EQ(frame, 68);
+}
+
+TEST(ParticleEmitterTest, ARunningEffectNeverMovesItsParticles) {
+    // The live count of an effect reaches a new high now and then (random lives); the
+    // arrays must have room for the most that can live at once from the start, so that a
+    // frame never reallocates them. Ten minutes of play per case.
+    ParticleTypeDesc dust = StillType();  // the hall's dust motes: about 56 alive, up to 80
+    dust.rate = 14;
+    dust.maxParticles = 80;
+    dust.lifeMin = 3000;
+    dust.lifeMax = 5000;
+    ParticleTypeDesc wide = dust;  // lives spread wider: past 64 alive now and then
+    wide.lifeMax = 6500;
+    wide.maxParticles = 120;
+    ParticleTypeDesc capped = StillType();  // the type's bound below what its births allow
+    capped.rate = 300;
+    capped.maxParticles = 150;
+    capped.lifeMin = 200;
+    capped.lifeMax = 900;
+    struct Case {
+        const char* name;
+        ParticleTypeDesc type;
+        bool smooth;
+        double frame;  // milliseconds
+        size_t atLeast;  // the high the run must reach to prove anything
+    };
+    const Case cases[] = {{"dust at 60 fps", dust, false, 1000.0 / 60.0, 60},
+                          {"dust in long frames", dust, false, 250.0, 60},
+                          {"dust smoothed", dust, true, 1000.0 / 60.0, 60},
+                          {"wide lives", wide, false, 1000.0 / 60.0, 65},
+                          {"capped", capped, false, 1000.0 / 60.0, 150}};
+    for (const Case& c : cases) {
+        ParticleEmitter emitter(Effect("run", 4000, {c.type}), 99);
+        emitter.SetInterpolation(c.smooth);
+        emitter.Update(c.frame);
+        const float* storage = emitter.Arrays(0).x;
+        size_t most = 0;
+        for (double t = 0; t < 600000.0; t += c.frame) {
+            emitter.Update(c.frame);
+            most = std::max(most, emitter.Count(0));
+            ASSERT_EQ(emitter.Arrays(0).x, storage) << c.name << ": moved at " << t << " ms with " << emitter.Count(0);
+        }
+        EXPECT_GE(most, c.atLeast) << c.name;
+        EXPECT_LE(most, size_t(c.type.maxParticles)) << c.name;
+    }
 }

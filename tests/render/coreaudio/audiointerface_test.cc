@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <set>
 #include <thread>
 
 #include "foundation/interface/interfacehandlerbase.h"
@@ -25,20 +27,39 @@ class AudioProbe : public Messaging::Message {
 };
 
 // Records the probes that reach the audio thread after its sound handler passed them on.
+// A probe 'G' holds the thread until Open is called.
 class ProbeHandler : public Interface::InterfaceHandlerBase {
     VANTRIS_DECLARE_CLASS(ProbeHandler)
     bool HandleMessage(const RefPtr<Messaging::Message>& msg) override {
         if (!msg->CheckId(AudioProbe::Id)) return false;
-        std::lock_guard<std::mutex> guard(lock);
-        seen += static_cast<AudioProbe*>(msg.Get())->letter;
+        std::unique_lock<std::mutex> guard(lock);
+        const char letter = static_cast<AudioProbe*>(msg.Get())->letter;
+        seen += letter;
+        if (letter == 'G') {
+            held = true;
+            changed.notify_all();
+            changed.wait(guard, [this] { return open; });
+        }
         return true;
     }
     std::string Seen() {
         std::lock_guard<std::mutex> guard(lock);
         return seen;
     }
+    void WaitHeld() {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return held; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> guard(lock);
+        open = true;
+        changed.notify_all();
+    }
     std::mutex lock;
+    std::condition_variable changed;
     std::string seen;
+    bool held = false;
+    bool open = false;
 };
 
 }  // namespace AudioThreadTest
@@ -166,6 +187,31 @@ TEST_F(AudioInterfaceTest, ABatchTheThreadHasLetGoOfIsUsedAgain) {
     interface_->FlushBatch();
     interface_->Wait(again.Get());
     EXPECT_EQ(probes_->Seen(), "AB");
+}
+
+TEST_F(AudioInterfaceTest, FramesWhileTheThreadIsBusyTakeNoNewBatches) {
+    // While the thread is held, empty frames must not make a batch each (a steady frame
+    // allocates nothing): the kept batches go out until the thread holds them all, then an
+    // empty batch waits. A frame with messages still posts them, in order.
+    OpenInterface();
+    interface_->Send(Probe('G').Get());
+    probes_->WaitHeld();
+    std::set<Messaging::BatchMessage*> batches;
+    for (int frame = 0; frame < 20; frame++) {
+        batches.insert(interface_->GetPendingBatch().Get());
+        interface_->FlushBatch();
+    }
+    EXPECT_LE(batches.size(), size_t(3)) << "the pending batch and the two kept ones";
+    interface_->QueueMessage(Probe('A').Get());
+    RefPtr<Messaging::BatchMessage> carrying = interface_->GetPendingBatch();
+    interface_->FlushBatch();
+    EXPECT_NE(interface_->GetPendingBatch(), carrying) << "a batch with messages is posted at once";
+    interface_->QueueMessage(Probe('B').Get());
+    RefPtr<Messaging::BatchMessage> last = interface_->GetPendingBatch();
+    interface_->FlushBatch();
+    probes_->Open();
+    interface_->Wait(last.Get());
+    EXPECT_EQ(probes_->Seen(), "GAB");
 }
 
 TEST_F(AudioInterfaceTest, ClosingDropsThePendingBatch) {

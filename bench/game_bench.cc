@@ -137,8 +137,8 @@ struct Game {
     BaseGameFeatureUnit* Unit() const { return BaseGameFeatureUnit::Instance(); }
 
     /// Runs frames until the level has been switched to and shows (the start-up splash and
-    /// the loading screen gone, every texture of its records loaded, its first text in its
-    /// window), then some more for its fades to pass.
+    /// the loading screen gone, every texture of its records loaded), then some more for
+    /// its fades and first clip frames to pass.
     bool SettleIn(const std::string& level) {
         const auto shows = [&] {
             if (!Unit()->GetLevelToSwitch().IsEmpty() || Unit()->GetCurrentLevel() != level.c_str()) return false;

@@ -7,7 +7,7 @@
 // reported time is the first; "reload" is the median of the others. The bare side does the
 // same with the bare read of the rows and the same objects. The times are the child's CPU
 // time (all its threads), as the wall time of a shared machine mostly measures the wait for
-// a core; the wall times go into counters.
+// a core; the wall times and page faults go into counters.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -5,9 +5,13 @@
 // property each: world made from the content, categories, blueprints and level loaded),
 // gives it its first frame and cleans it up, and then does the same again five times. The
 // reported time is the first; "reload" is the median of the others. The bare side does the
-// same with the bare read of the rows and the same objects.
+// same with the bare read of the rows and the same objects. The times are the child's CPU
+// time (all its threads), as the wall time of a shared machine mostly measures the wait for
+// a core; the wall times and page faults go into counters.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,10 +32,44 @@ constexpr int NumReloads = 5;
 struct Timings {
     double first = 0;
     double reload = 0;
+    double firstWall = 0;
+    double reloadWall = 0;
+    double firstFaults = 0;
+    double reloadFaults = 0;
 };
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+/// A point in the child's CPU time, in wall time and in its count of page faults.
+struct Mark {
+    timespec cpu{};
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    long faults = 0;
+    Mark() {
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        faults = usage.ru_minflt + usage.ru_majflt;
+    }
+};
+
+/// CPU and wall seconds and page faults since a mark.
+struct Spent {
+    double cpu = 0;
+    double wall = 0;
+    double faults = 0;
+};
+
+Spent Since(const Mark& start) {
+    const Mark now;
+    Spent spent;
+    spent.cpu = double(now.cpu.tv_sec - start.cpu.tv_sec) + double(now.cpu.tv_nsec - start.cpu.tv_nsec) * 1e-9;
+    spent.wall = std::chrono::duration<double>(now.wall - start.wall).count();
+    spent.faults = double(now.faults - start.faults);
+    return spent;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 /// Runs `load` once cold and NumReloads times warm in a forked child.
@@ -43,17 +81,22 @@ bool RunInChild(Timings& timings, Load load) {
     if (child == 0) {
         close(channel[0]);
         Timings measured;
-        std::vector<double> reloads;
+        std::vector<double> reloads, reloadWalls, reloadFaults;
         for (int i = 0; i <= NumReloads; i++) {
-            const double seconds = load(i == 0);
+            const Spent spent = load(i == 0);
             if (i == 0) {
-                measured.first = seconds;
+                measured.first = spent.cpu;
+                measured.firstWall = spent.wall;
+                measured.firstFaults = spent.faults;
             } else {
-                reloads.push_back(seconds);
+                reloads.push_back(spent.cpu);
+                reloadWalls.push_back(spent.wall);
+                reloadFaults.push_back(spent.faults);
             }
         }
-        std::sort(reloads.begin(), reloads.end());
-        measured.reload = reloads[reloads.size() / 2];
+        measured.reload = Median(reloads);
+        measured.reloadWall = Median(reloadWalls);
+        measured.reloadFaults = Median(reloadFaults);
         const bool written = write(channel[1], &measured, sizeof measured) == ssize_t(sizeof measured);
         _exit(written ? 0 : 1);
     }
@@ -66,10 +109,20 @@ bool RunInChild(Timings& timings, Load load) {
 }
 
 void Report(benchmark::State& state, const std::vector<Timings>& runs) {
-    double reload = 0;
-    for (const Timings& run : runs) reload += run.reload;
-    reload /= double(runs.size());
-    state.counters["reload_ms"] = reload * 1000;
+    double reload = 0, firstWall = 0, reloadWall = 0, firstFaults = 0, reloadFaults = 0;
+    for (const Timings& run : runs) {
+        reload += run.reload;
+        firstWall += run.firstWall;
+        reloadWall += run.reloadWall;
+        firstFaults += run.firstFaults;
+        reloadFaults += run.reloadFaults;
+    }
+    const double count = double(runs.size());
+    state.counters["reload_ms"] = reload / count * 1000;
+    state.counters["first_wall_ms"] = firstWall / count * 1000;
+    state.counters["reload_wall_ms"] = reloadWall / count * 1000;
+    state.counters["first_faults"] = firstFaults / count;
+    state.counters["reload_faults"] = reloadFaults / count;
 }
 
 void BM_FirstLoad_Engine(benchmark::State& state) {
@@ -78,11 +131,11 @@ void BM_FirstLoad_Engine(benchmark::State& state) {
         Timings timings;
         const bool ok = RunInChild(timings, [world = (BenchWorld::World*)nullptr](bool first) mutable {
             if (first) world = new BenchWorld::World(NumEntities, NumCategories, "NoOpProperty", "");
-            const auto start = std::chrono::steady_clock::now();
+            const Mark start;
             world->Unit()->NewGame(PlayLevel);
             world->Server()->OnFrame();
             world->Unit()->CleanupWorld();
-            return Seconds(start);
+            return Since(start);
         });
         if (!ok) state.SkipWithError("child failed");
         state.SetIterationTime(timings.first);
@@ -104,14 +157,14 @@ void BM_FirstLoad_Bare(benchmark::State& state) {
             }
             std::vector<BenchWorld::BareLevelReader::Row> rows;
             std::vector<RefPtr<Game::Entity>> objects;
-            const auto start = std::chrono::steady_clock::now();
+            const Mark start;
             reader->Read(rows);
             for (size_t i = 0; i < rows.size(); i++) {
                 objects.push_back(BenchWorld::BuildBareEntity());
             }
             for (const RefPtr<Game::Entity>& entity : objects) BenchWorld::ReleaseBareEntity(entity);
             objects.clear();
-            return Seconds(start);
+            return Since(start);
         });
         if (!ok) state.SkipWithError("child failed");
         state.SetIterationTime(timings.first);

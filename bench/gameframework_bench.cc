@@ -5,11 +5,13 @@
 //   removal. The bare side reads the same rows from a copy of the same world file on a
 //   connection with the engine's settings and builds and releases the same objects directly
 //   (entity, property attached to it and its dispatcher, four frame callbacks) (aim: at
-//   most 2x);
+//   most 2x). Both sides count their page faults per load ("faults"): where a fault is
+//   dear, as on a loaded virtual machine, memory taken fresh from the system moves the times;
 // - the game server's three frame passes over 2,000 entities whose one property does nothing
 //   in its four per-frame callbacks, against a bare loop making the same four virtual calls
 //   per entity in the same sweep order (aim: at most 1.5x).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -24,11 +26,22 @@ using BenchWorld::PlayLevel;
 constexpr int NumEntities = 2000;
 constexpr int NumLoadCategories = 20;
 
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+void CountFaults(benchmark::State& state, long since) {
+    state.counters["faults"] = benchmark::Counter(double(PageFaults() - since), benchmark::Counter::kAvgIterations);
+}
+
 void BM_LevelLoad_Engine(benchmark::State& state) {
     const int entities = int(state.range(0));
     BenchWorld::World world(entities, NumLoadCategories, "NoOpProperty");
     world.Server()->Start();
     world.Unit()->SetCurrentLevel(PlayLevel);
+    const long faults = PageFaults();
     for (auto _ : state) {
         world.Unit()->SetupWorldFromCurrentLevel();
         world.Server()->OnFrame();
@@ -37,6 +50,7 @@ void BM_LevelLoad_Engine(benchmark::State& state) {
         state.ResumeTiming();
         EntityManager::Instance()->RemoveAllEntities();
     }
+    CountFaults(state, faults);
     state.SetItemsProcessed(state.iterations() * entities);
 }
 BENCHMARK(BM_LevelLoad_Engine)->Arg(2000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
@@ -47,6 +61,7 @@ void BM_LevelLoad_Bare(benchmark::State& state) {
     BenchWorld::BareLevelReader reader(world.WorldFile(), NumLoadCategories);
     std::vector<BenchWorld::BareLevelReader::Row> rows;
     std::vector<RefPtr<Game::Entity>> objects;
+    const long faults = PageFaults();
     for (auto _ : state) {
         rows.clear();
         reader.Read(rows);
@@ -56,6 +71,7 @@ void BM_LevelLoad_Bare(benchmark::State& state) {
         for (const RefPtr<Game::Entity>& entity : objects) BenchWorld::ReleaseBareEntity(entity);
         objects.clear();
     }
+    CountFaults(state, faults);
     if (int(rows.size()) != entities) state.SkipWithError("wrong row count");
     state.SetItemsProcessed(state.iterations() * entities);
 }

@@ -386,7 +386,9 @@ void BM_Dxt5ReferenceLoop(benchmark::State& state) {
 BENCHMARK(BM_Dxt5ReferenceLoop)->Unit(benchmark::kMillisecond);
 
 // A quiet frame on the null back end: input frame, debug text, the graphics handler's
-// frame. Runs last: it closes the GPU scene and swaps the window layer.
+// frame. It closes the GPU scene and swaps the window layer, and gives the default layer
+// back when done, so that the GPU benchmarks run after it too (with random interleaving
+// they may) and open their scene again.
 void BM_QuietFrameAllocations(benchmark::State& state) {
     // A graphics front of its own on the null layer; the GPU scene is closed first.
     SceneHolder().reset();
@@ -426,6 +428,7 @@ void BM_QuietFrameAllocations(benchmark::State& state) {
     input->Close();
     display->Close();
     graphics->Close();
+    Platform::SetWindowSystem(nullptr);
 }
 BENCHMARK(BM_QuietFrameAllocations);
 

@@ -20,6 +20,9 @@ bool FileStream::CanSeek() const { return true; }
 bool FileStream::CanBeMapped() const { return true; }
 
 Stream::Size FileStream::GetSize() const {
+    // While mapped, the size is the mapped buffer's: a reader walking the buffer must not
+    // run past it when the file grew meanwhile.
+    if (IsMapped() && mappedContent_) return mappedSize_;
     return handle_ ? Win360FSWrapper::GetFileSize(handle_) : 0;
 }
 
@@ -42,6 +45,8 @@ bool FileStream::Open() {
         Stream::Close();
         return false;
     }
+    // An appending stream starts at the end.
+    untouched_ = GetAccessMode() != AppendAccess;
     return true;
 }
 
@@ -57,16 +62,20 @@ void FileStream::Close() {
 bool FileStream::Write(const void* ptr, Size numBytes) {
     if (numBytes <= 0) return true;
     if (!handle_) return false;
+    untouched_ = false;
     return Win360FSWrapper::Write(handle_, ptr, numBytes);
 }
 
 Stream::Size FileStream::Read(void* ptr, Size numBytes) {
     if (!handle_ || numBytes <= 0) return 0;
+    untouched_ = false;
     return Win360FSWrapper::Read(handle_, ptr, numBytes);
 }
 
 void FileStream::Seek(Offset offset, SeekOrigin origin) {
-    if (handle_) Win360FSWrapper::Seek(handle_, offset, origin);
+    if (!handle_) return;
+    untouched_ = false;
+    Win360FSWrapper::Seek(handle_, offset, origin);
 }
 
 void FileStream::Flush() {
@@ -78,9 +87,13 @@ bool FileStream::Eof() const { return handle_ ? Win360FSWrapper::Eof(handle_) : 
 void* FileStream::Map() {
     // A second Map without Unmap would leak the first buffer: hand out the same one.
     if (IsMapped() && mappedContent_) return mappedContent_;
-    const Size size = GetSize();
+    // A stream just opened already knows its size and stands at the start: no second
+    // status call and no seek (a file mapped as it is opened, as models and pictures are).
+    const bool fresh = untouched_;
+    const Size size = fresh ? GetSizeAtOpen() : GetSize();
     mappedContent_ = Memory::Alloc(Memory::ScratchHeap, size_t(size > 0 ? size : 0));
-    Seek(0, Begin);
+    mappedSize_ = size > 0 ? size : 0;
+    if (!fresh) Seek(0, Begin);
     const Size count = Read(mappedContent_, size);
     if (count < size) {
         // A file that shrank since its size was read: the rest of the buffer stays zero

@@ -43,6 +43,11 @@ class FileStream : public Stream {
 private:
     Win360FSWrapper::Handle handle_;
     void* mappedContent_;
+    /// Opened and not read, written or moved since: the stream stands at the start and
+    /// holds the size the open learned.
+    bool untouched_ = false;
+    /// Bytes in the mapped buffer, the stream's size while it is mapped.
+    Size mappedSize_ = 0;
 };
 
 }  // namespace IO

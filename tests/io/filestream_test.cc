@@ -195,6 +195,39 @@ TEST(FileStreamTest, MapReadsWholeFile) {
     s->Close();
 }
 
+// Mapping right after the open takes the size the open learned and no seek; a stream that
+// was written or read first still maps the whole file as it is now.
+TEST(FileStreamTest, MapRightAfterOpenAndAfterWrites) {
+    TestSupport::TempDir dir;
+    const std::string bytes(3000, 'q');
+    WriteFile(dir.File("fresh.bin"), bytes);
+    RefPtr<FileStream> s = MakeStream(dir.File("fresh.bin"), Stream::ReadAccess);
+    ASSERT_TRUE(s->Open());
+    const void* mapped = s->Map();
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(std::memcmp(mapped, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(s->GetPosition(), 3000);
+    // The file grows while mapped: the stream's size stays the mapped buffer's.
+    RefPtr<FileStream> appender = MakeStream(dir.File("fresh.bin"), Stream::AppendAccess);
+    ASSERT_TRUE(appender->Open());
+    ASSERT_TRUE(appender->Write("more", 4));
+    appender->Close();
+    EXPECT_EQ(s->GetSize(), 3000);
+    s->Unmap();
+    EXPECT_EQ(s->GetSize(), 3004);
+    s->Close();
+
+    RefPtr<FileStream> rw = MakeStream(dir.File("fresh.bin"), Stream::ReadWriteAccess);
+    ASSERT_TRUE(rw->Open());
+    rw->Seek(0, Stream::End);
+    ASSERT_TRUE(rw->Write("tail", 4));
+    const char* whole = static_cast<const char*>(rw->Map());
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(rw->GetSize(), 3008);
+    EXPECT_EQ(std::string(whole, 3008), bytes + "moretail");
+    rw->Close();
+}
+
 TEST(FileStreamTest, ReleasingOpenStreamClosesFile) {
     TestSupport::TempDir dir;
     WriteFile(dir.File("f.bin"), "abc");

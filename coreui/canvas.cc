@@ -42,6 +42,7 @@ void Canvas::Update() {
             if (animator == a) animator = nullptr;
         }
     }
+    if (updateHook_ != nullptr) updateHook_->OnCanvasUpdate();
     for (int32_t i = 0; i < children_.Size();) {
         if (children_[i]->IsFinishedEffect()) {
             RemoveChild(children_[i]);

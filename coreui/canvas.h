@@ -12,6 +12,17 @@ namespace CoreUI {
 class Canvas : public Element {
     VANTRIS_DECLARE_CLASS(Canvas)
 
+    /// Something that drives part of the canvas's tree itself, as one animation for many
+    /// elements: stepped at each update of the canvas (under the same rules as the elements'
+    /// own animators), before the children update.
+    class UpdateHook {
+    public:
+        virtual void OnCanvasUpdate() = 0;
+
+    protected:
+        ~UpdateHook() = default;
+    };
+
     Canvas();
     ~Canvas() override;
     Canvas(const Canvas&) = delete;
@@ -43,6 +54,10 @@ class Canvas : public Element {
     /// they are exact (no larger than the union of the children's). Rebuilt when needed.
     int32_t GetKeptHitBounds(FloatRect& bounds, bool& exact);
 
+    /// One hook at most (null: none); not owned, the owner takes it away before it goes.
+    void SetUpdateHook(UpdateHook* hook) { updateHook_ = hook; }
+    UpdateHook* GetUpdateHook() const { return updateHook_; }
+
 private:
     enum BoundsState { BoundsInvalid = 0, BoundsLoose = 1, BoundsExact = 2 };
     /// The union of the children's hit bounds into `bounds`.
@@ -53,6 +68,7 @@ private:
     FloatRect hitBounds_;
     int32_t hitArea_ = NoHit;
     int32_t boundsState_ = BoundsInvalid;
+    UpdateHook* updateHook_ = nullptr;
 };
 
 }  // namespace CoreUI

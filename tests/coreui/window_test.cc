@@ -261,6 +261,47 @@ TEST_F(WindowTest, CanvasMoveAnimationMovesTheWholeTree) {
     EXPECT_FLOAT_EQ(grandchild->GetPosition().y(), 55);
 }
 
+// Counts its steps and where the canvas's child stood at each (before the child's update).
+class CountingHook : public Canvas::UpdateHook {
+public:
+    explicit CountingHook(Element* watched) : watched_(watched) {}
+    void OnCanvasUpdate() override {
+        steps++;
+        seenX = watched_->GetPosition().x();
+    }
+    int steps = 0;
+    float seenX = 0.0f;
+
+private:
+    Element* watched_;
+};
+
+TEST_F(WindowTest, CanvasHookStepsWithTheCanvasBeforeItsChildren) {
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<Element> child = MakeElement("child", 10, 0, 10, 10);
+    w->GetCanvas()->AddChild(child);
+    w->Attach();
+    CountingHook hook(child.Get());
+    w->GetCanvas()->SetUpdateHook(&hook);
+    RefPtr<UIAnimator> slide = UIAnimator::Create();
+    slide->SetMove(10, 0, 110, 0, 1.0f);
+    child->animator = slide;
+    Tick(0.25);
+    manager->Update();
+    EXPECT_EQ(hook.steps, 1);
+    EXPECT_FLOAT_EQ(hook.seenX, 10.0f);  // the child's own animator steps after the hook
+    // A hidden canvas that does not update while hidden steps no hook either.
+    w->GetCanvas()->SetVisible(false);
+    manager->Update();
+    EXPECT_EQ(hook.steps, 1);
+    w->GetCanvas()->updateWhileHidden = true;
+    manager->Update();
+    EXPECT_EQ(hook.steps, 2);
+    w->GetCanvas()->SetUpdateHook(nullptr);
+    manager->Update();
+    EXPECT_EQ(hook.steps, 2);
+}
+
 TEST_F(WindowTest, EventsReachTheDispatcherOrAreDropped) {
     RefPtr<Window> w = MakeWindow("w");
     RefPtr<Element> e = MakeElement("button", 100, 100, 50, 50);

@@ -141,6 +141,19 @@ void Canvas::OnHitAreaChanged(Element* child, bool grows) {
     UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
 }
 
+void Canvas::TakeMovedArea(const FloatRect& area) {
+    // Under another element the root keeps the bounds: tell it this whole tree may have grown.
+    if (parent_ != nullptr) {
+        NoteHitChange(true);
+        return;
+    }
+    BumpHitGeneration();
+    if (boundsState_ == BoundsInvalid) return;
+    // As for each element told by itself: what was there may still be in the bounds.
+    boundsState_ = BoundsLoose;
+    UniteHitArea(hitArea_, hitBounds_, HitInBounds, area);
+}
+
 void Canvas::SetParent(const RefPtr<Element>& parent) {
     Element::SetParent(parent);
     boundsState_ = BoundsInvalid;

@@ -42,6 +42,9 @@ class Canvas : public Element {
     /// Takes the area of a child whose hit area grew into the kept bounds, or notes that
     /// they may be too large.
     void OnHitAreaChanged(Element* child, bool grows) override;
+    /// Told once after elements under it moved untold (MoveUntold): `area` (normalised) holds
+    /// where they can be hit now.
+    void TakeMovedArea(const FloatRect& area);
     /// A canvas placed under another element no longer keeps bounds of its own.
     void SetParent(const RefPtr<Element>& parent) override;
     /// Moves the whole tree.

@@ -208,6 +208,10 @@ void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, 
     itemNames_.Add(element->GetId(), displayName);
     slots_.Back().name = displayName;
     slots_.Back().name.FirstCharToUpper();
+    // Classes whose SetPosition and hit test are the base ones, on the hooked canvas.
+    const Rtti* type = element->GetTypeRecord();
+    slots_.Back().movesUntold = canvas.Get() == hookedCanvas_.Get() &&
+                                (type == &CoreUI::Item::RTTI || type == &CoreUI::Element::RTTI);
 
     const bool talisman = element->GetId() == TalismanId;
     const float2 target = talisman ? float2(920.0f, 690.0f) : SlotPositionOf(lastAddedGuid_);
@@ -450,6 +454,7 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
             const int32_t i = slotAtOrder_[n];
             if (i != -1 && ScrollSlot(i, rowDelta, carried)) outOfViewNoted_ = false;
         }
+        TellMoves();
         return;
     }
     bool noted = true;
@@ -457,6 +462,7 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
         if (ScrollSlot(i, rowDelta, carried)) noted = false;
     }
     outOfViewNoted_ = noted;
+    TellMoves();
 }
 
 bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
@@ -554,7 +560,7 @@ void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& fro
     slot.motion = motion_;
     moving_ = true;
     if (slot.item) slot.item->SetReturnPosition(to);
-    element->SetPosition(to);
+    PlaceSlot(slot, to);
     slot.place = to;
     slot.placePending = false;
 }
@@ -562,7 +568,31 @@ void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& fro
 void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
     slot.moving = false;
     if (slot.fading) slot.element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
-    slot.element->SetPosition(slot.place);
+    PlaceSlot(slot, slot.place);
+}
+
+void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at) {
+    CoreUI::Element* element = slot.element.Get();
+    if (!slot.movesUntold || !hookedCanvas_.IsValid()) {
+        element->SetPosition(at);
+        return;
+    }
+    if (!element->MoveUntold(at)) return;
+    const FloatRect& r = element->GetRect();
+    if (!movedUntold_) {
+        movedArea_ = r;
+        movedUntold_ = true;
+        return;
+    }
+    movedArea_.set(r.left < movedArea_.left ? r.left : movedArea_.left, r.top < movedArea_.top ? r.top : movedArea_.top,
+                   r.right > movedArea_.right ? r.right : movedArea_.right,
+                   r.bottom > movedArea_.bottom ? r.bottom : movedArea_.bottom);
+}
+
+void QuarvelWorldInventoryView::TellMoves() {
+    if (!movedUntold_) return;
+    movedUntold_ = false;
+    if (hookedCanvas_.IsValid()) hookedCanvas_->TakeMovedArea(movedArea_);
 }
 
 void QuarvelWorldInventoryView::OnCanvasUpdate() {
@@ -585,10 +615,11 @@ void QuarvelWorldInventoryView::OnCanvasUpdate() {
             EndMove(slot);
             continue;
         }
-        element->SetPosition(clock.Place(slot.from, slot.place));
+        PlaceSlot(slot, clock.Place(slot.from, slot.place));
         if (slot.fading) element->SetColor(float4(1.0f, 1.0f, 1.0f, clock.Alpha()));
         any = true;
     }
+    TellMoves();
     moving_ = any;
 }
 
@@ -601,6 +632,7 @@ void QuarvelWorldInventoryView::RelayoutAll() {
         const float2 from = slot.placePending ? NotedPlace(slot) : slot.element->GetPosition();
         StartMove(slot, from, SlotPosition(n), false);
     }
+    TellMoves();
 }
 
 void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {

@@ -13,6 +13,7 @@
 #include "coreui/uianimator.h"
 #include "coreui/elements/text.h"
 #include "foundation/core/ptr.h"
+#include "foundation/math/floatrect.h"
 #include "foundation/util/array.h"
 #include "foundation/util/guid.h"
 #include "foundation/util/sortedmap.h"
@@ -34,6 +35,9 @@ public:
         bool moving = false;
         bool fading = false;
         uint32_t motion = 0;  // the bar motion the move belongs to
+        // The picture is an Item or a plain element on the bar's canvas: its moves in a pass
+        // over the slots tell the canvas once for all (MoveUntold).
+        bool movesUntold = false;
         // Where the picture rests in the bar. A scroll that leaves a picture out of view keeps
         // its new place here instead of moving the element (which it hides); the element takes
         // the place when it comes into view (or the bar is laid out again). A noted place
@@ -113,7 +117,6 @@ public:
 
     void ShowVisibleSlots();
     void RelayoutAll();
-    void MoveSlot(int32_t index, int32_t rowDelta);
     void ScrollDown(bool force);
     void ScrollUp();
     void ProcessScrollRequests();
@@ -151,6 +154,12 @@ private:
     void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading);
     /// Ends the slot's move with the picture at its place.
     void EndMove(InventorySlot& slot);
+    /// One slot's part of a scroll by `rowDelta` rows: its move from where it is.
+    void MoveSlot(int32_t index, int32_t rowDelta);
+    /// Puts the slot's picture at `at` in a pass over the slots (TellMoves ends the pass).
+    void PlaceSlot(InventorySlot& slot, const float2& at);
+    /// Tells the canvas where the pictures moved in the pass can be hit now.
+    void TellMoves();
     /// Hooks the scroll motion into the window's canvas updates, or takes it away.
     void HookCanvas(bool on);
     /// Gives every slot its index in the bar order when the slots or the order changed.
@@ -208,6 +217,8 @@ private:
     bool moving_ = false;
     uint32_t motion_ = 0;
     RefPtr<CoreUI::Canvas> hookedCanvas_;
+    FloatRect movedArea_;  // the pass's untold moves, told at its end
+    bool movedUntold_ = false;
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

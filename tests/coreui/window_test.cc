@@ -106,6 +106,18 @@ TEST_F(WindowTest, KeptHitBoundsFollowEveryChangeOfTheElements) {
         {"shown", [&] { a->SetVisible(true); }, 500, 650, true},
         {"ignoring input", [&] { a->SetIgnoreInput(true); }, 500, 650, false},
         {"taking input", [&] { a->SetIgnoreInput(false); }, 500, 650, true},
+        {"moved twice untold, then told once",
+         [&] {
+             const uint32_t generation = Element::HitGeneration();
+             EXPECT_TRUE(a->MoveUntold(float2(100, 700)));
+             EXPECT_TRUE(a->MoveUntold(float2(950, 700)));
+             EXPECT_FALSE(a->MoveUntold(float2(950, 700)));
+             EXPECT_EQ(Element::HitGeneration(), generation);
+             canvas->TakeMovedArea(a->GetRect());
+             EXPECT_NE(Element::HitGeneration(), generation);
+         },
+         950, 700, true},
+        {"moved back", [&] { a->SetPosition(float2(500, 650)); }, 500, 650, true},
         {"added", [&] { canvas->AddChild(c); }, 700, 100, true},
         {"mask moved under its label", [&] { mask->SetPosition(float2(50, 700)); }, 50, 700, true},
         {"the label's own place no longer", [&] {}, 300, 300, false},

@@ -333,12 +333,26 @@ TEST_F(InventoryTest, AScrollMovesThePicturesAlongOneMotionWithOvershootAndFade)
     }
     ExpectPlaces("after the motion");
 
-    // A drop's glide back takes over from the motion and ends at the same place.
+    // The window's hit bounds follow the pictures along the way: the row moving up
+    // overshoots above where any picture was.
     PressArrow("arrow_down");
+    Frame(0.0);
+    for (double seconds : {0.3, 0.4, 0.05, 0.25, 0.25}) {
+        Frame(seconds);
+        for (const auto& item : items) {
+            if (!item->GetVisibleFlag()) continue;
+            const float2 top(item->GetPosition().x(), item->GetPosition().y() - 24.0f);
+            EXPECT_TRUE(window_->HitTest(float2(top.x() / 1024.0f, top.y() / 768.0f))) << seconds << " " << top.y();
+        }
+    }
+    ExpectPlaces("one row down again");
+
+    // A drop's glide back takes over from the motion and ends at the same place.
+    PressArrow("arrow_up");
     Frame(0.0);
     ASSERT_TRUE(view->IsMoving());
     RefPtr<CoreUI::UIAnimator> glide = CoreUI::UIAnimator::Create();
-    glide->SetMove(500.0f, 500.0f, 812.0f, 289.0f - 90.0f, 0.15f);
+    glide->SetMove(500.0f, 500.0f, 812.0f, 289.0f, 0.15f);
     items[2]->animator = glide;
     Frame(0.1);
     EXPECT_FALSE(view->GetSlots()[2].moving);

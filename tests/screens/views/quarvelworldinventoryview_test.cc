@@ -333,18 +333,23 @@ TEST_F(InventoryTest, AScrollMovesThePicturesAlongOneMotionWithOvershootAndFade)
     }
     ExpectPlaces("after the motion");
 
-    // The window's hit bounds follow the pictures along the way: the row moving up
-    // overshoots above where any picture was.
-    PressArrow("arrow_down");
-    Frame(0.0);
+    // The window's hit bounds follow the pictures along the way. With the rest of the bar
+    // hidden, a miss between the columns makes the bounds those of the pictures before each
+    // step; the rows moving up leave them (from below, then past the end).
+    for (const char* id : {"rect", "arrow_up", "arrow_down"}) Find(id)->SetVisible(false);
+    view->ScrollDown(false);
+    const auto hits = [&](float x, float y) { return window_->HitTest(float2(x / 1024.0f, y / 768.0f)); };
     for (double seconds : {0.3, 0.4, 0.05, 0.25, 0.25}) {
+        ASSERT_FALSE(hits(862.0f, 300.0f));
         Frame(seconds);
         for (const auto& item : items) {
             if (!item->GetVisibleFlag()) continue;
-            const float2 top(item->GetPosition().x(), item->GetPosition().y() - 24.0f);
-            EXPECT_TRUE(window_->HitTest(float2(top.x() / 1024.0f, top.y() / 768.0f))) << seconds << " " << top.y();
+            const float2 at = item->GetPosition();
+            EXPECT_TRUE(hits(at.x(), at.y() - 24.0f)) << seconds << " " << at.y();
+            EXPECT_TRUE(hits(at.x(), at.y() + 24.0f)) << seconds << " " << at.y();
         }
     }
+    for (const char* id : {"rect", "arrow_up", "arrow_down"}) Find(id)->SetVisible(true);
     ExpectPlaces("one row down again");
 
     // A drop's glide back takes over from the motion and ends at the same place.

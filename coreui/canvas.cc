@@ -42,6 +42,7 @@ void Canvas::Update() {
             if (animator == a) animator = nullptr;
         }
     }
+    if (updateHook_ != nullptr) updateHook_->OnCanvasUpdate();
     for (int32_t i = 0; i < children_.Size();) {
         if (children_[i]->IsFinishedEffect()) {
             RemoveChild(children_[i]);
@@ -138,6 +139,19 @@ void Canvas::OnHitAreaChanged(Element* child, bool grows) {
     // change under the same child is told again, so the bounds always hold the last one.)
     FloatRect bounds;
     UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
+}
+
+void Canvas::TakeMovedArea(const FloatRect& area) {
+    // Under another element the root keeps the bounds: tell it this whole tree may have grown.
+    if (parent_ != nullptr) {
+        NoteHitChange(true);
+        return;
+    }
+    BumpHitGeneration();
+    if (boundsState_ == BoundsInvalid) return;
+    // As for each element told by itself: what was there may still be in the bounds.
+    boundsState_ = BoundsLoose;
+    UniteHitArea(hitArea_, hitBounds_, HitInBounds, area);
 }
 
 void Canvas::SetParent(const RefPtr<Element>& parent) {

@@ -12,6 +12,17 @@ namespace CoreUI {
 class Canvas : public Element {
     VANTRIS_DECLARE_CLASS(Canvas)
 
+    /// Something that drives part of the canvas's tree itself, as one animation for many
+    /// elements: stepped at each update of the canvas (under the same rules as the elements'
+    /// own animators), before the children update.
+    class UpdateHook {
+    public:
+        virtual void OnCanvasUpdate() = 0;
+
+    protected:
+        ~UpdateHook() = default;
+    };
+
     Canvas();
     ~Canvas() override;
     Canvas(const Canvas&) = delete;
@@ -31,6 +42,9 @@ class Canvas : public Element {
     /// Takes the area of a child whose hit area grew into the kept bounds, or notes that
     /// they may be too large.
     void OnHitAreaChanged(Element* child, bool grows) override;
+    /// Told once after elements under it moved untold (MoveUntold): `area` (normalised) holds
+    /// where they can be hit now.
+    void TakeMovedArea(const FloatRect& area);
     /// A canvas placed under another element no longer keeps bounds of its own.
     void SetParent(const RefPtr<Element>& parent) override;
     /// Moves the whole tree.
@@ -43,6 +57,10 @@ class Canvas : public Element {
     /// they are exact (no larger than the union of the children's). Rebuilt when needed.
     int32_t GetKeptHitBounds(FloatRect& bounds, bool& exact);
 
+    /// One hook at most (null: none); not owned, the owner takes it away before it goes.
+    void SetUpdateHook(UpdateHook* hook) { updateHook_ = hook; }
+    UpdateHook* GetUpdateHook() const { return updateHook_; }
+
 private:
     enum BoundsState { BoundsInvalid = 0, BoundsLoose = 1, BoundsExact = 2 };
     /// The union of the children's hit bounds into `bounds`.
@@ -53,6 +71,7 @@ private:
     FloatRect hitBounds_;
     int32_t hitArea_ = NoHit;
     int32_t boundsState_ = BoundsInvalid;
+    UpdateHook* updateHook_ = nullptr;
 };
 
 }  // namespace CoreUI

@@ -150,6 +150,13 @@ void Element::SetPositionBase(const float2& pixels) {
 
 void Element::SetPosition(const float2& pixels) { SetPositionBase(pixels); }
 
+bool Element::MoveUntold(const float2& pixels) {
+    dirty = true;
+    if (!MoveRectCentre(rect_, float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight))) return false;
+    layoutDirty_ = true;
+    return true;
+}
+
 float2 Element::GetPosition() const {
     const float2 c = GetCentre();
     return float2(c.x() * ScreenWidth, c.y() * ScreenHeight);

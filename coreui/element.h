@@ -193,6 +193,11 @@ class Element : public Core::RefCounted {
     /// Moves the element and every descendant.
     void MoveBy(const float2& delta);
     void MoveCentreTo(const float2& centre);
+    /// Moves the centre to `pixels` as the base SetPosition does, but without telling the root
+    /// of the tree: for an owner that moves many elements of a class with the base SetPosition
+    /// and HitBounds at once and then tells the root once (Canvas::TakeMovedArea) before
+    /// anything can hit-test. True when the element moved.
+    bool MoveUntold(const float2& pixels);
     const FloatRect& GetRect() const { return rect_; }
 
     // ---- Appearance ---------------------------------------------------------------------

@@ -1,5 +1,8 @@
 #include "screens/views/quarvelworldinventoryview.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "coreui/canvas.h"
 #include "coreui/elements/item.h"
 #include "coreui/elements/particleelement.h"
@@ -10,6 +13,7 @@
 #include "db/database.h"
 #include "db/dbserver.h"
 #include "db/reader.h"
+#include "game/gametimesource.h"
 #include "game/entity.h"
 #include "game/entitymanager.h"
 #include "game/globalattrsmanager.h"
@@ -74,7 +78,7 @@ QuarvelWorldInventoryView::QuarvelWorldInventoryView()
       scrollUpRequested_(false),
       scrollUpPending_(false) {}
 
-QuarvelWorldInventoryView::~QuarvelWorldInventoryView() = default;
+QuarvelWorldInventoryView::~QuarvelWorldInventoryView() { HookCanvas(false); }
 
 RefPtr<CoreUI::Canvas> QuarvelWorldInventoryView::GetCanvas() const {
     if (GetWindows().IsEmpty()) return RefPtr<CoreUI::Canvas>();
@@ -105,9 +109,11 @@ void QuarvelWorldInventoryView::OnActivate() {
     CreateTooltip();
     RefPtr<CoreUI::Canvas> canvas = GetCanvas();
     if (canvas.IsValid()) canvas->updateWhileHidden = true;
+    HookCanvas(true);
 }
 
 void QuarvelWorldInventoryView::OnDeactivate() {
+    HookCanvas(false);
     ViewManager::OnDeactivate();
     for (const InventorySlot& slot : slots_) {
         RefPtr<CoreUI::Element> parent = slot.element->GetParent();
@@ -116,6 +122,7 @@ void QuarvelWorldInventoryView::OnDeactivate() {
     slots_.Clear();
     orderIndicesStale_ = true;
     uncommitted_ = 0;
+    moving_ = false;
     tooltip_ = nullptr;
     tooltipText_ = nullptr;
 }
@@ -148,6 +155,7 @@ void QuarvelWorldInventoryView::OnResetGame() {
     slots_.Clear();
     orderIndicesStale_ = true;
     uncommitted_ = 0;
+    moving_ = false;
 }
 
 // --- messages -----------------------------------------------------------------------------
@@ -198,6 +206,12 @@ void QuarvelWorldInventoryView::AddItem(const RefPtr<CoreUI::Element>& element, 
     orderIndicesStale_ = true;
     lastAddedGuid_ = slot.itemGuid.AsString();
     itemNames_.Add(element->GetId(), displayName);
+    slots_.Back().name = displayName;
+    slots_.Back().name.FirstCharToUpper();
+    // Classes whose SetPosition and hit test are the base ones, on the hooked canvas.
+    const Rtti* type = element->GetTypeRecord();
+    slots_.Back().movesUntold = canvas.Get() == hookedCanvas_.Get() &&
+                                (type == &CoreUI::Item::RTTI || type == &CoreUI::Element::RTTI);
 
     const bool talisman = element->GetId() == TalismanId;
     const float2 target = talisman ? float2(920.0f, 690.0f) : SlotPositionOf(lastAddedGuid_);
@@ -237,7 +251,7 @@ void QuarvelWorldInventoryView::CheckArrivals() {
 
 void QuarvelWorldInventoryView::CheckArrival(int32_t index) {
     InventorySlot& slot = slots_[index];
-    if (slot.committed || slot.state != 2 || slot.element->animator.IsValid()) return;
+    if (slot.committed || slot.state != 2 || slot.element->animator.IsValid() || slot.moving) return;
     slot.committed = true;
     uncommitted_--;
     slot.element->draggable = true;
@@ -388,6 +402,7 @@ void QuarvelWorldInventoryView::ApplyShownSlots() {
 float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const {
     const InventorySlot& slot = slots_[index];
     if (slot.placePending) return NotedPlace(slot);
+    if (slot.moving) return slot.place;
     const CoreUI::Element* element = slot.element.Get();
     return element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
 }
@@ -397,13 +412,19 @@ bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
     if (!slot.committed) return false;
     // A flight into the bar or a glide back ends at the place it was given; a move replaces
     // it as before.
-    if (element->animator.IsValid() && element->animator != slot.move) return false;
+    if (element->animator.IsValid()) return false;
     return !slot.item || (slot.item->atRest && !slot.item->IsDropPending());
 }
 
 void QuarvelWorldInventoryView::DeferMove(int32_t index, int32_t rowDelta) {
     InventorySlot& slot = slots_[index];
     const float2 base = GetSlotPlace(index);
+    // Its move (if still running) would not show: the picture is hidden until it takes its
+    // noted place.
+    if (slot.moving) {
+        slot.moving = false;
+        if (slot.fading) slot.element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
+    }
     slot.place = float2(base.x(), base.y() + ScrollStep * float(rowDelta));
     slot.placePending = true;
     slot.placeRows = scrollRows_;
@@ -413,14 +434,13 @@ void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
     if (!slot.placePending) return;
     slot.placePending = false;
     slot.place = NotedPlace(slot);
-    // Its last move (if still running) ends at an older place.
-    if (slot.element->animator.IsValid() && slot.element->animator == slot.move) slot.element->animator = nullptr;
     if (slot.item) slot.item->SetReturnPosition(slot.place);
     slot.element->SetPosition(slot.place);
 }
 
 void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     UpdateOrderIndices();
+    StartMotion();
     const CoreUI::Element* carried =
         CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
     if (outOfViewNoted_) {
@@ -434,6 +454,7 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
             const int32_t i = slotAtOrder_[n];
             if (i != -1 && ScrollSlot(i, rowDelta, carried)) outOfViewNoted_ = false;
         }
+        TellMoves();
         return;
     }
     bool noted = true;
@@ -441,6 +462,7 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
         if (ScrollSlot(i, rowDelta, carried)) noted = false;
     }
     outOfViewNoted_ = noted;
+    TellMoves();
 }
 
 bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
@@ -466,42 +488,159 @@ bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, cons
     return !shown && !slot.placePending;
 }
 
-CoreUI::UIAnimator* QuarvelWorldInventoryView::RestartMove(InventorySlot& slot) {
-    // A bar of many items scrolls without making and dropping an animator per item: the
-    // slot's own animator starts again when only the slot and its element hold it.
-    const int32_t holders = 1 + (slot.element->animator == slot.move ? 1 : 0);
-    if (slot.move.IsValid() && slot.move->GetRefCount() == holders) {
-        slot.move->Reset();
-    } else {
-        slot.move = CoreUI::UIAnimator::Create();
+// --- the scroll motion ----------------------------------------------------------------------
+
+void QuarvelWorldInventoryView::MoveClock::Start() { *this = MoveClock(); }
+
+void QuarvelWorldInventoryView::MoveClock::Step(float dt, bool fades) {
+    const float duration = MoveSeconds;
+    float s = dt;
+    running = false;
+    if (fades && duration > faded) {
+        // The fade's last step is cut at its end, and the move's with it.
+        if (faded + s > duration) s = duration - faded;
+        faded += s;
+        running = true;
     }
-    return slot.move.Get();
+    if (duration > elapsed || shake) {
+        elapsed += s;
+        if (!shake) elapsed = std::min(elapsed, duration);
+        running = true;
+    }
+    if (!running) return;
+    if (shake && elapsed >= duration) {
+        // Past the end by a twentieth of the way at most, then back, in 0.24 seconds.
+        const float k = std::max(0.4f * duration, 0.2f);
+        const float t = std::min(k, elapsed - duration);
+        along = 0.05f * std::sin(3.14159265358979f * t / k);
+        overshoot = true;
+        if (elapsed - duration >= k) shake = false;
+        return;
+    }
+    overshoot = false;
+    along = elapsed / duration;
+}
+
+float2 QuarvelWorldInventoryView::MoveClock::Place(const float2& from, const float2& to) const {
+    if (overshoot) {
+        return float2(to.x() + (to.x() - from.x()) * along, to.y() + (to.y() - from.y()) * along);
+    }
+    return float2(from.x() + (to.x() - from.x()) * along, from.y() + (to.y() - from.y()) * along);
+}
+
+float QuarvelWorldInventoryView::MoveClock::Alpha() const { return faded / MoveSeconds; }
+
+void QuarvelWorldInventoryView::HookCanvas(bool on) {
+    if (hookedCanvas_.IsValid() && hookedCanvas_->GetUpdateHook() == this) hookedCanvas_->SetUpdateHook(nullptr);
+    hookedCanvas_ = nullptr;
+    if (!on) return;
+    hookedCanvas_ = GetCanvas();
+    if (hookedCanvas_.IsValid()) hookedCanvas_->SetUpdateHook(this);
+}
+
+void QuarvelWorldInventoryView::StartMotion() {
+    motion_++;
+    moveClock_.Start();
+    fadeClock_.Start();
+}
+
+void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading) {
+    CoreUI::Element* element = slot.element.Get();
+    // A flight in or a glide back gives way: the move ends where the picture belongs.
+    if (element->animator.IsValid()) element->animator = nullptr;
+    if (fading) {
+        element->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f));
+    } else if (slot.moving && slot.fading) {
+        // A fade cut short would leave the picture half seen.
+        element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    slot.from = from;
+    slot.fading = fading;
+    slot.moving = true;
+    slot.motion = motion_;
+    moving_ = true;
+    if (slot.item) slot.item->SetReturnPosition(to);
+    PlaceSlot(slot, to);
+    slot.place = to;
+    slot.placePending = false;
+}
+
+void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
+    slot.moving = false;
+    if (slot.fading) slot.element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
+    PlaceSlot(slot, slot.place);
+}
+
+void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at) {
+    CoreUI::Element* element = slot.element.Get();
+    if (!slot.movesUntold || !hookedCanvas_.IsValid()) {
+        element->SetPosition(at);
+        return;
+    }
+    if (!element->MoveUntold(at)) return;
+    const FloatRect& r = element->GetRect();
+    if (!movedUntold_) {
+        movedArea_ = r;
+        movedUntold_ = true;
+        return;
+    }
+    movedArea_.set(r.left < movedArea_.left ? r.left : movedArea_.left, r.top < movedArea_.top ? r.top : movedArea_.top,
+                   r.right > movedArea_.right ? r.right : movedArea_.right,
+                   r.bottom > movedArea_.bottom ? r.bottom : movedArea_.bottom);
+}
+
+void QuarvelWorldInventoryView::TellMoves() {
+    if (!movedUntold_) return;
+    movedUntold_ = false;
+    if (hookedCanvas_.IsValid()) hookedCanvas_->TakeMovedArea(movedArea_);
+}
+
+void QuarvelWorldInventoryView::OnCanvasUpdate() {
+    if (!moving_) return;
+    const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    moveClock_.Step(dt, false);
+    fadeClock_.Step(dt, true);
+    bool any = false;
+    for (InventorySlot& slot : slots_) {
+        if (!slot.moving) continue;
+        CoreUI::Element* element = slot.element.Get();
+        // An animation of the picture's own (the glide back after a drag) takes over; it ends
+        // at the same place.
+        if (element->animator.IsValid()) {
+            slot.moving = false;
+            continue;
+        }
+        const MoveClock& clock = slot.fading ? fadeClock_ : moveClock_;
+        if (slot.motion != motion_ || !clock.running) {
+            EndMove(slot);
+            continue;
+        }
+        PlaceSlot(slot, clock.Place(slot.from, slot.place));
+        if (slot.fading) element->SetColor(float4(1.0f, 1.0f, 1.0f, clock.Alpha()));
+        any = true;
+    }
+    TellMoves();
+    moving_ = any;
 }
 
 void QuarvelWorldInventoryView::RelayoutAll() {
     outOfViewNoted_ = false;  // every picture takes its place, those out of view too
+    StartMotion();
     for (InventorySlot& slot : slots_) {
         const int32_t n = slotOrderGuids_.FindIndex(slot.itemGuid);
         if (n == -1) continue;
         const float2 from = slot.placePending ? NotedPlace(slot) : slot.element->GetPosition();
-        const float2 to = SlotPosition(n);
-        CoreUI::UIAnimator* move = RestartMove(slot);
-        move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
-        move->SetShake(true);
-        slot.element->animator = slot.move;
-        if (slot.item) slot.item->SetReturnPosition(to);
-        slot.element->SetPosition(to);
-        slot.place = to;
-        slot.placePending = false;
+        StartMove(slot, from, SlotPosition(n), false);
     }
+    TellMoves();
 }
 
 void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
     InventorySlot& slot = slots_[index];
     CoreUI::Element* element = slot.element.Get();
-    // Where the picture rests (or its running move ends), read before the slot's animator
-    // (which may be the element's) starts again, and where it starts from. A picture with a
-    // noted place starts from there: it was out of view while the bar scrolled.
+    // Where the picture rests (or its running move ends), and where it starts from. A
+    // picture with a noted place starts from there: it was out of view while the bar
+    // scrolled.
     float2 base, from;
     if (slot.placePending) {
         // The noted place at the scroll before this one.
@@ -509,26 +648,14 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
         from = base;
     } else {
         from = element->GetPosition();
-        base = element->animator.IsValid() ? element->animator->GetEndPosition() : from;
+        base = slot.moving ? slot.place : element->animator.IsValid() ? element->animator->GetEndPosition() : from;
     }
     const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
-    CoreUI::UIAnimator* move = RestartMove(slot);
-    move->SetMove(from.x(), from.y(), to.x(), to.y(), MoveSeconds);
-    move->SetShake(true);
+    // The row that comes into view fades in while it moves.
     const int32_t first = 2 * scrollRows_;
     const bool entering = (rowDelta == -1 && (index == first + 6 || index == first + 7)) ||
                           (rowDelta == 1 && (index == first || index == first + 1));
-    if (entering) {
-        // The row that comes into view fades in while it moves.
-        element->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f));
-        move->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f), float4(1.0f, 1.0f, 1.0f, 1.0f), MoveSeconds);
-        move->SetAlphaFade(true);
-    }
-    if (element->animator.Get() != move) element->animator = slot.move;
-    if (slot.item) slot.item->SetReturnPosition(to);
-    element->SetPosition(to);
-    slot.place = to;
-    slot.placePending = false;
+    StartMove(slot, from, to, entering);
 }
 
 void QuarvelWorldInventoryView::ScrollDown(bool force) {
@@ -545,7 +672,7 @@ void QuarvelWorldInventoryView::ScrollUp() {
 }
 
 bool QuarvelWorldInventoryView::AllAtRest() const {
-    if (slots_.IsEmpty()) return false;
+    if (slots_.IsEmpty() || moving_) return false;
     // Asked every frame: start at the slot found moving last time, which is most often
     // still moving (the pictures out of view are at rest).
     const int32_t count = slots_.Size();
@@ -614,24 +741,22 @@ void QuarvelWorldInventoryView::UpdateTooltip() {
     const RefPtr<CoreUI::Window>& window = GetWindows()[0];
     RefPtr<CoreUI::Element> hit;
     if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) hit = window->ChildAt(point);
-    String name;
+    const String* name = nullptr;
     if (hit.IsValid() && !hit->IsIgnoringInput()) {
         for (const InventorySlot& slot : slots_) {
             if (slot.element.Get() != hit.Get()) continue;
-            const int32_t index = itemNames_.FindIndex(hit->GetId());
-            if (index != -1) name = itemNames_.ValueAtIndex(index);
+            if (!slot.name.IsEmpty()) name = &slot.name;
             break;
         }
     }
-    if (name.IsEmpty()) {
+    if (name == nullptr) {
         tooltip_->SetVisible(false);
         tooltipText_->SetVisible(false);
         return;
     }
     tooltip_->SetPosition(float2(mouse.x() - size.x() / 2.0f - 20.0f, mouse.y() - size.y() / 2.0f + 40.0f));
     tooltip_->SetVisible(true);
-    name.FirstCharToUpper();
-    tooltipText_->SetText(name);
+    tooltipText_->SetText(*name);
     tooltipText_->SetPosition(tooltip_->GetPosition());
     tooltipText_->SetSize(size);
     tooltipText_->SetAlign(10);

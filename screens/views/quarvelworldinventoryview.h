@@ -7,18 +7,20 @@
 
 #include <cstdint>
 
+#include "coreui/canvas.h"
 #include "coreui/element.h"
 #include "coreui/elements/item.h"
 #include "coreui/uianimator.h"
 #include "coreui/elements/text.h"
 #include "foundation/core/ptr.h"
+#include "foundation/math/floatrect.h"
 #include "foundation/util/array.h"
 #include "foundation/util/guid.h"
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
 #include "screens/views/viewmanager.h"
 
-class QuarvelWorldInventoryView : public ViewManager {
+class QuarvelWorldInventoryView : public ViewManager, public CoreUI::Canvas::UpdateHook {
     VANTRIS_DECLARE_CLASS(QuarvelWorldInventoryView)
 public:
     /// One item picture held by the bar.
@@ -27,7 +29,15 @@ public:
         RefPtr<CoreUI::Element> element;
         bool committed = false;  // recorded with the inventory manager (or taken to the pointer)
         int32_t state = 2;
-        RefPtr<CoreUI::UIAnimator> move;  // the slot's moves in the bar, started again at each one
+        // The picture's move in the bar (a scroll or a new layout), from `from` to `place`,
+        // driven by the bar's one scroll motion; `fading` for the row coming into view.
+        float2 from{0.0f, 0.0f};
+        bool moving = false;
+        bool fading = false;
+        uint32_t motion = 0;  // the bar motion the move belongs to
+        // The picture is an Item or a plain element on the bar's canvas: its moves in a pass
+        // over the slots tell the canvas once for all (MoveUntold).
+        bool movesUntold = false;
         // Where the picture rests in the bar. A scroll that leaves a picture out of view keeps
         // its new place here instead of moving the element (which it hides); the element takes
         // the place when it comes into view (or the bar is laid out again). A noted place
@@ -39,6 +49,27 @@ public:
         // found again whenever the slots or the order change.
         int32_t orderIndex = -1;
         CoreUI::Item* item = nullptr;  // the element when it is an Item (owned through `element`)
+        String name;                   // the tooltip's text (the display name, first letter upper)
+    };
+
+    /// The time of one move of the bar's scroll motion, and how it goes at each step: like
+    /// the widget animator's move with an overshoot past the end (and, for the row coming in,
+    /// its alpha fade, whose last step also ends the move's time).
+    struct MoveClock {
+        float elapsed = 0.0f;
+        float faded = 0.0f;      // the alpha fade's time
+        bool shake = true;       // the overshoot is still to come or under way
+        bool running = false;    // false once the move has ended
+        bool overshoot = false;  // the last step lies in the overshoot
+        float along = 0.0f;      // the last step: the fraction of the way, or the overshoot's
+        /// Back to the start of a move.
+        void Start();
+        /// One step of `dt` seconds; `fades` for the fading row's clock.
+        void Step(float dt, bool fades);
+        /// Where a move from `from` to `to` stands after the last step.
+        float2 Place(const float2& from, const float2& to) const;
+        /// The fading row's alpha after the last step.
+        float Alpha() const;
     };
 
     /// Pixels between two rows, and the distance of one scroll step.
@@ -58,6 +89,10 @@ public:
     /// Items still flying are recorded at once.
     void OnSave() override;
     void OnResetGame() override;
+    /// Steps the scroll motion: every moving picture takes its place along it.
+    void OnCanvasUpdate() override;
+    /// A scroll or new layout is moving pictures.
+    bool IsMoving() const { return moving_; }
 
     /// Takes an item picture into the bar: it flies to its place (or goes onto the pointer
     /// with `takeToCursor`). A second item with an id already held is ignored.
@@ -82,7 +117,6 @@ public:
 
     void ShowVisibleSlots();
     void RelayoutAll();
-    void MoveSlot(int32_t index, int32_t rowDelta);
     void ScrollDown(bool force);
     void ScrollUp();
     void ProcessScrollRequests();
@@ -112,9 +146,22 @@ private:
     /// Tells the inventory manager the item was found and adds it; scrolls to a new row.
     void RecordItem(int32_t index);
     int32_t FindSlot(const Guid& itemGuid) const;
-    /// The slot's move animator, reset for a new move (a new one when another holder might
-    /// still be reading it).
-    CoreUI::UIAnimator* RestartMove(InventorySlot& slot);
+    /// Starts the bar's scroll motion again for the moves that follow (moves of an earlier
+    /// motion not started again end at their places at the next step).
+    void StartMotion();
+    /// Moves the slot's picture to `to` in the current motion: its element takes the place at
+    /// once (hit area, return place, render record) and shows the way there at each step.
+    void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading);
+    /// Ends the slot's move with the picture at its place.
+    void EndMove(InventorySlot& slot);
+    /// One slot's part of a scroll by `rowDelta` rows: its move from where it is.
+    void MoveSlot(int32_t index, int32_t rowDelta);
+    /// Puts the slot's picture at `at` in a pass over the slots (TellMoves ends the pass).
+    void PlaceSlot(InventorySlot& slot, const float2& at);
+    /// Tells the canvas where the pictures moved in the pass can be hit now.
+    void TellMoves();
+    /// Hooks the scroll motion into the window's canvas updates, or takes it away.
+    void HookCanvas(bool on);
     /// Gives every slot its index in the bar order when the slots or the order changed.
     void UpdateOrderIndices();
     /// Whether the slot shows at the current scroll (its order index is in the rows in view).
@@ -164,6 +211,14 @@ private:
     // kept until something lays out, adds, removes or hides pictures otherwise): a scroll
     // then looks only at the rows in view before and after it.
     bool outOfViewNoted_ = false;
+    // The scroll motion: one clock for the moving pictures, one for the row fading in.
+    MoveClock moveClock_;
+    MoveClock fadeClock_;
+    bool moving_ = false;
+    uint32_t motion_ = 0;
+    RefPtr<CoreUI::Canvas> hookedCanvas_;
+    FloatRect movedArea_;  // the pass's untold moves, told at its end
+    bool movedUntold_ = false;
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

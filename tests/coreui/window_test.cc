@@ -106,6 +106,18 @@ TEST_F(WindowTest, KeptHitBoundsFollowEveryChangeOfTheElements) {
         {"shown", [&] { a->SetVisible(true); }, 500, 650, true},
         {"ignoring input", [&] { a->SetIgnoreInput(true); }, 500, 650, false},
         {"taking input", [&] { a->SetIgnoreInput(false); }, 500, 650, true},
+        {"moved twice untold, then told once",
+         [&] {
+             const uint32_t generation = Element::HitGeneration();
+             EXPECT_TRUE(a->MoveUntold(float2(100, 700)));
+             EXPECT_TRUE(a->MoveUntold(float2(950, 700)));
+             EXPECT_FALSE(a->MoveUntold(float2(950, 700)));
+             EXPECT_EQ(Element::HitGeneration(), generation);
+             canvas->TakeMovedArea(a->GetRect());
+             EXPECT_NE(Element::HitGeneration(), generation);
+         },
+         950, 700, true},
+        {"moved back", [&] { a->SetPosition(float2(500, 650)); }, 500, 650, true},
         {"added", [&] { canvas->AddChild(c); }, 700, 100, true},
         {"mask moved under its label", [&] { mask->SetPosition(float2(50, 700)); }, 50, 700, true},
         {"the label's own place no longer", [&] {}, 300, 300, false},
@@ -259,6 +271,47 @@ TEST_F(WindowTest, CanvasMoveAnimationMovesTheWholeTree) {
     EXPECT_FLOAT_EQ(child->GetPosition().x(), 110);
     EXPECT_FLOAT_EQ(grandchild->GetPosition().x(), 110);
     EXPECT_FLOAT_EQ(grandchild->GetPosition().y(), 55);
+}
+
+// Counts its steps and where the canvas's child stood at each (before the child's update).
+class CountingHook : public Canvas::UpdateHook {
+public:
+    explicit CountingHook(Element* watched) : watched_(watched) {}
+    void OnCanvasUpdate() override {
+        steps++;
+        seenX = watched_->GetPosition().x();
+    }
+    int steps = 0;
+    float seenX = 0.0f;
+
+private:
+    Element* watched_;
+};
+
+TEST_F(WindowTest, CanvasHookStepsWithTheCanvasBeforeItsChildren) {
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<Element> child = MakeElement("child", 10, 0, 10, 10);
+    w->GetCanvas()->AddChild(child);
+    w->Attach();
+    CountingHook hook(child.Get());
+    w->GetCanvas()->SetUpdateHook(&hook);
+    RefPtr<UIAnimator> slide = UIAnimator::Create();
+    slide->SetMove(10, 0, 110, 0, 1.0f);
+    child->animator = slide;
+    Tick(0.25);
+    manager->Update();
+    EXPECT_EQ(hook.steps, 1);
+    EXPECT_FLOAT_EQ(hook.seenX, 10.0f);  // the child's own animator steps after the hook
+    // A hidden canvas that does not update while hidden steps no hook either.
+    w->GetCanvas()->SetVisible(false);
+    manager->Update();
+    EXPECT_EQ(hook.steps, 1);
+    w->GetCanvas()->updateWhileHidden = true;
+    manager->Update();
+    EXPECT_EQ(hook.steps, 2);
+    w->GetCanvas()->SetUpdateHook(nullptr);
+    manager->Update();
+    EXPECT_EQ(hook.steps, 2);
 }
 
 TEST_F(WindowTest, EventsReachTheDispatcherOrAreDropped) {

@@ -140,7 +140,7 @@ QuarvelWorldPlayScreenButtons* Buttons() { return ChildView<QuarvelWorldPlayScre
 /// The bar's element of the item, once it has landed (committed), else null.
 RefPtr<CoreUI::Element> LandedItem(const char* itemGuid) {
     for (const auto& slot : Inventory()->GetSlots()) {
-        if (slot.itemGuid == Guid::FromString(itemGuid) && slot.committed && !slot.element->animator.IsValid()) {
+        if (slot.itemGuid == Guid::FromString(itemGuid) && slot.committed && !slot.moving && !slot.element->animator.IsValid()) {
             return slot.element;
         }
     }
@@ -152,7 +152,7 @@ std::string BarState() {
     std::string state = std::to_string(Inventory()->GetSlots().Size()) + " slots:";
     for (const auto& slot : Inventory()->GetSlots()) {
         state += std::string(" ") + slot.itemGuid.AsString().AsCharPtr() + (slot.committed ? " committed" : " flying") +
-                 (slot.element->animator.IsValid() ? " moving" : " still") + (Inventory()->IsShown() ? "" : " (hidden)");
+                 (slot.moving || slot.element->animator.IsValid() ? " moving" : " still") + (Inventory()->IsShown() ? "" : " (hidden)");
     }
     return state;
 }

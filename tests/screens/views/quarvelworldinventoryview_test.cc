@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "coreui/canvas.h"
 #include "coreui/elements/item.h"
+#include "coreui/uianimator.h"
 #include "game/messages/q2dgamefeature/sethint.h"
 #include "script/partners/messagewindowpartner.h"
 #include "tests/screens/views/playscreenfixture.h"
@@ -291,6 +294,96 @@ TEST_F(InventoryTest, ScrollsAfterARemovalFollowTheNewBarOrder) {
         Settle();
     }
     ExpectPlaces("at the top again");
+}
+
+TEST_F(InventoryTest, AScrollMovesThePicturesAlongOneMotionWithOvershootAndFade) {
+    // Ten items leave the bar one row down; the up arrow moves the rows in view 90 pixels
+    // down, the top row (indices 0 and 1) fading in as it comes.
+    Add(10);
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 1);
+    PressArrow("arrow_up");
+    Frame(0.0);
+    ASSERT_EQ(view->GetScrollRows(), 0);
+    ASSERT_TRUE(view->IsMoving());
+    // The hit area and the return place are the end of the move at once.
+    EXPECT_FLOAT_EQ(items[2]->GetPosition().y(), 289.0f);
+    EXPECT_FLOAT_EQ(items[2]->GetReturnPosition().y(), 289.0f);
+    EXPECT_FLOAT_EQ(items[0]->GetColor().w(), 0.0f);
+    const float k = 0.24f;  // the overshoot's time
+    struct Step {
+        double seconds;
+        float y2, y0, alpha0;  // index 2 (moves 199 -> 289), index 0 (110 -> 200, fading)
+        bool moving;
+    } steps[] = {
+        {0.3, 244.0f, 155.0f, 0.5f, true},
+        // Past the end: the plain row overshoots; the fading row's step was cut at the end of
+        // its fade, so it stands at the end.
+        {0.4, 289.0f + 90.0f * 0.05f * std::sin(3.14159265f * 0.1f / k), 200.0f, 1.0f, true},
+        {0.25, 289.0f, 200.0f, 1.0f, true},  // the overshoot is over
+        {0.25, 289.0f, 200.0f, 1.0f, false},
+    };
+    for (const Step& step : steps) {
+        Frame(step.seconds);
+        EXPECT_NEAR(items[2]->GetPosition().y(), step.y2, 1e-3) << step.seconds;
+        EXPECT_NEAR(items[0]->GetPosition().y(), step.y0, 1e-3) << step.seconds;
+        EXPECT_NEAR(items[0]->GetColor().w(), step.alpha0, 1e-6) << step.seconds;
+        EXPECT_EQ(view->IsMoving(), step.moving) << step.seconds;
+        EXPECT_FLOAT_EQ(view->GetSlotPlace(2).y(), 289.0f);
+    }
+    ExpectPlaces("after the motion");
+
+    // The window's hit bounds follow the pictures along the way. With the rest of the bar
+    // hidden, a miss between the columns makes the bounds those of the pictures before each
+    // step; the rows moving up leave them (from below, then past the end).
+    for (const char* id : {"rect", "arrow_up", "arrow_down"}) Find(id)->SetVisible(false);
+    view->ScrollDown(false);
+    const auto hits = [&](float x, float y) { return window_->HitTest(float2(x / 1024.0f, y / 768.0f)); };
+    for (double seconds : {0.3, 0.4, 0.05, 0.25, 0.25}) {
+        ASSERT_FALSE(hits(862.0f, 300.0f));
+        Frame(seconds);
+        for (const auto& item : items) {
+            if (!item->GetVisibleFlag()) continue;
+            const float2 at = item->GetPosition();
+            EXPECT_TRUE(hits(at.x(), at.y() - 24.0f)) << seconds << " " << at.y();
+            EXPECT_TRUE(hits(at.x(), at.y() + 24.0f)) << seconds << " " << at.y();
+        }
+    }
+    for (const char* id : {"rect", "arrow_up", "arrow_down"}) Find(id)->SetVisible(true);
+    ExpectPlaces("one row down again");
+
+    // A drop's glide back takes over from the motion and ends at the same place.
+    PressArrow("arrow_up");
+    Frame(0.0);
+    ASSERT_TRUE(view->IsMoving());
+    RefPtr<CoreUI::UIAnimator> glide = CoreUI::UIAnimator::Create();
+    glide->SetMove(500.0f, 500.0f, 812.0f, 289.0f, 0.15f);
+    items[2]->animator = glide;
+    Frame(0.1);
+    EXPECT_FALSE(view->GetSlots()[2].moving);
+    Settle();
+    ExpectPlaces("after the glide");
+    // The view gone, its canvas steps nothing of it.
+    const RefPtr<CoreUI::Canvas> canvas = window_->GetCanvas();
+    EXPECT_EQ(canvas->GetUpdateHook(), static_cast<CoreUI::Canvas::UpdateHook*>(view.Get()));
+    view->OnDeactivate();
+    EXPECT_EQ(canvas->GetUpdateHook(), nullptr);
+}
+
+TEST_F(InventoryTest, AFadeCutShortByTheNextMoveLeavesThePictureSeen) {
+    // Twelve items: the landings leave the bar two rows down. Two scrolls up, the second
+    // before the first has ended: the row that was fading in moves on without a fade.
+    Add(12);
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 2);
+    view->ScrollUp();
+    Frame(0.1);
+    ASSERT_LT(items[2]->GetColor().w(), 1.0f);
+    view->ScrollUp();
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 0);
+    for (size_t i = 0; i < items.size(); i++) EXPECT_FLOAT_EQ(items[i]->GetColor().w(), 1.0f) << i;
+    ExpectPlaces("after the scrolls");
 }
 
 TEST_F(InventoryTest, TheTalismanGivesTheHintButtonAndLeavesTheBar) {

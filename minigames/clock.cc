@@ -3,6 +3,7 @@
 #include "coreui/uimanager.h"
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
+#include "foundation/util/localguid.h"
 #include "game/entitymanager.h"
 #include "game/gametimesource.h"
 #include "game/messages/q2dgamefeature/skipclicked.h"
@@ -58,7 +59,10 @@ float& Clock::TickTimer() {
     return tickTimer;
 }
 
-double Clock::Now() { return GameTimeSource::HasInstance() ? GameTimeSource::Instance()->GetTime() : 0.0; }
+double Clock::Now() {
+    const GameTimeSource* time = GameTimeSource::Instance();
+    return time != nullptr ? time->GetTime() : 0.0;
+}
 
 void Clock::PlaySound(const char* sound) {
     RefPtr<Q2DGameFeature::StartEffect> effect = Q2DGameFeature::StartEffect::Create();
@@ -136,7 +140,8 @@ void Clock::HandleMessage(const RefPtr<Messaging::Message>& msg) {
 
 void Clock::OnFrame() {
     float& tick = TickTimer();
-    tick += GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    const GameTimeSource* time = GameTimeSource::Instance();
+    tick += time != nullptr ? float(time->GetFrameTime()) : 0.0f;
     if (tick >= TickInterval) {
         tick = 0.0f;
         PlaySound("mg3_arrow_move");
@@ -230,7 +235,7 @@ void Clock::MoveNumber(int32_t number, const float2& point) {
     if (!entity.IsValid()) return;
     const float4 at = entity->GetMatrix44(Attr::Transform).get_position();
     RefPtr<Q2DGraphicsFeature::SetPosition> move = Q2DGraphicsFeature::SetPosition::Create();
-    move->animationId.Generate();
+    move->animationId = LocalGuid::Next();
     move->start = float2(at.x(), at.y());
     move->end = point;
     move->time = MoveTime;
@@ -280,7 +285,7 @@ RefPtr<Q2DGraphicsFeature::Rotate> Clock::RotateHand(const RefPtr<Q2DGraphicsFea
     rotation->angle = 360.0f;
     rotation->time = HandTurnTime();
     rotation->elapsed = 0.0f;
-    rotation->animationId.Generate();
+    rotation->animationId = LocalGuid::Next();  // compared in memory only, never saved
     rotation->pivot = float4(pivot.x(), pivot.y(), pivot.z(), 1.0f);
     rotation->usePivot = true;
     rotation->relative = true;  // on from where the hand stands

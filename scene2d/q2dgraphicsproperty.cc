@@ -110,6 +110,7 @@ void Q2DGraphicsProperty::OnDeactivate() {
     sceneEntities_.Clear();
     for (int32_t i = 0; i < animations_.Size(); i++) stepPass_.Keep(animations_[i].Value());
     animations_.Clear();
+    NoteAnimationsChanged();
     Game::Property::OnDeactivate();
 }
 
@@ -138,6 +139,10 @@ void Q2DGraphicsProperty::CreateEntity() {
 }
 
 void Q2DGraphicsProperty::ApplyTransform(const matrix44& transform, bool) {
+    if (sceneEntities_.Size() == 1) {
+        sceneEntities_[0]->SetTransform(transform);  // nearly every picture: no loop
+        return;
+    }
     for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetTransform(transform);
 }
 
@@ -319,6 +324,13 @@ void Q2DGraphicsProperty::MoveBy(float dx, float dy) {
 
 void Q2DGraphicsProperty::AddAnimation(const RefPtr<Messaging::Message>& msg, const Guid& id) {
     animations_.InsertSorted(Entry(id, msg));
+    NoteAnimationsChanged();
+}
+
+void Q2DGraphicsProperty::NoteAnimationsChanged() {
+    soleRotation_ = animations_.Size() == 1 && animations_[0].Value()->CheckId(Rotate::Id)
+                        ? static_cast<Rotate*>(animations_[0].Value().Get())
+                        : nullptr;
 }
 
 int32_t Q2DGraphicsProperty::FindAnimation(const Messaging::Message* msg) const {
@@ -339,15 +351,30 @@ void Q2DGraphicsProperty::FinishAt(int32_t index) {
 void Q2DGraphicsProperty::DropAt(int32_t index) {
     stepPass_.Keep(animations_[index].Value());
     animations_.EraseIndex(index);
+    NoteAnimationsChanged();
 }
 
 float Q2DGraphicsProperty::FrameTime(bool unlimited) {
-    float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
+    const GameTimeSource* time = GameTimeSource::Instance();
+    float dt = time != nullptr ? float(time->GetFrameTime()) : 0.0f;
     if (!unlimited && dt > LongFrame) dt = LongFrameStep;
     return dt;
 }
 
 void Q2DGraphicsProperty::OnBeginFrame() {
+    if (soleRotation_ != nullptr) {
+        // One rotation (a clock's hand, a turning picture): stepped directly; kept alive by
+        // stepPass_ if a finish handler drops it.
+        Rotate* rotate = soleRotation_;
+        stepPass_.Enter();
+        if (!StepRotation(rotate, FrameTime(false))) {
+            const int32_t at = FindAnimation(rotate);
+            if (at != -1) FinishAt(at);
+        }
+        stepPass_.Leave();
+        StepVisibilityFade();
+        return;
+    }
     if (animations_.Size() == 1) {
         // The common case, one animation: no copy of the table and no counted reference
         // (two atomic operations a frame); an entry that leaves during the step is kept
@@ -381,6 +408,7 @@ void Q2DGraphicsProperty::OnBeginFrame() {
         if (at == -1) continue;
         if (msg->CheckId(StopAnimation::Id)) {
             animations_.EraseIndex(at);  // leaves without a message
+            NoteAnimationsChanged();
         } else {
             FinishAt(at);
         }
@@ -410,6 +438,18 @@ void Q2DGraphicsProperty::StepVisibilityFade() {
     }
 }
 
+// Inline: it runs on every step of every turn.
+inline bool Q2DGraphicsProperty::TurnIsCurrent(float px, float py) const {
+    const Game::Entity* entity = GetEntity().Get();
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    if (!turnBuilt_ || table != turnTable_ || entity->GetRow() != turnRow_ || px != turnPx_ || py != turnPy_) {
+        return false;
+    }
+    // Rows added or deleted and columns added move the cells; writes to them are counted.
+    return table == nullptr || (table->GetRowChangeCount() == turnRowChanges_ &&
+                                (turnColumn_ == -1 || table->GetColumnWriteCount(turnColumn_) == turnWrites_));
+}
+
 bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
     if (rotate->time <= rotate->elapsed) return false;
     rotate->elapsed = std::min(rotate->elapsed + dt, rotate->time);
@@ -431,29 +471,53 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
         py = size.y() / 2.0f;
     }
     storedPivot_ = float4(px, py, 0.0f, 1.0f);
+    if (!TurnIsCurrent(px, py)) PrepareTurn(px, py);
+    const float c = std::cos(r), s = std::sin(r);
+    // turned_ is the Transform T times the turn R about the pivot. R turns only x and y,
+    // so each upper row (a, b, z, w) of T becomes (a c - b s, a s + b c, z, w); the cells
+    // that do not depend on the angle stay as PrepareTurn wrote them.
+    float* d = turned_.data();
+    const float* t = turnRows_;
+    d[0] = t[0] * c - t[1] * s;
+    d[1] = t[0] * s + t[1] * c;
+    d[4] = t[2] * c - t[3] * s;
+    d[5] = t[2] * s + t[3] * c;
+    d[8] = t[4] * c - t[5] * s;
+    d[9] = t[4] * s + t[5] * c;
+    d[12] = -px * c + py * s + turnOrigin_[0] + px;
+    d[13] = -px * s - py * c + turnOrigin_[1] + py;
+    // While other animations run the picture does not turn; the angle goes on.
+    if (animations_.Size() == 1) ApplyTransform(turned_);
+    return true;
+}
+
+void Q2DGraphicsProperty::PrepareTurn(float px, float py) {
+    const Game::Entity* entity = GetEntity().Get();
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    const int32_t column = table != nullptr ? TransformColumn(table) : -1;
     // Read in place from the table row (identity without a Transform): no copy.
     static const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float* cells = EntityTransformCells();
-    const float* t = cells != nullptr ? cells : Identity;
-    const float c = std::cos(r), s = std::sin(r);
-    // The upper rows are T's rows times R; R turns only x and y, so each row (a, b, z, w)
-    // becomes (a c - b s, a s + b c, z, w). Written straight into the matrix's cells.
-    matrix44 m;
-    float* d = m.data();
+    const float* t =
+        column != -1 ? static_cast<const float*>(table->GetValuePtr(column, entity->GetRow())) : Identity;
+    float* d = turned_.data();
     for (int32_t row = 0; row < 3; row++) {
-        const float* tr = t + 4 * row;
-        d[4 * row] = tr[0] * c - tr[1] * s;
-        d[4 * row + 1] = tr[0] * s + tr[1] * c;
-        d[4 * row + 2] = tr[2];
-        d[4 * row + 3] = tr[3];
+        turnRows_[2 * row] = t[4 * row];
+        turnRows_[2 * row + 1] = t[4 * row + 1];
+        d[4 * row + 2] = t[4 * row + 2];
+        d[4 * row + 3] = t[4 * row + 3];
     }
-    d[12] = -px * c + py * s + t[12] + px;
-    d[13] = -px * s - py * c + t[13] + py;
+    turnOrigin_[0] = t[12];
+    turnOrigin_[1] = t[13];
     d[14] = t[14];
     d[15] = 1.0f;
-    // While other animations run the picture does not turn; the angle goes on.
-    if (animations_.Size() == 1) ApplyTransform(m);
-    return true;
+    turnTable_ = table;
+    turnRow_ = entity->GetRow();
+    turnColumn_ = column;
+    turnWrites_ = column != -1 ? table->GetColumnWriteCount(column) : 0;
+    turnRowChanges_ = table != nullptr ? table->GetRowChangeCount() : 0;
+    turnPx_ = px;
+    turnPy_ = py;
+    turnBuilt_ = true;
 }
 
 matrix44 Q2DGraphicsProperty::EntityTransform() {
@@ -468,6 +532,12 @@ const float* Q2DGraphicsProperty::EntityTransformCells() {
     const Game::Entity* entity = GetEntity().Get();
     const Db::ValueTable* table = entity->GetValueTable().Get();
     if (table == nullptr) return nullptr;
+    const int32_t column = TransformColumn(table);
+    if (column == -1) return nullptr;
+    return static_cast<const float*>(table->GetValuePtr(column, entity->GetRow()));
+}
+
+int32_t Q2DGraphicsProperty::TransformColumn(const Db::ValueTable* table) {
     // Columns are only ever appended to a table, so a column's index stays valid for as
     // long as the entity lives in the same table.
     if (table != transformTable_) {
@@ -477,8 +547,7 @@ const float* Q2DGraphicsProperty::EntityTransformCells() {
                                ? table->GetColumnIndex(Attr::Transform)
                                : -1;
     }
-    if (transformColumn_ == -1) return nullptr;
-    return static_cast<const float*>(table->GetValuePtr(transformColumn_, entity->GetRow()));
+    return transformColumn_;
 }
 
 float4 Q2DGraphicsProperty::ExtentOfEntity0() const {

@@ -108,6 +108,17 @@ private:
     const float* EntityTransformCells();
     /// The extent of scene entity 0's bounding box; zero without a scene entity or model.
     float4 ExtentOfEntity0() const;
+    /// The Transform column of the table, -1 without one (looked up again only when the
+    /// entity's table changes: columns are only ever appended).
+    int32_t TransformColumn(const Db::ValueTable* table);
+    /// Whether the angle-free cells of turned_ still hold for the entity's Transform and
+    /// the pivot: no write to the Transform column, no row or column change in its table,
+    /// the same row and pivot since they were built.
+    bool TurnIsCurrent(float px, float py) const;
+    /// Builds the angle-free cells of turned_ from the entity's Transform and the pivot.
+    void PrepareTurn(float px, float py);
+    /// Keeps soleRotation_ in step with the animation table; called after every change.
+    void NoteAnimationsChanged();
 
     Array<RefPtr<Q2D::Q2DEntity>> sceneEntities_;
     RefPtr<Blend> visibilityFade_;
@@ -123,6 +134,21 @@ private:
     bool pivotSet_;
     const Db::ValueTable* transformTable_ = nullptr;  // where transformColumn_ was looked up
     int32_t transformColumn_ = -1;
+    // The only running animation when it is a rotation (held by animations_): the frame
+    // steps it directly, with no look-up of its kind.
+    Rotate* soleRotation_ = nullptr;
+    // A turn's matrix kept from frame to frame: the cells that do not depend on the angle
+    // are written when the Transform or the pivot changes, the others on every step.
+    matrix44 turned_;
+    float turnRows_[6] = {};  // the Transform's x and y columns of its upper three rows
+    float turnOrigin_[2] = {};  // the Transform's x and y translation
+    const Db::ValueTable* turnTable_ = nullptr;
+    int32_t turnRow_ = -1;
+    int32_t turnColumn_ = -1;  // -1: no Transform, turned from identity
+    uint64_t turnWrites_ = 0;  // the Transform column's write count when built
+    uint64_t turnRowChanges_ = 0;  // the table's row change count when built
+    float turnPx_ = 0.0f, turnPy_ = 0.0f;
+    bool turnBuilt_ = false;
 };
 
 }  // namespace Q2DGraphicsFeature

@@ -705,10 +705,13 @@ TEST_F(ClockTest, StartShufflesTheNumbersOntoTheHoursAndTurnsTheMinuteHand) {
     EXPECT_TRUE(Game()->GetMinuteRotation()->usePivot);
     EXPECT_FLOAT_EQ(Game()->GetMinuteRotation()->pivot.y(), 240.0f);
     EXPECT_FALSE(Game()->GetHourRotation().IsValid());
-    // The hand turns round and round.
+    // The hand turns round and round, each turn under an id of its own.
+    const Guid firstTurn = Game()->GetMinuteRotation()->animationId;
+    EXPECT_TRUE(firstTurn.IsValid());
     Steps(int(6.0 / kFrame) + 3, kFrame);
     EXPECT_LT(Game()->GetMinuteRotation()->elapsed, 1.0f);
     EXPECT_GE(Game()->GetMinuteRotation()->startAngle, 359.0f);
+    EXPECT_NE(Game()->GetMinuteRotation()->animationId, firstTurn);
 }
 
 TEST_F(ClockTest, TwoClicksExchangeTwoNumbersAndAClickOnTheFirstsPlaceIsIgnored) {

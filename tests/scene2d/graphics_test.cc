@@ -240,6 +240,73 @@ TEST_F(GraphicsTest, RotationReachesItsAngleExactlyThenFinishes) {
     EXPECT_TRUE(graphics->IsAnimationFinished(NewId()));
 }
 
+TEST_F(GraphicsTest, ATurnFollowsItsTransformRowAndPivotWhenTheyChange) {
+    RefPtr<Game::Entity> e = Picture(200, 100, 4);
+    RefPtr<Q2DGraphicsProperty> turning = graphics;
+    // The drawn matrix is the row's Transform T turned about the pivot: upper rows
+    // (a c - b s, a s + b c, z, w), translation (-px c + py s + tx + px, -px s - py c + ty + py).
+    auto expectTurned = [&](const matrix44& t, float px, float py) {
+        const float r = float(double(turning->GetCurrentAngle()) * 3.14 / 180.0);
+        const float c = std::cos(r), s = std::sin(r);
+        const float* a = t.data();
+        const float* d = turning->GetQ2DEntity()->GetTransform().data();
+        for (int row = 0; row < 3; row++) {
+            EXPECT_NEAR(d[4 * row], a[4 * row] * c - a[4 * row + 1] * s, 1e-4) << row;
+            EXPECT_NEAR(d[4 * row + 1], a[4 * row] * s + a[4 * row + 1] * c, 1e-4) << row;
+            EXPECT_EQ(d[4 * row + 2], a[4 * row + 2]) << row;
+        }
+        EXPECT_NEAR(d[12], -px * c + py * s + a[12] + px, 1e-3);
+        EXPECT_NEAR(d[13], -px * s - py * c + a[13] + py, 1e-3);
+        EXPECT_EQ(d[14], a[14]);
+    };
+    RefPtr<Rotate> rotate = Rotate::Create();
+    rotate->time = 100.0f;
+    rotate->angle = 360.0f;
+    rotate->usePivot = true;
+    rotate->pivot = float4(10, 20, 0, 1);
+    rotate->relative = true;
+    rotate->animationId = NewId();
+    Send(e, rotate.Get());
+    Frame(0.5);
+    expectTurned(At(200, 100, 4), 10, 20);
+
+    // The row written while the turn runs (a script moving the picture): the next step
+    // turns the new Transform, scale and all.
+    matrix44 scaled = At(300, 50, 6);
+    scaled.data()[0] = 2.0f;
+    scaled.data()[5] = 3.0f;
+    e->SetMatrix44(Attr::Transform, scaled);
+    Frame(0.05);
+    expectTurned(scaled, 10, 20);
+
+    // The table grows (its rows move in memory) and another row of it is written; then the
+    // turning entity's row again.
+    RefPtr<Game::Entity> other;
+    for (int i = 0; i < 40; i++) other = Picture(float(i), float(i), 1);
+    graphics = turning;  // Frame steps the turning entity's property
+    other->SetMatrix44(Attr::Transform, At(1, 2, 3));
+    Frame(0.05);
+    expectTurned(scaled, 10, 20);
+    e->SetMatrix44(Attr::Transform, At(-40, 70, 5));
+    Frame(0.05);
+    expectTurned(At(-40, 70, 5), 10, 20);
+
+    // A new turn about another pivot.
+    RefPtr<Rotate> next = Rotate::Create();
+    next->time = 100.0f;
+    next->angle = 360.0f;
+    next->usePivot = true;
+    next->pivot = float4(-30, 5, 0, 1);
+    next->relative = true;
+    next->animationId = NewId();
+    rotate->elapsed = 1000.0f;  // the first turn ends where it stands
+    Send(e, rotate.Get());
+    Send(e, next.Get());
+    Frame(0.05);
+    expectTurned(At(-40, 70, 5), -30, 5);
+    EXPECT_EQ(turning->GetNumAnimations(), 1);
+}
+
 TEST_F(GraphicsTest, AnEntityRemovedWhenItsAnimationFinishesEndsTheFrameCleanly) {
     // The frame step walks its one animation through a plain pointer; here the finish
     // removes the entity (and clears the property's table) inside that step.

@@ -16,6 +16,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -179,40 +180,50 @@ void BM_MahjongBareFrame(benchmark::State& state) {
     std::memcpy(five, FindByName(pieces, "5normal")->guid, 16);
     bool busy = false;
     float timer = 0.0f;
-    std::string first, second;
-    // The click effect: a new particle effect at the picture's centre on each click, the
-    // previous one taken off the stage.
+    // What the game keeps of a tile from its first click on: its number and its two pieces.
+    struct Tile {
+        std::string number;
+        Piece* normal = nullptr;
+        Piece* picture = nullptr;
+    };
+    std::vector<Tile> known(pieces.size());
+    Tile* first = nullptr;
+    Tile* second = nullptr;
+    // The click effect: one effect, moved to the clicked tile's picture centre and played
+    // anew there; on the stage from the first click of a pair until the pair turns back.
     struct Effect {
         std::string name;
         float transform[16];
         bool repeat;
+        bool restart;
     };
-    std::vector<std::unique_ptr<Effect>> stage;
-    Effect* clickEffect = nullptr;
+    Effect clickEffect{"mahjong_click", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true, false};
+    std::vector<Effect*> stage;
     auto removeClickEffect = [&] {
-        for (size_t i = 0; i < stage.size(); i++) {
-            if (stage[i].get() == clickEffect) stage.erase(stage.begin() + long(i));
+        for (size_t i = stage.size(); i-- > 0;) {
+            if (stage[i] == &clickEffect) stage.erase(stage.begin() + long(i));
         }
-        clickEffect = nullptr;
     };
     auto turn = [&](const unsigned char* guid) {
-        Piece* tile = FindByGuid(pieces, guid);
-        const std::string number = tile->name.substr(0, tile->name.find("normal"));
-        if (first.empty()) {
-            first = number;
+        Piece* piece = FindByGuid(pieces, guid);
+        Tile& tile = known[size_t(piece - pieces.data())];
+        if (tile.normal == nullptr) {
+            tile.number = piece->name.substr(0, piece->name.find("normal"));
+            tile.normal = piece;
+            tile.picture = FindByName(pieces, tile.number + "pictogram");
+        }
+        if (first == nullptr) {
+            first = &tile;
         } else {
-            second = number;
+            second = &tile;
             busy = true;
         }
-        removeClickEffect();
-        const Piece* picture = FindByName(pieces, number + "pictogram");
-        auto effect = std::make_unique<Effect>(Effect{"mahjong_click", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true});
-        effect->transform[12] = picture->x + picture->w / 2.0f;
-        effect->transform[13] = picture->y + picture->h / 2.0f;
-        clickEffect = effect.get();
-        stage.push_back(std::move(effect));
-        FindByName(pieces, number + "pictogram")->visible = true;
-        FindByName(pieces, number + "normal")->enabled = false;
+        clickEffect.transform[12] = tile.picture->x + tile.picture->w / 2.0f;
+        clickEffect.transform[13] = tile.picture->y + tile.picture->h / 2.0f;
+        clickEffect.restart = true;
+        if (std::find(stage.begin(), stage.end(), &clickEffect) == stage.end()) stage.push_back(&clickEffect);
+        tile.picture->visible = true;
+        tile.normal->enabled = false;
     };
     for (auto _ : state) {
         if (!busy) {
@@ -223,14 +234,15 @@ void BM_MahjongBareFrame(benchmark::State& state) {
         if (busy && timer > Mahjong::RevealTime) {
             timer = 0.0f;
             busy = false;
-            for (const std::string* tile : {&first, &second}) {
-                FindByName(pieces, *tile + "pictogram")->visible = false;
-                FindByName(pieces, *tile + "normal")->enabled = true;
+            for (Tile* tile : {first, second}) {
+                tile->picture->visible = false;
+                tile->normal->enabled = true;
             }
             removeClickEffect();
-            first.clear();
+            first = nullptr;
         }
         benchmark::DoNotOptimize(pieces.data());
+        benchmark::DoNotOptimize(stage.data());
     }
 }
 

@@ -47,7 +47,6 @@ Mahjong::Mahjong()
       matchPending(false),
       pairsFound(0),
       revealTimer(0.0f),
-      clickEffectShown(false),
       boardIncomplete(false),
       clickEffect(Q2D::Q2DParticleEntity::Create()) {
     stage = Q2DGameFeature::WorldStage();
@@ -75,6 +74,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
 
 void Mahjong::Prepare() {
     ForgetEntities();
+    RemoveClickEffect();
     boardIncomplete = !IsBoardComplete();
     if (boardIncomplete) {
         Warning("Mahjong '%s' (%s): its board is incomplete in level '%s'; the game is not started.\n", name.AsCharPtr(),
@@ -125,6 +125,8 @@ void Mahjong::OnFrame() {
 
 void Mahjong::OnLevelLoaded() {
     ForgetEntities();
+    // The stage let go of the level's entities: the click effect is placed anew.
+    RemoveClickEffect();
     ResetBoard();
 }
 
@@ -255,7 +257,6 @@ void Mahjong::OnTileClicked(int32_t index) {
         firstTile = number;
         firstPartner = tile->partner;
         ShowClickEffect(number);
-        clickEffectShown = true;
         ShowPictogram(number, true);
         EnableTile(number, false);
         return;
@@ -282,7 +283,6 @@ void Mahjong::RevertPair() {
     ShowPictogram(secondTile, false);
     EnableTile(secondTile, true);
     RemoveClickEffect();
-    clickEffectShown = false;
     firstTile = "";
 }
 
@@ -296,7 +296,6 @@ void Mahjong::CommitPair() {
         }
     }
     RemoveClickEffect();
-    clickEffectShown = false;
     firstTile = "";
     pairsFound++;
     if (pairsFound >= PairsToWin) Finish();
@@ -313,8 +312,7 @@ void Mahjong::EnableTile(const String& tile, bool enabled) {
 
 // --- effects --------------------------------------------------------------------------------
 
-RefPtr<Q2D::Q2DParticleEntity> Mahjong::CreateTileEffect(const String& tile, bool found) {
-    RefPtr<Q2D::Q2DParticleEntity> effect = Q2D::Q2DParticleEntity::Create();
+void Mahjong::PlaceTileEffect(Q2D::Q2DParticleEntity* effect, const String& tile, bool found) {
     matrix44 transform;
     if (RefPtr<Game::Entity> picture = PartEntity(tile, "pictogram")) {
         const float4 size = picture->HasAttr(Attr::NormalSize) ? picture->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
@@ -329,29 +327,35 @@ RefPtr<Q2D::Q2DParticleEntity> Mahjong::CreateTileEffect(const String& tile, boo
         clickEffectName = ConfiguredEffect("particle_emerald_click", "mahjong_click");
         foundEffectName = ConfiguredEffect("particle_emerald_found", "mahjong_found");
     }
-    effect->SetEffectName(found ? foundEffectName : clickEffectName);
+    // An entity keeps its effect: the click effect is placed again and again.
+    if (effect->GetEffectName().IsEmpty()) effect->SetEffectName(found ? foundEffectName : clickEffectName);
     effect->SetTransform(transform);
     effect->dirty = true;
-    return effect;
 }
 
 void Mahjong::ShowClickEffect(const String& tile) {
-    RemoveClickEffect();
     // After Close the game has let go of the stage and places no effect any more.
     if (!stage.IsValid()) return;
-    clickEffect = CreateTileEffect(tile, false);
-    stage->AttachEntity(clickEffect.Cast<Q2D::Q2DEntity>());
+    // One effect serves every click: moved to the tile and played anew from its first
+    // particle, as a new effect there would be, in place of the one on the tile before.
+    if (!clickEffect.IsValid()) clickEffect = Q2D::Q2DParticleEntity::Create();
+    PlaceTileEffect(clickEffect.Get(), tile, false);
+    clickEffect->Restart();
+    if (!clickEffect->IsAttached()) stage->AttachEntity(clickEffect.Cast<Q2D::Q2DEntity>());
 }
 
 void Mahjong::ShowFoundEffect(const String& tile) {
     if (!stage.IsValid()) return;
     // The stage keeps a played-out effect off the screen; the game holds no reference.
     Q2D::Q2DStage* world = Q2DGameFeature::WorldStage();
-    if (world != nullptr) world->AttachEntity(CreateTileEffect(tile, true).Cast<Q2D::Q2DEntity>());
+    if (world == nullptr) return;
+    RefPtr<Q2D::Q2DParticleEntity> effect = Q2D::Q2DParticleEntity::Create();
+    PlaceTileEffect(effect.Get(), tile, true);
+    world->AttachEntity(effect.Cast<Q2D::Q2DEntity>());
 }
 
 void Mahjong::RemoveClickEffect() {
-    if (clickEffectShown && clickEffect.IsValid() && clickEffect->IsAttached() && stage.IsValid()) {
+    if (clickEffect.IsValid() && clickEffect->IsAttached() && stage.IsValid()) {
         stage->RemoveEntity(clickEffect.Cast<Q2D::Q2DEntity>());
     }
 }

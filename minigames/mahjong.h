@@ -85,7 +85,9 @@ private:
     void EnableTile(const String& tile, bool enabled);
     void ShowClickEffect(const String& tile);
     void ShowFoundEffect(const String& tile);
-    RefPtr<Q2D::Q2DParticleEntity> CreateTileEffect(const String& tile, bool found);
+    /// Places the effect at the centre of the tile's picture, with the click or found effect.
+    void PlaceTileEffect(Q2D::Q2DParticleEntity* effect, const String& tile, bool found);
+    /// Takes the click effect off the stage.
     void RemoveClickEffect();
     /// The number of a tile entity: its Name before "normal" (the whole Name without it).
     static String TileNumber(const String& entityName);
@@ -100,7 +102,6 @@ private:
     String secondTile;
     String firstPartner;
     Array<TileInfo> tileInfo;
-    bool clickEffectShown;
     /// Set by Prepare when the level lacks a tile or a picture: Start leaves the game as it is.
     bool boardIncomplete;
     RefPtr<Q2D::Q2DStage> stage;

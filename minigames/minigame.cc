@@ -1,5 +1,7 @@
 #include "minigames/minigame.h"
 
+#include "minigames/minigamesmanagerbase.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -74,7 +76,13 @@ MiniGame::MiniGame()
       handlesDragStop(false),
       needsSave(false) {}
 
-MiniGame::~MiniGame() = default;
+MiniGame::~MiniGame() { SetTakesEntityEnable(false); }
+
+void MiniGame::SetTakesEntityEnable(bool takes) {
+    if (takes == takesEntityEnable) return;
+    takesEntityEnable = takes;
+    MiniGamesManagerBase::ChangeEntityEnableTakers(takes ? 1 : -1);
+}
 
 // --- the operations the manager drives ---------------------------------------------------
 

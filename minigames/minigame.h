@@ -71,8 +71,8 @@ public:
     virtual bool HandlesDragStop() const;
     /// Whether the game reacts to an entity's enable message ("Actions::SetEnable"): sent
     /// for every entity enabled or disabled, it is handed only to a game that does. None
-    /// does here; a game that reacts to it overrides this.
-    virtual bool TakesEntityEnable() const { return false; }
+    /// does here; a game that reacts to it says so with SetTakesEntityEnable.
+    bool TakesEntityEnable() const { return takesEntityEnable; }
     /// Won, skipped or finished: completed, announced to the manager, saved from now on.
     virtual void Finish();
 
@@ -120,6 +120,9 @@ public:
 protected:
     /// Save for games that keep their own state text: the state and ItemsState together.
     void SaveWithItemsState(const String& itemsState);
+    /// A game that reacts to entities' enable messages asks for them; the manager counts
+    /// such games, so the message stops there while there are none.
+    void SetTakesEntityEnable(bool takes);
 
     int32_t gameType;
     Guid guid;
@@ -140,6 +143,7 @@ protected:
     Array<Guid> linkedItems;
 
 private:
+    bool takesEntityEnable = false;
     /// The live way on the current level, through the stored rows on the game's others.
     void OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
                      void (MiniGame::*stored)(const String&, const String&));

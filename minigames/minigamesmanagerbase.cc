@@ -209,8 +209,9 @@ void MiniGamesManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
     };
     const Messaging::MessageId id = msg->GetId();
     if (id == &Actions::SetEnable::Id) {
-        // Every entity enabled or disabled sends one: looked at only when a running game
-        // takes it, before the current game is looked for.
+        // Every entity enabled or disabled sends one: it stops here while no game takes
+        // it, and is looked at only when a running game does.
+        if (entityEnableTakers <= 0) return;
         bool taken = false;
         for (int32_t i = 0; i < games.Size() && !taken; i++) {
             taken = games[i]->GetState() == MiniGame::Running && games[i]->TakesEntityEnable();

@@ -65,6 +65,10 @@ public:
     bool IsDropKeptByGame() const override { return CurrentGameHandlesDragStop(); }
     bool IsDropHandledByGame() const override { return CurrentGameHandlesDrops(); }
 
+    /// The games that take entities' enable messages (see MiniGame::SetTakesEntityEnable).
+    static void ChangeEntityEnableTakers(int32_t change) { entityEnableTakers += change; }
+    static int32_t GetEntityEnableTakers() { return entityEnableTakers; }
+
 protected:
     /// Creates the games from the table (once per world).
     void LoadGames();
@@ -93,6 +97,8 @@ protected:
     KeepDuringPass<MiniGame> framePass;
     /// Whether the manager joined the inventory manager's dispatcher.
     bool attachedToInventory;
+    // Games live on the main thread only.
+    static inline int32_t entityEnableTakers = 0;
 };
 
 VANTRIS_REGISTER_CLASS(MiniGamesManagerBase);

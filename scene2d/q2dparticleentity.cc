@@ -15,6 +15,7 @@ Q2DParticleEntity::Q2DParticleEntity()
       started_(false),
       querySent_(false),
       finished_(false),
+      restart_(false),
       finishQuery_(CoreUI::ParticleFinished::Create()) {
     finishQuery_->id = recordId_;
 }
@@ -33,13 +34,30 @@ void Q2DParticleEntity::SetEffectName(const String& name) {
     dirty = true;
 }
 
+void Q2DParticleEntity::Restart() {
+    // The record sent before is held under the id: the renderer starts its effect anew. Off
+    // the stage the record was removed, and the next one is a new record anyway.
+    restart_ = started_ && IsAttached();
+    started_ = false;
+    finished_ = false;
+    // A query sent for the earlier play is answered with it; a play-once effect's new play
+    // gets its own (a repeating one never asks).
+    if (querySent_ || (!finishQuery_.IsValid() && !repeat)) {
+        finishQuery_ = CoreUI::ParticleFinished::Create();
+        finishQuery_->id = recordId_;
+    }
+    querySent_ = false;
+    dirty = true;
+}
+
 void Q2DParticleEntity::Render() {
     if (finished_ || !dirty) return;
     const float4 p = transform_.get_position();
     const float4 position(p.x() / 1024.0f, p.y() / 768.0f, 0.0f, 1.0f);
     SceneRenderer::Get()->AddParticleRecord(recordId_, ClampToInt(p.z()), position, float4(1, 1, 1, 1), effectName_,
-                                            repeat, positionMode, values);
+                                            repeat, positionMode, values, restart_);
     started_ = true;
+    restart_ = false;
     dirty = false;
 }
 

@@ -23,6 +23,10 @@ class Q2DParticleEntity : public Q2DEntity {
 
     /// Sets the effect name to "name/name" and dirty.
     void SetEffectName(const String& name);
+    /// Plays the effect again from its first particle, as a new entity with it would (a
+    /// record already sent is updated with a restart; a finish query asked anew). Off the
+    /// stage, the effect plays anew once the entity is attached again. Set `repeat` first.
+    void Restart();
     const String& GetEffectName() const { return effectName_; }
     bool IsFinished() const { return finished_; }
     bool IsStarted() const { return started_; }
@@ -38,6 +42,7 @@ private:
     bool started_;
     bool querySent_;
     bool finished_;
+    bool restart_;
     RefPtr<CoreUI::ParticleFinished> finishQuery_;
 };
 

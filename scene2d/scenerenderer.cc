@@ -31,7 +31,7 @@ void SceneRenderer::AddElementRecord(int32_t, const float2[4], const float4[4], 
 void SceneRenderer::AddQuadRecord(int32_t, int32_t, const float4[4], const float4&, float) {}
 
 void SceneRenderer::AddParticleRecord(int32_t, int32_t, const float4&, const float4&, const String&, bool, bool,
-                                      const float[6]) {}
+                                      const float[6], bool) {}
 
 void SceneRenderer::AddTextRecord(int32_t, int32_t, const float4&, const float4&, const String&, const float4&,
                                   const String&, int32_t, float) {}

@@ -36,8 +36,11 @@ public:
     /// Called to add a plain coloured quad.
     virtual void AddQuadRecord(int32_t id, int32_t layer, const float4 corners[4], const float4& colour,
                                float extra);
+    /// Called to add a particle effect or update the record with the same id; `restart`
+    /// starts a held record's effect anew, from its first particle.
     virtual void AddParticleRecord(int32_t id, int32_t layer, const float4& position, const float4& colour,
-                                   const String& effect, bool repeat, bool positionMode, const float values[6]);
+                                   const String& effect, bool repeat, bool positionMode, const float values[6],
+                                   bool restart);
     virtual void AddTextRecord(int32_t id, int32_t layer, const float4& position, const float4& size,
                                const String& text, const float4& colour, const String& font, int32_t format,
                                float rotation);

@@ -218,7 +218,10 @@ void InterfaceManagerBase::OnResetGame() {
 
 void InterfaceManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     if (!msg.IsValid()) return;
-    if (msg->CheckId(Q2DGameFeature::SetInterface::Id)) {
+    // Every entity enabled or disabled sends one: looked at first.
+    if (msg->CheckId(Actions::SetEnable::Id)) {
+        SendEnableToViews(msg);
+    } else if (msg->CheckId(Q2DGameFeature::SetInterface::Id)) {
         auto* setInterface = static_cast<Q2DGameFeature::SetInterface*>(msg.Get());
         if (!setInterface->interfaceName.IsEmpty()) SwitchInterface(InterfaceTypeFromName(setInterface->interfaceName));
         if (setInterface->visible) {
@@ -241,8 +244,6 @@ void InterfaceManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
         escapeAllowed_ = static_cast<Q2DGameFeature::SetEscape*>(msg.Get())->enabled;
     } else if (msg->CheckId(Q2DGameFeature::SetSurveyWindow::Id)) {
         ShowSurvey();
-    } else if (msg->CheckId(Actions::SetEnable::Id)) {
-        SendEnableToViews(msg);
     } else {
         SendToViews(msg);
     }
@@ -254,7 +255,9 @@ void InterfaceManagerBase::SendToViews(const RefPtr<Messaging::Message>& msg) {
 }
 
 void InterfaceManagerBase::SendEnableToViews(const RefPtr<Messaging::Message>& msg) {
-    // Every entity enabled or disabled in the scene sends one, and few views react to it.
+    // Every entity enabled or disabled in the scene sends one, and few views react to it:
+    // while no view has asked for it, it stops here.
+    if (entityEnableInterest_ <= 0) return;
     bool wanted = false;
     for (int32_t i = 0; i < views_.Size() && !wanted; i++) wanted = views_.ValueAtIndex(i)->WantsEntityEnable();
     if (!wanted) return;

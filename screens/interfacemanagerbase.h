@@ -116,6 +116,11 @@ public:
     void AddKeyListener(const RefPtr<Conditions::Condition>& listener);
     void RemoveKeyListener(const RefPtr<Conditions::Condition>& listener);
 
+    /// The views that have asked for entities' enable messages (see
+    /// ViewManager::SetWantsEntityEnable): while none has, such a message goes no further.
+    static void ChangeEntityEnableInterest(int32_t change) { entityEnableInterest_ += change; }
+    static int32_t GetEntityEnableInterest() { return entityEnableInterest_; }
+
     const RefPtr<BaseLoadingView>& GetLoadingView() const { return loadingView_; }
     const RefPtr<BasePauseView>& GetPauseView() const { return pauseView_; }
 
@@ -142,6 +147,8 @@ private:
     int32_t currentType_;
     int32_t previousType_;
     Array<RefPtr<Conditions::Condition>> keyListeners_;
+    // Views live on the main thread only.
+    static inline int32_t entityEnableInterest_ = 0;
 };
 
 VANTRIS_REGISTER_CLASS(InterfaceManagerBase);

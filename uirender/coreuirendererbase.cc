@@ -273,16 +273,9 @@ void CoreUIRendererBase::PrepareElement(const UIRenderData& record, RenderElemen
         }
     }
     switch (record.kind) {
-        case UIRenderData::Particle: {
-            if (!Magic::MagicServer::HasInstance()) break;
-            RefPtr<MagicParticle> emitter = Magic::MagicServer::Instance()->CreateParticle(
-                record.particleName, record.loop, record.positionMode, record.imageParams);
-            if (emitter && emitter->GetEmitter() != 0) {
-                particles_.Add(record.id, emitter);
-                emitter->SetRelativePosition(record.corners[0].x(), record.corners[0].y());
-            }
+        case UIRenderData::Particle:
+            CreateEmitter(record);
             break;
-        }
         case UIRenderData::Effect: {
             Factory* factory = Factory::Instance();
             Rtti* rtti = factory->FindRtti(record.effectClass);
@@ -304,6 +297,33 @@ void CoreUIRendererBase::PrepareElement(const UIRenderData& record, RenderElemen
     }
 }
 
+void CoreUIRendererBase::CreateEmitter(const UIRenderData& record) {
+    if (!Magic::MagicServer::HasInstance()) return;
+    RefPtr<MagicParticle> emitter = Magic::MagicServer::Instance()->CreateParticle(
+        record.particleName, record.loop, record.positionMode, record.imageParams);
+    if (emitter && emitter->GetEmitter() != 0) {
+        particles_.Add(record.id, emitter);
+        emitter->SetRelativePosition(record.corners[0].x(), record.corners[0].y());
+    }
+}
+
+void CoreUIRendererBase::RestartEmitter(const UIRenderData& record) {
+    // Made anew as for a new record: the effect starts from its first particle, and what
+    // shows is what a fresh record of it shows.
+    const int32_t p = particles_.FindIndex(record.id);
+    if (p != -1) {
+        particles_.ValueAtIndex(p)->Unload();
+        particles_.EraseAtIndex(p);
+    }
+    // The earlier play's end query is over with it; the sender asks again for the new one.
+    const int32_t q = particleQueries_.FindIndex(record.id);
+    if (q != -1) {
+        Answer(particleQueries_.ValueAtIndex(q).Get());
+        particleQueries_.EraseAtIndex(q);
+    }
+    CreateEmitter(record);
+}
+
 void CoreUIRendererBase::UpdateElement(const UIRenderData& record) {
     UpdateElementAt(record, IndexOfId(record.id));
 }
@@ -311,7 +331,9 @@ void CoreUIRendererBase::UpdateElement(const UIRenderData& record) {
 void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t index) {
     // An update for a record that is not held (flushed, or never added) changes nothing.
     if (index == -1) return;
-    if (records_.KeyAtIndex(index) == record.drawOrder) {
+    const bool restart = record.kind == UIRenderData::Particle && record.restart;
+    // A restarted effect goes behind the records of its draw order, as a new record does.
+    if (records_.KeyAtIndex(index) == record.drawOrder && !restart) {
         records_.ValueAtIndex(index).record = record;
     } else {
         RenderElement moved = records_.ValueAtIndex(index);
@@ -323,7 +345,9 @@ void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t ind
         held.drawOrder = record.drawOrder;
         held.serial = moved.serial;
     }
-    if (record.kind == UIRenderData::Particle) {
+    if (restart) {
+        RestartEmitter(record);
+    } else if (record.kind == UIRenderData::Particle) {
         const int32_t p = particles_.FindIndex(record.id);
         if (p != -1) {
             MagicParticle* emitter = particles_.ValueAtIndex(p).Get();

@@ -59,6 +59,11 @@ public:
     /// effect or video made; fills the (fresh) element to store.
     void PrepareElement(const CoreUI::UIRenderData& record, RenderElement& element);
     void UpdateElement(const CoreUI::UIRenderData& record);
+    /// The emitter of a particle record, kept under its id (none without a particle server
+    /// or an emitter in the effect).
+    void CreateEmitter(const CoreUI::UIRenderData& record);
+    /// A particle record updated with its restart flag: its emitter made anew.
+    void RestartEmitter(const CoreUI::UIRenderData& record);
     /// The update of the record held at `index` (-1: not held, nothing changes).
     void UpdateElementAt(const CoreUI::UIRenderData& record, int32_t index);
     void FlushElement(const CoreUI::UIRenderData& record, bool allowFade);

@@ -32,10 +32,11 @@ public:
         Collector()->AddQuad(id, layer, points, colour, extra);
     }
     void AddParticleRecord(int32_t id, int32_t layer, const float4& position, const float4& colour,
-                           const String& effect, bool repeat, bool positionMode, const float values[6]) override {
+                           const String& effect, bool repeat, bool positionMode, const float values[6],
+                           bool restart) override {
         Collector()->AddParticle(id, layer, Point(position), colour, effect, repeat, positionMode, ClampToInt(values[0]),
                                  ClampToInt(values[1]), ClampToInt(values[2]), ClampToInt(values[3]),
-                                 ClampToInt(values[4]), ClampToInt(values[5]));
+                                 ClampToInt(values[4]), ClampToInt(values[5]), restart);
     }
     void AddTextRecord(int32_t id, int32_t layer, const float4& position, const float4& size, const String& text,
                        const float4& colour, const String& font, int32_t format, float rotation) override {

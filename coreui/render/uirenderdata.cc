@@ -33,6 +33,7 @@ UIRenderData::UIRenderData()
       fadingIn(false),
       fadingOut(false),
       stopRequested(false),
+      restart(false),
       kind(ElementQuad),
       cornerUV{float2(0, 0), float2(0, 0), float2(0, 0), float2(0, 0)},
       visible(false),

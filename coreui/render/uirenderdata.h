@@ -90,6 +90,8 @@ public:
     bool fadingIn;
     bool fadingOut;
     bool stopRequested;
+    /// A particle record's update that starts its effect anew, from its first particle.
+    bool restart;
     int32_t kind;
     float2 cornerUV[4];
     point corners[4];

@@ -117,11 +117,12 @@ void UIRenderer::AddText(int32_t id, const int32_t& drawOrder, const point& topL
 void UIRenderer::AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
                              const float4& colour, const String& particleName, bool loop,
                              bool positionMode, int32_t p1, int32_t p2, int32_t p3, int32_t p4,
-                             int32_t p5, int32_t p6) {
+                             int32_t p5, int32_t p6, bool restart) {
     const int32_t params[6] = {p1, p2, p3, p4, p5, p6};
     Put(id, [&](UIRenderData& r) {
         r = UIRenderData::ParticleEffect(id, colour, drawOrder, position, ThreadId(), particleName, loop,
                                          positionMode, params);
+        r.restart = restart;
     });
 }
 

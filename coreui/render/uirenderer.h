@@ -42,7 +42,8 @@ public:
                  const String& fontName, const float4& colour, const String& text, int32_t align, float angle);
     void AddParticle(int32_t id, const int32_t& drawOrder, const point& position,
                      const float4& colour, const String& particleName, bool loop, bool positionMode,
-                     int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
+                     int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6,
+                     bool restart = false);
     void AddVideo(int32_t id, const int32_t& drawOrder, const point corners[4], const String& videoName,
                   const String& videoType, bool visible, const float4& colour, bool frozen, bool loop);
     void AddQuad(int32_t id, const int32_t& drawOrder, const point corners[4],

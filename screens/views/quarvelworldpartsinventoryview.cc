@@ -199,6 +199,7 @@ void QuarvelWorldPartsInventoryView::OnResetGame() {
     partTexts_.Clear();
     completeItems_.Clear();
     pictograms_.Clear();
+    SetWantsEntityEnable(false);
     completeTexts_.Clear();
     slotBases_.Clear();
     partCounts_.Clear();
@@ -228,6 +229,7 @@ void QuarvelWorldPartsInventoryView::ResetBar() {
         }
     }
     pictograms_.Clear();
+    SetWantsEntityEnable(false);
     flights_.Clear();
 }
 
@@ -244,6 +246,7 @@ void QuarvelWorldPartsInventoryView::ClearBar() {
         }
     }
     pictograms_.Clear();
+    SetWantsEntityEnable(false);
     flights_.Clear();
 }
 
@@ -284,6 +287,8 @@ void QuarvelWorldPartsInventoryView::AddPictogram(const RefPtr<CoreUI::Element>&
     const int32_t index = pictograms_.FindIndex(pictogram->GetId());
     if (index != -1) pictograms_.EraseAtIndex(index);
     pictograms_.Add(pictogram->GetId(), pictogram);
+    // A shown part's pictogram lights up again when its entity is enabled.
+    SetWantsEntityEnable(true);
     RefPtr<CoreUI::Canvas> canvas = GetCanvas();
     if (canvas.IsValid()) canvas->AddChild(pictogram);
 }
@@ -664,7 +669,6 @@ void QuarvelWorldPartsInventoryView::HandleMessage(const RefPtr<Messaging::Messa
     }
 }
 
-bool QuarvelWorldPartsInventoryView::WantsEntityEnable() const { return pictograms_.Size() > 0 || ViewManager::WantsEntityEnable(); }
 
 bool QuarvelWorldPartsInventoryView::OfferHintToParts() {
     RefPtr<Db::Reader> reader = LevelRows("_Instance_Item");

@@ -52,8 +52,6 @@ public:
     void LandBeforeInventorySave();
     void OnResetGame() override;
     void Show() override;
-    /// While parts are shown: an enabled part's pictogram lights up again.
-    bool WantsEntityEnable() const override;
 
     void AttachToInventory();
     bool IsAttachedToInventory() const { return attachedToInventory_; }

@@ -1,10 +1,18 @@
 #include "screens/views/viewmanager.h"
 
+#include "screens/interfacemanagerbase.h"
+
 VANTRIS_IMPLEMENT_CLASS(ViewManager, "VIEW", Game::Manager)
 
 ViewManager::ViewManager() : shown_(false), titleCursor_(-1), windowCursor_(-1) {}
 
-ViewManager::~ViewManager() = default;
+ViewManager::~ViewManager() { SetWantsEntityEnable(false); }
+
+void ViewManager::SetWantsEntityEnable(bool wants) {
+    if (wants == wantsEntityEnable_) return;
+    wantsEntityEnable_ = wants;
+    InterfaceManagerBase::ChangeEntityEnableInterest(wants ? 1 : -1);
+}
 
 void ViewManager::OnDeactivate() {
     Game::Manager::OnDeactivate();
@@ -102,6 +110,7 @@ void ViewManager::SetHideReleasesTexture(bool release) {
 }
 
 bool ViewManager::WantsEntityEnable() const {
+    if (wantsEntityEnable_) return true;
     for (const RefPtr<ViewManager>& child : childViews_) {
         if (child->WantsEntityEnable()) return true;
     }

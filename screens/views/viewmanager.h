@@ -49,9 +49,9 @@ class ViewManager : public Game::Manager {
     virtual RefPtr<CoreUI::Window> FindWindow(const String& title) const;
     /// Whether the view reacts to an entity's enable message ("Actions::SetEnable"): the
     /// interface manager hands those, sent for every entity enabled or disabled, only to
-    /// views that do. Here: whether a child view wants it. A view that reacts to it in its
-    /// HandleMessage overrides this.
-    virtual bool WantsEntityEnable() const;
+    /// views that do. True while the view has asked for them (SetWantsEntityEnable) or a
+    /// child view wants them.
+    bool WantsEntityEnable() const;
 
     /// Hands the child the windows of its wanted titles (found with this view's FindWindow;
     /// missing ones skipped), appends it to the child views and activates it.
@@ -72,6 +72,9 @@ class ViewManager : public Game::Manager {
 
 protected:
     void SetShown(bool shown) { shown_ = shown; }
+    /// A view that reacts to entities' enable messages asks for them while it does; the
+    /// interface manager counts the views that ask, so a message nobody wants stops there.
+    void SetWantsEntityEnable(bool wants);
 
 private:
     Array<String> windowTitles_;
@@ -79,6 +82,7 @@ private:
     bool shown_;
     int32_t titleCursor_;
     int32_t windowCursor_;
+    bool wantsEntityEnable_ = false;
     Array<RefPtr<CoreUI::Window>> windows_;
     Array<RefPtr<ViewManager>> childViews_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "coreui/render/messages/renderuielements.h"
+#include "coreui/render/messages/updateuielement.h"
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
 #include "tests/support/files.h"
@@ -33,7 +34,7 @@ TEST(SceneForwarderTest, RecordsReachTheCollectorAsTheirKind) {
                                0);
     const float values[6] = {1, 2, 3, 4, 5, 6};
     forwarder.AddParticleRecord(2, 5, float4(0.25f, 0.5f, 0, 1), float4(1, 1, 1, 1), "sparkle", true, false,
-                                values);
+                                values, false);
     const float4 video[4] = {float4(10, 20, 0, 1), float4(10, 276, 0, 1), float4(266, 276, 0, 1),
                              float4(266, 20, 0, 1)};
     forwarder.AddVideoRecord(3, 6, video, "video:talker/talker.ogv", "talker", true, float4(1, 1, 1, 1), false,
@@ -53,6 +54,18 @@ TEST(SceneForwarderTest, RecordsReachTheCollectorAsTheirKind) {
     EXPECT_EQ(records[2].kind, CoreUI::UIRenderData::Video);
     EXPECT_EQ(records[2].videoType, "talker");
     EXPECT_FLOAT_EQ(records[2].corners[2].x(), 266.0f);  // virtual-screen pixels
+    EXPECT_FALSE(records[1].restart);
+
+    // A restart of the held effect goes to the renderer as its update.
+    forwarder.AddParticleRecord(2, 5, float4(0.75f, 0.5f, 0, 1), float4(1, 1, 1, 1), "sparkle", true, false,
+                                values, true);
+    collector->Flush();
+    ASSERT_GE(collector->sent.size(), 2u);
+    ASSERT_TRUE(collector->sent[1]->CheckId(CoreUI::UpdateUIElement::Id));
+    const auto& updates = static_cast<CoreUI::UpdateUIElement*>(collector->sent[1].Get())->records;
+    ASSERT_EQ(updates.Size(), 1);
+    EXPECT_TRUE(updates[0].restart);
+    EXPECT_FLOAT_EQ(updates[0].corners[0].x(), 0.75f);
 }
 
 TEST(SceneForwarderTest, TextsAreMeasuredWithTheirFont) {

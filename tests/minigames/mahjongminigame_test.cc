@@ -387,6 +387,15 @@ TEST_F(MahjongTest, EffectsMarkTheClickedTileAndTheFoundPairAndOneClickEffectLiv
     EXPECT_EQ(AttachedEffects("mahjong_found"), 2);
     Steps(3, 0.3);
     EXPECT_EQ(AttachedEffects("mahjong_click"), 0);
+    // One click effect serves every click: moved to the next tile clicked and played anew.
+    RefPtr<Q2D::Q2DParticleEntity> effect = Game()->GetClickEffect();
+    ClickTile(3);
+    ClickTile(4);
+    EXPECT_EQ(Game()->GetClickEffect(), effect);
+    EXPECT_EQ(AttachedEffects("mahjong_click"), 1);
+    EXPECT_FALSE(effect->IsStarted()) << "a new play, not yet drawn";
+    Steps(3, 0.3);
+    EXPECT_EQ(AttachedEffects("mahjong_click"), 0);
 }
 
 TEST_F(MahjongTest, SkipDuringAPendingPairFinishesAtOnceAndLeavesThePairTurnedOver) {

@@ -118,14 +118,24 @@ TEST_F(MiniGamesManagerTest, OnlyTheOneRunningGameOfTheLevelGetsTheRoutedMessage
     // An entity's enable message, sent for every entity enabled or disabled, reaches the
     // level's game only when that game takes it; one on another level does not count.
     auto enable = [&] { Send(RefPtr<Messaging::Message>(Actions::SetEnable::Create())); };
+    const int32_t takers = MiniGamesManagerBase::GetEntityEnableTakers();
     Log().clear();
     enable();
-    Game("TestGame")->takesEnable = true;
+    Game("TestGame")->TakeEnable(true);
     enable();
     EXPECT_TRUE(Matching(" got ").empty());
-    Game("testGame")->takesEnable = true;
+    Game("testGame")->TakeEnable(true);
+    Game("testGame")->TakeEnable(true);  // asking twice counts once
+    EXPECT_EQ(MiniGamesManagerBase::GetEntityEnableTakers(), takers + 2);
     enable();
     EXPECT_EQ(Matching(" got "), (std::vector<std::string>{"testGame got Actions::SetEnable"}));
+    Log().clear();
+    Game("testGame")->TakeEnable(false);
+    Game("TestGame")->TakeEnable(false);
+    EXPECT_EQ(MiniGamesManagerBase::GetEntityEnableTakers(), takers);
+    enable();
+    EXPECT_TRUE(Matching(" got ").empty()) << "no game takes it any more";
+    Game("testGame")->TakeEnable(true);
 
     // A second running game on the level: the routed messages, drops and drag stops reach
     // nobody; the hint question still reaches every running game, on every level.

@@ -127,9 +127,7 @@ public:
         ParseHiddenItems(reader->GetString(Attr::ItemsState));
     }
     void SetHandlesDrops(bool value) { handlesDrops = value; }
-    bool TakesEntityEnable() const override { return takesEnable; }
-
-    bool takesEnable = false;
+    void TakeEnable(bool takes) { SetTakesEntityEnable(takes); }
 
     int frames = 0;
     std::function<void()> onFrame;

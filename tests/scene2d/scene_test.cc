@@ -318,6 +318,47 @@ TEST_F(SceneEntityKindsTest, ParticleRecordMovesAndEnds) {
     EXPECT_EQ(stage->GetEntities().Size(), 1);  // stays in the list, doing nothing
 }
 
+// A restart plays the effect anew under its id: the renderer gets the record again with
+// the restart flag, and the end of the new play is asked for with a new query.
+TEST_F(SceneEntityKindsTest, ARestartedParticleIsSentAgainToStartAnew) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DParticleEntity> spark = Q2D::Q2DParticleEntity::Create();
+    spark->SetEffectName("spark");
+    spark->repeat = false;
+    spark->SetTransform(SceneServerTest::At(512, 384, 3));
+    stage->AttachEntity(spark.Cast<Q2DEntity>());
+    server->OnFrame();
+    server->OnFrame();
+    ASSERT_EQ(renderer.particles.size(), 1u);
+    EXPECT_FALSE(renderer.particleRestarts[0]);
+    ASSERT_EQ(renderer.queries.size(), 1u);
+
+    spark->SetTransform(SceneServerTest::At(0, 0, 3));
+    spark->Restart();
+    server->OnFrame();
+    ASSERT_EQ(renderer.particles.size(), 2u);
+    EXPECT_TRUE(renderer.particleRestarts[1]);
+    EXPECT_EQ(renderer.particlePosition, float4(0, 0, 0, 1));
+    server->OnFrame();
+    ASSERT_EQ(renderer.queries.size(), 2u) << "the new play asks with a query of its own";
+    EXPECT_NE(renderer.queries[0], renderer.queries[1]);
+    Answer(renderer.queries[0]);  // the earlier play's answer ends nothing
+    server->OnFrame();
+    EXPECT_FALSE(spark->IsFinished());
+    Answer(renderer.queries[1]);
+    server->OnFrame();
+    EXPECT_TRUE(spark->IsFinished());
+
+    // Off the stage the record is gone: attached again, it is sent as a new one.
+    stage->RemoveEntity(spark.Cast<Q2DEntity>());
+    spark->Restart();
+    stage->AttachEntity(spark.Cast<Q2DEntity>());
+    server->OnFrame();
+    ASSERT_EQ(renderer.particles.size(), 3u);
+    EXPECT_FALSE(renderer.particleRestarts[2]);
+    EXPECT_FALSE(spark->IsFinished());
+}
+
 TEST_F(SceneEntityKindsTest, TextMeasuresOnlyWhenDirty) {
     RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
     RefPtr<Q2D::Q2DText> text = Q2D::Q2DText::Create();

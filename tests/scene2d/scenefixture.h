@@ -43,8 +43,9 @@ public:
         for (int i = 0; i < 4; i++) quadCorners[i] = corners[i];
     }
     void AddParticleRecord(int32_t id, int32_t layer, const float4& position, const float4&, const String& effect,
-                           bool, bool, const float[6]) override {
+                           bool, bool, const float[6], bool restart) override {
         particles.push_back(id);
+        particleRestarts.push_back(restart);
         particleLayer = layer;
         particlePosition = position;
         particleEffect = effect.AsCharPtr();
@@ -72,6 +73,7 @@ public:
 
     std::vector<Element> elements;
     std::vector<int32_t> quads, particles, texts, videos, effects, removed;
+    std::vector<bool> particleRestarts;
     std::vector<std::string> textures;
     std::vector<RefPtr<Messaging::Message>> queries;
     int32_t quadLayer = 0, particleLayer = 0, videoLayer = 0, measured = 0;

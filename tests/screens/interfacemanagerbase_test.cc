@@ -51,16 +51,14 @@ class ProbeScreen : public ViewContainer {
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
         Log().push_back(std::string(GetName().AsCharPtr()) + " got " + msg->GetTypeRecord()->GetName().AsCharPtr());
     }
-    bool WantsEntityEnable() const override { return wantsEnable || ViewContainer::WantsEntityEnable(); }
+    void WantEnable(bool wants) { SetWantsEntityEnable(wants); }
     bool blocked = false;
-    bool wantsEnable = false;
 };
 
 // A part of a screen that may want entities' enable messages.
 class ProbeChildView : public ViewManager {
     VANTRIS_DECLARE_CLASS(ProbeChildView)
-    bool WantsEntityEnable() const override { return wantsEnable; }
-    bool wantsEnable = false;
+    void WantEnable(bool wants) { SetWantsEntityEnable(wants); }
 };
 
 // Counts the key messages it is handed.
@@ -246,18 +244,29 @@ TEST_F(InterfaceManagerTest, SetInterfaceWithoutANameShowsOrHidesTheCurrentScree
 
 TEST_F(InterfaceManagerTest, AnEntitysEnableMessageReachesOnlyTheScreensThatWantIt) {
     Activate();
+    const int32_t interest = InterfaceManagerBase::GetEntityEnableInterest();
     Send(Actions::SetEnable::Create());
     EXPECT_TRUE(Log().empty()) << "no screen wants it";
     // A screen wants it itself or for a child view, to which it hands it on.
-    Probe(InterfaceManagerBase::Credits)->wantsEnable = true;
+    Probe(InterfaceManagerBase::Credits)->WantEnable(true);
     RefPtr<ScreensTest::ProbeChildView> child = ScreensTest::ProbeChildView::Create();
     Probe(InterfaceManagerBase::PlayScreen)->AddChildView(child.Cast<ViewManager>());
     Send(Actions::SetEnable::Create());
     EXPECT_EQ(Log(), (std::vector<std::string>{"credits got Actions::SetEnable"}));
     Log().clear();
-    child->wantsEnable = true;
+    child->WantEnable(true);
+    child->WantEnable(true);  // asking twice counts once
+    EXPECT_EQ(InterfaceManagerBase::GetEntityEnableInterest(), interest + 2);
     Send(Actions::SetEnable::Create());
     EXPECT_EQ(Log(), (std::vector<std::string>{"play got Actions::SetEnable", "credits got Actions::SetEnable"}));
+    // Once the views stop asking (or are gone), the message reaches no screen again.
+    Log().clear();
+    Probe(InterfaceManagerBase::Credits)->WantEnable(false);
+    child = nullptr;
+    Probe(InterfaceManagerBase::PlayScreen)->OnDeactivate();
+    EXPECT_EQ(InterfaceManagerBase::GetEntityEnableInterest(), interest) << "a view let go of stops asking";
+    Send(Actions::SetEnable::Create());
+    EXPECT_TRUE(Log().empty());
     // Other messages still reach every screen.
     Log().clear();
     Send(Q2DGameFeature::HidePauseScreen::Create());

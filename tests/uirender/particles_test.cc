@@ -120,6 +120,73 @@ TEST_F(ParticleTest, EmittersDrawOnlyWithLoadedTexturesAndBreakBatchesByFrame) {
     }
 }
 
+// Live particles of the renderer's emitter for a record id (0 without one).
+uint32_t LiveParticles(const CoreUI::CoreUIRenderer& renderer, int32_t id) {
+    const int32_t index = renderer.GetParticles().FindIndex(id);
+    if (index == -1) return 0;
+    const HM_EMITTER emitter = renderer.GetParticles().ValueAtIndex(index)->GetEmitter();
+    uint32_t live = 0;
+    for (int type = 0; type < Magic_GetParticlesTypeCount(emitter); type++) {
+        Magic_LockParticlesType(emitter, type);
+        MAGIC_PARTICLE_ARRAYS arrays;
+        Magic_GetParticleArrays(&arrays);
+        live += arrays.count;
+        Magic_UnlockParticlesType();
+    }
+    return live;
+}
+
+// A particle record updated with its restart flag plays its effect anew from the first
+// particle: a new emitter, step for step what a new record of the effect shows, and the end
+// query of the earlier play answered so the new play's query can wait for its own end.
+TEST_F(ParticleTest, ARestartedRecordPlaysItsEffectAnewAsANewRecordWould) {
+    RefPtr<CoreUI::CoreUIRenderer> renderer = CoreUI::CoreUIRenderer::Create();
+    renderer->Open();
+    const int32_t params[6] = {};
+    CoreUI::UIRenderData spark = CoreUI::UIRenderData::ParticleEffect(2, float4(1, 1, 1, 1), 2, point(0.5f, 0.5f, 0),
+                                                                      1, "sparkle", false, false, params);
+    Array<CoreUI::UIRenderData> records;
+    records.Append(spark);
+    renderer->SetRenderElements(records);
+    double time = 0.0;
+    auto step = [&] { renderer->Update(0, time += 0.05); };
+    step();
+    for (int i = 0; i < 4; i++) step();
+    ASSERT_GT(LiveParticles(*renderer, 2), 0u);
+    const HM_EMITTER before = renderer->GetParticles()[2]->GetEmitter();
+    RefPtr<CoreUI::ParticleFinished> earlier = CoreUI::ParticleFinished::Create();
+    earlier->id = 2;
+    renderer->OnParticleFinished(earlier);
+
+    // Restarted at another place while a new record of the same effect arrives.
+    spark.restart = true;
+    spark.corners[0] = point(0.25f, 0.5f, 0);
+    Array<CoreUI::UIRenderData> changed;
+    changed.Append(spark);
+    renderer->UpdateElements(changed);
+    records.Clear();
+    records.Append(CoreUI::UIRenderData::ParticleEffect(3, float4(1, 1, 1, 1), 2, point(0.75f, 0.5f, 0), 1, "sparkle",
+                                                        false, false, params));
+    renderer->SetRenderElements(records);
+    EXPECT_NE(renderer->GetParticles()[2]->GetEmitter(), before);
+    EXPECT_EQ(LiveParticles(*renderer, 2), 0u) << "from its first particle";
+    EXPECT_TRUE(earlier->Handled());
+    RefPtr<CoreUI::ParticleFinished> query = CoreUI::ParticleFinished::Create();
+    query->id = 2;
+    renderer->OnParticleFinished(query);
+    // Within the emission (400 ms, no particle older than its shortest life) the two count
+    // the same particles at every step.
+    for (int i = 0; i < 7; i++) {
+        step();
+        EXPECT_EQ(LiveParticles(*renderer, 2), LiveParticles(*renderer, 3)) << "step " << i;
+    }
+    EXPECT_GT(LiveParticles(*renderer, 2), 0u);
+    EXPECT_FALSE(query->Handled()) << "the new play has not ended";
+    for (int i = 0; i < 40 && !query->Handled(); i++) step();
+    EXPECT_TRUE(query->Handled() && query->finished);
+    renderer->Close();
+}
+
 TEST_F(ParticleTest, AFileWithoutAnEmitterGivesNoElementEmitter) {
     // Only the header and the end tag: loaded, but without an emitter.
     TestSupport::WriteBytes(temp.File("export_win32/q2dmodels/particles/empty.mpt"),

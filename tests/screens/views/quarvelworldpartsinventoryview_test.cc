@@ -14,6 +14,7 @@
 #include "game/messages/q2dgamefeature/inventorysaving.h"
 #include "game/messages/q2dgamefeature/startaddingitemtoinventorymsg.h"
 #include "managers/inventorymanager.h"
+#include "screens/interfacemanagerbase.h"
 #include "screens/views/quarvelworldinventoryview.h"
 #include "screens/views/quarvelworldplayscreenview.h"
 #include "tests/screens/views/playscreenfixture.h"
@@ -135,12 +136,19 @@ TEST_F(PartsTest, ItListensToTheInventoryFromActivationNotOnlyOnceShown) {
 // bar wants it while it shows parts (an enabled part's pictogram lights up again), and the
 // play screen for the bar among its child views.
 TEST_F(PartsTest, ItWantsTheEntitiesEnableMessagesWhileItShowsParts) {
+    const int32_t interest = InterfaceManagerBase::GetEntityEnableInterest();
     EXPECT_FALSE(parts->WantsEntityEnable());
     EXPECT_FALSE(playScreen->WantsEntityEnable());
     Pictogram("gem_1", 350, 680);
+    Pictogram("gem_2", 410, 680);
     EXPECT_TRUE(parts->WantsEntityEnable());
+    EXPECT_EQ(InterfaceManagerBase::GetEntityEnableInterest(), interest + 1) << "the manager counts the bar once";
     playScreen->AddChildView(parts.Cast<ViewManager>());
     EXPECT_TRUE(playScreen->WantsEntityEnable());
+    // A new game empties the bar: it asks for them no more.
+    parts->OnResetGame();
+    EXPECT_FALSE(playScreen->WantsEntityEnable());
+    EXPECT_EQ(InterfaceManagerBase::GetEntityEnableInterest(), interest);
 }
 
 TEST_F(PartsTest, APartBelongsToTheItemBeforeItsNumber) {

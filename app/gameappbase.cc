@@ -1,10 +1,14 @@
 #include "app/gameappbase.h"
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include "app/instancelock.h"
 #include "app/quitsignals.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "foundation/system/crashdump.h"
+#include "game/basegamefeatureunit.h"
 #include "game/userprofile.h"
 
 VANTRIS_IMPLEMENT_SINGLETON(GameAppBase)
@@ -21,6 +25,27 @@ void CloseAndRelease(RefPtr<T>& server) {
     server->Close();
     server = nullptr;
 }
+
+// The main thread's clocks around a frame: wall time, the thread's CPU time (other
+// threads' work is not the frame's) and its minor page faults (fresh memory touched).
+struct FrameCost {
+    double wall = 0;
+    double cpu = 0;
+    long pageFaults = 0;
+
+    static FrameCost Now() {
+        FrameCost cost;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        cost.wall = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        cost.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        cost.pageFaults = usage.ru_minflt + usage.ru_majflt;
+        return cost;
+    }
+};
 
 }  // namespace
 
@@ -252,9 +277,14 @@ void GameAppBase::Run() {
 }
 
 bool GameAppBase::RunFrame() {
-    // "-frames N": request "Exit" after N frames, for runs without a window.
-    if (frames_ == 0) frameLimit_ = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
+    if (frames_ == 0) {
+        // "-frames N": request "Exit" after N frames, for runs without a window.
+        frameLimit_ = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
+        // "-frametimes N": print the time of the N frames after each level load.
+        frameTimes_ = args_.HasArg("-frametimes") ? args_.GetInt("-frametimes") : 0;
+    }
     if (currentState_ == kExitState) return false;
+    const FrameCost start = framesToTime_ > 0 ? FrameCost::Now() : FrameCost();
     // SIGINT, SIGTERM or SIGHUP: closed like the window, through the quit flag.
     if (App::QuitSignals::Received() != 0 && !quitSignalSeen_ && gameServer_) {
         quitSignalSeen_ = true;
@@ -264,6 +294,21 @@ bool GameAppBase::RunFrame() {
     if (coreServer_) coreServer_->Trigger();
     if (gameServer_) gameServer_->OnFrame();
     frames_++;
+    if (framesToTime_ > 0) {
+        const FrameCost end = FrameCost::Now();
+        framesToTime_--;
+        Print("GameApp: frame %d after the level load: %.1f ms wall, %.1f ms CPU, %ld page faults\n",
+              frameTimes_ - framesToTime_, (end.wall - start.wall) * 1e3, (end.cpu - start.cpu) * 1e3,
+              end.pageFaults - start.pageFaults);
+    }
+    if (frameTimes_ > 0) {
+        // The frame that loaded a level is not timed: its load is logged on its own.
+        const BaseGameFeatureUnit* unit = BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance() : nullptr;
+        if (unit && unit->GetLevelLoadCount() != levelLoadsSeen_) {
+            levelLoadsSeen_ = unit->GetLevelLoadCount();
+            framesToTime_ = frameTimes_;
+        }
+    }
     if (currentState_ == kExitState) return false;
     if (!currentState_.IsEmpty()) {
         RefPtr<App::StateHandler> handler = FindStateHandler(currentState_);

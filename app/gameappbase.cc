@@ -1,5 +1,6 @@
 #include "app/gameappbase.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -47,6 +48,17 @@ struct FrameCost {
     }
 };
 
+// A level switch frees tens of megabytes (the last level's entities and records) and the
+// next level takes as much again. By default the C library maps each large block fresh
+// and hands freed memory back to the system, so every switch (and the frames after it,
+// whose tables grow to the new level) pays a page fault for every page it touches again.
+// Kept, freed memory is reused: blocks below 64 MB come from the heap, and up to 256 MB
+// of free heap stays with the process.
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+}
+
 }  // namespace
 
 GameAppBase::GameAppBase()
@@ -91,6 +103,7 @@ void GameAppBase::ParseAppNameArg() {
 
 bool GameAppBase::Open() {
     isOpen_ = true;
+    KeepFreedMemory();
     // A fatal error of an installed game, whose folder the player cannot write, leaves its
     // crash dump in the user data folder.
     SetCrashDumpFallbackFolder(App::InstanceLock::UserDataFolder(companyName_, appId_).AsCharPtr());
@@ -282,9 +295,13 @@ bool GameAppBase::RunFrame() {
         frameLimit_ = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
         // "-frametimes N": print the time of the N frames after each level load.
         frameTimes_ = args_.HasArg("-frametimes") ? args_.GetInt("-frametimes") : 0;
+        // A level loaded while the game opened is followed like one loaded by a frame.
+        const BaseGameFeatureUnit* unit = BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance() : nullptr;
+        levelLoadsSeen_ = unit ? unit->GetLevelLoadCount() : 0;
+        if (levelLoadsSeen_ > 0) framesToTime_ = frameTimes_;
     }
     if (currentState_ == kExitState) return false;
-    const FrameCost start = framesToTime_ > 0 ? FrameCost::Now() : FrameCost();
+    const FrameCost start = frameTimes_ > 0 ? FrameCost::Now() : FrameCost();
     // SIGINT, SIGTERM or SIGHUP: closed like the window, through the quit flag.
     if (App::QuitSignals::Received() != 0 && !quitSignalSeen_ && gameServer_) {
         quitSignalSeen_ = true;
@@ -294,19 +311,21 @@ bool GameAppBase::RunFrame() {
     if (coreServer_) coreServer_->Trigger();
     if (gameServer_) gameServer_->OnFrame();
     frames_++;
-    if (framesToTime_ > 0) {
-        const FrameCost end = FrameCost::Now();
-        framesToTime_--;
-        Print("GameApp: frame %d after the level load: %.1f ms wall, %.1f ms CPU, %ld page faults\n",
-              frameTimes_ - framesToTime_, (end.wall - start.wall) * 1e3, (end.cpu - start.cpu) * 1e3,
-              end.pageFaults - start.pageFaults);
-    }
     if (frameTimes_ > 0) {
-        // The frame that loaded a level is not timed: its load is logged on its own.
+        const FrameCost end = FrameCost::Now();
+        const double wall = (end.wall - start.wall) * 1e3;
+        const double cpu = (end.cpu - start.cpu) * 1e3;
+        const long faults = end.pageFaults - start.pageFaults;
         const BaseGameFeatureUnit* unit = BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance() : nullptr;
         if (unit && unit->GetLevelLoadCount() != levelLoadsSeen_) {
             levelLoadsSeen_ = unit->GetLevelLoadCount();
             framesToTime_ = frameTimes_;
+            Print("GameApp: the frame that loaded the level: %.1f ms wall, %.1f ms CPU, %ld page faults\n", wall, cpu,
+                  faults);
+        } else if (framesToTime_ > 0) {
+            framesToTime_--;
+            Print("GameApp: frame %d after the level load: %.1f ms wall, %.1f ms CPU, %ld page faults\n",
+                  frameTimes_ - framesToTime_, wall, cpu, faults);
         }
     }
     if (currentState_ == kExitState) return false;

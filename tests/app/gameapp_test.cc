@@ -428,7 +428,8 @@ TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {
     EXPECT_EQ(DbTest::Sqlite(home.WorldFile(), "SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|B");
 }
 
-// "-frametimes N" times the N frames after each level load, and only those.
+// "-frametimes N" times the N frames after each level load (and the loading frame), and
+// only those.
 TEST(GameApp, FrameTimesFollowEachLevelLoad) {
     GameHome home;
     ChildResult run = RunInChild([] { RunGame("-frames 12 -level A -frametimes 2"); });
@@ -446,6 +447,10 @@ TEST(GameApp, FrameTimesFollowEachLevelLoad) {
     ASSERT_NE(afterA, std::string::npos) << run.output;
     EXPECT_NE(run.output.find(second, afterA), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("GameApp: frame 3 after"), std::string::npos) << run.output;
+    // The frame that loaded A is told apart from the frames after it.
+    const size_t loading = run.output.find("GameApp: the frame that loaded the level: ", a);
+    ASSERT_NE(loading, std::string::npos) << run.output;
+    EXPECT_LT(loading, afterA);
     EXPECT_NE(run.output.find(" ms wall, ", afterA), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" ms CPU, ", afterA), std::string::npos) << run.output;
 }

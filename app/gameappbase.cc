@@ -1,10 +1,15 @@
 #include "app/gameappbase.h"
 
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+
 #include "app/instancelock.h"
 #include "app/quitsignals.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "foundation/system/crashdump.h"
+#include "game/basegamefeatureunit.h"
 #include "game/userprofile.h"
 
 VANTRIS_IMPLEMENT_SINGLETON(GameAppBase)
@@ -20,6 +25,38 @@ void CloseAndRelease(RefPtr<T>& server) {
     if (!server) return;
     server->Close();
     server = nullptr;
+}
+
+// The main thread's clocks around a frame: wall time, the thread's CPU time (other
+// threads' work is not the frame's) and its minor page faults (fresh memory touched).
+struct FrameCost {
+    double wall = 0;
+    double cpu = 0;
+    long pageFaults = 0;
+
+    static FrameCost Now() {
+        FrameCost cost;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        cost.wall = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        cost.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+        cost.pageFaults = usage.ru_minflt + usage.ru_majflt;
+        return cost;
+    }
+};
+
+// A level switch frees tens of megabytes (the last level's entities and records) and the
+// next level takes as much again. By default the C library maps each large block fresh
+// and hands freed memory back to the system, so every switch (and the frames after it,
+// whose tables grow to the new level) pays a page fault for every page it touches again.
+// Kept, freed memory is reused: blocks below 64 MB come from the heap, and up to 256 MB
+// of free heap stays with the process.
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 }  // namespace
@@ -66,6 +103,7 @@ void GameAppBase::ParseAppNameArg() {
 
 bool GameAppBase::Open() {
     isOpen_ = true;
+    KeepFreedMemory();
     // A fatal error of an installed game, whose folder the player cannot write, leaves its
     // crash dump in the user data folder.
     SetCrashDumpFallbackFolder(App::InstanceLock::UserDataFolder(companyName_, appId_).AsCharPtr());
@@ -252,9 +290,18 @@ void GameAppBase::Run() {
 }
 
 bool GameAppBase::RunFrame() {
-    // "-frames N": request "Exit" after N frames, for runs without a window.
-    if (frames_ == 0) frameLimit_ = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
+    if (frames_ == 0) {
+        // "-frames N": request "Exit" after N frames, for runs without a window.
+        frameLimit_ = args_.HasArg("-frames") ? args_.GetInt("-frames") : 0;
+        // "-frametimes N": print the time of the N frames after each level load.
+        frameTimes_ = args_.HasArg("-frametimes") ? args_.GetInt("-frametimes") : 0;
+        // A level loaded while the game opened is followed like one loaded by a frame.
+        const BaseGameFeatureUnit* unit = BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance() : nullptr;
+        levelLoadsSeen_ = unit ? unit->GetLevelLoadCount() : 0;
+        if (levelLoadsSeen_ > 0) framesToTime_ = frameTimes_;
+    }
     if (currentState_ == kExitState) return false;
+    const FrameCost start = frameTimes_ > 0 ? FrameCost::Now() : FrameCost();
     // SIGINT, SIGTERM or SIGHUP: closed like the window, through the quit flag.
     if (App::QuitSignals::Received() != 0 && !quitSignalSeen_ && gameServer_) {
         quitSignalSeen_ = true;
@@ -264,6 +311,23 @@ bool GameAppBase::RunFrame() {
     if (coreServer_) coreServer_->Trigger();
     if (gameServer_) gameServer_->OnFrame();
     frames_++;
+    if (frameTimes_ > 0) {
+        const FrameCost end = FrameCost::Now();
+        const double wall = (end.wall - start.wall) * 1e3;
+        const double cpu = (end.cpu - start.cpu) * 1e3;
+        const long faults = end.pageFaults - start.pageFaults;
+        const BaseGameFeatureUnit* unit = BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance() : nullptr;
+        if (unit && unit->GetLevelLoadCount() != levelLoadsSeen_) {
+            levelLoadsSeen_ = unit->GetLevelLoadCount();
+            framesToTime_ = frameTimes_;
+            Print("GameApp: the frame that loaded the level: %.1f ms wall, %.1f ms CPU, %ld page faults\n", wall, cpu,
+                  faults);
+        } else if (framesToTime_ > 0) {
+            framesToTime_--;
+            Print("GameApp: frame %d after the level load: %.1f ms wall, %.1f ms CPU, %ld page faults\n",
+                  frameTimes_ - framesToTime_, wall, cpu, faults);
+        }
+    }
     if (currentState_ == kExitState) return false;
     if (!currentState_.IsEmpty()) {
         RefPtr<App::StateHandler> handler = FindStateHandler(currentState_);

@@ -107,6 +107,12 @@ protected:
     int32_t frameLimit_ = 0;
     int32_t frames_ = 0;
     bool quitSignalSeen_ = false;
+    // "-frametimes N": the frames timed and printed after each level load (the loading
+    // frame itself is printed too), the ones still to print of the last load, and the load
+    // count last seen.
+    int32_t frameTimes_ = 0;
+    int32_t framesToTime_ = 0;
+    int32_t levelLoadsSeen_ = 0;
     RefPtr<Core::CoreServer> coreServer_;
     RefPtr<IO::GameContentServer> contentServer_;
     RefPtr<IO::IoServer> ioServer_;

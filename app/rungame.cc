@@ -60,6 +60,8 @@ String UsageText() {
     return String(
         "Usage: vantris [switches]\n"
         "  -frames N        run N frames (1 to 2147483647), then save and quit\n"
+        "  -frametimes N    print the wall and CPU time of the N frames after each\n"
+        "                   level load\n"
         "  -level A[,B...]  after the start, switch to each of these levels in turn\n"
         "  -layout A[,B...] show these interface layouts (export:ui/A) over the game\n"
         "  -appname TITLE   the application title\n"
@@ -79,18 +81,19 @@ int CheckCommandLine(const CmdLine& cmdLine, String& message) {
         message = UsageText();
         return 0;
     }
-    if (cmdLine.HasArg("-frames")) {
+    for (const char* name : {"-frames", "-frametimes"}) {
+        if (!cmdLine.HasArg(name)) continue;
         // Token 0 is the first switch: the value of the switch at token k is token k + 1.
-        const int32_t index = cmdLine.FindArg("-frames");
+        const int32_t index = cmdLine.FindArg(name);
         const bool hasValue = index < cmdLine.GetNumArgs();
         const String value = hasValue ? cmdLine.GetStringAtIndex(index) : String();
         int32_t count = 0;
         if (!ParseFrameCount(value, count)) {
             if (hasValue) {
-                message.Format("vantris: -frames needs a whole number from 1 to 2147483647, not '%s'\n",
+                message.Format("vantris: %s needs a whole number from 1 to 2147483647, not '%s'\n", name,
                                value.AsCharPtr());
             } else {
-                message = "vantris: -frames needs a whole number from 1 to 2147483647\n";
+                message.Format("vantris: %s needs a whole number from 1 to 2147483647\n", name);
             }
             message.Append(UsageText());
             return kExitUsage;

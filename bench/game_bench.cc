@@ -6,15 +6,14 @@
 //   the GL driver, SDL, X11 and the codecs, which are left out). When there are any, the
 //   run writes each place that made one with its call stack to the standard error, and
 //   "allocation_sites" counts the places;
-// - the first frame after loading a level of 10,000 or 30,000 entities (decorations with
-//   a picture, spread over the screen), as the player meets it after "Level loaded!",
+// - the first frame after loading a level of 10,000 or 30,000 entities (small decorations
+//   with a picture, spread over the screen), as the player meets it after "Level loaded!",
 //   against a steady frame of the same level (aim: under 20 ms). On Mesa's software
 //   rasteriser the frames of such a level are bound by filling the pictures' pixels.
 // The content is a copy of the built demo content (`build/home`) with the large levels
 // added to its world template; the saves go to a folder of their own.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -42,63 +41,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kHall = "demo_hall";
-constexpr int kCrowds[] = {10000, 30000};
 
 std::string CrowdLevel(int entities) { return "crowd_" + std::to_string(entities); }
 
-void Exec(sqlite3* db, const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::fprintf(stderr, "game bench content: %s\n", message ? message : "?");
-        sqlite3_free(message);
-        std::abort();
-    }
-}
-
-// Levels of `entities` decorations showing the hall's key picture on a grid over the
-// screen, visible and clickable, as a content author would add them.
-void AddCrowdLevels(const fs::path& gameDb) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open(gameDb.c_str(), &db) != SQLITE_OK) std::abort();
-    Exec(db, "BEGIN");
-    sqlite3_stmt* level = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO _Instance_Levels (Id, _Layers, Name, EnterCount, Textures, Q2DEnabled)"
-                           " VALUES (?1, '', ?1, 0, '', 0)", -1, &level, nullptr);
-    sqlite3_stmt* row = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics,"
-                       " Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable)"
-                       " VALUES (?1, ?2, ?2, ?3, '', ?4, 'scene/hall_key', 1, 1, ?5, '', 255, ?5, 0)",
-                       -1, &row, nullptr);
-    const float size[4] = {64, 32, 0, 0};
-    uint32_t serial = 0;
-    for (int entities : kCrowds) {
-        const std::string name = CrowdLevel(entities);
-        sqlite3_bind_text(level, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(level);
-        sqlite3_reset(level);
-        for (int i = 0; i < entities; i++) {
-            unsigned char guid[16] = {0x43, 0x52, 0x57, 0x44};
-            serial++;
-            std::memcpy(guid + 12, &serial, 4);
-            float transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-            transform[12] = float((i * 37) % 960);
-            transform[13] = float((i * 53) % 736);
-            transform[14] = float(1 + i % 50);
-            const std::string id = "crowd" + std::to_string(serial);
-            sqlite3_bind_blob(row, 1, guid, 16, SQLITE_TRANSIENT);
-            sqlite3_bind_text(row, 2, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(row, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(row, 4, transform, sizeof transform, SQLITE_TRANSIENT);
-            sqlite3_bind_blob(row, 5, size, sizeof size, SQLITE_TRANSIENT);
-            if (sqlite3_step(row) != SQLITE_DONE) std::abort();
-            sqlite3_reset(row);
-        }
-    }
-    sqlite3_finalize(level);
-    sqlite3_finalize(row);
-    Exec(db, "COMMIT");
-    sqlite3_close(db);
+// The levels of 10,000 and 30,000 small decorations spread over the screen that
+// tools/crowd-levels.sh adds to a copy of the content (the same levels as timed runs of
+// the program use).
+bool AddCrowdLevels(const fs::path& home) {
+    std::string command = "sh '";
+    command += VANTRIS_SOURCE_DIR;
+    command += "/tools/crowd-levels.sh' '";
+    command += home.string();
+    command += "'";
+    return std::system(command.c_str()) == 0;
 }
 
 // The game, opened once on the copied content and left open to the end of the process
@@ -114,7 +69,7 @@ struct Game {
         folder = fs::temp_directory_path() / ("vantris-game-bench-" + std::to_string(getpid()));
         fs::create_directories(folder);
         fs::copy(built, folder / "home", fs::copy_options::recursive);
-        AddCrowdLevels(folder / "home/export/db/game.db4");
+        if (!AddCrowdLevels(folder / "home")) return;
         static fs::path removed;
         removed = folder;
         std::atexit([] {

@@ -325,6 +325,7 @@ void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
         return;
     }
     loaderServer_->LoadLevel(level);
+    levelLoads_++;
     Print("\nLevel loaded!\n");
     CallServer(&Game::GameServer::Load);
 }

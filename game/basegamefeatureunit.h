@@ -81,6 +81,8 @@ public:
     const String& GetLevelToSwitch() const { return levelToSwitch_; }
     bool IsLoadScreenShown() const { return loadScreenShown_; }
     int32_t GetSwitchFrames() const { return switchFrames_; }
+    /// Levels loaded since activation; a change tells the main loop that a frame loaded one.
+    int32_t GetLevelLoadCount() const { return levelLoads_; }
 
     /// World database location of a profile: its folder followed by "/world.db4".
     static String WorldPathOf(const RefPtr<UserProfile>& profile);
@@ -126,6 +128,7 @@ private:
     String levelToSwitch_;
     bool loadScreenShown_;
     int32_t switchFrames_;
+    int32_t levelLoads_ = 0;
 };
 
 VANTRIS_REGISTER_CLASS(BaseGameFeatureUnit);

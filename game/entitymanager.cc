@@ -325,6 +325,13 @@ void EntityManager::BuildFrameLists() {
         frame.slots.Clear();
     }
     const int32_t count = activeEntities_.Size();
+    // Room for a call per entity at once: a new level adds thousands of entities, and
+    // growing step by step would copy each list several times into fresh memory. Room not
+    // written is never touched.
+    for (FrameList& frame : frameLists_) {
+        frame.properties.Reserve(count);
+        frame.slots.Reserve(count);
+    }
     for (int32_t i = 0; i < count; i++) {
         // The entities lie scattered over the heap: ask for the ones ahead early.
         if (i + kPrefetchDistance < count) __builtin_prefetch(activeEntities_[i + kPrefetchDistance].Get());

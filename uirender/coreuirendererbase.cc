@@ -104,7 +104,7 @@ void CoreUIRendererBase::Close() {
     isOpen_ = false;
     records_.Clear();
     flushedCount_ = 0;
-    heldIds_.clear();
+    heldIds_.Clear();
     clock_.Stop();
     for (int32_t i = 0; i < particles_.Size(); i++) particles_.ValueAtIndex(i)->Unload();
     particles_.Clear();
@@ -121,9 +121,9 @@ void CoreUIRendererBase::Compact() const {
 }
 
 int32_t CoreUIRendererBase::IndexOfId(int32_t id) const {
-    const auto found = heldIds_.find(id);
-    if (found == heldIds_.end()) return -1;
-    const HeldId& held = found->second;
+    const HeldId* found = heldIds_.Find(id);
+    if (found == nullptr) return -1;
+    const HeldId& held = *found;
     if (held.count > 1) {
         for (int32_t i = 0; i < records_.Size(); i++) {
             const RenderElement& element = records_.ValueAtIndex(i);
@@ -150,19 +150,19 @@ int32_t CoreUIRendererBase::IndexOfId(int32_t id) const {
 
 void CoreUIRendererBase::NoteHeld(RenderElement& element) {
     element.serial = nextSerial_++;
-    const auto [found, added] =
-        heldIds_.try_emplace(element.record.id, HeldId{element.record.drawOrder, element.serial, 1});
-    if (!added) found->second.count++;
+    bool added = false;
+    HeldId& held = heldIds_.Insert(element.record.id, HeldId{element.record.drawOrder, element.serial, 1}, added);
+    if (!added) held.count++;
 }
 
 void CoreUIRendererBase::Relocate(int32_t id) {
-    const auto found = heldIds_.find(id);
-    if (found == heldIds_.end() || found->second.count > 1) return;
+    HeldId* found = heldIds_.Find(id);
+    if (found == nullptr || found->count > 1) return;
     for (int32_t i = 0; i < records_.Size(); i++) {
         const RenderElement& element = records_.ValueAtIndex(i);
         if (!element.flushed && element.record.id == id) {
-            found->second.drawOrder = records_.KeyAtIndex(i);
-            found->second.serial = element.serial;
+            found->drawOrder = records_.KeyAtIndex(i);
+            found->serial = element.serial;
             return;
         }
     }
@@ -171,43 +171,56 @@ void CoreUIRendererBase::Relocate(int32_t id) {
 void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     int32_t fresh = 0;
     for (int32_t i = 0; i < all.Size(); i++)
-        if (!heldIds_.count(all[i].id)) fresh++;
+        if (!heldIds_.Contains(all[i].id)) fresh++;
     if (fresh == 0) return;
     if (fresh < 64) {
         for (int32_t i = 0; i < all.Size(); i++)
-            if (!heldIds_.count(all[i].id)) AddElement(all[i]);
+            if (!heldIds_.Contains(all[i].id)) AddElement(all[i]);
         return;
     }
     if (flushedCount_ > 0) Compact();
     // A level brings thousands of records at once, and inserting each into the middle of
     // the map would move the rest every time. The map is made again in one pass instead,
     // in the order adding them one by one gives: by draw order, and within one draw order
-    // the records held before first, then the new ones as they came.
-    const int32_t held = records_.Size();
-    std::vector<RenderElement> added;
-    added.reserve(size_t(fresh));
-    heldIds_.reserve(heldIds_.size() + size_t(fresh));  // no rehashing step by step
+    // the records held before first, then the new ones as they came. Each new record is
+    // noted (and stamped) in arrival order first, then written once, straight into its
+    // place in the new table.
+    heldIds_.Reserve(heldIds_.Size() + fresh);
+    arrivals_.clear();
+    arrivals_.reserve(size_t(fresh));
+    for (int32_t i = 0; i < all.Size(); i++) {
+        const UIRenderData& record = all[i];
+        bool added = false;
+        heldIds_.Insert(record.id, HeldId{record.drawOrder, nextSerial_, 1}, added);
+        if (!added) continue;  // held already, or a second record of an id in this list
+        arrivals_.push_back(Arrival{record.drawOrder, i, nextSerial_++});
+    }
+    std::stable_sort(arrivals_.begin(), arrivals_.end(),
+                     [](const Arrival& a, const Arrival& b) { return a.drawOrder < b.drawOrder; });
+    // The table of the last merge is kept (emptied) for this one: its memory is in use
+    // already, where a new table of a large level would touch fresh pages.
+    SortedMap<int32_t, RenderElement>& merged = mergeTable_;
+    merged.Clear();
+    merged.Reserve(records_.Size() + int32_t(arrivals_.size()));
+    merged.BeginBulkInsert();
     inBatch_ = true;
-    for (int32_t i = 0; i < all.Size(); i++)
-        if (!heldIds_.count(all[i].id)) PrepareElement(all[i], added.emplace_back());
+    int32_t held = 0;
+    for (const Arrival& arrival : arrivals_) {
+        for (; held < records_.Size() && records_.KeyAtIndex(held) <= arrival.drawOrder; held++)
+            merged.Add(KeyValuePair<int32_t, RenderElement>(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held))));
+        merged.Add(KeyValuePair<int32_t, RenderElement>(arrival.drawOrder, RenderElement()));
+        RenderElement& element = merged.ValueAtIndex(merged.Size() - 1);
+        element.serial = arrival.serial;
+        element.record = all[arrival.index];
+        ResolveElement(element);
+    }
+    for (; held < records_.Size(); held++)
+        merged.Add(KeyValuePair<int32_t, RenderElement>(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held))));
     inBatch_ = false;
     batchTexture_ = nullptr;
-    std::vector<std::pair<int32_t, int32_t>> order;  // draw order, source (held first, then added)
-    order.reserve(size_t(held) + added.size());
-    for (int32_t i = 0; i < held; i++) order.emplace_back(records_.KeyAtIndex(i), i);
-    for (size_t i = 0; i < added.size(); i++) order.emplace_back(added[i].record.drawOrder, held + int32_t(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    SortedMap<int32_t, RenderElement> merged;
-    merged.Reserve(int32_t(order.size()));
-    merged.BeginBulkInsert();
-    // The elements are moved over, each taken once (the old table is replaced).
-    for (const auto& [drawOrder, source] : order) {
-        RenderElement& element = source < held ? records_.ValueAtIndex(source) : added[size_t(source - held)];
-        merged.Add(KeyValuePair<int32_t, RenderElement>(int32_t(drawOrder), std::move(element)));
-    }
     merged.EndBulkInsert();  // in key order already: nothing moves
-    records_ = std::move(merged);
+    std::swap(records_, merged);
+    merged.Clear();
 }
 
 void CoreUIRendererBase::UpdateElements(const Array<UIRenderData>& changed) {
@@ -246,6 +259,11 @@ void CoreUIRendererBase::AddElement(const UIRenderData& record) {
 void CoreUIRendererBase::PrepareElement(const UIRenderData& record, RenderElement& element) {
     element.record = record;
     NoteHeld(element);
+    ResolveElement(element);
+}
+
+void CoreUIRendererBase::ResolveElement(RenderElement& element) {
+    const UIRenderData& record = element.record;
 
     const String& name = record.texture;
     if (name == LastLevelName) {
@@ -341,7 +359,7 @@ void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t ind
         moved.serial = nextSerial_++;  // behind the records of its new draw order
         records_.EraseAtIndex(index);
         records_.Add(record.drawOrder, moved);
-        HeldId& held = heldIds_.at(record.id);
+        HeldId& held = *heldIds_.Find(record.id);
         held.drawOrder = record.drawOrder;
         held.serial = moved.serial;
     }
@@ -447,9 +465,9 @@ void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade
     stored.flushed = true;
     stored.texture = nullptr;
     flushedCount_++;
-    const auto held = heldIds_.find(id);
-    if (--held->second.count == 0)
-        heldIds_.erase(held);
+    HeldId* held = heldIds_.Find(id);
+    if (--held->count == 0)
+        heldIds_.Erase(id);
     else
         Relocate(id);
 }

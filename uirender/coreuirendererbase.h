@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "coreui/render/messages/effectfinished.h"
 #include "coreui/render/messages/loadfinished.h"
@@ -23,6 +23,7 @@
 #include "render/device/rendertarget.h"
 #include "render/display/messages/linkelementtocursor.h"
 #include "render/display/messages/unlinkelementfromcursor.h"
+#include "uirender/heldidindex.h"
 #include "uirender/magicparticle.h"
 #include "uirender/pageleafeffectbase.h"
 #include "uirender/renderelement.h"
@@ -58,6 +59,9 @@ public:
     /// What adding a record takes besides storing it: its id noted, its texture, emitter,
     /// effect or video made; fills the (fresh) element to store.
     void PrepareElement(const CoreUI::UIRenderData& record, RenderElement& element);
+    /// PrepareElement after the record is in and its id noted: its texture, emitter,
+    /// effect or video made.
+    void ResolveElement(RenderElement& element);
     void UpdateElement(const CoreUI::UIRenderData& record);
     /// The emitter of a particle record, kept under its id (none without a particle server
     /// or an emitter in the effect).
@@ -165,14 +169,7 @@ protected:
     SortedMap<int32_t, CursorLink> cursorLinks_;
 
 private:
-    /// Where the record of an id sits: its draw order and arrival stamp, which find it in
-    /// the table by binary search, and how many records of the id are held (one, unless a
-    /// caller added an id twice; then the first in draw order is searched for).
-    struct HeldId {
-        int32_t drawOrder;
-        uint64_t serial;
-        int32_t count;
-    };
+    using HeldId = HeldIdIndex::HeldId;
 
     /// LoadTexture, giving the texture's index in the table (-1 for an empty name), so
     /// that adding a record looks its texture up once.
@@ -192,7 +189,19 @@ private:
     // in it until the next read compacts it.
     mutable SortedMap<int32_t, RenderElement> records_;
     mutable int32_t flushedCount_ = 0;
-    std::unordered_map<int32_t, HeldId> heldIds_;
+    // Where the record of each id sits: its draw order and arrival stamp, which find it in
+    // the table by binary search, and how many records of the id are held (one, unless a
+    // caller added an id twice; then the first in draw order is searched for).
+    HeldIdIndex heldIds_;
+    // A new record of a large batch: its draw order, index in the batch and arrival stamp.
+    struct Arrival {
+        int32_t drawOrder;
+        int32_t index;
+        uint64_t serial;
+    };
+    std::vector<Arrival> arrivals_;
+    // The table the next large batch is merged into, kept empty between batches.
+    SortedMap<int32_t, RenderElement> mergeTable_;
     uint64_t nextSerial_ = 1;
     // While a batch of new records is prepared: the last texture name looked up and its
     // texture, so that a run of records showing one picture looks its name up once.

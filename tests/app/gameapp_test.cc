@@ -428,6 +428,33 @@ TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {
     EXPECT_EQ(DbTest::Sqlite(home.WorldFile(), "SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|B");
 }
 
+// "-frametimes N" times the N frames after each level load (and the loading frame), and
+// only those.
+TEST(GameApp, FrameTimesFollowEachLevelLoad) {
+    GameHome home;
+    ChildResult run = RunInChild([] { RunGame("-frames 12 -level A -frametimes 2"); });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // The menu's load at start and the switch to A: two frames timed after each.
+    const std::string first = "GameApp: frame 1 after the level load: ";
+    const std::string second = "GameApp: frame 2 after the level load: ";
+    const size_t menu = run.output.find(first);
+    const size_t a = run.output.find("Switch to level: A");
+    ASSERT_NE(menu, std::string::npos) << run.output;
+    ASSERT_NE(a, std::string::npos) << run.output;
+    EXPECT_LT(menu, a);
+    EXPECT_NE(run.output.find(second), std::string::npos) << run.output;
+    const size_t afterA = run.output.find(first, a);
+    ASSERT_NE(afterA, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(second, afterA), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GameApp: frame 3 after"), std::string::npos) << run.output;
+    // The frame that loaded A is told apart from the frames after it.
+    const size_t loading = run.output.find("GameApp: the frame that loaded the level: ", a);
+    ASSERT_NE(loading, std::string::npos) << run.output;
+    EXPECT_LT(loading, afterA);
+    EXPECT_NE(run.output.find(" ms wall, ", afterA), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" ms CPU, ", afterA), std::string::npos) << run.output;
+}
+
 TEST(GameApp, OwnSwitchesAreChecked) {
     const struct {
         const char* line;
@@ -436,6 +463,7 @@ TEST(GameApp, OwnSwitchesAreChecked) {
         {"", -1},           {"-frames 3", -1},          {"-frames=2147483647", -1}, {"-level a -frames 1", -1},
         {"-frames abc", 2}, {"-frames 0", 2},           {"-frames -1", 2},          {"-frames", 2},
         {"-frames 12x", 2}, {"-frames 2147483648", 2},  {"-frames 99999999999999999999", 2},
+        {"-frametimes 3", -1}, {"-frametimes 0", 2}, {"-frametimes", 2}, {"-frames 4 -frametimes x", 2},
         {"-h", 0},          {"--help", 0},              {"-frames abc --help", 0},
         {"-h 600", -1},  // the display's height switch, not a request for help
     };
@@ -446,7 +474,7 @@ TEST(GameApp, OwnSwitchesAreChecked) {
         if (c.exitCode == -1) continue;
         EXPECT_NE(std::string(message.AsCharPtr()).find("Usage: vantris"), std::string::npos);
         if (c.exitCode == 2) {
-            EXPECT_NE(std::string(message.AsCharPtr()).find("-frames needs a whole number"), std::string::npos);
+            EXPECT_NE(std::string(message.AsCharPtr()).find(" needs a whole number"), std::string::npos);
         }
     }
     // The program ends with the code before anything is opened.

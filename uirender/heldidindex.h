@@ -1,0 +1,46 @@
+// HeldIdIndex: where the UI renderer's held record of each id sits (its draw order and
+// arrival stamp) and how many records of the id are held. An open-addressing table in one
+// block: a level brings thousands of ids in one frame, and a node per id cost an
+// allocation each; clearing keeps the block for the next level.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class HeldIdIndex {
+public:
+    struct HeldId {
+        int32_t drawOrder;
+        uint64_t serial;
+        int32_t count;  // 1, unless a caller added the id twice
+    };
+
+    /// The entry of `id`, or null. Valid until the next insertion or erasure.
+    HeldId* Find(int32_t id);
+    const HeldId* Find(int32_t id) const { return const_cast<HeldIdIndex*>(this)->Find(id); }
+    bool Contains(int32_t id) const { return Find(id) != nullptr; }
+    /// The entry of `id`, made from `held` when there is none; `added` tells which.
+    HeldId& Insert(int32_t id, const HeldId& held, bool& added);
+    /// Forgets `id`; an unknown id is ignored.
+    void Erase(int32_t id);
+    /// Room for `count` ids without growing.
+    void Reserve(int32_t count);
+    /// Forgets every id and keeps the room.
+    void Clear();
+    int32_t Size() const { return size_; }
+
+private:
+    struct Slot {
+        int32_t id = 0;
+        bool used = false;
+        HeldId held{};
+    };
+    /// The slot an id starts its search at.
+    uint32_t Home(int32_t id) const { return (uint32_t(id) * 2654435761u) >> shift_; }
+    void Rehash(uint32_t capacity);
+
+    std::vector<Slot> slots_;
+    uint32_t mask_ = 0;
+    int32_t shift_ = 32;
+    int32_t size_ = 0;
+};

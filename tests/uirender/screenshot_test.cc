@@ -57,13 +57,15 @@ protected:
         msg->records = records;
         graphics->Send(msg.Get());
     }
-    /// Finishes the textures that load through the IO thread.
+    /// Finishes the textures that load through the IO thread, however long a loaded machine
+    /// takes (a frame drawn before they are in would not match its reference).
     void WaitForLoads() {
-        for (int i = 0; i < 500; i++) {
+        for (int i = 0; i < 6000; i++) {
             Resources::ResourceManager::Instance()->Prepare();
             if (renderer->AllTexturesLoaded() && i > 2) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        FAIL() << "textures still loading after 60 s";
     }
     /// Completes what the first frames asked for (font pages, particle textures) through the
     /// IO thread, however long a loaded machine takes.

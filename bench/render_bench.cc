@@ -15,7 +15,9 @@
 #include <jpeglib.h>
 #include <png.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -52,6 +54,18 @@ struct Vertex {
     float x, y, z, r, g, b, a, u, v;
 };
 
+// Page faults of the process so far: a fresh page costs tens of microseconds on a loaded
+// machine, so a frame that takes new memory from the system shows it here.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+void CountFaults(benchmark::State& state, long since) {
+    state.counters["faults"] = benchmark::Counter(double(PageFaults() - since), benchmark::Counter::kAvgIterations);
+}
+
 std::filesystem::path ContentHome() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "home";
 }
@@ -87,6 +101,22 @@ std::vector<QuadPlace> Places() {
     for (int i = 0; i < kQuads; i++) places.push_back({(i * 37) % (1024 - kSide), (i * 53) % (768 - kSide), i / (kQuads / kTextures)});
     return places;
 }
+
+// Maps the game's 1024 x 768 picture into a back buffer of another size, scaled evenly and
+// centred as the game letterboxes it (and SDL's logical size does), to clip space.
+struct Letterbox {
+    float width, height, scale, offsetX, offsetY;
+    static Letterbox Of(int32_t w, int32_t h) {
+        const float scale = std::min(float(w) / 1024.0f, float(h) / 768.0f);
+        return {float(w), float(h), scale, (float(w) - 1024.0f * scale) / 2.0f, (float(h) - 768.0f * scale) / 2.0f};
+    }
+    float X(float x) const { return (offsetX + x * scale) / width * 2.0f - 1.0f; }
+    float Y(float y) const { return 1.0f - (offsetY + y * scale) / height * 2.0f; }
+};
+
+// The game's window, shown while its own side runs: the side that runs presents to the only
+// window on the screen (an X server skips drawing to a hidden or covered window).
+SDL_Window* GameWindow() { return static_cast<SDL_Window*>(Platform::GetWindowSystem()->GetNativeWindow()); }
 
 // The engine's graphics front on the real window layer, opened once.
 struct EngineScene {
@@ -146,7 +176,13 @@ std::unique_ptr<EngineScene>& SceneHolder() {
 }
 
 EngineScene& Scene() {
-    if (!SceneHolder()) SceneHolder() = std::make_unique<EngineScene>();
+    if (!SceneHolder()) {
+        SceneHolder() = std::make_unique<EngineScene>();
+        // Closed at exit before the window layer it opened (a later static, destroyed
+        // first) takes the GL context with it.
+        static const bool closedAtExit = std::atexit([] { SceneHolder().reset(); }) == 0;
+        (void)closedAtExit;
+    }
     return *SceneHolder();
 }
 
@@ -157,17 +193,22 @@ void BM_DeviceQuads(benchmark::State& state) {
         return;
     }
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    SDL_ShowWindow(GameWindow());
     Platform::GetWindowSystem()->CreateGpuContext(false);  // ours again after SDL's renderer
+    // The 1024 x 768 picture letterboxed into the back buffer, as the game draws it: under
+    // an X server the back buffer is the screen's size.
+    const Letterbox box = Letterbox::Of(device->GetBackBufferWidth(), device->GetBackBufferHeight());
     const std::vector<QuadPlace> places = Places();
     std::vector<Vertex> vertices;
     for (const QuadPlace& q : places) {
-        const float x0 = float(q.x) / 512.0f - 1.0f, x1 = float(q.x + kSide) / 512.0f - 1.0f;
-        const float y0 = 1.0f - float(q.y) / 384.0f, y1 = 1.0f - float(q.y + kSide) / 384.0f;
+        const float x0 = box.X(float(q.x)), x1 = box.X(float(q.x + kSide));
+        const float y0 = box.Y(float(q.y)), y1 = box.Y(float(q.y + kSide));
         const Vertex tl{x0, y0, 0, 1, 1, 1, 1, 0, 0}, tr{x1, y0, 0, 1, 1, 1, 1, 1, 0};
         const Vertex br{x1, y1, 0, 1, 1, 1, 1, 1, 1}, bl{x0, y1, 0, 1, 1, 1, 1, 0, 1};
         vertices.insert(vertices.end(), {tl, tr, br, tl, br, bl});
     }
     RefPtr<CoreGraphics::RenderTarget> target;
+    const long faults = PageFaults();
     for (auto _ : state) {
         // Every frame rewrites the vertices, as the interface renderer does.
         std::memcpy(scene.buffer->Map(Win360::D3D9VertexBuffer::MapWriteDiscard), vertices.data(),
@@ -193,6 +234,7 @@ void BM_DeviceQuads(benchmark::State& state) {
         device->EndFrame();
         device->Present();  // ends with the wait for the GPU
     }
+    CountFaults(state, faults);
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 BENCHMARK(BM_DeviceQuads)->Unit(benchmark::kMillisecond);
@@ -202,16 +244,24 @@ void BM_SdlRenderCopyQuads(benchmark::State& state) {
         state.SkipWithError("no OpenGL device");
         return;
     }
+    // The same picture: a shown window of the game's back buffer size in the game window's
+    // place, the 1024 x 768 picture letterboxed into it, bilinear filtering as our textures
+    // sample, no vertical sync.
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    const int32_t width = device->GetBackBufferWidth(), height = device->GetBackBufferHeight();
+    SDL_HideWindow(GameWindow());
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    // Bilinear filtering, as our textures sample: the same pixels on both sides.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Window* window = SDL_CreateWindow("reference", 0, 0, 1024, 768, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_Window* window = SDL_CreateWindow("reference", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
         state.SkipWithError(SDL_GetError());
         if (window) SDL_DestroyWindow(window);
+        SDL_ShowWindow(GameWindow());
         return;
     }
+    SDL_RenderSetLogicalSize(renderer, 1024, 768);
     std::vector<SDL_Texture*> textures;
     for (int t = 0; t < kTextures; t++) {
         SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
@@ -222,6 +272,7 @@ void BM_SdlRenderCopyQuads(benchmark::State& state) {
     }
     auto glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     const std::vector<QuadPlace> places = Places();
+    const long faults = PageFaults();
     for (auto _ : state) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -232,10 +283,12 @@ void BM_SdlRenderCopyQuads(benchmark::State& state) {
         SDL_RenderPresent(renderer);
         if (glFinish) glFinish();
     }
+    CountFaults(state, faults);
     state.SetItemsProcessed(state.iterations() * kQuads);
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
+    SDL_ShowWindow(GameWindow());
     Platform::GetWindowSystem()->CreateGpuContext(false);
 }
 BENCHMARK(BM_SdlRenderCopyQuads)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 // The render back end against the references it replaces, side by side in one run:
 // - 2,000 textured, alpha-blended quads from 20 textures per frame through our device
 //   (effect "shd:quad", one vertex buffer, one draw per texture) against SDL2's own
-//   renderer drawing the same quads with SDL_RenderCopy (aim: at most 1.2x); both frames
-//   end waiting for the GPU;
+//   renderer drawing the same quads with SDL_RenderCopy (aim: at most 1.2x); both draw the
+//   same picture, the 1024 x 768 picture letterboxed into the game's back buffer (the
+//   screen's size under an X server), present it to a shown window of that size and end
+//   waiting for the GPU; "faults" counts the page faults per frame;
 // - decoding a 1024 by 768 JPEG and PNG into a texture and uploading it, against bare
 //   libjpeg-turbo and libpng decoding (aim: at most 1.3x);
 // - DXT5 decoding against a plain reference loop;

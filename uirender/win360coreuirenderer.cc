@@ -1,6 +1,7 @@
 #include "uirender/win360coreuirenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "foundation/core/debug.h"
@@ -33,6 +34,56 @@ void DiscardShader(RefPtr<CoreGraphics::ShaderInstance>& shader) {
 
 bool IsPlainQuad(int32_t kind) {
     return kind == UIRenderData::ElementQuad || kind == UIRenderData::SceneQuad || kind == UIRenderData::ColouredQuad;
+}
+
+// Cuts an upright quad that reaches past the clip volume's sides (x or y beyond -1 or 1) at
+// them, moving its texture coordinates with its corners, so the picture keeps its place.
+// Mesa's software rasteriser has no guard band: a single vertex outside sends its whole draw
+// call down the clipping path, many times slower than the plain one (a crowded level's few
+// pictures at the screen's edges made every frame four times as costly). The pixels are the
+// same: no pixel centre lies outside the volume, the colour is one for all corners, and the
+// texture coordinates stay an affine function of the position. Quads turned at an angle or
+// with texture coordinates that are not affine are left to the device. False when nothing
+// of the quad is inside.
+bool CutToClipVolume(float4 corners[4], float2 uv[4]) {
+    float l = corners[0].x(), r = l, b = corners[0].y(), t = b;
+    for (int32_t k = 1; k < 4; k++) {
+        l = std::min(l, corners[k].x());
+        r = std::max(r, corners[k].x());
+        b = std::min(b, corners[k].y());
+        t = std::max(t, corners[k].y());
+    }
+    if (l >= -1.0f && r <= 1.0f && b >= -1.0f && t <= 1.0f) return true;
+    if (l >= 1.0f || r <= -1.0f || b >= 1.0f || t <= -1.0f) return false;
+    // One corner at each combination of the sides: the corner index by (right, top).
+    int32_t at[4] = {-1, -1, -1, -1};
+    for (int32_t k = 0; k < 4; k++) {
+        const bool left = corners[k].x() == l, right = corners[k].x() == r;
+        const bool bottom = corners[k].y() == b, top = corners[k].y() == t;
+        if (!(left || right) || !(bottom || top) || l == r || b == t) return true;
+        const int32_t slot = (right ? 2 : 0) + (top ? 1 : 0);
+        if (at[slot] != -1) return true;
+        at[slot] = k;
+    }
+    const float2 lb = uv[at[0]], lt = uv[at[1]], rb = uv[at[2]], rt = uv[at[3]];
+    const float2 du(rb.x() - lb.x(), rb.y() - lb.y()), dv(lt.x() - lb.x(), lt.y() - lb.y());
+    const float skewX = rt.x() - lt.x() - du.x(), skewY = rt.y() - lt.y() - du.y();
+    const float scale = std::max({std::fabs(du.x()), std::fabs(du.y()), std::fabs(dv.x()), std::fabs(dv.y()), 1e-6f});
+    if (std::fabs(skewX) > 1e-5f * scale || std::fabs(skewY) > 1e-5f * scale) return true;
+    // Texture coordinates per unit of x and of y.
+    const float2 perX = du * (1.0f / (r - l)), perY = dv * (1.0f / (t - b));
+    for (int32_t k = 0; k < 4; k++) {
+        const float x = std::clamp(corners[k].x(), -1.0f, 1.0f), y = std::clamp(corners[k].y(), -1.0f, 1.0f);
+        if (x != corners[k].x()) {
+            uv[k] += perX * (x - corners[k].x());
+            corners[k].x() = x;
+        }
+        if (y != corners[k].y()) {
+            uv[k] += perY * (y - corners[k].y());
+            corners[k].y() = y;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -515,6 +566,9 @@ void Win360CoreUIRenderer::DrawPlainQuadRun(int32_t& index, float depthRange, fl
                     corners[k].y() = 1.0f - 2.0f * Y / displayH_ + 1.0f / 768.0f;
                 }
             }
+            write = CutToClipVolume(corners, uv);
+        }
+        if (write) {
             const float depth = float(record.drawOrder) / depthRange;
             UIVertex* v = stream_.Reserve(6, texture, shader);
             static const int32_t order[6] = {0, 3, 1, 3, 2, 1};

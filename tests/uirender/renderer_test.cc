@@ -251,9 +251,8 @@ TEST_F(RendererDrawTest, SceneQuadsAreCutAtTheScreenEdges) {
     renderer->DrawElements();
     ASSERT_EQ(renderer->GetVertexCount(), 6);  // the second lies wholly off screen
     const UIVertex* v = Vertices();
-    const float left = -1.0f - 1.0f / 1024.0f;
-    EXPECT_FLOAT_EQ(v[0].x, left);
-    EXPECT_NEAR(v[0].u, (left - start) / (0.0f - start), 1e-6);  // u shrinks in proportion
+    EXPECT_FLOAT_EQ(v[0].x, -1.0f);
+    EXPECT_NEAR(v[0].u, (-1.0f - start) / (0.0f - start), 1e-6);  // u shrinks in proportion
     EXPECT_FLOAT_EQ(v[4].u, 1.0f);
 
     // Alone in its run, the off-screen model makes no batch.
@@ -261,6 +260,72 @@ TEST_F(RendererDrawTest, SceneQuadsAreCutAtTheScreenEdges) {
     renderer->GetBatches().Clear();
     renderer->DrawElements();
     EXPECT_EQ(renderer->GetBatches().Size(), 0);
+}
+
+// Upright quads are cut at the clip volume's sides with their texture coordinates, so no
+// vertex lies outside it; turned quads are left whole to the device.
+TEST_F(RendererDrawTest, UprightQuadsPastTheScreenAreCutToIt) {
+    struct Case {
+        const char* what;
+        point corners[4];
+        float2 uv[4];
+        int32_t vertices;  // written
+        point cutCorners[4];
+        float2 cutUV[4];
+    };
+    const float2 plain[4] = {float2(0, 0), float2(1, 0), float2(1, 1), float2(0, 1)};
+    const float2 mirrored[4] = {float2(1, 0), float2(0, 0), float2(0, 1), float2(1, 1)};
+    const Case cases[] = {
+        {"past the right and the top",
+         {point(0.5f, 1.5f, 0), point(1.5f, 1.5f, 0), point(1.5f, -0.5f, 0), point(0.5f, -0.5f, 0)},
+         {plain[0], plain[1], plain[2], plain[3]},
+         6,
+         {point(0.5f, 1, 0), point(1, 1, 0), point(1, -0.5f, 0), point(0.5f, -0.5f, 0)},
+         {float2(0, 0.25f), float2(0.5f, 0.25f), float2(0.5f, 1), float2(0, 1)}},
+        {"mirrored, past the left and the bottom, corners from the bottom",
+         {point(-1.5f, -2, 0), point(0.5f, -2, 0), point(0.5f, 0, 0), point(-1.5f, 0, 0)},
+         {mirrored[0], mirrored[1], mirrored[2], mirrored[3]},
+         6,
+         {point(-1, -1, 0), point(0.5f, -1, 0), point(0.5f, 0, 0), point(-1, 0, 0)},
+         {float2(0.75f, 0.5f), float2(0, 0.5f), float2(0, 1), float2(0.75f, 1)}},
+        {"wholly below the screen",
+         {point(-0.5f, -1, 0), point(0.5f, -1, 0), point(0.5f, -1.5f, 0), point(-0.5f, -1.5f, 0)},
+         {plain[0], plain[1], plain[2], plain[3]},
+         0,
+         {},
+         {}},
+        {"turned on its corner",
+         {point(0.95f, -0.6f, 0), point(1.25f, -0.9f, 0), point(0.95f, -1.2f, 0), point(0.65f, -0.9f, 0)},
+         {plain[0], plain[1], plain[2], plain[3]},
+         6,
+         {point(0.95f, -0.6f, 0), point(1.25f, -0.9f, 0), point(0.95f, -1.2f, 0), point(0.65f, -0.9f, 0)},
+         {plain[0], plain[1], plain[2], plain[3]}},
+        {"inside",
+         {point(-1, 1, 0), point(0.25f, 1, 0), point(0.25f, 0.5f, 0), point(-1, 0.5f, 0)},
+         {plain[0], plain[1], plain[2], plain[3]},
+         6,
+         {point(-1, 1, 0), point(0.25f, 1, 0), point(0.25f, 0.5f, 0), point(-1, 0.5f, 0)},
+         {plain[0], plain[1], plain[2], plain[3]}},
+    };
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (id > 1) renderer->FlushElement(Quad(id - 1, 1, 0, 0, 0, 0), false);
+        Show({UIRenderData::Quad(id++, float4(1, 1, 1, 1), 1, c.uv, c.corners, 7, "", UIRenderData::ElementQuad)});
+        renderer->GetBatches().Clear();
+        renderer->DrawElements();
+        ASSERT_EQ(renderer->GetVertexCount(), c.vertices);
+        if (c.vertices == 0) continue;
+        const UIVertex* v = Vertices();
+        static const int32_t order[6] = {0, 3, 1, 3, 2, 1};
+        for (int32_t k = 0; k < 6; k++) {
+            const int32_t corner = order[k];
+            EXPECT_FLOAT_EQ(v[k].x, c.cutCorners[corner].x()) << "corner " << corner;
+            EXPECT_FLOAT_EQ(v[k].y, c.cutCorners[corner].y()) << "corner " << corner;
+            EXPECT_NEAR(v[k].u, c.cutUV[corner].x(), 1e-6) << "corner " << corner;
+            EXPECT_NEAR(v[k].v, c.cutUV[corner].y(), 1e-6) << "corner " << corner;
+        }
+    }
 }
 
 TEST_F(RendererDrawTest, AFrameBeyondTheStreamIsDrawnInTwoGoes) {

@@ -146,6 +146,29 @@ TEST_F(RecordScreenshotTest, Quads) {
     Compare("quads");
 }
 
+// Pictures reaching past every edge of the screen, upright and mirrored, beside one turned
+// on its corner: each shows its part within the screen, the texture where it was.
+TEST_F(RecordScreenshotTest, QuadsPastTheScreenEdges) {
+    Array<UIRenderData> records = Background();
+    records.Append(Picture(2, 2, -90, 200, 200, 300, "demo/lantern", UIRenderData::SceneQuad, 200.0f / 256, 300.0f / 512));
+    records.Append(Picture(3, 3, 880, -130, 200, 300, "demo/lantern", UIRenderData::ElementQuad, 200.0f / 256, 300.0f / 512));
+    records.Append(Picture(4, 4, 400, 600, 300, 250, "demo/background", UIRenderData::SceneQuad, 1.0f, 0.75f));
+    // Mirrored left to right, over the top-left corner.
+    UIRenderData mirrored = Picture(5, 5, -60, -40, 200, 160, "particles/spark0", UIRenderData::ElementQuad);
+    std::swap(mirrored.cornerUV[0], mirrored.cornerUV[1]);
+    std::swap(mirrored.cornerUV[2], mirrored.cornerUV[3]);
+    records.Append(mirrored);
+    // Turned by 45 degrees around a point near the bottom-right corner.
+    const point turned[4] = {point(0.95f, -0.6f, 0), point(1.25f, -0.9f, 0), point(0.95f, -1.2f, 0), point(0.65f, -0.9f, 0)};
+    const float2 uv[4] = {float2(0, 0), float2(1, 0), float2(1, 1), float2(0, 1)};
+    records.Append(UIRenderData::Quad(6, float4(1, 1, 1, 1), 6, uv, turned, 1, "particles/spark0", UIRenderData::SceneQuad));
+    Show(records);
+    WaitForLoads();
+    EndSplash();
+    Frame(301.0);
+    Compare("quads_past_edges");
+}
+
 // A lost device unloads every shader the server holds; the renderer's own instances keep
 // their effect clones, so after the reset the same scene draws the same picture.
 TEST_F(RecordScreenshotTest, DeviceLossUnloadsTheServersShadersAndDrawingGoesOn) {

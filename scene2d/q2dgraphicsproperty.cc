@@ -36,6 +36,8 @@ constexpr float LongFrame = 0.1f;
 constexpr float LongFrameStep = 0.01f;
 // The rotation and straight-move steps use 3.14; the wobble and the curve use full pi.
 constexpr double RoughPi = 3.14;
+// The rotation's step in float: one multiply on the way to its sine and cosine.
+constexpr float RoughRadiansPerDegree = float(RoughPi / 180.0);
 
 // Rows (cos r, sin r, 0, 0), (-sin r, cos r, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1).
 matrix44 RotationZ(float c, float s) {
@@ -462,7 +464,7 @@ inline uint64_t Q2DGraphicsProperty::TurnStamp(const Db::ValueTable* table, cons
     rotate->elapsed = std::min(rotate->elapsed + dt, rotate->time);
     const float a = rotate->startAngle + rotate->angle * rotate->elapsed / rotate->time;
     currentAngle_ = a;
-    const float r = float(double(a) * (RoughPi / 180.0));
+    const float r = a * RoughRadiansPerDegree;
     const float c = std::cos(r), s = std::sin(r);
     float px, py;
     if (rotate->usePivot) {
@@ -479,10 +481,9 @@ inline uint64_t Q2DGraphicsProperty::TurnStamp(const Db::ValueTable* table, cons
         py = size.y() / 2.0f;
     }
     storedPivot_ = float4(px, py, 0.0f, 1.0f);
-    // While other animations run the picture does not turn; the angle goes on.
-    if (sceneEntities_.IsEmpty() || animations_.Size() != 1) return true;
-    if (sceneEntities_.Size() != 1) {
-        TurnAll(c, s, px, py);
+    if (sceneEntities_.Size() != 1 || animations_.Size() != 1) {
+        // While other animations run the picture does not turn; the angle goes on.
+        if (!sceneEntities_.IsEmpty() && animations_.Size() == 1) TurnAll(c, s, px, py);
         return true;
     }
     // The picture's matrix is the Transform T times the turn R about the pivot. R turns

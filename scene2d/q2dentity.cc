@@ -20,6 +20,7 @@ Q2DEntity::~Q2DEntity() = default;
 
 void Q2DEntity::SetTransform(const matrix44& transform) {
     transform_ = transform;
+    transformSets_++;
     OnTransformChanged();
     transformDirty_ = true;
 }

@@ -25,8 +25,17 @@ class Q2DEntity : public Core::RefCounted {
     Q2DEntity();
     ~Q2DEntity() override;
 
-    /// Copies the matrix, OnTransformChanged, transform dirty.
+    /// Copies the matrix, OnTransformChanged, transform dirty; counts the set.
     virtual void SetTransform(const matrix44& transform);
+    /// The transform's cells (row-major) for a caller that rewrites a few of them in place
+    /// on every frame and keeps the others (a turn); marks the transform dirty. The caller
+    /// knows its kept cells were replaced when GetTransformSetCount moved.
+    float* TransformCellsInPlace() {
+        transformDirty_ = true;
+        return transform_.data();
+    }
+    /// Moves on with every SetTransform.
+    uint64_t GetTransformSetCount() const { return transformSets_; }
     /// Stores the flag; the model's record goes when hidden.
     virtual void SetVisible(bool visible);
     /// Passes the colour to the model (nothing without one).
@@ -67,6 +76,7 @@ protected:
     RefPtr<Q2DModel> model_;
     bool transformDirty_;
     bool textureTransformDirty_;
+    uint64_t transformSets_ = 0;
 };
 
 }  // namespace Q2D

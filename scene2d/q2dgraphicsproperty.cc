@@ -36,6 +36,8 @@ constexpr float LongFrame = 0.1f;
 constexpr float LongFrameStep = 0.01f;
 // The rotation and straight-move steps use 3.14; the wobble and the curve use full pi.
 constexpr double RoughPi = 3.14;
+// The rotation's step in float: one multiply on the way to its sine and cosine.
+constexpr float RoughRadiansPerDegree = float(RoughPi / 180.0);
 
 // Rows (cos r, sin r, 0, 0), (-sin r, cos r, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1).
 matrix44 RotationZ(float c, float s) {
@@ -108,6 +110,7 @@ void Q2DGraphicsProperty::OnDeactivate() {
         if (stage != nullptr && sceneEntities_[i]->IsAttached()) stage->RemoveEntity(sceneEntities_[i]);
     }
     sceneEntities_.Clear();
+    turnStamp_ = NoTurn;
     for (int32_t i = 0; i < animations_.Size(); i++) stepPass_.Keep(animations_[i].Value());
     animations_.Clear();
     NoteAnimationsChanged();
@@ -135,6 +138,7 @@ void Q2DGraphicsProperty::CreateEntity() {
     if (entity->HasAttr(Attr::Transform)) scene->SetTransform(entity->GetMatrix44(Attr::Transform));
     stage->AttachEntity(scene);
     sceneEntities_.Append(scene);
+    turnStamp_ = NoTurn;  // a new picture: its cells are built afresh
     if (entity->HasAttr(Attr::Q2DVisible)) ShowAll(entity->GetBool(Attr::Q2DVisible));
 }
 
@@ -363,18 +367,23 @@ float Q2DGraphicsProperty::FrameTime(bool unlimited) {
 
 void Q2DGraphicsProperty::OnBeginFrame() {
     if (soleRotation_ != nullptr) {
-        // One rotation (a clock's hand, a turning picture): stepped directly; kept alive by
-        // stepPass_ if a finish handler drops it.
+        // One rotation (a clock's hand, a turning picture): stepped directly. A step sends
+        // nothing; the finish does, and stepPass_ keeps the rotation alive if a handler
+        // drops it.
         Rotate* rotate = soleRotation_;
-        stepPass_.Enter();
         if (!StepRotation(rotate, FrameTime(false))) {
+            stepPass_.Enter();
             const int32_t at = FindAnimation(rotate);
             if (at != -1) FinishAt(at);
+            stepPass_.Leave();
         }
-        stepPass_.Leave();
-        StepVisibilityFade();
+        if (visibilityFade_.IsValid()) StepVisibilityFade();
         return;
     }
+    StepAnimations();
+}
+
+void Q2DGraphicsProperty::StepAnimations() {
     if (animations_.Size() == 1) {
         // The common case, one animation: no copy of the table and no counted reference
         // (two atomic operations a frame); an entry that leaves during the step is kept
@@ -439,23 +448,24 @@ void Q2DGraphicsProperty::StepVisibilityFade() {
 }
 
 // Inline: it runs on every step of every turn.
-inline bool Q2DGraphicsProperty::TurnIsCurrent(float px, float py) const {
-    const Game::Entity* entity = GetEntity().Get();
-    const Db::ValueTable* table = entity->GetValueTable().Get();
-    if (!turnBuilt_ || table != turnTable_ || entity->GetRow() != turnRow_ || px != turnPx_ || py != turnPy_) {
-        return false;
+inline uint64_t Q2DGraphicsProperty::TurnStamp(const Db::ValueTable* table, const Q2D::Q2DEntity* scene) const {
+    // Each count only grows, so an equal sum means none of them moved.
+    uint64_t stamp = scene->GetTransformSetCount();
+    if (table != nullptr) {
+        stamp += table->GetRowChangeCount();
+        if (turnColumn_ != -1) stamp += table->GetColumnWriteCount(turnColumn_);
     }
-    // Rows added or deleted and columns added move the cells; writes to them are counted.
-    return table == nullptr || (table->GetRowChangeCount() == turnRowChanges_ &&
-                                (turnColumn_ == -1 || table->GetColumnWriteCount(turnColumn_) == turnWrites_));
+    return stamp;
 }
 
-bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
+// Inline: the one-rotation frame runs it on every step.
+[[gnu::always_inline]] inline bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
     if (rotate->time <= rotate->elapsed) return false;
     rotate->elapsed = std::min(rotate->elapsed + dt, rotate->time);
     const float a = rotate->startAngle + rotate->angle * rotate->elapsed / rotate->time;
     currentAngle_ = a;
-    const float r = float(a * RoughPi / 180.0);
+    const float r = a * RoughRadiansPerDegree;
+    const float c = std::cos(r), s = std::sin(r);
     float px, py;
     if (rotate->usePivot) {
         px = rotate->pivot.x();
@@ -471,53 +481,88 @@ bool Q2DGraphicsProperty::StepRotation(Rotate* rotate, float dt) {
         py = size.y() / 2.0f;
     }
     storedPivot_ = float4(px, py, 0.0f, 1.0f);
-    if (!TurnIsCurrent(px, py)) PrepareTurn(px, py);
-    const float c = std::cos(r), s = std::sin(r);
-    // turned_ is the Transform T times the turn R about the pivot. R turns only x and y,
-    // so each upper row (a, b, z, w) of T becomes (a c - b s, a s + b c, z, w); the cells
-    // that do not depend on the angle stay as PrepareTurn wrote them.
-    float* d = turned_.data();
-    const float* t = turnRows_;
-    d[0] = t[0] * c - t[1] * s;
-    d[1] = t[0] * s + t[1] * c;
-    d[4] = t[2] * c - t[3] * s;
-    d[5] = t[2] * s + t[3] * c;
-    d[8] = t[4] * c - t[5] * s;
-    d[9] = t[4] * s + t[5] * c;
-    d[12] = -px * c + py * s + turnOrigin_[0] + px;
-    d[13] = -px * s - py * c + turnOrigin_[1] + py;
-    // While other animations run the picture does not turn; the angle goes on.
-    if (animations_.Size() == 1) ApplyTransform(turned_);
+    if (sceneEntities_.Size() != 1 || animations_.Size() != 1) {
+        // While other animations run the picture does not turn; the angle goes on.
+        if (!sceneEntities_.IsEmpty() && animations_.Size() == 1) TurnAll(c, s, px, py);
+        return true;
+    }
+    // The picture's matrix is the Transform T times the turn R about the pivot. R turns
+    // only x and y, so each upper row (a, b, z, w) of T becomes (a c - b s, a s + b c, z, w):
+    // the cells that do not depend on the angle stay as PrepareTurn wrote them, and a step
+    // writes the eight that do in place.
+    Q2D::Q2DEntity* scene = sceneEntities_[0].Get();
+    const Game::Entity* entity = GetEntity().Get();
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    if (TurnStamp(table, scene) != turnStamp_ || table != turnTable_ || entity->GetRow() != turnRow_ ||
+        px != turnPx_ || py != turnPy_) {
+        PrepareTurn(scene, px, py);
+    }
+    // Read into locals first: the picture's cells could alias the kept ones for all the
+    // compiler knows, which would reload them after every write.
+    const float a0 = turnRows_[0], b0 = turnRows_[1], a1 = turnRows_[2], b1 = turnRows_[3];
+    const float a2 = turnRows_[4], b2 = turnRows_[5];
+    const float tx = -px * c + py * s + turnOrigin_[0] + px;
+    const float ty = -px * s - py * c + turnOrigin_[1] + py;
+    float* d = scene->TransformCellsInPlace();
+    d[0] = a0 * c - b0 * s;
+    d[1] = a0 * s + b0 * c;
+    d[4] = a1 * c - b1 * s;
+    d[5] = a1 * s + b1 * c;
+    d[8] = a2 * c - b2 * s;
+    d[9] = a2 * s + b2 * c;
+    d[12] = tx;
+    d[13] = ty;
     return true;
 }
 
-void Q2DGraphicsProperty::PrepareTurn(float px, float py) {
+const float* Q2DGraphicsProperty::TransformCellsOrIdentity(const Db::ValueTable* table, int32_t column) const {
+    static const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Read in place from the table row: no copy.
+    return column != -1 ? static_cast<const float*>(table->GetValuePtr(column, GetEntity()->GetRow())) : Identity;
+}
+
+void Q2DGraphicsProperty::PrepareTurn(Q2D::Q2DEntity* scene, float px, float py) {
     const Game::Entity* entity = GetEntity().Get();
     const Db::ValueTable* table = entity->GetValueTable().Get();
     const int32_t column = table != nullptr ? TransformColumn(table) : -1;
-    // Read in place from the table row (identity without a Transform): no copy.
-    static const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const float* t =
-        column != -1 ? static_cast<const float*>(table->GetValuePtr(column, entity->GetRow())) : Identity;
-    float* d = turned_.data();
+    const float* t = TransformCellsOrIdentity(table, column);
+    // The whole matrix once, so its angle-free cells are the Transform's; the steps keep
+    // them.
+    matrix44 start;
+    std::memcpy(start.data(), t, 16 * sizeof(float));
+    start.data()[15] = 1.0f;
+    scene->SetTransform(start);
     for (int32_t row = 0; row < 3; row++) {
         turnRows_[2 * row] = t[4 * row];
         turnRows_[2 * row + 1] = t[4 * row + 1];
-        d[4 * row + 2] = t[4 * row + 2];
-        d[4 * row + 3] = t[4 * row + 3];
     }
     turnOrigin_[0] = t[12];
     turnOrigin_[1] = t[13];
-    d[14] = t[14];
-    d[15] = 1.0f;
     turnTable_ = table;
     turnRow_ = entity->GetRow();
     turnColumn_ = column;
-    turnWrites_ = column != -1 ? table->GetColumnWriteCount(column) : 0;
-    turnRowChanges_ = table != nullptr ? table->GetRowChangeCount() : 0;
     turnPx_ = px;
     turnPy_ = py;
-    turnBuilt_ = true;
+    turnStamp_ = TurnStamp(table, scene);
+}
+
+void Q2DGraphicsProperty::TurnAll(float c, float s, float px, float py) {
+    const Game::Entity* entity = GetEntity().Get();
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    const float* t = TransformCellsOrIdentity(table, table != nullptr ? TransformColumn(table) : -1);
+    matrix44 turned;
+    float* d = turned.data();
+    for (int32_t row = 0; row < 3; row++) {
+        d[4 * row] = t[4 * row] * c - t[4 * row + 1] * s;
+        d[4 * row + 1] = t[4 * row] * s + t[4 * row + 1] * c;
+        d[4 * row + 2] = t[4 * row + 2];
+        d[4 * row + 3] = t[4 * row + 3];
+    }
+    d[12] = -px * c + py * s + t[12] + px;
+    d[13] = -px * s - py * c + t[13] + py;
+    d[14] = t[14];
+    d[15] = 1.0f;
+    ApplyTransform(turned);
 }
 
 matrix44 Q2DGraphicsProperty::EntityTransform() {

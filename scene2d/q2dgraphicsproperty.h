@@ -92,6 +92,8 @@ private:
     /// dt of this frame: 0 while paused; above 0.1 it becomes 0.01 unless `unlimited`.
     static float FrameTime(bool unlimited);
     bool StepRotation(Rotate* rotate, float dt);
+    /// The frame's step of the animation table when it is not one rotation alone.
+    void StepAnimations();
     bool StepBlend(Blend* blend, float dt);
     bool StepWobble(Move* move, float dt);
     bool StepPosition(SetPosition* position, float dt);
@@ -111,12 +113,17 @@ private:
     /// The Transform column of the table, -1 without one (looked up again only when the
     /// entity's table changes: columns are only ever appended).
     int32_t TransformColumn(const Db::ValueTable* table);
-    /// Whether the angle-free cells of turned_ still hold for the entity's Transform and
-    /// the pivot: no write to the Transform column, no row or column change in its table,
-    /// the same row and pivot since they were built.
-    bool TurnIsCurrent(float px, float py) const;
-    /// Builds the angle-free cells of turned_ from the entity's Transform and the pivot.
-    void PrepareTurn(float px, float py);
+    /// The sum of the counts that move when the kept cells of a turn may no longer hold:
+    /// the picture's whole-matrix sets, the table's row changes and the Transform column's
+    /// writes.
+    uint64_t TurnStamp(const Db::ValueTable* table, const Q2D::Q2DEntity* scene) const;
+    /// Writes the whole Transform to the picture (its angle-free cells are kept by the
+    /// steps of the turn) and notes what the cells came from.
+    void PrepareTurn(Q2D::Q2DEntity* scene, float px, float py);
+    /// The turned Transform handed to every scene entity (more than one picture).
+    void TurnAll(float c, float s, float px, float py);
+    /// The cells of the entity's Transform in its row, identity without the column.
+    const float* TransformCellsOrIdentity(const Db::ValueTable* table, int32_t column) const;
     /// Keeps soleRotation_ in step with the animation table; called after every change.
     void NoteAnimationsChanged();
 
@@ -137,18 +144,18 @@ private:
     // The only running animation when it is a rotation (held by animations_): the frame
     // steps it directly, with no look-up of its kind.
     Rotate* soleRotation_ = nullptr;
-    // A turn's matrix kept from frame to frame: the cells that do not depend on the angle
-    // are written when the Transform or the pivot changes, the others on every step.
-    matrix44 turned_;
-    float turnRows_[6] = {};  // the Transform's x and y columns of its upper three rows
-    float turnOrigin_[2] = {};  // the Transform's x and y translation
+    // What the running turn's picture cells were built from: the Transform's x and y
+    // columns of its upper three rows and its translation, the entity's table, row and
+    // Transform column, the pivot, and the stamp of the counts (TurnStamp).
+    // A stamp no sum of counts reaches: nothing built for the picture of sceneEntities_.
+    static constexpr uint64_t NoTurn = ~uint64_t(0);
+    float turnRows_[6] = {};
+    float turnOrigin_[2] = {};
     const Db::ValueTable* turnTable_ = nullptr;
     int32_t turnRow_ = -1;
     int32_t turnColumn_ = -1;  // -1: no Transform, turned from identity
-    uint64_t turnWrites_ = 0;  // the Transform column's write count when built
-    uint64_t turnRowChanges_ = 0;  // the table's row change count when built
     float turnPx_ = 0.0f, turnPy_ = 0.0f;
-    bool turnBuilt_ = false;
+    uint64_t turnStamp_ = NoTurn;
 };
 
 }  // namespace Q2DGraphicsFeature

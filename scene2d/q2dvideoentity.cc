@@ -19,14 +19,10 @@ Q2DVideoEntity::Q2DVideoEntity()
       colour_(1, 1, 1, 1),
       recordId_(SceneRenderer::Get()->AcquireElementId()) {
     finishQuery_->id = recordId_;
+    transformDirty_ = false;  // the first record waits for a transform or a visibility
 }
 
 Q2DVideoEntity::~Q2DVideoEntity() = default;
-
-void Q2DVideoEntity::SetTransform(const matrix44& transform) {
-    Q2DEntity::SetTransform(transform);
-    dirty = true;
-}
 
 void Q2DVideoEntity::SetVisible(bool visible) {
     Q2DEntity::SetVisible(visible);
@@ -50,7 +46,8 @@ void Q2DVideoEntity::OnRemoveFromStage() {
 
 void Q2DVideoEntity::Render() {
     SceneRenderer* renderer = SceneRenderer::Get();
-    if (dirty) {
+    // A moved transform (set whole or written in place) marks the base's flag.
+    if (dirty || transformDirty_) {
         const float z = transform_.get_position().z();
         const float4 box[4] = {float4(0, 0, z, 1), float4(0, height, z, 1), float4(width, height, z, 1),
                                float4(width, 0, z, 1)};
@@ -59,6 +56,7 @@ void Q2DVideoEntity::Render() {
         renderer->AddVideoRecord(recordId_, ClampToInt(z), corners, modelName_, videoName, visible_, colour_, paused,
                                  looping);
         dirty = false;
+        transformDirty_ = false;
     }
     if (!looping) {
         if (!querySent_) {

@@ -16,7 +16,6 @@ class Q2DVideoEntity : public Q2DEntity {
     Q2DVideoEntity();
     ~Q2DVideoEntity() override;
 
-    void SetTransform(const matrix44& transform) override;
     void SetVisible(bool visible) override;
     void SetColour(const float4& colour) override;
     void Render() override;

@@ -291,6 +291,12 @@ TEST_F(GraphicsTest, ATurnFollowsItsTransformRowAndPivotWhenTheyChange) {
     Frame(0.05);
     expectTurned(At(-40, 70, 5), 10, 20);
 
+    // The picture's matrix set whole from elsewhere while the turn runs (depth and all):
+    // the next step turns the row's Transform again.
+    turning->GetQ2DEntity()->SetTransform(At(5, 5, 9));
+    Frame(0.05);
+    expectTurned(At(-40, 70, 5), 10, 20);
+
     // A new turn about another pivot.
     RefPtr<Rotate> next = Rotate::Create();
     next->time = 100.0f;

@@ -393,6 +393,10 @@ TEST_F(SceneEntityKindsTest, VideoCornersAndTheOneFinishQuery) {
     EXPECT_EQ(renderer.videoCorners[1], float4(100, 290, 24, 1));  // z through the transform too
     EXPECT_EQ(renderer.videoCorners[3], float4(420, 50, 24, 1));
     ASSERT_EQ(renderer.queries.size(), 1u);
+    // A cell written in place (a turn's step) moves the record too.
+    video->TransformCellsInPlace()[12] = 200.0f;
+    server->OnFrame();
+    EXPECT_EQ(renderer.videoCorners[3], float4(520, 50, 24, 1));
     Answer(renderer.queries[0]);
     server->OnFrame();
     server->OnFrame();

@@ -32,8 +32,17 @@ constexpr const char* Pairs[Mahjong::PairsToWin][2] = {
 /// The tile whose picture shows when the game ends.
 const char* const LoneTile = "12";
 
-void SendToMahjong(Game::Entity* entity, Messaging::Message* msg) {
-    entity->GetDispatcher()->HandleMessage(RefPtr<Messaging::Message>(msg));
+void SendToMahjong(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) {
+    entity->GetDispatcher()->HandleMessage(msg);
+}
+
+/// As Messaging::Reuse, for a message kept as a plain message: sent on without a new
+/// counted reference per send.
+template <class T>
+T* ReuseAs(RefPtr<Messaging::Message>& kept) {
+    if (!kept.IsValid() || kept->GetRefCount() > 1) kept = T::Create();
+    kept->ClearHandled();
+    return static_cast<T*>(kept.Get());
 }
 
 String ConfiguredEffect(const char* key, const char* fallback) {
@@ -146,19 +155,21 @@ void Mahjong::Finish() {
 // kept and sent again while no receiver holds on to it.
 void Mahjong::Show(Game::Entity* entity, bool visible) {
     if (visible) {
-        SendToMahjong(entity, Messaging::Reuse(showMessage));
+        ReuseAs<Actions::SetVisible>(showMessage);
+        SendToMahjong(entity, showMessage);
     } else {
-        SendToMahjong(entity, Messaging::Reuse(hideMessage));
+        ReuseAs<Actions::SetHidden>(hideMessage);
+        SendToMahjong(entity, hideMessage);
     }
 }
 
 void Mahjong::Enable(Game::Entity* entity, bool enabled) { Enable(entity, entity->GetGuid(Attr::Guid), enabled); }
 
 void Mahjong::Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled) {
-    Actions::SetEnable* enable = Messaging::Reuse(enableMessage);
+    Actions::SetEnable* enable = ReuseAs<Actions::SetEnable>(enableMessage);
     enable->SetTarget(entityGuid);
     enable->state = enabled;
-    SendToMahjong(entity, enable);
+    SendToMahjong(entity, enableMessage);
 }
 
 String Mahjong::TileNumber(const String& entityName) {

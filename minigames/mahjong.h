@@ -19,11 +19,6 @@ class Q2DStage;
 namespace Game {
 class Entity;
 }
-namespace Actions {
-class SetEnable;
-class SetHidden;
-class SetVisible;
-}  // namespace Actions
 
 class Mahjong : public MiniGame {
     VANTRIS_DECLARE_CLASS(Mahjong)
@@ -156,10 +151,11 @@ private:
     mutable int32_t nextRecentPart = 0;
     /// Forgets the entities kept (the level's entities are gone or about to be).
     void ForgetEntities();
-    /// The messages sent to the tiles, kept for the next one (see Messaging::Reuse).
-    RefPtr<Actions::SetVisible> showMessage;
-    RefPtr<Actions::SetHidden> hideMessage;
-    RefPtr<Actions::SetEnable> enableMessage;
+    /// The messages sent to the tiles (Actions::SetVisible, SetHidden, SetEnable), kept for
+    /// the next one.
+    RefPtr<Messaging::Message> showMessage;
+    RefPtr<Messaging::Message> hideMessage;
+    RefPtr<Messaging::Message> enableMessage;
     /// The configured effect names, read at the first effect.
     String clickEffectName;
     String foundEffectName;

@@ -4,11 +4,36 @@ VANTRIS_IMPLEMENT_CLASS(Messaging::Dispatcher, "MDIS", Messaging::Port)
 
 namespace Messaging {
 
+namespace {
+// Dispatching walks plain pointers (no counted reference per receiver and message); a port
+// dropped by a dispatcher while a dispatch runs on this thread lives until the outermost
+// dispatch ends, as the receiver may be the one running. Plain thread-locals, so a
+// dispatcher destroyed late in the process's exit finds them still usable.
+thread_local int32_t dispatchDepth = 0;
+thread_local Array<RefPtr<Port>>* keptPorts = nullptr;
+
+void KeepWhileDispatching(const RefPtr<Port>& port) {
+    if (dispatchDepth == 0) return;
+    if (keptPorts == nullptr) keptPorts = new Array<RefPtr<Port>>;
+    keptPorts->Append(port);
+}
+
+void LeaveDispatch() {
+    if (--dispatchDepth > 0 || keptPorts == nullptr) return;
+    // Released after the list is unhooked: a port's destructor may dispatch again.
+    Array<RefPtr<Port>>* kept = keptPorts;
+    keptPorts = nullptr;
+    delete kept;
+}
+}  // namespace
+
 // The lists are made as ids come: most dispatchers (one per entity) serve a handful of ids,
 // and reserving the 64 lists up front cost every entity about 1.5 KB.
 Dispatcher::Dispatcher() {}
 
-Dispatcher::~Dispatcher() {}
+Dispatcher::~Dispatcher() {
+    for (int32_t i = 0; dispatchDepth > 0 && i < ports_.Size(); i++) KeepWhileDispatching(ports_[i]);
+}
 
 void Dispatcher::Attach(const RefPtr<Port>& port, bool first) {
     ports_.Append(port);
@@ -42,6 +67,7 @@ void Dispatcher::RemovePort(const RefPtr<Port>& port) {
     }
     // The port array may hold the last reference; keep the port alive until done.
     RefPtr<Port> keep = port;
+    KeepWhileDispatching(keep);
     const Array<MessageId>& ids = keep->GetAcceptedMessages();
     for (int32_t i = 0; i < ids.Size(); i++) {
         const int32_t mapIndex = idMap_.FindIndex(ids[i]);
@@ -67,10 +93,11 @@ void Dispatcher::HandleMessage(const RefPtr<Message>& msg) {
     const int32_t listIndex = idMap_.ValueAtIndex(mapIndex);
     // Indexing afresh each step: a receiver may attach or remove ports meanwhile, which can
     // move the lists.
+    dispatchDepth++;
     for (int32_t i = 0; i < portLists_[listIndex].Size(); i++) {
-        RefPtr<Port> port = portLists_[listIndex][i];
-        port->HandleMessage(msg);
+        portLists_[listIndex][i].Get()->HandleMessage(msg);
     }
+    LeaveDispatch();
 }
 
 }  // namespace Messaging

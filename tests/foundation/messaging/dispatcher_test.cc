@@ -164,6 +164,29 @@ TEST_F(DispatcherTest, APortRemovingItselfDuringItsMessageLivesUntilTheDispatchE
     EXPECT_EQ(Sample::journal, "PA RA Rgone PA ");
 }
 
+TEST_F(DispatcherTest, RepeatedDeliveriesFollowNewIdsAndNewDispatchersInFormerPlaces) {
+    // Ids mapped later (the first dispatcher gets a second id after answering for B) and
+    // dispatchers made where earlier ones died (the same addresses, other lists) still route
+    // each message to their own ports.
+    dispatcher->AttachPort(MakeListener("X", false, true).Cast<Messaging::Port>());
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    dispatcher->AttachPortFirst(MakeListener("Y", true, false).Cast<Messaging::Port>());
+    Deliver(dispatcher.Get(), Sample::MsgA::Create());
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    EXPECT_EQ(Sample::journal, "XB YA XB ");
+    for (int round = 0; round < 40; round++) {
+        Sample::journal.clear();
+        RefPtr<Messaging::Dispatcher> made = Messaging::Dispatcher::Create();
+        const bool a = round % 2 == 0;
+        // Two ports, so the A list comes first in one round and second in the next.
+        made->AttachPort(MakeListener(a ? "A1" : "B1", a, !a).Cast<Messaging::Port>());
+        made->AttachPort(MakeListener(a ? "B2" : "A2", !a, a).Cast<Messaging::Port>());
+        Deliver(made.Get(), Sample::MsgA::Create());
+        Deliver(made.Get(), Sample::MsgB::Create());
+        EXPECT_EQ(Sample::journal, a ? "A1A B2B " : "A2A B1B ") << round;
+    }
+}
+
 TEST_F(DispatcherTest, DispatchersNest) {
     RefPtr<Messaging::Dispatcher> inner = Messaging::Dispatcher::Create();
     inner->AttachPort(MakeListener("I", false, true).Cast<Messaging::Port>());

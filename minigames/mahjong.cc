@@ -122,13 +122,17 @@ void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
 }
 
 void Mahjong::OnFrame() {
-    bool* pending = mismatchPending ? &mismatchPending : (matchPending ? &matchPending : nullptr);
-    if (pending == nullptr) return;
-    revealTimer += GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
-    if (!(revealTimer > RevealTime)) return;
+    // Every frame of a turned-over pair comes here: the pause's end is kept out of line.
+    if (!mismatchPending && !matchPending) return;
+    const GameTimeSource* time = GameTimeSource::Instance();
+    revealTimer += time != nullptr ? float(time->GetFrameTime()) : 0.0f;
+    if (revealTimer > RevealTime) EndReveal();
+}
+
+void Mahjong::EndReveal() {
     revealTimer = 0.0f;
-    const bool matched = pending == &matchPending;
-    *pending = false;
+    const bool matched = !mismatchPending;
+    (matched ? matchPending : mismatchPending) = false;
     busy = false;
     if (matched) {
         CommitPair();

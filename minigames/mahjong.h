@@ -102,6 +102,8 @@ private:
     void OnTileClicked(int32_t index);
     /// The tile at the index when it still has the number it was turned over with.
     TileInfo* TurnedTile(int32_t index, const String& number);
+    /// The pause of a turned-over pair has run out: the pair vanishes or turns back.
+    [[gnu::noinline]] void EndReveal();
     void RevertPair();
     void CommitPair();
     void Show(Game::Entity* entity, bool visible);

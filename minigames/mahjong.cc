@@ -1,5 +1,6 @@
 #include "minigames/mahjong.h"
 
+#include <cstring>
 #include <utility>
 
 #include "db/attr/attributes.h"
@@ -73,6 +74,7 @@ Mahjong::~Mahjong() = default;
 void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);
     tiles.Clear();
+    tileKeys.Clear();
     tileInfo.Clear();
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
     for (int32_t i = 0; i < listed.Size(); i++) {
@@ -83,6 +85,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
             continue;
         }
         tiles.Append(listed[i]);
+        tileKeys.Append(KeyOf(listed[i]));
     }
 }
 
@@ -114,7 +117,7 @@ void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     if (msg->CheckId(Q2DInputFeature::Clicked::Id)) {
         if (busy) return;
         const Guid& clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
-        const int32_t index = tiles.FindIndex(clicked);
+        const int32_t index = TileIndex(clicked);
         if (index != -1) OnTileClicked(index);
     } else if (msg->CheckId(Q2DGameFeature::SkipClicked::Id)) {
         Finish();
@@ -174,6 +177,22 @@ void Mahjong::Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled)
     enable->SetTarget(entityGuid);
     enable->state = enabled;
     SendToMahjong(entity, enableMessage);
+}
+
+Mahjong::GuidKey Mahjong::KeyOf(const Guid& guid) {
+    const unsigned char* bytes = nullptr;
+    guid.AsBinary(bytes);
+    GuidKey key;
+    std::memcpy(key.half, bytes, sizeof key.half);
+    return key;
+}
+
+int32_t Mahjong::TileIndex(const Guid& guid) const {
+    const GuidKey key = KeyOf(guid);
+    for (int32_t i = 0; i < tileKeys.Size(); i++) {
+        if (tileKeys[i].half[0] == key.half[0] && tileKeys[i].half[1] == key.half[1]) return i;
+    }
+    return -1;
 }
 
 String Mahjong::TileNumber(const String& entityName) {

@@ -127,6 +127,15 @@ private:
     int32_t pairsFound;
     float revealTimer;
     Array<Guid> tiles;
+    /// The tiles' Guids as two words each, in the order of `tiles`: a click is matched
+    /// against them without a call per tile.
+    struct GuidKey {
+        uint64_t half[2];
+    };
+    Array<GuidKey> tileKeys;
+    static GuidKey KeyOf(const Guid& guid);
+    /// The index in `tiles` of the clicked entity, -1 for none.
+    int32_t TileIndex(const Guid& guid) const;
     String firstTile;
     String secondTile;
     String firstPartner;

@@ -1,8 +1,12 @@
 #include "minigames/mahjong.h"
 
+#include <cstring>
+#include <utility>
+
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/reader.h"
+#include "db/valuetable.h"
 #include "foundation/core/debug.h"
 #include "game/configmanagerbase.h"
 #include "game/entitymanager.h"
@@ -29,8 +33,17 @@ constexpr const char* Pairs[Mahjong::PairsToWin][2] = {
 /// The tile whose picture shows when the game ends.
 const char* const LoneTile = "12";
 
-void SendToMahjong(Game::Entity* entity, Messaging::Message* msg) {
-    entity->GetDispatcher()->HandleMessage(RefPtr<Messaging::Message>(msg));
+void SendToMahjong(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) {
+    entity->GetDispatcher()->HandleMessage(msg);
+}
+
+/// As Messaging::Reuse, for a message kept as a plain message: sent on without a new
+/// counted reference per send.
+template <class T>
+T* ReuseAs(RefPtr<Messaging::Message>& kept) {
+    if (!kept.IsValid() || kept->GetRefCount() > 1) kept = T::Create();
+    kept->ClearHandled();
+    return static_cast<T*>(kept.Get());
 }
 
 String ConfiguredEffect(const char* key, const char* fallback) {
@@ -47,6 +60,8 @@ Mahjong::Mahjong()
       matchPending(false),
       pairsFound(0),
       revealTimer(0.0f),
+      firstIndex(-1),
+      secondIndex(-1),
       boardIncomplete(false),
       clickEffect(Q2D::Q2DParticleEntity::Create()) {
     stage = Q2DGameFeature::WorldStage();
@@ -59,6 +74,7 @@ Mahjong::~Mahjong() = default;
 void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);
     tiles.Clear();
+    tileKeys.Clear();
     tileInfo.Clear();
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
     for (int32_t i = 0; i < listed.Size(); i++) {
@@ -69,6 +85,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
             continue;
         }
         tiles.Append(listed[i]);
+        tileKeys.Append(KeyOf(listed[i]));
     }
 }
 
@@ -100,7 +117,7 @@ void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     if (msg->CheckId(Q2DInputFeature::Clicked::Id)) {
         if (busy) return;
         const Guid& clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
-        const int32_t index = tiles.FindIndex(clicked);
+        const int32_t index = TileIndex(clicked);
         if (index != -1) OnTileClicked(index);
     } else if (msg->CheckId(Q2DGameFeature::SkipClicked::Id)) {
         Finish();
@@ -108,13 +125,17 @@ void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
 }
 
 void Mahjong::OnFrame() {
-    bool* pending = mismatchPending ? &mismatchPending : (matchPending ? &matchPending : nullptr);
-    if (pending == nullptr) return;
-    revealTimer += GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
-    if (!(revealTimer > RevealTime)) return;
+    // Every frame of a turned-over pair comes here: the pause's end is kept out of line.
+    if (!mismatchPending && !matchPending) return;
+    const GameTimeSource* time = GameTimeSource::Instance();
+    revealTimer += time != nullptr ? float(time->GetFrameTime()) : 0.0f;
+    if (revealTimer > RevealTime) EndReveal();
+}
+
+void Mahjong::EndReveal() {
     revealTimer = 0.0f;
-    const bool matched = pending == &matchPending;
-    *pending = false;
+    const bool matched = !mismatchPending;
+    (matched ? matchPending : mismatchPending) = false;
     busy = false;
     if (matched) {
         CommitPair();
@@ -141,19 +162,37 @@ void Mahjong::Finish() {
 // kept and sent again while no receiver holds on to it.
 void Mahjong::Show(Game::Entity* entity, bool visible) {
     if (visible) {
-        SendToMahjong(entity, Messaging::Reuse(showMessage));
+        ReuseAs<Actions::SetVisible>(showMessage);
+        SendToMahjong(entity, showMessage);
     } else {
-        SendToMahjong(entity, Messaging::Reuse(hideMessage));
+        ReuseAs<Actions::SetHidden>(hideMessage);
+        SendToMahjong(entity, hideMessage);
     }
 }
 
 void Mahjong::Enable(Game::Entity* entity, bool enabled) { Enable(entity, entity->GetGuid(Attr::Guid), enabled); }
 
 void Mahjong::Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled) {
-    Actions::SetEnable* enable = Messaging::Reuse(enableMessage);
+    Actions::SetEnable* enable = ReuseAs<Actions::SetEnable>(enableMessage);
     enable->SetTarget(entityGuid);
     enable->state = enabled;
-    SendToMahjong(entity, enable);
+    SendToMahjong(entity, enableMessage);
+}
+
+Mahjong::GuidKey Mahjong::KeyOf(const Guid& guid) {
+    const unsigned char* bytes = nullptr;
+    guid.AsBinary(bytes);
+    GuidKey key;
+    std::memcpy(key.half, bytes, sizeof key.half);
+    return key;
+}
+
+int32_t Mahjong::TileIndex(const Guid& guid) const {
+    const GuidKey key = KeyOf(guid);
+    for (int32_t i = 0; i < tileKeys.Size(); i++) {
+        if (tileKeys[i].half[0] == key.half[0] && tileKeys[i].half[1] == key.half[1]) return i;
+    }
+    return -1;
 }
 
 String Mahjong::TileNumber(const String& entityName) {
@@ -169,7 +208,8 @@ String Mahjong::PartnerOf(const String& number) {
     return String();
 }
 
-const Mahjong::TileInfo* Mahjong::TileAt(int32_t index) {
+Mahjong::TileInfo* Mahjong::TileAt(int32_t index) {
+    if (index < 0 || index >= tiles.Size()) return nullptr;
     while (tileInfo.Size() < tiles.Size()) tileInfo.Append(TileInfo());
     TileInfo& info = tileInfo[index];
     if (!info.known) {
@@ -180,6 +220,17 @@ const Mahjong::TileInfo* Mahjong::TileAt(int32_t index) {
         info.known = true;
     }
     return &info;
+}
+
+Game::Entity* Mahjong::NormalOf(TileInfo& tile) {
+    // An entity that has left the scene since is looked up again, as the cache does.
+    if (!tile.normal.IsValid() || !tile.normal->IsActive()) tile.normal = PartEntity(tile.number, "normal", &tile.normalGuid);
+    return tile.normal.Get();
+}
+
+Game::Entity* Mahjong::PictureOf(TileInfo& tile) {
+    if (!tile.picture.IsValid() || !tile.picture->IsActive()) tile.picture = PartEntity(tile.number, "pictogram");
+    return tile.picture.Get();
 }
 
 void Mahjong::ForgetEntities() {
@@ -249,41 +300,56 @@ void Mahjong::ResetBoard() {
 }
 
 void Mahjong::OnTileClicked(int32_t index) {
-    const TileInfo* tile = TileAt(index);
+    TileInfo* tile = TileAt(index);
     if (tile == nullptr) return;
     const String& number = tile->number;
     if (number == firstTile) return;
     if (firstTile.IsEmpty()) {
         firstTile = number;
         firstPartner = tile->partner;
-        ShowClickEffect(number);
-        ShowPictogram(number, true);
-        EnableTile(number, false);
+        firstIndex = index;
+        ShowClickEffect(*tile);
+        ShowPictogram(*tile, true);
+        EnableTile(*tile, false);
         return;
     }
     secondTile = number;
-    ShowPictogram(number, true);
-    EnableTile(number, false);
+    secondIndex = index;
+    ShowPictogram(*tile, true);
+    EnableTile(*tile, false);
     // The pairs are symmetric: the first tile's partner is the second one or none is.
     const bool match = !firstPartner.IsEmpty() && firstPartner == secondTile;
-    ShowClickEffect(secondTile);
+    ShowClickEffect(*tile);
     if (match) {
         matchPending = true;
-        ShowFoundEffect(firstTile);
-        ShowFoundEffect(secondTile);
+        if (TileInfo* first = TurnedTile(firstIndex, firstTile)) ShowFoundEffect(*first);
+        ShowFoundEffect(*tile);
     } else {
         mismatchPending = true;
     }
     busy = true;
 }
 
+Mahjong::TileInfo* Mahjong::TurnedTile(int32_t index, const String& number) {
+    TileInfo* tile = TileAt(index);
+    return tile != nullptr && tile->number == number ? tile : nullptr;
+}
+
 void Mahjong::RevertPair() {
-    ShowPictogram(firstTile, false);
-    EnableTile(firstTile, true);
-    ShowPictogram(secondTile, false);
-    EnableTile(secondTile, true);
+    for (const auto& [index, number] : {std::pair{firstIndex, &firstTile}, std::pair{secondIndex, &secondTile}}) {
+        if (TileInfo* tile = TurnedTile(index, *number)) {
+            ShowPictogram(*tile, false);
+            EnableTile(*tile, true);
+        } else {
+            // The tiles were read anew since the click: found by number.
+            ShowPictogram(*number, false);
+            Guid tileGuid;
+            if (RefPtr<Game::Entity> entity = PartEntity(*number, "normal", &tileGuid)) Enable(entity.Get(), tileGuid, true);
+        }
+    }
     RemoveClickEffect();
     firstTile = "";
+    firstIndex = -1;
 }
 
 void Mahjong::CommitPair() {
@@ -297,6 +363,7 @@ void Mahjong::CommitPair() {
     }
     RemoveClickEffect();
     firstTile = "";
+    firstIndex = -1;
     pairsFound++;
     if (pairsFound >= PairsToWin) Finish();
 }
@@ -305,21 +372,49 @@ void Mahjong::ShowPictogram(const String& tile, bool visible) {
     if (RefPtr<Game::Entity> picture = PartEntity(tile, "pictogram")) Show(picture.Get(), visible);
 }
 
-void Mahjong::EnableTile(const String& tile, bool enabled) {
-    Guid tileGuid;
-    if (RefPtr<Game::Entity> entity = PartEntity(tile, "normal", &tileGuid)) Enable(entity.Get(), tileGuid, enabled);
+void Mahjong::ShowPictogram(TileInfo& tile, bool visible) {
+    if (Game::Entity* picture = PictureOf(tile)) Show(picture, visible);
+}
+
+void Mahjong::EnableTile(TileInfo& tile, bool enabled) {
+    if (Game::Entity* entity = NormalOf(tile)) Enable(entity, tile.normalGuid, enabled);
 }
 
 // --- effects --------------------------------------------------------------------------------
 
-void Mahjong::PlaceTileEffect(Q2D::Q2DParticleEntity* effect, const String& tile, bool found) {
-    matrix44 transform;
-    if (RefPtr<Game::Entity> picture = PartEntity(tile, "pictogram")) {
-        const float4 size = picture->HasAttr(Attr::NormalSize) ? picture->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
-        if (picture->HasAttr(Attr::Transform)) transform = picture->GetMatrix44(Attr::Transform);
-        // The effect sits at the centre of the picture.
-        const float4 at = transform.get_position();
-        transform.set_position(float4(at.x() + size.x() / 2.0f, at.y() + size.y() / 2.0f, at.z(), at.w()));
+bool Mahjong::TilePlace::IsCurrent(const Game::Entity* entity) const {
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    return entity == picture && table != nullptr && table->GetSerial() == serial &&
+           table->GetRowChangeCount() == rowChanges && entity->GetRow() == row &&
+           (transformColumn == -1 || table->GetColumnWriteCount(transformColumn) == transformWrites) &&
+           (sizeColumn == -1 || table->GetColumnWriteCount(sizeColumn) == sizeWrites);
+}
+
+void Mahjong::TilePlace::Read(const Game::Entity* entity) {
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    const float4 size = entity->HasAttr(Attr::NormalSize) ? entity->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+    transform = entity->HasAttr(Attr::Transform) ? entity->GetMatrix44(Attr::Transform) : matrix44();
+    // The effect sits at the centre of the picture.
+    const float4 at = transform.get_position();
+    transform.set_position(float4(at.x() + size.x() / 2.0f, at.y() + size.y() / 2.0f, at.z(), at.w()));
+    // Without a table nothing tells of a change: read again each time.
+    picture = table != nullptr ? entity : nullptr;
+    if (table == nullptr) return;
+    serial = table->GetSerial();
+    rowChanges = table->GetRowChangeCount();
+    row = entity->GetRow();
+    transformColumn = table->FindColumnIndex(Attr::Transform);
+    sizeColumn = table->FindColumnIndex(Attr::NormalSize);
+    transformWrites = transformColumn != -1 ? table->GetColumnWriteCount(transformColumn) : 0;
+    sizeWrites = sizeColumn != -1 ? table->GetColumnWriteCount(sizeColumn) : 0;
+}
+
+void Mahjong::PlaceTileEffect(Q2D::Q2DParticleEntity* effect, TileInfo& tile, bool found) {
+    static const matrix44 identity;
+    const matrix44* transform = &identity;
+    if (Game::Entity* picture = PictureOf(tile)) {
+        if (!tile.place.IsCurrent(picture)) tile.place.Read(picture);
+        transform = &tile.place.transform;
     }
     effect->repeat = !found;
     // The configuration is read once, at the first effect: it does not change during play.
@@ -329,11 +424,11 @@ void Mahjong::PlaceTileEffect(Q2D::Q2DParticleEntity* effect, const String& tile
     }
     // An entity keeps its effect: the click effect is placed again and again.
     if (effect->GetEffectName().IsEmpty()) effect->SetEffectName(found ? foundEffectName : clickEffectName);
-    effect->SetTransform(transform);
+    effect->SetTransform(*transform);
     effect->dirty = true;
 }
 
-void Mahjong::ShowClickEffect(const String& tile) {
+void Mahjong::ShowClickEffect(TileInfo& tile) {
     // After Close the game has let go of the stage and places no effect any more.
     if (!stage.IsValid()) return;
     // One effect serves every click: moved to the tile and played anew from its first
@@ -344,7 +439,7 @@ void Mahjong::ShowClickEffect(const String& tile) {
     if (!clickEffect->IsAttached()) stage->AttachEntity(clickEffect.Cast<Q2D::Q2DEntity>());
 }
 
-void Mahjong::ShowFoundEffect(const String& tile) {
+void Mahjong::ShowFoundEffect(TileInfo& tile) {
     if (!stage.IsValid()) return;
     // The stage keeps a played-out effect off the screen; the game holds no reference.
     Q2D::Q2DStage* world = Q2DGameFeature::WorldStage();

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "foundation/math/matrix44.h"
+
 #include "minigames/minigame.h"
 #include "minigames/minigameentitycache.h"
 
@@ -17,11 +19,6 @@ class Q2DStage;
 namespace Game {
 class Entity;
 }
-namespace Actions {
-class SetEnable;
-class SetHidden;
-class SetVisible;
-}  // namespace Actions
 
 class Mahjong : public MiniGame {
     VANTRIS_DECLARE_CLASS(Mahjong)
@@ -64,29 +61,61 @@ private:
     /// reported).
     bool IsBoardComplete() const;
     void ResetBoard();
-    /// What a click on a tile needs of it: its number and its partner's (empty for none).
+    /// Where an effect on a tile goes: its picture's transform moved to the picture's
+    /// centre, read at the tile's first effect and again only when the picture's table
+    /// shows a change to its rows, columns or the picture's transform or size cells.
+    struct TilePlace {
+        matrix44 transform;
+        const Game::Entity* picture = nullptr;
+        uint64_t serial = 0;
+        uint64_t rowChanges = 0;
+        uint64_t transformWrites = 0;
+        uint64_t sizeWrites = 0;
+        int32_t row = -1;
+        int32_t transformColumn = -1;
+        int32_t sizeColumn = -1;
+        /// Whether the place still holds for the picture.
+        bool IsCurrent(const Game::Entity* entity) const;
+        /// Reads the place from the picture's row.
+        void Read(const Game::Entity* entity);
+    };
+    /// What a click on a tile needs of it: its number and its partner's (empty for none),
+    /// its two parts and the place of its effects.
     struct TileInfo {
         bool known = false;
         String number;
         String partner;
+        RefPtr<Game::Entity> normal;
+        Guid normalGuid;
+        RefPtr<Game::Entity> picture;
+        TilePlace place;
     };
     /// The tile at the index of `tiles`, found at its first click and kept with the
-    /// entities; null while its entity is not in the level.
-    const TileInfo* TileAt(int32_t index);
+    /// entities; null while its entity is not in the level (or for index -1).
+    TileInfo* TileAt(int32_t index);
+    /// The tile's face ("<n>normal") and picture, found by name once and again only after
+    /// they left the scene; null (with a warning) while missing.
+    Game::Entity* NormalOf(TileInfo& tile);
+    Game::Entity* PictureOf(TileInfo& tile);
     /// The partner of a tile in the pair table, empty for the lone tile.
     static String PartnerOf(const String& number);
     void OnTileClicked(int32_t index);
+    /// The tile at the index when it still has the number it was turned over with.
+    TileInfo* TurnedTile(int32_t index, const String& number);
+    /// The pause of a turned-over pair has run out: the pair vanishes or turns back.
+    [[gnu::noinline]] void EndReveal();
     void RevertPair();
     void CommitPair();
     void Show(Game::Entity* entity, bool visible);
     void Enable(Game::Entity* entity, bool enabled);
     void Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled);
     void ShowPictogram(const String& tile, bool visible);
-    void EnableTile(const String& tile, bool enabled);
-    void ShowClickEffect(const String& tile);
-    void ShowFoundEffect(const String& tile);
+    void ShowPictogram(TileInfo& tile, bool visible);
+    void EnableTile(TileInfo& tile, bool enabled);
+    void ShowClickEffect(TileInfo& tile);
+    void ShowFoundEffect(TileInfo& tile);
     /// Places the effect at the centre of the tile's picture, with the click or found effect.
-    void PlaceTileEffect(Q2D::Q2DParticleEntity* effect, const String& tile, bool found);
+    void PlaceTileEffect(Q2D::Q2DParticleEntity* effect, TileInfo& tile, bool found);
     /// Takes the click effect off the stage.
     void RemoveClickEffect();
     /// The number of a tile entity: its Name before "normal" (the whole Name without it).
@@ -98,9 +127,21 @@ private:
     int32_t pairsFound;
     float revealTimer;
     Array<Guid> tiles;
+    /// The tiles' Guids as two words each, in the order of `tiles`: a click is matched
+    /// against them without a call per tile.
+    struct GuidKey {
+        uint64_t half[2];
+    };
+    Array<GuidKey> tileKeys;
+    static GuidKey KeyOf(const Guid& guid);
+    /// The index in `tiles` of the clicked entity, -1 for none.
+    int32_t TileIndex(const Guid& guid) const;
     String firstTile;
     String secondTile;
     String firstPartner;
+    /// The indices in `tiles` of the tiles turned over, -1 for none.
+    int32_t firstIndex;
+    int32_t secondIndex;
     Array<TileInfo> tileInfo;
     /// Set by Prepare when the level lacks a tile or a picture: Start leaves the game as it is.
     bool boardIncomplete;
@@ -121,10 +162,11 @@ private:
     mutable int32_t nextRecentPart = 0;
     /// Forgets the entities kept (the level's entities are gone or about to be).
     void ForgetEntities();
-    /// The messages sent to the tiles, kept for the next one (see Messaging::Reuse).
-    RefPtr<Actions::SetVisible> showMessage;
-    RefPtr<Actions::SetHidden> hideMessage;
-    RefPtr<Actions::SetEnable> enableMessage;
+    /// The messages sent to the tiles (Actions::SetVisible, SetHidden, SetEnable), kept for
+    /// the next one.
+    RefPtr<Messaging::Message> showMessage;
+    RefPtr<Messaging::Message> hideMessage;
+    RefPtr<Messaging::Message> enableMessage;
     /// The configured effect names, read at the first effect.
     String clickEffectName;
     String foundEffectName;

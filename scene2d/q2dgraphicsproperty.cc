@@ -187,11 +187,11 @@ void Q2DGraphicsProperty::ShowAll(bool visible) {
     Game::Entity* entity = GetEntity().Get();
     // A disabled hotspot is never shown; hiding always works.
     if (visible && entity->GetCategory() == "HotSpot" &&
-        !(entity->HasAttr(Attr::Q2DEnabled) && entity->GetBool(Attr::Q2DEnabled))) {
+        !(enabledColumn_.Has(entity) && enabledColumn_.GetBool(entity))) {
         return;
     }
     for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetVisible(visible);
-    if (entity->HasAttr(Attr::Q2DVisible)) entity->SetBool(Attr::Q2DVisible, visible);
+    if (visibleColumn_.Has(entity)) visibleColumn_.SetBool(entity, visible);
 }
 
 // ---- messages ----

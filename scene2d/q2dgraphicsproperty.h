@@ -22,7 +22,9 @@
 #include "foundation/util/keepduringpass.h"
 #include "foundation/util/keyvaluepair.h"
 #include "game/messages/q2dgraphicsfeature/blend.h"
+#include "db/attr/attributes.h"
 #include "db/valuetable.h"
+#include "game/attrcolumn.h"
 #include "game/property.h"
 #include "scene2d/animationstatus.h"
 #include "scene2d/modelaccess.h"
@@ -128,6 +130,9 @@ private:
     void NoteAnimationsChanged();
 
     Array<RefPtr<Q2D::Q2DEntity>> sceneEntities_;
+    // Every show and hide writes the visible flag (a shown hotspot reads the enabled one).
+    Game::AttrColumn visibleColumn_{Attr::Q2DVisible};
+    Game::AttrColumn enabledColumn_{Attr::Q2DEnabled};
     RefPtr<Blend> visibilityFade_;
     Array<Entry> animations_;  // sorted by id; equal ids keep their arrival order
     Array<RefPtr<Messaging::Message>> passScratch_;  // the frame pass's copy of the table

@@ -52,22 +52,21 @@ void Q2DInputProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
 void Q2DInputProperty::ApplyEnable(bool enable) {
     Game::Entity* entity = GetEntity().Get();
     if (!enable) {
-        entity->SetBool(Attr::Q2DEnabled, false);
+        enabledColumn_.SetBool(entity, false);
         return;
     }
-    if (entity->HasAttr(Attr::Container) && entity->GetGuid(Attr::Container).IsValid() &&
-        EntityManager::HasInstance()) {
+    if (containerColumn_.Has(entity) && containerColumn_.GetGuid(entity).IsValid() && EntityManager::HasInstance()) {
         RefPtr<Game::Entity> container = EntityManager::Instance()->GetEntityByAttr(
-            Attr::Attribute(Attr::Guid, entity->GetGuid(Attr::Container)));
+            Attr::Attribute(Attr::Guid, containerColumn_.GetGuid(entity)));
         if (container.IsValid()) {
             // Inside a disabled container the entity stays as it is.
             if (container->HasAttr(Attr::Q2DEnabled) && container->GetBool(Attr::Q2DEnabled)) {
-                entity->SetBool(Attr::Q2DEnabled, true);
+                enabledColumn_.SetBool(entity, true);
             }
             return;
         }
     }
-    entity->SetBool(Attr::Q2DEnabled, true);
+    enabledColumn_.SetBool(entity, true);
 }
 
 void Q2DInputProperty::DeclareAttributes() {

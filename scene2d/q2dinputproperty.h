@@ -8,6 +8,8 @@
 // handed on to the interface manager ("InterfaceManagerBase") when one is attached.
 #pragma once
 
+#include "db/attr/attributes.h"
+#include "game/attrcolumn.h"
 #include "game/property.h"
 
 namespace Q2DInputFeature {
@@ -29,6 +31,11 @@ class Q2DInputProperty : public Game::Property {
     void ApplyEnable(bool enable);
 
     static void SetEnableFlagReader(EnableFlagReader reader);
+
+private:
+    // Every enable message writes the flag: its column (and the container's) is kept.
+    Game::AttrColumn enabledColumn_{Attr::Q2DEnabled};
+    Game::AttrColumn containerColumn_{Attr::Container};
 };
 
 }  // namespace Q2DInputFeature

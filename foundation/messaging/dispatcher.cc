@@ -1,14 +1,64 @@
 #include "foundation/messaging/dispatcher.h"
 
+#include <atomic>
+#include <cstdint>
+
 VANTRIS_IMPLEMENT_CLASS(Messaging::Dispatcher, "MDIS", Messaging::Port)
 
 namespace Messaging {
+
+namespace {
+// Dispatching walks plain pointers (no counted reference per receiver and message); a port
+// dropped by a dispatcher while a dispatch runs on this thread lives until the outermost
+// dispatch ends, as the receiver may be the one running. Plain thread-locals, so a
+// dispatcher destroyed late in the process's exit finds them still usable.
+thread_local int32_t dispatchDepth = 0;
+thread_local Array<RefPtr<Port>>* keptPorts = nullptr;
+
+void KeepWhileDispatching(const RefPtr<Port>& port) {
+    if (dispatchDepth == 0) return;
+    if (keptPorts == nullptr) keptPorts = new Array<RefPtr<Port>>;
+    keptPorts->Append(port);
+}
+
+// The list of an id, once made, keeps its place in a dispatcher for the dispatcher's life
+// (ids are only added, lists only appended): each thread keeps the latest answers of the
+// id map by dispatcher and id, so an entity sent the same few kinds of messages again and
+// again is not searched each time. A dispatcher's destruction moves the generation, which
+// drops every answer (a new dispatcher may take the old one's address).
+std::atomic<uint64_t> dispatcherGeneration{1};
+
+struct ListAnswer {
+    const void* dispatcher;
+    MessageId id;
+    uint64_t generation;
+    int32_t listIndex;
+};
+constexpr uintptr_t ListAnswers = 16;
+thread_local ListAnswer listAnswers[ListAnswers];
+
+ListAnswer& AnswerSlot(const void* dispatcher, MessageId id) {
+    const uintptr_t key = (reinterpret_cast<uintptr_t>(dispatcher) >> 4) ^ (reinterpret_cast<uintptr_t>(id) >> 3);
+    return listAnswers[(key ^ (key >> 5)) % ListAnswers];
+}
+
+void LeaveDispatch() {
+    if (--dispatchDepth > 0 || keptPorts == nullptr) return;
+    // Released after the list is unhooked: a port's destructor may dispatch again.
+    Array<RefPtr<Port>>* kept = keptPorts;
+    keptPorts = nullptr;
+    delete kept;
+}
+}  // namespace
 
 // The lists are made as ids come: most dispatchers (one per entity) serve a handful of ids,
 // and reserving the 64 lists up front cost every entity about 1.5 KB.
 Dispatcher::Dispatcher() {}
 
-Dispatcher::~Dispatcher() {}
+Dispatcher::~Dispatcher() {
+    dispatcherGeneration.fetch_add(1, std::memory_order_relaxed);
+    for (int32_t i = 0; dispatchDepth > 0 && i < ports_.Size(); i++) KeepWhileDispatching(ports_[i]);
+}
 
 void Dispatcher::Attach(const RefPtr<Port>& port, bool first) {
     ports_.Append(port);
@@ -42,6 +92,7 @@ void Dispatcher::RemovePort(const RefPtr<Port>& port) {
     }
     // The port array may hold the last reference; keep the port alive until done.
     RefPtr<Port> keep = port;
+    KeepWhileDispatching(keep);
     const Array<MessageId>& ids = keep->GetAcceptedMessages();
     for (int32_t i = 0; i < ids.Size(); i++) {
         const int32_t mapIndex = idMap_.FindIndex(ids[i]);
@@ -60,17 +111,24 @@ void Dispatcher::RemovePort(const RefPtr<Port>& port) {
 bool Dispatcher::HasPort(const RefPtr<Port>& port) const { return ports_.FindIndex(port) != -1; }
 
 void Dispatcher::HandleMessage(const RefPtr<Message>& msg) {
-    const int32_t mapIndex = idMap_.FindIndex(msg->GetId());
-    if (mapIndex == -1) {
-        return;
+    const MessageId id = msg->GetId();
+    const uint64_t generation = dispatcherGeneration.load(std::memory_order_relaxed);
+    ListAnswer& answer = AnswerSlot(this, id);
+    if (answer.dispatcher != this || answer.id != id || answer.generation != generation) {
+        const int32_t mapIndex = idMap_.FindIndex(id);
+        if (mapIndex == -1) {
+            return;
+        }
+        answer = ListAnswer{this, id, generation, idMap_.ValueAtIndex(mapIndex)};
     }
-    const int32_t listIndex = idMap_.ValueAtIndex(mapIndex);
+    const int32_t listIndex = answer.listIndex;
     // Indexing afresh each step: a receiver may attach or remove ports meanwhile, which can
     // move the lists.
+    dispatchDepth++;
     for (int32_t i = 0; i < portLists_[listIndex].Size(); i++) {
-        RefPtr<Port> port = portLists_[listIndex][i];
-        port->HandleMessage(msg);
+        portLists_[listIndex][i].Get()->HandleMessage(msg);
     }
+    LeaveDispatch();
 }
 
 }  // namespace Messaging

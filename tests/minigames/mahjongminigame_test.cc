@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "coreui/render/messages/particlefinished.h"
 #include "game/messages/q2dgamefeature/minigamefinished.h"
@@ -396,6 +397,32 @@ TEST_F(MahjongTest, EffectsMarkTheClickedTileAndTheFoundPairAndOneClickEffectLiv
     EXPECT_FALSE(effect->IsStarted()) << "a new play, not yet drawn";
     Steps(3, 0.3);
     EXPECT_EQ(AttachedEffects("mahjong_click"), 0);
+}
+
+TEST_F(MahjongTest, TheClickEffectFollowsATilePictureMovedOrResizedSinceItsLastClick) {
+    BeginBoard();
+    StartMahjong();
+    // 13 and 22 are no pair: each round turns them back.
+    auto clickThirteen = [&] {
+        ClickTile(13);
+        const float4 at = Game()->GetClickEffect()->GetTransform().get_position();
+        ClickTile(22);
+        Steps(3, 0.3);
+        return std::make_pair(at.x(), at.y());
+    };
+    using At = std::pair<float, float>;
+    EXPECT_EQ(clickThirteen(), At(150, 15));
+    RefPtr<Game::Entity> picture = Named("13pictogram");
+    matrix44 moved = picture->GetMatrix44(Attr::Transform);
+    moved.set_position(float4(300, 200, 5, 1));
+    picture->SetMatrix44(Attr::Transform, moved);
+    EXPECT_EQ(clickThirteen(), At(320, 215));
+    EXPECT_EQ(clickThirteen(), At(320, 215));
+    picture->SetFloat4(Attr::NormalSize, float4(100, 50, 0, 0));
+    EXPECT_EQ(clickThirteen(), At(350, 225));
+    // Another tile's picture moving leaves the kept place as it is.
+    Named("22pictogram")->SetMatrix44(Attr::Transform, matrix44());
+    EXPECT_EQ(clickThirteen(), At(350, 225));
 }
 
 TEST_F(MahjongTest, SkipDuringAPendingPairFinishesAtOnceAndLeavesThePairTurnedOver) {

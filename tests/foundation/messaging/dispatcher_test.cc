@@ -54,8 +54,26 @@ class Listener : public Messaging::Port {
     bool acceptB = false;
 };
 
+// On MsgA takes itself off the dispatcher (which may hold its last reference), then still
+// writes its name: the dispatch must keep it alive until it returns.
+class SelfRemover : public Messaging::Port {
+    VANTRIS_DECLARE_CLASS(SelfRemover)
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(MsgA::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>&) override {
+        from->RemovePort(RefPtr<Messaging::Port>(this));
+        journal += name + "A ";
+    }
+    ~SelfRemover() override { journal += name + "gone "; }
+    Messaging::Dispatcher* from = nullptr;
+    std::string name;
+};
+
 }  // namespace Sample
 
+VANTRIS_IMPLEMENT_CLASS(Sample::SelfRemover, "SRMV", Messaging::Port)
 VANTRIS_IMPLEMENT_CLASS(Sample::MsgA, "MSGA", Messaging::Message)
 VANTRIS_IMPLEMENT_MSGID(Sample::MsgA)
 VANTRIS_IMPLEMENT_CLASS(Sample::MsgB, "MSGB", Messaging::Message)
@@ -126,6 +144,47 @@ TEST_F(DispatcherTest, RemovedPortReceivesNothingAndTheIdStaysMapped) {
     dispatcher->AttachPort(only.Cast<Messaging::Port>());
     Deliver(dispatcher.Get(), Sample::MsgB::Create());
     EXPECT_EQ(Sample::journal, "QA PB ");
+}
+
+TEST_F(DispatcherTest, APortRemovingItselfDuringItsMessageLivesUntilTheDispatchEnds) {
+    dispatcher->AttachPort(MakeListener("P", true, false).Cast<Messaging::Port>());
+    {
+        RefPtr<Sample::SelfRemover> remover = Sample::SelfRemover::Create();
+        remover->from = dispatcher.Get();
+        remover->name = "R";
+        remover->RegisterAcceptedMessages();
+        dispatcher->AttachPort(remover.Cast<Messaging::Port>());
+    }
+    RefPtr<Messaging::Dispatcher> outer = Messaging::Dispatcher::Create();
+    outer->AttachPort(dispatcher.Cast<Messaging::Port>());
+    // Through a nesting dispatcher: the port lives until the outermost dispatch ends.
+    Deliver(outer.Get(), Sample::MsgA::Create());
+    EXPECT_EQ(Sample::journal, "PA RA Rgone ");
+    Deliver(outer.Get(), Sample::MsgA::Create());
+    EXPECT_EQ(Sample::journal, "PA RA Rgone PA ");
+}
+
+TEST_F(DispatcherTest, RepeatedDeliveriesFollowNewIdsAndNewDispatchersInFormerPlaces) {
+    // Ids mapped later (the first dispatcher gets a second id after answering for B) and
+    // dispatchers made where earlier ones died (the same addresses, other lists) still route
+    // each message to their own ports.
+    dispatcher->AttachPort(MakeListener("X", false, true).Cast<Messaging::Port>());
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    dispatcher->AttachPortFirst(MakeListener("Y", true, false).Cast<Messaging::Port>());
+    Deliver(dispatcher.Get(), Sample::MsgA::Create());
+    Deliver(dispatcher.Get(), Sample::MsgB::Create());
+    EXPECT_EQ(Sample::journal, "XB YA XB ");
+    for (int round = 0; round < 40; round++) {
+        Sample::journal.clear();
+        RefPtr<Messaging::Dispatcher> made = Messaging::Dispatcher::Create();
+        const bool a = round % 2 == 0;
+        // Two ports, so the A list comes first in one round and second in the next.
+        made->AttachPort(MakeListener(a ? "A1" : "B1", a, !a).Cast<Messaging::Port>());
+        made->AttachPort(MakeListener(a ? "B2" : "A2", !a, a).Cast<Messaging::Port>());
+        Deliver(made.Get(), Sample::MsgA::Create());
+        Deliver(made.Get(), Sample::MsgB::Create());
+        EXPECT_EQ(Sample::journal, a ? "A1A B2B " : "A2A B1B ") << round;
+    }
 }
 
 TEST_F(DispatcherTest, DispatchersNest) {

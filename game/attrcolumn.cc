@@ -1,0 +1,43 @@
+#include "game/attrcolumn.h"
+
+namespace Game {
+
+int32_t AttrColumn::Column(const Entity* entity) {
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    if (table == nullptr) return -1;
+    // Table serials are never reused; adding a column moves the row change count.
+    if (table->GetSerial() != serial_ || (column_ == -1 && table->GetRowChangeCount() != rowChanges_)) {
+        serial_ = table->GetSerial();
+        rowChanges_ = table->GetRowChangeCount();
+        column_ = table->FindColumnIndex(id_);
+    }
+    return column_;
+}
+
+int32_t AttrColumn::CellColumn(const Entity* entity) {
+    const int32_t column = Column(entity);
+    if (column == -1) return -1;
+    const int32_t row = entity->GetRow();
+    return row >= 0 && row < entity->GetValueTable()->GetNumRows() ? column : -1;
+}
+
+bool AttrColumn::GetBool(const Entity* entity) {
+    const int32_t column = CellColumn(entity);
+    return column != -1 ? entity->GetValueTable()->GetBool(column, entity->GetRow()) : entity->GetBool(id_);
+}
+
+const ::Guid& AttrColumn::GetGuid(const Entity* entity) {
+    const int32_t column = CellColumn(entity);
+    return column != -1 ? entity->GetValueTable()->GetGuid(column, entity->GetRow()) : entity->GetGuid(id_);
+}
+
+void AttrColumn::SetBool(Entity* entity, bool value) {
+    const int32_t column = CellColumn(entity);
+    if (column != -1) {
+        entity->GetValueTable()->SetBool(column, entity->GetRow(), value);
+    } else {
+        entity->SetBool(id_, value);
+    }
+}
+
+}  // namespace Game

@@ -1,0 +1,38 @@
+// Game::AttrColumn: one attribute's column in the tables of the entities a property serves,
+// looked up once per table and kept. A property that reads or writes the same cell on every
+// message (a flag written per enable or visibility message) then reaches it by index.
+#pragma once
+
+#include <cstdint>
+
+#include "db/attr/attrid.h"
+#include "game/entity.h"
+
+namespace Game {
+
+class AttrColumn {
+public:
+    explicit AttrColumn(const Attr::AttrId& id) : id_(id) {}
+
+    /// The attribute's column in the entity's table, -1 without a table or column (as
+    /// Entity::HasAttr answers). Columns are only ever appended to a table, so a found
+    /// column stays; a missing one is looked for again once the table's columns change.
+    int32_t Column(const Entity* entity);
+    bool Has(const Entity* entity) { return Column(entity) != -1; }
+    /// The cell on the entity's row; without a column or a valid row, Entity's getter and
+    /// setter answer (with their warnings).
+    bool GetBool(const Entity* entity);
+    const ::Guid& GetGuid(const Entity* entity);
+    void SetBool(Entity* entity, bool value);
+
+private:
+    /// The column when the entity's row is inside the table, else -1.
+    int32_t CellColumn(const Entity* entity);
+
+    Attr::AttrId id_;
+    uint64_t serial_ = 0;
+    uint64_t rowChanges_ = 0;
+    int32_t column_ = -1;
+};
+
+}  // namespace Game

@@ -1,0 +1,64 @@
+// Game::AttrColumn: a column kept per table answers as the entity's own accessors do, follows
+// the entity to another table, finds a column added later and counts its writes.
+#include "game/attrcolumn.h"
+
+#include <gtest/gtest.h>
+
+#include "db/attr/attributes.h"
+
+namespace {
+
+RefPtr<Db::ValueTable> TableWith(std::initializer_list<Attr::AttrId> ids, int rows) {
+    RefPtr<Db::ValueTable> table = Db::ValueTable::Create();
+    for (const Attr::AttrId& id : ids) table->AddColumn(id);
+    for (int i = 0; i < rows; i++) table->AddRow();
+    return table;
+}
+
+TEST(AttrColumnTest, KeptColumnReadsAndWritesTheEntitysOwnCellAcrossTables) {
+    // The flag sits at different columns in the two tables.
+    RefPtr<Db::ValueTable> first = TableWith({Attr::Q2DEnabled, Attr::Name}, 3);
+    RefPtr<Db::ValueTable> second = TableWith({Attr::Name, Attr::Guid, Attr::Q2DEnabled}, 2);
+    RefPtr<Game::Entity> entity = Game::Entity::Create();
+    entity->SetValueTable(first);
+    entity->SetRow(2);
+    Game::AttrColumn enabled(Attr::Q2DEnabled);
+
+    const uint64_t writes = first->GetColumnWriteCount(0);
+    enabled.SetBool(entity.Get(), true);
+    EXPECT_TRUE(entity->GetBool(Attr::Q2DEnabled));
+    EXPECT_FALSE(first->GetBool(0, 1)) << "only the entity's row";
+    EXPECT_EQ(first->GetColumnWriteCount(0), writes + 1) << "a write readers of the counts see";
+
+    entity->SetValueTable(second);
+    entity->SetRow(1);
+    EXPECT_EQ(enabled.Column(entity.Get()), 2);
+    EXPECT_FALSE(enabled.GetBool(entity.Get()));
+    enabled.SetBool(entity.Get(), true);
+    EXPECT_TRUE(second->GetBool(2, 1));
+    EXPECT_FALSE(second->GetBool(2, 0));
+}
+
+TEST(AttrColumnTest, AColumnAddedLaterIsFoundAndAMissingTableOrRowFallsBackToTheEntity) {
+    RefPtr<Db::ValueTable> table = TableWith({Attr::Name}, 1);
+    RefPtr<Game::Entity> entity = Game::Entity::Create();
+    Game::AttrColumn container(Attr::Container);
+    EXPECT_FALSE(container.Has(entity.Get())) << "no table";
+    entity->SetValueTable(table);
+    entity->SetRow(0);
+    EXPECT_FALSE(container.Has(entity.Get()));
+    table->AddColumn(Attr::Container);
+    ASSERT_TRUE(container.Has(entity.Get()));
+    const Guid guid = Guid::FromString("0f4a38a1-5c0e-4b0e-9a43-6a1b2f9d7e01");
+    entity->SetGuid(Attr::Container, guid);
+    EXPECT_EQ(container.GetGuid(entity.Get()), guid);
+
+    // A row outside the table: the entity's accessors answer (a warning, the default).
+    entity->SetRow(5);
+    EXPECT_FALSE(container.GetGuid(entity.Get()).IsValid());
+    Game::AttrColumn enabled(Attr::Q2DEnabled);
+    enabled.SetBool(entity.Get(), true);
+    EXPECT_FALSE(enabled.GetBool(entity.Get()));
+}
+
+}  // namespace

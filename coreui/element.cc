@@ -150,17 +150,7 @@ void Element::SetPositionBase(const float2& pixels) {
 
 void Element::SetPosition(const float2& pixels) { SetPositionBase(pixels); }
 
-bool Element::MoveUntold(const float2& pixels) {
-    dirty = true;
-    if (!MoveRectCentre(rect_, float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight))) return false;
-    layoutDirty_ = true;
-    return true;
-}
-
-float2 Element::GetPosition() const {
-    const float2 c = GetCentre();
-    return float2(c.x() * ScreenWidth, c.y() * ScreenHeight);
-}
+float2 Element::GetPosition() const { return GetPositionBase(); }
 
 void Element::SetSize(const float2& pixels) {
     SetSizeNormalised(float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight));
@@ -249,10 +239,15 @@ bool Element::IsEnabled() const { return enabled_ && (parent_ == nullptr || pare
 
 void Element::SetVisible(bool v) {
     if (v == visible_) return;
+    SetVisibleUntold(v);
+    NoteHitChange(v);
+}
+
+void Element::SetVisibleUntold(bool v) {
+    if (v == visible_) return;
     if (visible_ && registered_) HideRender();
     visible_ = v;
     dirty = true;
-    NoteHitChange(v);
 }
 
 void Element::SetIgnoreInput(bool ignore) {

@@ -141,6 +141,9 @@ private:
     class ScenePartner;
     class SoundRelay;
 
+    /// The index in the attached list of the window TopWindowAt answers, or -1.
+    int32_t TopWindowIndex(const float2& point) const;
+
     RefPtr<Element> cursorElement_;
     RefPtr<Messaging::Dispatcher> dispatcher_;
     bool loadScreenShown_;

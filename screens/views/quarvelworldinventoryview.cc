@@ -465,7 +465,7 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     TellMoves();
 }
 
-bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
+inline bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
     InventorySlot& slot = slots_[index];
     const bool shown = InView(slot);
     // Out of view since an earlier scroll and still (hidden all along): its noted place holds.
@@ -480,10 +480,15 @@ bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, cons
     } else {
         MoveSlot(index, rowDelta);
     }
-    // As ApplyShownSlots, in the same pass.
+    // As ApplyShownSlots, in the same pass; the canvas hears of it with the pass's moves.
     if (element->GetVisibleFlag() != shown) {
         if (shown) ApplyPendingPlace(slot);
-        element->SetVisible(shown);
+        if (slot.movesUntold && hookedCanvas_.IsValid()) {
+            element->SetVisibleUntold(shown);
+            NoteMovedArea(element->GetRect());
+        } else {
+            element->SetVisible(shown);
+        }
     }
     return !shown && !slot.placePending;
 }
@@ -544,7 +549,27 @@ void QuarvelWorldInventoryView::StartMotion() {
     fadeClock_.Start();
 }
 
-void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading) {
+inline void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at) {
+    CoreUI::Element* element = slot.element.Get();
+    if (!slot.movesUntold || !hookedCanvas_.IsValid()) {
+        element->SetPosition(at);
+        return;
+    }
+    if (element->MoveUntold(at)) NoteMovedArea(element->GetRect());
+}
+
+inline void QuarvelWorldInventoryView::NoteMovedArea(const FloatRect& r) {
+    if (!movedUntold_) {
+        movedArea_ = r;
+        movedUntold_ = true;
+        return;
+    }
+    movedArea_.set(r.left < movedArea_.left ? r.left : movedArea_.left, r.top < movedArea_.top ? r.top : movedArea_.top,
+                   r.right > movedArea_.right ? r.right : movedArea_.right,
+                   r.bottom > movedArea_.bottom ? r.bottom : movedArea_.bottom);
+}
+
+inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading) {
     CoreUI::Element* element = slot.element.Get();
     // A flight in or a glide back gives way: the move ends where the picture belongs.
     if (element->animator.IsValid()) element->animator = nullptr;
@@ -569,24 +594,6 @@ void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
     slot.moving = false;
     if (slot.fading) slot.element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
     PlaceSlot(slot, slot.place);
-}
-
-void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at) {
-    CoreUI::Element* element = slot.element.Get();
-    if (!slot.movesUntold || !hookedCanvas_.IsValid()) {
-        element->SetPosition(at);
-        return;
-    }
-    if (!element->MoveUntold(at)) return;
-    const FloatRect& r = element->GetRect();
-    if (!movedUntold_) {
-        movedArea_ = r;
-        movedUntold_ = true;
-        return;
-    }
-    movedArea_.set(r.left < movedArea_.left ? r.left : movedArea_.left, r.top < movedArea_.top ? r.top : movedArea_.top,
-                   r.right > movedArea_.right ? r.right : movedArea_.right,
-                   r.bottom > movedArea_.bottom ? r.bottom : movedArea_.bottom);
 }
 
 void QuarvelWorldInventoryView::TellMoves() {
@@ -635,7 +642,7 @@ void QuarvelWorldInventoryView::RelayoutAll() {
     TellMoves();
 }
 
-void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
+inline void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
     InventorySlot& slot = slots_[index];
     CoreUI::Element* element = slot.element.Get();
     // Where the picture rests (or its running move ends), and where it starts from. A
@@ -647,14 +654,15 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
         base = float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ + rowDelta - slot.placeRows));
         from = base;
     } else {
-        from = element->GetPosition();
+        // The pictures the bar moves untold have the base GetPosition: no virtual call.
+        from = slot.movesUntold ? element->GetPositionBase() : element->GetPosition();
         base = slot.moving ? slot.place : element->animator.IsValid() ? element->animator->GetEndPosition() : from;
     }
     const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
-    // The row that comes into view fades in while it moves.
-    const int32_t first = 2 * scrollRows_;
-    const bool entering = (rowDelta == -1 && (index == first + 6 || index == first + 7)) ||
-                          (rowDelta == 1 && (index == first || index == first + 1));
+    // The row that comes into view fades in while it moves: its bar indices, which the slot
+    // indices no longer match once an item has been removed.
+    const int32_t entering0 = 2 * scrollRows_ + (rowDelta == -1 ? VisibleItems - 2 : 0);
+    const bool entering = slot.orderIndex == entering0 || slot.orderIndex == entering0 + 1;
     StartMove(slot, from, to, entering);
 }
 

@@ -443,12 +443,14 @@ void Element::PostEvent(int32_t type, int32_t button) {
     if (window_ == nullptr || !window_->HasDispatcher()) return;
     // Hovering posts two events a frame: one event object serves again and again.
     {
-        RefPtr<UIEvent> event(Messaging::Reuse(postedEvent_));
-        event->SetSender(RefPtr<Element>(this));
+        // Held as the message the dispatcher takes while the receivers run.
+        UIEvent* event = Messaging::Reuse(postedEvent_);
+        const RefPtr<Messaging::Message> message(event);
+        event->SetSender(this);
         event->SetType(type);
         event->SetButton(button);
         event->SetKey(UIEvent::NoKey);
-        window_->SendEvent(event);
+        window_->GetDispatcher()->HandleMessage(message);
     }
     // A receiver that kept it has it; otherwise it lets go of this element (no cycle). (A
     // receiver that made this element post again may have left none.)
@@ -456,7 +458,7 @@ void Element::PostEvent(int32_t type, int32_t button) {
     if (postedEvent_->GetRefCount() > 1) {
         postedEvent_ = nullptr;
     } else {
-        postedEvent_->SetSender(RefPtr<Element>());
+        postedEvent_->SetSender(nullptr);
     }
 }
 

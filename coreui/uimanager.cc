@@ -362,14 +362,14 @@ int32_t UIManager::TopWindowIndex(const float2& point) const {
 
 bool UIManager::IsMouseOverWindow() const { return TopWindowAt().IsValid(); }
 
-bool UIManager::RoutedElementAt(const Window* window, const float2& point, RefPtr<Element>& element) const {
+bool UIManager::RoutedElementAt(const Window* window, const float2& point, Element*& element) const {
     if (!route_.valid || window == nullptr || route_.generation != Element::HitGeneration() ||
         route_.point.x() != point.x() || route_.point.y() != point.y()) {
         return false;
     }
     if (route_.window == window) {
         if (!route_.elementKnown) return false;
-        element = RefPtr<Element>(route_.element);
+        element = route_.element;
         return true;
     }
     if (route_.window != nullptr) return false;

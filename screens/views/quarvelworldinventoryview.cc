@@ -485,7 +485,12 @@ inline bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelt
         if (shown) ApplyPendingPlace(slot);
         if (slot.movesUntold && hookedCanvas_.IsValid()) {
             element->SetVisibleUntold(shown);
-            NoteMovedArea(element->GetRect());
+            // A hidden picture only leaves the canvas's bounds larger than they need be.
+            if (shown) {
+                NoteMovedArea(element->GetRect());
+            } else {
+                hidUntold_ = true;
+            }
         } else {
             element->SetVisible(shown);
         }
@@ -597,9 +602,19 @@ void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
 }
 
 void QuarvelWorldInventoryView::TellMoves() {
-    if (!movedUntold_) return;
-    movedUntold_ = false;
-    if (hookedCanvas_.IsValid()) hookedCanvas_->TakeMovedArea(movedArea_);
+    const bool hid = hidUntold_;
+    hidUntold_ = false;
+    if (!hookedCanvas_.IsValid()) {
+        movedUntold_ = false;
+        return;
+    }
+    if (movedUntold_) {
+        movedUntold_ = false;
+        hookedCanvas_->TakeMovedArea(movedArea_);
+    } else if (hid) {
+        // Nothing grew: the canvas learns that its bounds may be too large.
+        hookedCanvas_->OnHitAreaChanged(hookedCanvas_.Get(), false);
+    }
 }
 
 void QuarvelWorldInventoryView::OnCanvasUpdate() {
@@ -747,12 +762,16 @@ void QuarvelWorldInventoryView::UpdateTooltip() {
     // The routing has mostly looked at this point already; its answer holds while nothing
     // has changed and it answers for this window.
     const RefPtr<CoreUI::Window>& window = GetWindows()[0];
-    RefPtr<CoreUI::Element> hit;
-    if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) hit = window->ChildAt(point);
+    CoreUI::Element* hit = nullptr;  // borrowed: nothing changes the interface below
+    RefPtr<CoreUI::Element> tested;  // the window's own answer where the routing has none
+    if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) {
+        tested = window->ChildAt(point);
+        hit = tested.Get();
+    }
     const String* name = nullptr;
-    if (hit.IsValid() && !hit->IsIgnoringInput()) {
+    if (hit != nullptr && !hit->IsIgnoringInput()) {
         for (const InventorySlot& slot : slots_) {
-            if (slot.element.Get() != hit.Get()) continue;
+            if (slot.element.Get() != hit) continue;
             if (!slot.name.IsEmpty()) name = &slot.name;
             break;
         }

@@ -221,6 +221,7 @@ private:
     RefPtr<CoreUI::Canvas> hookedCanvas_;
     FloatRect movedArea_;  // the pass's untold moves, told at its end
     bool movedUntold_ = false;
+    bool hidUntold_ = false;  // the pass hid pictures untold
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

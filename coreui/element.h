@@ -10,8 +10,8 @@
 // attributes from the reader standing on the element's node.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "coreui/uianimator.h"
 #include "foundation/core/ptr.h"
@@ -206,14 +206,9 @@ class Element : public Core::RefCounted {
         const float cy = pixels.y() / 768.0f;
         const float hw = rect_.width() * 0.5f;
         const float hh = rect_.height() * 0.5f;
-        const float left = cx - hw, top = cy - hh, right = cx + hw, bottom = cy + hh;
-        // Compared bit for bit as the base SetPosition does, in registers (a copy through
-        // memory to compare would stall on the store).
-        if (SameBits(left, rect_.left) && SameBits(top, rect_.top) && SameBits(right, rect_.right) &&
-            SameBits(bottom, rect_.bottom)) {
-            return false;
-        }
-        rect_.set(left, top, right, bottom);
+        const FloatRect moved(cx - hw, cy - hh, cx + hw, cy + hh);
+        if (std::memcmp(&moved, &rect_, sizeof(FloatRect)) == 0) return false;
+        rect_ = moved;
         layoutDirty_ = true;
         return true;
     }
@@ -283,7 +278,6 @@ class Element : public Core::RefCounted {
     bool cursorLinkFlag;            // passed on in Graphics::LinkElementToCursor
 
 protected:
-    static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
     /// Hands a UIEvent of the type and button to the window (nothing without a window or
     /// without a dispatcher there, so hovering allocates nothing when no one listens).
     void PostEvent(int32_t type, int32_t button);

@@ -150,17 +150,7 @@ void Element::SetPositionBase(const float2& pixels) {
 
 void Element::SetPosition(const float2& pixels) { SetPositionBase(pixels); }
 
-bool Element::MoveUntold(const float2& pixels) {
-    dirty = true;
-    if (!MoveRectCentre(rect_, float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight))) return false;
-    layoutDirty_ = true;
-    return true;
-}
-
-float2 Element::GetPosition() const {
-    const float2 c = GetCentre();
-    return float2(c.x() * ScreenWidth, c.y() * ScreenHeight);
-}
+float2 Element::GetPosition() const { return GetPositionBase(); }
 
 void Element::SetSize(const float2& pixels) {
     SetSizeNormalised(float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight));
@@ -249,10 +239,15 @@ bool Element::IsEnabled() const { return enabled_ && (parent_ == nullptr || pare
 
 void Element::SetVisible(bool v) {
     if (v == visible_) return;
+    SetVisibleUntold(v);
+    NoteHitChange(v);
+}
+
+void Element::SetVisibleUntold(bool v) {
+    if (v == visible_) return;
     if (visible_ && registered_) HideRender();
     visible_ = v;
     dirty = true;
-    NoteHitChange(v);
 }
 
 void Element::SetIgnoreInput(bool ignore) {
@@ -448,12 +443,14 @@ void Element::PostEvent(int32_t type, int32_t button) {
     if (window_ == nullptr || !window_->HasDispatcher()) return;
     // Hovering posts two events a frame: one event object serves again and again.
     {
-        RefPtr<UIEvent> event(Messaging::Reuse(postedEvent_));
-        event->SetSender(RefPtr<Element>(this));
+        // Held as the message the dispatcher takes while the receivers run.
+        UIEvent* event = Messaging::Reuse(postedEvent_);
+        const RefPtr<Messaging::Message> message(event);
+        event->SetSender(this);
         event->SetType(type);
         event->SetButton(button);
         event->SetKey(UIEvent::NoKey);
-        window_->SendEvent(event);
+        window_->GetDispatcher()->HandleMessage(message);
     }
     // A receiver that kept it has it; otherwise it lets go of this element (no cycle). (A
     // receiver that made this element post again may have left none.)
@@ -461,7 +458,7 @@ void Element::PostEvent(int32_t type, int32_t button) {
     if (postedEvent_->GetRefCount() > 1) {
         postedEvent_ = nullptr;
     } else {
-        postedEvent_->SetSender(RefPtr<Element>());
+        postedEvent_->SetSender(nullptr);
     }
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "coreui/uianimator.h"
 #include "foundation/core/ptr.h"
@@ -197,7 +198,26 @@ class Element : public Core::RefCounted {
     /// of the tree: for an owner that moves many elements of a class with the base SetPosition
     /// and HitBounds at once and then tells the root once (Canvas::TakeMovedArea) before
     /// anything can hit-test. True when the element moved.
-    bool MoveUntold(const float2& pixels);
+    bool MoveUntold(const float2& pixels) {
+        // Inline: an owner moving many pictures at once calls it per picture and frame. The
+        // same arithmetic as the base SetPosition, so both land on the same rectangle.
+        dirty = true;
+        const float cx = pixels.x() / 1024.0f;
+        const float cy = pixels.y() / 768.0f;
+        const float hw = rect_.width() * 0.5f;
+        const float hh = rect_.height() * 0.5f;
+        const FloatRect moved(cx - hw, cy - hh, cx + hw, cy + hh);
+        if (std::memcmp(&moved, &rect_, sizeof(FloatRect)) == 0) return false;
+        rect_ = moved;
+        layoutDirty_ = true;
+        return true;
+    }
+    /// Shows or hides the element as the base SetVisible does, but without telling the root
+    /// of the tree: for the same owners as MoveUntold, which then tell the canvas once with
+    /// the element's rectangle in the area (Canvas::TakeMovedArea).
+    void SetVisibleUntold(bool visible);
+    /// The base GetPosition (the rectangle's centre in pixels), without the virtual call.
+    float2 GetPositionBase() const { return float2(rect_.centerx() * 1024.0f, rect_.centery() * 768.0f); }
     const FloatRect& GetRect() const { return rect_; }
 
     // ---- Appearance ---------------------------------------------------------------------

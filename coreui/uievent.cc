@@ -12,4 +12,6 @@ UIEvent::~UIEvent() = default;
 
 void UIEvent::SetSender(const RefPtr<Element>& sender) { sender_ = sender; }
 
+void UIEvent::SetSender(Element* sender) { sender_ = sender; }
+
 }  // namespace CoreUI

@@ -33,6 +33,7 @@ class UIEvent : public Messaging::Message {
     ~UIEvent() override;
 
     void SetSender(const RefPtr<Element>& sender);
+    void SetSender(Element* sender);
     const RefPtr<Element>& GetSender() const { return sender_; }
     void SetType(int32_t type) { type_ = type; }
     int32_t GetType() const { return type_; }

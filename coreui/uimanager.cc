@@ -288,15 +288,22 @@ void UIManager::ProcessInput(const MouseState& mouse) {
                            route_.point.y() == mousePosition_.y();
     const bool elementKnown = unchanged && route_.elementKnown;
     Element* const knownElement = route_.element;
-    RefPtr<Window> window =
-        unchanged ? RefPtr<Window>(const_cast<Window*>(route_.window)) : TopWindowAt(mousePosition_);
+    // Borrowed: the window is in the attached list and nothing runs before the element is
+    // found (the element itself is held while its handlers run).
+    Window* window = nullptr;
+    if (unchanged) {
+        window = const_cast<Window*>(route_.window);
+    } else {
+        const int32_t top = TopWindowIndex(mousePosition_);
+        if (top != -1) window = attachedWindows_[top].Get();
+    }
     route_.valid = true;
     route_.generation = generation;
     route_.point = mousePosition_;
-    route_.window = window.Get();
+    route_.window = window;
     route_.elementKnown = false;
     route_.element = nullptr;
-    if (!window.IsValid() || window->IsInputBlocked()) return;
+    if (window == nullptr || window->IsInputBlocked()) return;
     RefPtr<Element> element = elementKnown ? RefPtr<Element>(knownElement) : window->ChildAt(mousePosition_);
     route_.elementKnown = true;
     route_.element = element.Get();
@@ -332,6 +339,11 @@ void UIManager::ProcessInput(const MouseState& mouse) {
 RefPtr<Window> UIManager::TopWindowAt() const { return TopWindowAt(mousePosition_); }
 
 RefPtr<Window> UIManager::TopWindowAt(const float2& point) const {
+    const int32_t index = TopWindowIndex(point);
+    return index == -1 ? RefPtr<Window>() : attachedWindows_[index];
+}
+
+int32_t UIManager::TopWindowIndex(const float2& point) const {
     // The window drawn on top takes the mouse: screens that lie over others (options,
     // escape, player choice) draw in bands above the ordinary windows, which may have been
     // attached after them (the message windows). Among equal bases the last attached wins.
@@ -345,19 +357,19 @@ RefPtr<Window> UIManager::TopWindowAt(const float2& point) const {
         top = window;
         index = i;
     }
-    return index == -1 ? RefPtr<Window>() : attachedWindows_[index];
+    return index;
 }
 
 bool UIManager::IsMouseOverWindow() const { return TopWindowAt().IsValid(); }
 
-bool UIManager::RoutedElementAt(const Window* window, const float2& point, RefPtr<Element>& element) const {
+bool UIManager::RoutedElementAt(const Window* window, const float2& point, Element*& element) const {
     if (!route_.valid || window == nullptr || route_.generation != Element::HitGeneration() ||
         route_.point.x() != point.x() || route_.point.y() != point.y()) {
         return false;
     }
     if (route_.window == window) {
         if (!route_.elementKnown) return false;
-        element = RefPtr<Element>(route_.element);
+        element = route_.element;
         return true;
     }
     if (route_.window != nullptr) return false;

@@ -103,8 +103,9 @@ public:
     /// What the last routing found under `point` in `window` when nothing a hit test reads
     /// has changed since (Element::HitGeneration) and the routing answers for that window:
     /// it was the window on top there (its element, null for none), or no window was hit and
-    /// this one was among those tested (null). False when the caller must test itself.
-    bool RoutedElementAt(const Window* window, const float2& point, RefPtr<Element>& element) const;
+    /// this one was among those tested (null). False when the caller must test itself. The
+    /// element is borrowed: it stays valid while the interface does not change.
+    bool RoutedElementAt(const Window* window, const float2& point, Element*& element) const;
 
     // Render ids.
     /// The most recently released id, else the next new one (the first is 0).
@@ -140,6 +141,9 @@ public:
 private:
     class ScenePartner;
     class SoundRelay;
+
+    /// The index in the attached list of the window TopWindowAt answers, or -1.
+    int32_t TopWindowIndex(const float2& point) const;
 
     RefPtr<Element> cursorElement_;
     RefPtr<Messaging::Dispatcher> dispatcher_;

@@ -465,7 +465,7 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     TellMoves();
 }
 
-bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
+inline bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
     InventorySlot& slot = slots_[index];
     const bool shown = InView(slot);
     // Out of view since an earlier scroll and still (hidden all along): its noted place holds.
@@ -480,10 +480,20 @@ bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, cons
     } else {
         MoveSlot(index, rowDelta);
     }
-    // As ApplyShownSlots, in the same pass.
+    // As ApplyShownSlots, in the same pass; the canvas hears of it with the pass's moves.
     if (element->GetVisibleFlag() != shown) {
         if (shown) ApplyPendingPlace(slot);
-        element->SetVisible(shown);
+        if (slot.movesUntold && hookedCanvas_.IsValid()) {
+            element->SetVisibleUntold(shown);
+            // A hidden picture only leaves the canvas's bounds larger than they need be.
+            if (shown) {
+                NoteMovedArea(element->GetRect());
+            } else {
+                hidUntold_ = true;
+            }
+        } else {
+            element->SetVisible(shown);
+        }
     }
     return !shown && !slot.placePending;
 }
@@ -544,7 +554,27 @@ void QuarvelWorldInventoryView::StartMotion() {
     fadeClock_.Start();
 }
 
-void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading) {
+inline void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at) {
+    CoreUI::Element* element = slot.element.Get();
+    if (!slot.movesUntold || !hookedCanvas_.IsValid()) {
+        element->SetPosition(at);
+        return;
+    }
+    if (element->MoveUntold(at)) NoteMovedArea(element->GetRect());
+}
+
+inline void QuarvelWorldInventoryView::NoteMovedArea(const FloatRect& r) {
+    if (!movedUntold_) {
+        movedArea_ = r;
+        movedUntold_ = true;
+        return;
+    }
+    movedArea_.set(r.left < movedArea_.left ? r.left : movedArea_.left, r.top < movedArea_.top ? r.top : movedArea_.top,
+                   r.right > movedArea_.right ? r.right : movedArea_.right,
+                   r.bottom > movedArea_.bottom ? r.bottom : movedArea_.bottom);
+}
+
+inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading) {
     CoreUI::Element* element = slot.element.Get();
     // A flight in or a glide back gives way: the move ends where the picture belongs.
     if (element->animator.IsValid()) element->animator = nullptr;
@@ -571,28 +601,20 @@ void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
     PlaceSlot(slot, slot.place);
 }
 
-void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at) {
-    CoreUI::Element* element = slot.element.Get();
-    if (!slot.movesUntold || !hookedCanvas_.IsValid()) {
-        element->SetPosition(at);
-        return;
-    }
-    if (!element->MoveUntold(at)) return;
-    const FloatRect& r = element->GetRect();
-    if (!movedUntold_) {
-        movedArea_ = r;
-        movedUntold_ = true;
-        return;
-    }
-    movedArea_.set(r.left < movedArea_.left ? r.left : movedArea_.left, r.top < movedArea_.top ? r.top : movedArea_.top,
-                   r.right > movedArea_.right ? r.right : movedArea_.right,
-                   r.bottom > movedArea_.bottom ? r.bottom : movedArea_.bottom);
-}
-
 void QuarvelWorldInventoryView::TellMoves() {
-    if (!movedUntold_) return;
-    movedUntold_ = false;
-    if (hookedCanvas_.IsValid()) hookedCanvas_->TakeMovedArea(movedArea_);
+    const bool hid = hidUntold_;
+    hidUntold_ = false;
+    if (!hookedCanvas_.IsValid()) {
+        movedUntold_ = false;
+        return;
+    }
+    if (movedUntold_) {
+        movedUntold_ = false;
+        hookedCanvas_->TakeMovedArea(movedArea_);
+    } else if (hid) {
+        // Nothing grew: the canvas learns that its bounds may be too large.
+        hookedCanvas_->OnHitAreaChanged(hookedCanvas_.Get(), false);
+    }
 }
 
 void QuarvelWorldInventoryView::OnCanvasUpdate() {
@@ -635,7 +657,7 @@ void QuarvelWorldInventoryView::RelayoutAll() {
     TellMoves();
 }
 
-void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
+inline void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
     InventorySlot& slot = slots_[index];
     CoreUI::Element* element = slot.element.Get();
     // Where the picture rests (or its running move ends), and where it starts from. A
@@ -647,14 +669,15 @@ void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
         base = float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ + rowDelta - slot.placeRows));
         from = base;
     } else {
-        from = element->GetPosition();
+        // The pictures the bar moves untold have the base GetPosition: no virtual call.
+        from = slot.movesUntold ? element->GetPositionBase() : element->GetPosition();
         base = slot.moving ? slot.place : element->animator.IsValid() ? element->animator->GetEndPosition() : from;
     }
     const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
-    // The row that comes into view fades in while it moves.
-    const int32_t first = 2 * scrollRows_;
-    const bool entering = (rowDelta == -1 && (index == first + 6 || index == first + 7)) ||
-                          (rowDelta == 1 && (index == first || index == first + 1));
+    // The row that comes into view fades in while it moves: its bar indices, which the slot
+    // indices no longer match once an item has been removed.
+    const int32_t entering0 = 2 * scrollRows_ + (rowDelta == -1 ? VisibleItems - 2 : 0);
+    const bool entering = slot.orderIndex == entering0 || slot.orderIndex == entering0 + 1;
     StartMove(slot, from, to, entering);
 }
 
@@ -739,12 +762,16 @@ void QuarvelWorldInventoryView::UpdateTooltip() {
     // The routing has mostly looked at this point already; its answer holds while nothing
     // has changed and it answers for this window.
     const RefPtr<CoreUI::Window>& window = GetWindows()[0];
-    RefPtr<CoreUI::Element> hit;
-    if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) hit = window->ChildAt(point);
+    CoreUI::Element* hit = nullptr;  // borrowed: nothing changes the interface below
+    RefPtr<CoreUI::Element> tested;  // the window's own answer where the routing has none
+    if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) {
+        tested = window->ChildAt(point);
+        hit = tested.Get();
+    }
     const String* name = nullptr;
-    if (hit.IsValid() && !hit->IsIgnoringInput()) {
+    if (hit != nullptr && !hit->IsIgnoringInput()) {
         for (const InventorySlot& slot : slots_) {
-            if (slot.element.Get() != hit.Get()) continue;
+            if (slot.element.Get() != hit) continue;
             if (!slot.name.IsEmpty()) name = &slot.name;
             break;
         }

@@ -151,14 +151,16 @@ private:
     void StartMotion();
     /// Moves the slot's picture to `to` in the current motion: its element takes the place at
     /// once (hit area, return place, render record) and shows the way there at each step.
-    void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading);
+    inline void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading);
     /// Ends the slot's move with the picture at its place.
     void EndMove(InventorySlot& slot);
     /// One slot's part of a scroll by `rowDelta` rows: its move from where it is.
-    void MoveSlot(int32_t index, int32_t rowDelta);
+    inline void MoveSlot(int32_t index, int32_t rowDelta);
     /// Puts the slot's picture at `at` in a pass over the slots (TellMoves ends the pass).
-    void PlaceSlot(InventorySlot& slot, const float2& at);
-    /// Tells the canvas where the pictures moved in the pass can be hit now.
+    inline void PlaceSlot(InventorySlot& slot, const float2& at);
+    /// Takes `area` (normalised) into the pass's untold moves and visibility changes.
+    inline void NoteMovedArea(const FloatRect& area);
+    /// Tells the canvas where the pictures moved or shown in the pass can be hit now.
     void TellMoves();
     /// Hooks the scroll motion into the window's canvas updates, or takes it away.
     void HookCanvas(bool on);
@@ -182,7 +184,7 @@ private:
         return float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ - slot.placeRows));
     }
     /// One slot's part of a scroll; true when it ends out of view without a noted place.
-    bool ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried);
+    inline bool ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried);
     /// Moves the element of a slot with a noted place there at once.
     void ApplyPendingPlace(InventorySlot& slot);
     /// Sets each slot's visibility from InView where it differs.
@@ -219,6 +221,7 @@ private:
     RefPtr<CoreUI::Canvas> hookedCanvas_;
     FloatRect movedArea_;  // the pass's untold moves, told at its end
     bool movedUntold_ = false;
+    bool hidUntold_ = false;  // the pass hid pictures untold
 };
 
 VANTRIS_REGISTER_CLASS(QuarvelWorldInventoryView);

@@ -182,18 +182,18 @@ TEST_F(UIManagerTest, TheRoutedElementHoldsUntilAnythingHitTestsReadChanges) {
     RefPtr<Window> unattached = MakeWindow("unattached");
     const float2 at(100.0f / 1024.0f, 100.0f / 768.0f);
     const float2 nowhere(400.0f / 1024.0f, 400.0f / 768.0f);
-    RefPtr<Element> found;
+    Element* found = nullptr;
 
     Mouse(100, 100);
     ASSERT_TRUE(manager->RoutedElementAt(w.Get(), at, found));
-    EXPECT_EQ(found, e);
+    EXPECT_EQ(found, e.Get());
     EXPECT_FALSE(manager->RoutedElementAt(w.Get(), nowhere, found));        // another point
     EXPECT_FALSE(manager->RoutedElementAt(other.Get(), at, found));         // not the window on top
 
     // Over no window: every attached window answers nothing there, others test themselves.
     Mouse(400, 400);
     ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
-    EXPECT_FALSE(found.IsValid());
+    EXPECT_EQ(found, nullptr);
     EXPECT_FALSE(manager->RoutedElementAt(unattached.Get(), nowhere, found));
 
     // Whatever changes what a hit test reads ends the answer until the next routing.
@@ -204,6 +204,16 @@ TEST_F(UIManagerTest, TheRoutedElementHoldsUntilAnythingHitTestsReadChanges) {
         {"moved", [&] { e->SetPosition(float2(400, 400)); }},
         {"hidden", [&] { e->SetVisible(false); }},
         {"shown", [&] { e->SetVisible(true); }},
+        {"hidden untold, then told",
+         [&] {
+             e->SetVisibleUntold(false);
+             w->GetCanvas()->TakeMovedArea(e->GetRect());
+         }},
+        {"shown untold, then told",
+         [&] {
+             e->SetVisibleUntold(true);
+             w->GetCanvas()->TakeMovedArea(e->GetRect());
+         }},
         {"ignoring input", [&] { e->SetIgnoreInput(true); }},
         {"taking input", [&] { e->SetIgnoreInput(false); }},
         {"added", [&] { w->GetCanvas()->AddChild(MakeElement("new", 700, 700, 10, 10)); }},
@@ -221,7 +231,7 @@ TEST_F(UIManagerTest, TheRoutedElementHoldsUntilAnythingHitTestsReadChanges) {
     }
     Mouse(400, 400);
     ASSERT_TRUE(manager->RoutedElementAt(w.Get(), nowhere, found));
-    EXPECT_EQ(found, e);  // moved there by the first change
+    EXPECT_EQ(found, e.Get());  // moved there by the first change
 
     // A blocked window routes nothing, so its element is not known.
     w->SetInputBlocked(true);

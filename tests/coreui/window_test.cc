@@ -117,6 +117,23 @@ TEST_F(WindowTest, KeptHitBoundsFollowEveryChangeOfTheElements) {
              EXPECT_NE(Element::HitGeneration(), generation);
          },
          950, 700, true},
+        {"hidden untold, then told once",
+         [&] {
+             const uint32_t generation = Element::HitGeneration();
+             a->SetVisibleUntold(false);
+             EXPECT_FALSE(a->GetVisibleFlag());
+             EXPECT_EQ(Element::HitGeneration(), generation);
+             canvas->TakeMovedArea(a->GetRect());
+             EXPECT_NE(Element::HitGeneration(), generation);
+         },
+         950, 700, false},
+        {"moved and shown untold, then told once",
+         [&] {
+             EXPECT_TRUE(a->MoveUntold(float2(60, 60)));
+             a->SetVisibleUntold(true);
+             canvas->TakeMovedArea(a->GetRect());
+         },
+         60, 60, true},
         {"moved back", [&] { a->SetPosition(float2(500, 650)); }, 500, 650, true},
         {"added", [&] { canvas->AddChild(c); }, 700, 100, true},
         {"mask moved under its label", [&] { mask->SetPosition(float2(50, 700)); }, 50, 700, true},

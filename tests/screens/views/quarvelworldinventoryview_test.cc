@@ -252,9 +252,10 @@ TEST_F(InventoryTest, PicturesOutOfViewComeBackToTheirPlaces) {
 }
 
 TEST_F(InventoryTest, ScrollsAfterARemovalFollowTheNewBarOrder) {
-    // Removing an item from the middle of the left column shifts that column: the slots no
-    // longer stand in bar order, and the scrolls must show and move by the new order. The
-    // pictures leaving the view at each scroll are hidden at once and come back to their
+    // Removing an item from the middle of the left column, then one from the top of the
+    // right column, shifts those columns: the slots no longer stand in bar order (nor do the
+    // rows hold the same slots), and the scrolls must show, move and fade by the new order.
+    // The pictures leaving the view at each scroll are hidden at once and come back to their
     // places.
     Add(14);
     Settle();
@@ -264,17 +265,30 @@ TEST_F(InventoryTest, ScrollsAfterARemovalFollowTheNewBarOrder) {
     Settle();
     ASSERT_NE(String(view->GetSlotOrder()[4]), view->GetSlots()[4].itemGuid.AsString());
     ExpectPlaces("after the removal");
-    const char* arrows[] = {"arrow_up", "arrow_up", "arrow_up", "arrow_down", "arrow_down"};
+    view->RemoveItemByGuid(items[1]->guid);
+    items.erase(items.begin() + 1);
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 2);  // twelve left: one row up
+    ASSERT_NE(String(view->GetSlotOrder()[1]), view->GetSlots()[1].itemGuid.AsString());
+    ExpectPlaces("after the second removal");
+    const char* arrows[] = {"arrow_up", "arrow_up", "arrow_down", "arrow_down", "arrow_up"};
     for (const char* arrow : arrows) {
         const int32_t rows = view->GetScrollRows();
         PressArrow(arrow);
         Frame(0.1);
         ASSERT_NE(view->GetScrollRows(), rows) << arrow;
-        // Mid-move, the pictures out of view are already hidden.
+        // Mid-move, the pictures out of view are already hidden, and only the row coming into
+        // view (by bar order) fades in: it starts unseen, the rest stay seen.
+        const int32_t first = 2 * view->GetScrollRows();
+        const int32_t entering = std::string(arrow) == "arrow_up" ? first : first + 6;
         for (int32_t i = 0; i < view->GetSlots().Size(); i++) {
             const int32_t n = view->GetSlotOrder().FindIndex(view->GetSlots()[i].itemGuid.AsString());
-            const bool inView = n >= 2 * view->GetScrollRows() && n <= 2 * view->GetScrollRows() + 7;
-            EXPECT_EQ(view->GetSlots()[i].element->GetVisibleFlag(), inView) << arrow << " item " << i;
+            const bool inView = n >= first && n <= first + 7;
+            const CoreUI::Element* element = view->GetSlots()[i].element.Get();
+            EXPECT_EQ(element->GetVisibleFlag(), inView) << arrow << " item " << i;
+            if (!inView) continue;
+            const bool fading = n == entering || n == entering + 1;
+            EXPECT_FLOAT_EQ(element->GetColor().w(), fading ? 0.0f : 1.0f) << arrow << " bar index " << n;
         }
         Settle();
         ExpectPlaces(arrow);

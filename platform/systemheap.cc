@@ -290,12 +290,18 @@ void SystemHeapConfigureProcess() {
     // steps of 64 MB and stays on small pages.
     mallopt(M_TOP_PAD, 64 << 20);
     const uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
-    // Volatile: the compiler may drop a block that is freed unused.
+    // Only where blocks come from the break (not from a sanitizer's allocator, which
+    // maps its own memory, nor from a heap already mapped elsewhere). Volatile: the
+    // compiler may drop a block that is freed unused.
+    void* volatile probe = std::malloc(16);
+    const bool onBreak = probe && reinterpret_cast<uintptr_t>(probe) < start;
+    std::free(probe);
+    if (!onBreak) return;
     void* volatile reserve = std::malloc(kHeapReserve);
     const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t first = (start + page - 1) & ~(page - 1);
-    // Without a brk heap (a sanitizer's allocator) the break does not move.
+    // Without room for the reserve the heap stays as it is.
     if (end <= first || !reserve) {
         std::free(reserve);
         return;

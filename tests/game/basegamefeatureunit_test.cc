@@ -39,7 +39,6 @@
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocator statistics (GCC ships no header for them).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
-extern "C" size_t __sanitizer_get_heap_size();
 #endif
 
 // Stands in for the screens' interface manager: records the loading-screen requests.
@@ -100,13 +99,7 @@ size_t HeapInUse() {
     return mallinfo2().uordblks;
 #endif
 }
-size_t HeapHeld() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_heap_size();
-#else
-    return mallinfo2().arena;
-#endif
-}
+[[maybe_unused]] size_t HeapHeld() { return mallinfo2().arena; }
 
 class BaseGameFeatureUnitTest : public ::testing::Test {
 protected:
@@ -538,10 +531,13 @@ TEST_F(BaseGameFeatureUnitTest, RepeatedNewGamesReuseTheirMemory) {
     };
     for (int i = 0; i < 3; i++) newGame();
     const size_t inUse = HeapInUse();
-    const size_t held = HeapHeld();
+    [[maybe_unused]] const size_t held = HeapHeld();
     for (int i = 0; i < 8; i++) newGame();
     EXPECT_LE(HeapInUse(), inUse + 64 * 1024) << inUse;
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The sanitizer holds freed blocks back in its quarantine, so its heap grows.)
     EXPECT_LE(HeapHeld(), held) << held;
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "app/gameappbase.h"
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -9,6 +8,7 @@
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "foundation/system/crashdump.h"
+#include "platform/systemheap.h"
 #include "game/basegamefeatureunit.h"
 #include "game/userprofile.h"
 
@@ -47,17 +47,6 @@ struct FrameCost {
         return cost;
     }
 };
-
-// A level switch frees tens of megabytes (the last level's entities and records) and the
-// next level takes as much again. By default the C library maps each large block fresh
-// and hands freed memory back to the system, so every switch (and the frames after it,
-// whose tables grow to the new level) pays a page fault for every page it touches again.
-// Kept, freed memory is reused: blocks below 64 MB come from the heap, and up to 256 MB
-// of free heap stays with the process.
-void KeepFreedMemory() {
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-}
 
 }  // namespace
 
@@ -103,7 +92,7 @@ void GameAppBase::ParseAppNameArg() {
 
 bool GameAppBase::Open() {
     isOpen_ = true;
-    KeepFreedMemory();
+    Platform::SystemHeapConfigureProcess();
     // A fatal error of an installed game, whose folder the player cannot write, leaves its
     // crash dump in the user data folder.
     SetCrashDumpFallbackFolder(App::InstanceLock::UserDataFolder(companyName_, appId_).AsCharPtr());

@@ -1,13 +1,14 @@
 // The first level load in a process against a reload of the same level (aim: at most 3x).
 // Each iteration runs in a child process forked from this one, which never loads anything
 // itself, so that every first load meets cold class lookups, statement caches and heap
-// pages. The child starts a new game in the level of 2,000 entities (20 categories, one
-// property each: world made from the content, categories, blueprints and level loaded),
-// gives it its first frame and cleans it up, and then does the same again five times. The
-// reported time is the first; "reload" is the median of the others. The bare side does the
-// same with the bare read of the rows and the same objects. The times are the child's CPU
-// time (all its threads), as the wall time of a shared machine mostly measures the wait for
-// a core; the wall times and page faults go into counters.
+// pages. The child sets its heap up as the game does at start-up, then starts a new game
+// in the level of 2,000 entities (20 categories, one property each: world made from the
+// content, categories, blueprints and level loaded), gives it its first frame and cleans
+// it up, and then does the same again five times. The reported time is the first;
+// "reload" is the median of the others. The bare side does the same with the bare read of
+// the rows and the same objects. The times are the child's CPU time (all its threads), as
+// the wall time of a shared machine mostly measures the wait for a core; the wall times
+// and page faults go into counters.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 
 #include "bench/benchworld.h"
 #include "game/entitymanager.h"
+#include "platform/systemheap.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ struct Timings {
     double reloadWall = 0;
     double firstFaults = 0;
     double reloadFaults = 0;
+    double heapSetup = 0;
 };
 
 /// A point in the child's CPU time, in wall time and in its count of page faults.
@@ -80,7 +83,11 @@ bool RunInChild(Timings& timings, Load load) {
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+        // The child stands for the game's process, which sets its heap up first thing.
         Timings measured;
+        const Mark setup;
+        Platform::SystemHeapConfigureProcess();
+        measured.heapSetup = Since(setup).cpu;
         std::vector<double> reloads, reloadWalls, reloadFaults;
         for (int i = 0; i <= NumReloads; i++) {
             const Spent spent = load(i == 0);
@@ -109,12 +116,13 @@ bool RunInChild(Timings& timings, Load load) {
 }
 
 void Report(benchmark::State& state, const std::vector<Timings>& runs) {
-    double reload = 0, firstWall = 0, reloadWall = 0, firstFaults = 0, reloadFaults = 0;
+    double reload = 0, firstWall = 0, reloadWall = 0, firstFaults = 0, reloadFaults = 0, heapSetup = 0;
     for (const Timings& run : runs) {
         reload += run.reload;
         firstWall += run.firstWall;
         reloadWall += run.reloadWall;
         firstFaults += run.firstFaults;
+        heapSetup += run.heapSetup;
         reloadFaults += run.reloadFaults;
     }
     const double count = double(runs.size());
@@ -122,6 +130,7 @@ void Report(benchmark::State& state, const std::vector<Timings>& runs) {
     state.counters["first_wall_ms"] = firstWall / count * 1000;
     state.counters["reload_wall_ms"] = reloadWall / count * 1000;
     state.counters["first_faults"] = firstFaults / count;
+    state.counters["heap_setup_us"] = heapSetup / count * 1e6;
     state.counters["reload_faults"] = reloadFaults / count;
 }
 

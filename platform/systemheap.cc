@@ -39,6 +39,12 @@ thread_local uint32_t lastError = 0;
 // one fault per 2 MB where the system allows them (a hint; the contents are untouched).
 constexpr size_t kHugePageHint = size_t(4) << 20;
 
+// The block that grows the main heap at start-up (below the 64 MB mmap threshold).
+constexpr size_t kHeapReserve = size_t(60) << 20;
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+// Fills the start of the heap's first huge page; held for the life of the process.
+void* volatile heapAlignmentBlock = nullptr;
+
 void AdviseHugePages(void* block, size_t size) {
     if (size < kHugePageHint) return;
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -264,6 +270,54 @@ bool SystemHeapFree(SystemHeapHandle heap, uint32_t, void* block) {
 size_t SystemHeapBytesInUse(SystemHeapHandle heap) { return heap ? heap->BytesInUse() : 0; }
 
 uint32_t SystemHeapLastError() { return lastError; }
+
+void SystemHeapConfigureProcess() {
+    static std::atomic<bool> configured{false};
+    if (configured.exchange(true)) return;
+    // A level switch frees tens of megabytes and the next level takes as much again. By
+    // default the C library maps each large block fresh and hands freed memory back to
+    // the system, so every switch pays a page fault for every page it touches again.
+    // Blocks below 64 MB come from the heap, and up to 256 MB of free heap is kept.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // A new game still touches megabytes of fresh heap: a page fault per 4 KB (about
+    // 1,000 for a level of 2,000 entities, up to 50 us each on a loaded virtual machine).
+    // On transparent huge pages that is one fault per 2 MB. The advice must be on the
+    // heap before the C library first writes into a 2 MB range, or that range stays on
+    // small pages; and heap growth never inherits it. So the heap grows here, by one
+    // large block that is freed at once (its pages stay untouched: no memory is used
+    // until a block is written), and the new part is advised. Later growth comes in
+    // steps of 64 MB and stays on small pages.
+    mallopt(M_TOP_PAD, 64 << 20);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
+    // Only where blocks come from the break (not from a sanitizer's allocator, which
+    // maps its own memory, nor from a heap already mapped elsewhere). Volatile: the
+    // compiler may drop a block that is freed unused.
+    void* volatile probe = std::malloc(16);
+    const bool onBreak = probe && reinterpret_cast<uintptr_t>(probe) < start;
+    std::free(probe);
+    if (!onBreak) return;
+    void* volatile reserve = std::malloc(kHeapReserve);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    // Without room for the reserve the heap stays as it is.
+    if (end <= first || !reserve) {
+        std::free(reserve);
+        return;
+    }
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    // New blocks are carved from the heap's top upwards, from where the reserve began.
+    // The 2 MB range holding that point was partly written before and stays on small
+    // pages: a block that is never written fills the rest of it, so that the blocks after
+    // it start on a huge page. It takes address space only, less than 2 MB.
+    const uintptr_t top = reinterpret_cast<uintptr_t>(reserve);
+    std::free(reserve);
+    const uintptr_t aligned = (top + kHugePage - 1) & ~(kHugePage - 1);
+    // With its 8-byte size field the block ends 16 bytes short of the boundary, where
+    // the heap's top keeps its own header: the first block after it begins on the boundary.
+    if (aligned - top >= page) heapAlignmentBlock = std::malloc(aligned - top - 8);
+}
 
 SystemMemoryInfo QuerySystemMemory() {
     SystemMemoryInfo info{};

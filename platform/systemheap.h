@@ -50,6 +50,13 @@ size_t SystemHeapBytesInUse(SystemHeapHandle heap);
 /// Error code of the calling thread's last failed heap call (an errno value).
 uint32_t SystemHeapLastError();
 
+/// Sets the C library's heap up for a program that drops and takes levels of tens of
+/// megabytes: freed memory stays with the process for the next level, and the main
+/// heap's next 60 MB and more lie on transparent huge pages where the system offers them
+/// (one page fault per 2 MB of fresh memory in place of one per 4 KB). Called
+/// once at start-up, before the program allocates much; later calls change nothing.
+void SystemHeapConfigureProcess();
+
 /// Physical memory and address space in bytes, from the kernel.
 struct SystemMemoryInfo {
     uint64_t totalPhysical;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -27,11 +29,17 @@
 #include "game/property.h"
 #include "game/userprofile.h"
 #include "io/ioserver.h"
+#include "platform/systemheap.h"
 #include "tests/db/dbfixture.h"
 #include "tests/game/worldcontent.h"
 #include "tests/support/consoleenvironment.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator statistics (GCC ships no header for them).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 // Stands in for the screens' interface manager: records the loading-screen requests.
 class InterfaceManagerBase : public Game::Manager {
@@ -82,6 +90,16 @@ struct ScopedWarningLog {
     const std::string& Text() const { return log->text_; }
     RefPtr<WarningLog> log;
 };
+
+// Bytes of blocks in use, and bytes the allocator holds from the system for them.
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+[[maybe_unused]] size_t HeapHeld() { return mallinfo2().arena; }
 
 class BaseGameFeatureUnitTest : public ::testing::Test {
 protected:
@@ -494,6 +512,32 @@ TEST_F(BaseGameFeatureUnitTest, ARefusedSaveIsNeverAppliedToAnotherProfilesWorld
     Stop();
     const std::string bob = data_ + "/Tamblix/QuarvelWorld/Bob/world.db4";
     EXPECT_EQ(Sqlite(bob, "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "1");
+}
+
+// The memory a new game takes is kept and reused by the next: after the first games, new
+// games in a level of 1,000 entities neither hold more memory from the system nor leave
+// more in use.
+TEST_F(BaseGameFeatureUnitTest, RepeatedNewGamesReuseTheirMemory) {
+    Platform::SystemHeapConfigureProcess();
+    Sqlite(home_ + "/export/db/game.db4",
+           "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 1000)"
+           " INSERT INTO _Instance_Item SELECT randomblob(16), 'B', 'item' || x, 'Item ' || x FROM n;");
+    auto newGame = [this] {
+        ASSERT_TRUE(unit_->NewGame("B"));
+        ASSERT_EQ(EntityCount(), 1001);
+        gameServer_->OnFrame();
+        unit_->CleanupWorld();
+        ProbeProperty::saves.clear();
+    };
+    for (int i = 0; i < 3; i++) newGame();
+    const size_t inUse = HeapInUse();
+    [[maybe_unused]] const size_t held = HeapHeld();
+    for (int i = 0; i < 8; i++) newGame();
+    EXPECT_LE(HeapInUse(), inUse + 64 * 1024) << inUse;
+#if !defined(__SANITIZE_ADDRESS__)
+    // (The sanitizer holds freed blocks back in its quarantine, so its heap grows.)
+    EXPECT_LE(HeapHeld(), held) << held;
+#endif
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <new>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,6 +26,31 @@ bool IsAligned16(const void* p) { return (reinterpret_cast<uintptr_t>(p) & 15) =
 // Distance from the raw heap block to the caller's block: 1 to 16 for the block layout.
 uintptr_t LayoutGap(const void* block) {
     return reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(Memory::RawBlockOf(block));
+}
+
+// The flags ("VmFlags") of the mapping that holds `address`, or "" when none does.
+std::string MappingFlags(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    std::string line;
+    while (std::getline(smaps, line)) {
+        uintptr_t low = 0, high = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> low >> dash >> high && dash == '-') {
+            inside = low <= at && at < high;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line + " ";
+        }
+    }
+    return "";
+}
+
+bool HugePagesOffered() {
+    std::ifstream enabled("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string modes;
+    return std::getline(enabled, modes) && modes.find("[never]") == std::string::npos;
 }
 
 } // namespace
@@ -270,4 +300,36 @@ TEST(MemoryTest, HeapsServeManyThreadsAtOnce) {
         });
     }
     for (std::thread& thread : threads) thread.join();
+}
+
+// The game's heap set-up: fresh blocks taken afterwards lie on a mapping advised for huge pages,
+// and freed memory stays with the process, so taking it again grows nothing.
+TEST(MemoryTest, ConfiguredProcessHeapUsesHugePagesAndKeepsFreedMemory) {
+    Platform::SystemHeapConfigureProcess();
+    auto takeBlocks = [] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 512; i++) {
+            blocks.push_back(Memory::Alloc(Memory::DefaultHeap, 8192));
+            std::memset(blocks.back(), i, 8192);
+        }
+        return blocks;
+    };
+    std::vector<void*> blocks = takeBlocks();
+#if !defined(__SANITIZE_ADDRESS__)
+    // A sanitizer's allocator has no heap of the C library's to advise.
+    // (The first blocks may reuse memory that earlier tests freed.)
+    if (HugePagesOffered()) {
+        EXPECT_NE(MappingFlags(blocks.back()).find(" hg "), std::string::npos) << MappingFlags(blocks.back());
+    }
+    const size_t heap = mallinfo2().arena;
+    for (void* block : blocks) Memory::Free(Memory::DefaultHeap, block);
+    // 4 MB freed at the heap's top: by default the C library hands it back at once.
+    EXPECT_EQ(mallinfo2().arena, heap);
+    blocks = takeBlocks();
+    EXPECT_EQ(mallinfo2().arena, heap);
+    // A second set-up changes nothing.
+    Platform::SystemHeapConfigureProcess();
+    EXPECT_EQ(mallinfo2().arena, heap);
+#endif
+    for (void* block : blocks) Memory::Free(Memory::DefaultHeap, block);
 }

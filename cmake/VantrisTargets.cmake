@@ -33,6 +33,10 @@ function(vantris_shared_pch name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   target_compile_options(${name} PRIVATE ${ARG_OPTIONS})
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  # Compiled without ccache: the header names its includes by absolute path, and a cache
+  # shared between two checkouts (ccache's base_dir) would hand one checkout's header to the
+  # other, where `#pragma once` then meets the same headers under other paths.
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
 endfunction()
 
 # vantris_use_pch(<target> <shared pch>)

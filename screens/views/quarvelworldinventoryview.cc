@@ -31,6 +31,7 @@
 #include "managers/inventorymanagerbase.h"
 #include "managers/levelsmanager.h"
 #include "screens/interfacemanagerbase.h"
+#include "screens/views/inventorytooltip.h"
 #include "script/partners.h"
 #include "script/partners/messagewindowpartner.h"
 
@@ -734,23 +735,7 @@ void QuarvelWorldInventoryView::ScrollUpWhenSettled() {
 void QuarvelWorldInventoryView::CreateTooltip() {
     tooltip_ = FindElement("tooltip");
     if (!tooltip_.IsValid()) return;
-    tooltip_->SetVisible(false);
-    tooltip_->drawOrder = 2000000;
-    tooltip_->dirty = true;
-    float4 colour(255.0f, 255.0f, 255.0f, 255.0f);
-    String font("BookmanOldStyle14");
-    if (ConfigManager::HasInstance()) {
-        ConfigManager* config = ConfigManager::Instance();
-        if (config->HasAttr("inventory", "tooltip_colour")) colour = config->GetFloat4("inventory", "tooltip_colour");
-        if (config->HasAttr("inventory", "tooltip_font")) font = config->GetString("inventory", "tooltip_font");
-    }
-    tooltipText_ = CoreUI::Text::Create();
-    tooltipText_->SetFontName(font);
-    tooltipText_->SetColor(float4(colour.x() / 255.0f, colour.y() / 255.0f, colour.z() / 255.0f, colour.w() / 255.0f));
-    tooltipText_->drawOrder = 2000001;
-    tooltipText_->dirty = true;
-    tooltipText_->SetVisible(false);
-    GetCanvas()->AddChild(tooltipText_.Cast<CoreUI::Element>());
+    tooltipText_ = InventoryTooltip::SetUp(*tooltip_, *GetCanvas());
 }
 
 void QuarvelWorldInventoryView::UpdateTooltip() {

@@ -27,6 +27,7 @@
 #include "scene2d/q2dmodel.h"
 #include "scene2d/q2dmodelloader.h"
 #include "screens/interfacemanagerbase.h"
+#include "screens/views/inventorytooltip.h"
 #include "screens/views/quarvelworldinventoryview.h"
 #include "screens/views/quarvelworldplayscreenview.h"
 #include "script/actions/setenable.h"
@@ -696,23 +697,7 @@ bool QuarvelWorldPartsInventoryView::OfferHintToParts() {
 void QuarvelWorldPartsInventoryView::SetupTooltip() {
     tooltipBackground_ = FindElement("tooltipParts");
     if (!tooltipBackground_.IsValid()) return;
-    tooltipBackground_->SetVisible(false);
-    tooltipBackground_->drawOrder = 2000000;
-    tooltipBackground_->dirty = true;
-    float4 colour(255.0f, 255.0f, 255.0f, 255.0f);
-    String font("BookmanOldStyle14");
-    if (ConfigManager::HasInstance()) {
-        ConfigManager* config = ConfigManager::Instance();
-        if (config->HasAttr("inventory", "tooltip_colour")) colour = config->GetFloat4("inventory", "tooltip_colour");
-        if (config->HasAttr("inventory", "tooltip_font")) font = config->GetString("inventory", "tooltip_font");
-    }
-    tooltipText_ = CoreUI::Text::Create();
-    tooltipText_->SetFontName(font);
-    tooltipText_->SetColor(float4(colour.x() / 255.0f, colour.y() / 255.0f, colour.z() / 255.0f, colour.w() / 255.0f));
-    tooltipText_->drawOrder = 2000001;
-    tooltipText_->dirty = true;
-    tooltipText_->SetVisible(false);
-    GetCanvas()->AddChild(tooltipText_.Cast<CoreUI::Element>());
+    tooltipText_ = InventoryTooltip::SetUp(*tooltipBackground_, *GetCanvas());
 }
 
 void QuarvelWorldPartsInventoryView::UpdateTooltip() {

@@ -28,6 +28,7 @@ uintptr_t LayoutGap(const void* block) {
     return reinterpret_cast<uintptr_t>(block) - reinterpret_cast<uintptr_t>(Memory::RawBlockOf(block));
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The flags ("VmFlags") of the mapping that holds `address`, or "" when none does.
 std::string MappingFlags(const void* address) {
     std::ifstream smaps("/proc/self/smaps");
@@ -52,6 +53,7 @@ bool HugePagesOffered() {
     std::string modes;
     return std::getline(enabled, modes) && modes.find("[never]") == std::string::npos;
 }
+#endif
 
 } // namespace
 

@@ -18,7 +18,8 @@ bool InputFocusLost() {
 }
 }  // namespace
 
-Canvas::Canvas() = default;
+// A nested canvas tests its children whatever its own flag says.
+Canvas::Canvas() { SetHitsWhileHidden(true); }
 Canvas::~Canvas() = default;
 
 void Canvas::Register() { Element::Register(); }
@@ -68,7 +69,10 @@ bool Canvas::HitTest(const float2& point) {
         if (!InsideKeptBounds(point)) return false;
     }
     for (int32_t i = 0; i < children_.Size(); i++) {
-        if (children_[i]->HitTest(point)) return true;
+        Element* child = children_[i].Get();
+        // Most hidden children cannot answer (a scrolled bar's pictures): no virtual call.
+        if (!child->visible_ && !child->hitsWhileHidden_) continue;
+        if (child->HitTest(point)) return true;
     }
     // A miss inside bounds that may be too large makes them exact again.
     if (parent_ == nullptr && boundsState_ == BoundsLoose) RebuildHitBounds();

@@ -77,7 +77,8 @@ class Element : public Core::RefCounted {
     virtual void Render();
     virtual void DebugRender();
     /// Normalised point; edges included; fails when hidden, unregistered or ignoring input.
-    /// A class that overrides it overrides HitBounds to match.
+    /// A class that overrides it overrides HitBounds to match, and one whose answer can be
+    /// true while its own visible flag is off says so with SetHitsWhileHidden.
     virtual bool HitTest(const float2& point);
     /// Where HitTest can answer true: NoHit (nowhere), HitInBounds (only inside `bounds`,
     /// normalised, edges included; a larger rectangle is allowed) or HitAnywhere. Windows
@@ -278,6 +279,10 @@ class Element : public Core::RefCounted {
     bool cursorLinkFlag;            // passed on in Graphics::LinkElementToCursor
 
 protected:
+    /// Whether HitTest may answer true while this element's own visible flag is off (a mask
+    /// that keeps its shape, a tree whose children decide); a canvas asks hidden children
+    /// only when it is set.
+    void SetHitsWhileHidden(bool hits) { hitsWhileHidden_ = hits; }
     /// Hands a UIEvent of the type and button to the window (nothing without a window or
     /// without a dispatcher there, so hovering allocates nothing when no one listens).
     void PostEvent(int32_t type, int32_t button);
@@ -317,6 +322,7 @@ protected:
     bool pressed_;
     bool hovered_;
     bool ignoreInput_;
+    bool hitsWhileHidden_ = false;
     bool layoutDirty_;
     bool attached_;
     RefPtr<UIEvent> postedEvent_;  // PostEvent's event, sent again while no receiver keeps it

@@ -7,7 +7,8 @@ namespace CoreUI {
 
 VANTRIS_IMPLEMENT_ELEMENT_CLASS(Label, "UILA", Element)
 
-Label::Label() = default;
+// A label's mask child decides its hits, even while the label is hidden.
+Label::Label() { SetHitsWhileHidden(true); }
 
 Label::~Label() = default;
 

@@ -8,7 +8,8 @@ VANTRIS_IMPLEMENT_ELEMENT_CLASS(CoreUI::Primitive, "PRIM", CoreUI::Element)
 
 namespace CoreUI {
 
-Primitive::Primitive() = default;
+// A hidden mask keeps its shape (but a box, which answers as any element).
+Primitive::Primitive() { SetHitsWhileHidden(true); }
 
 Primitive::~Primitive() = default;
 

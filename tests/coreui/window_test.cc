@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "coreui/elements/label.h"
+#include "coreui/elements/primitive.h"
 #include "tests/coreui/uifixture.h"
 
 using namespace CoreUI;
@@ -25,6 +26,16 @@ public:
 };
 
 // Finishes like a one-shot particle effect once told.
+// Counts the hit tests it is asked (the same answers as any element).
+class CountedElement : public Element {
+public:
+    int tests = 0;
+    bool HitTest(const float2& point) override {
+        tests++;
+        return Element::HitTest(point);
+    }
+};
+
 class OneShot : public Element {
 public:
     bool done = false;
@@ -226,6 +237,69 @@ TEST_F(WindowTest, ShowAndHideHandTheTextureOverAndHideTheCanvas) {
     EXPECT_FALSE(w->IsHidden());
     EXPECT_NE(Frame(e), nullptr);
     EXPECT_TRUE(w->HitTest(float2(100.0f / 1024, 100.0f / 768)));
+}
+
+TEST_F(WindowTest, HiddenChildrenAreAskedOnlyWhenTheyCanAnswer) {
+    const float2 point(500.0f / 1024.0f, 400.0f / 768.0f);
+    const auto circle = [](float size) {
+        RefPtr<Primitive> p = Primitive::Create();
+        p->SetType("circle");
+        p->SetPosition(float2(500, 400));
+        p->SetSize(float2(size, size));
+        return p;
+    };
+    RefPtr<Window> w = MakeWindow("w");
+    w->Attach();
+    RefPtr<Canvas> canvas = w->GetCanvas();
+
+    // Two corners keep the point inside the canvas's bounds without being hit there.
+    canvas->AddChild(MakeElement("corner1", 400, 300, 20, 20));
+    canvas->AddChild(MakeElement("corner2", 600, 500, 20, 20));
+
+    // A plain hidden element is passed over without its hit test, shown again it is asked.
+    RefPtr<CountedElement> plain(new CountedElement);
+    plain->SetId("plain");
+    plain->SetSize(float2(40, 40));
+    plain->SetPosition(float2(500, 400));
+    canvas->AddChild(plain.Cast<Element>());
+    plain->SetVisible(false);
+    EXPECT_FALSE(w->HitTest(point));
+    EXPECT_EQ(plain->tests, 0);
+    plain->SetVisibleUntold(true);
+    canvas->TakeMovedArea(plain->GetRect());
+    EXPECT_TRUE(w->HitTest(point));
+    EXPECT_EQ(plain->tests, 1);
+    canvas->RemoveChild(plain.Cast<Element>());
+
+    // Those whose answer does not need their own flag still answer while hidden: a circle
+    // mask, a label through its mask, a canvas through its children.
+    RefPtr<Primitive> mask = circle(60);
+    RefPtr<Label> label = Label::Create();
+    label->SetId("label");
+    label->SetPosition(float2(500, 400));
+    label->SetSize(float2(40, 40));
+    RefPtr<Primitive> labelMask = circle(60);
+    labelMask->SetId("mask");
+    RefPtr<Canvas> inner = Canvas::Create();
+    const struct {
+        const char* name;
+        RefPtr<Element> child;
+        std::function<void()> fill;
+    } cases[] = {
+        {"circle mask", mask.Cast<Element>(), [] {}},
+        {"label with a circle mask", label.Cast<Element>(), [&] { label->AddChild(labelMask.Cast<Element>()); }},
+        {"canvas", inner.Cast<Element>(), [&] { inner->AddChild(circle(60).Cast<Element>()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        canvas->AddChild(c.child);
+        c.fill();
+        c.child->SetVisible(false);
+        EXPECT_TRUE(c.child->HitTest(point));
+        EXPECT_TRUE(w->HitTest(point));
+        canvas->RemoveChild(c.child);
+        EXPECT_FALSE(w->HitTest(point));
+    }
 }
 
 TEST_F(WindowTest, CanvasRendersHiddenVideosAndDropsFinishedEffects) {

@@ -33,13 +33,16 @@ struct UIVertex {
 };
 static_assert(sizeof(UIVertex) == 36);
 
-/// One draw call: a range of the stream, its texture (none: unbound) and its shader
-/// (none: the renderer's default interface shader).
+/// One draw call: a range of the stream, its texture (none: unbound), its shader (none:
+/// the renderer's default interface shader) and whether it holds triangles or quads.
 struct UIRenderBatch {
     int32_t firstVertex = 0;
     int32_t vertexCount = 0;
     RefPtr<Resources::ManagedTexture> texture;
     RefPtr<CoreGraphics::ShaderInstance> shader;
+    /// Every four vertices are the corners of a quad (drawn through the device's quad
+    /// indices), not three of a triangle.
+    bool quads = false;
 };
 
 /// Vertices of the shared stream; every writer is handed this capacity.

@@ -17,7 +17,7 @@ void UIVertexStream::Begin(UIVertex* vertices, int32_t capacity, Array<UIRenderB
 }
 
 UIVertex* UIVertexStream::Reserve(int32_t count, const RefPtr<Resources::ManagedTexture>& texture,
-                                  const RefPtr<CoreGraphics::ShaderInstance>& shader) {
+                                  const RefPtr<CoreGraphics::ShaderInstance>& shader, bool quads) {
     if (count > capacity_) Error("UIVertexStream: %d vertices do not fit a stream of %d!", count, capacity_);
     if (vertexCount_ + count > capacity_) {
         if (flush_) flush_(*batches_);
@@ -29,11 +29,12 @@ UIVertex* UIVertexStream::Reserve(int32_t count, const RefPtr<Resources::Managed
     }
     UIRenderBatch* last = batches_->IsEmpty() ? nullptr : &batches_->Back();
     if (breakBatch_ || !last || last->texture.Get() != texture.Get() || last->shader.Get() != shader.Get() ||
-        last->firstVertex + last->vertexCount != vertexCount_) {
+        last->quads != quads || last->firstVertex + last->vertexCount != vertexCount_) {
         UIRenderBatch batch;
         batch.firstVertex = vertexCount_;
         batch.texture = texture;
         batch.shader = shader;
+        batch.quads = quads;
         batches_->Append(batch);
         last = &batches_->Back();
         breakBatch_ = false;

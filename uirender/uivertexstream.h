@@ -24,7 +24,13 @@ public:
     /// shader: the last batch grows when it has both and ends where the room starts,
     /// else a new batch begins. Flushes first when the buffer has no room left.
     UIVertex* Reserve(int32_t count, const RefPtr<Resources::ManagedTexture>& texture,
-                      const RefPtr<CoreGraphics::ShaderInstance>& shader);
+                      const RefPtr<CoreGraphics::ShaderInstance>& shader, bool quads = false);
+    /// Room for `count` quads of four corners each (corner order 0, 1, 2, 3 around the
+    /// quad, triangles 0-3-1 and 3-2-1), in a batch of quads.
+    UIVertex* ReserveQuads(int32_t count, const RefPtr<Resources::ManagedTexture>& texture,
+                           const RefPtr<CoreGraphics::ShaderInstance>& shader) {
+        return Reserve(4 * count, texture, shader, true);
+    }
     /// Takes back the last `count` vertices of the last reservation, left unwritten (a
     /// writer that reserved for more than it wrote); a batch left empty goes.
     void GiveBack(int32_t count);

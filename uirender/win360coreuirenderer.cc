@@ -296,6 +296,8 @@ void Win360CoreUIRenderer::DrawBatches(Array<UIRenderBatch>& batches) {
         shader->Commit();
         primitiveGroup_.SetBaseVertex(batch.firstVertex);
         primitiveGroup_.SetNumVertices(batch.vertexCount);
+        primitiveGroup_.SetPrimitiveTopology(batch.quads ? CoreGraphics::PrimitiveTopology::QuadList
+                                                         : CoreGraphics::PrimitiveTopology::TriangleList);
         device->SetStreamSource(0, vertexBuffer_, 0);
         device->SetVertexLayout(vertexBuffer_->GetVertexLayout());
         device->SetPrimitiveGroup(primitiveGroup_);
@@ -418,7 +420,7 @@ void Win360CoreUIRenderer::DrawElements() {
 Win360CoreUIRenderer::BatchKey Win360CoreUIRenderer::KeyOf(const UIRenderBatch& batch) const {
     const CoreGraphics::Texture* texture = batch.texture ? batch.texture->GetTexture().Get() : whiteTexture_.Get();
     return BatchKey{texture, texture ? texture->GetContentVersion() : 0u, batch.shader.Get(), batch.firstVertex,
-                    batch.vertexCount};
+                    batch.vertexCount, batch.quads};
 }
 
 void Win360CoreUIRenderer::CompareWithKeptFrame(bool repeatable) {
@@ -570,12 +572,9 @@ void Win360CoreUIRenderer::DrawPlainQuadRun(int32_t& index, float depthRange, fl
         }
         if (write) {
             const float depth = float(record.drawOrder) / depthRange;
-            UIVertex* v = stream_.Reserve(6, texture, shader);
-            static const int32_t order[6] = {0, 3, 1, 3, 2, 1};
-            for (int32_t k = 0; k < 6; k++) {
-                const int32_t c = order[k];
-                v[k].Set(corners[c].x(), corners[c].y(), depth, record.color, uv[c].x(), uv[c].y());
-            }
+            UIVertex* v = stream_.ReserveQuads(1, texture, shader);
+            for (int32_t c = 0; c < 4; c++)
+                v[c].Set(corners[c].x(), corners[c].y(), depth, record.color, uv[c].x(), uv[c].y());
         }
         // The run goes on with the next record when it is a plain quad of the same batch.
         const int32_t next = index + 1;

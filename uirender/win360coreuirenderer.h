@@ -97,9 +97,10 @@ private:
         const void* shader;
         int32_t firstVertex;
         int32_t vertexCount;
+        bool quads;
         bool operator==(const BatchKey& other) const {
             return texture == other.texture && version == other.version && shader == other.shader &&
-                   firstVertex == other.firstVertex && vertexCount == other.vertexCount;
+                   firstVertex == other.firstVertex && vertexCount == other.vertexCount && quads == other.quads;
         }
     };
     BatchKey KeyOf(const UIRenderBatch& batch) const;

@@ -51,6 +51,7 @@ GLenum AsGl(Topology topology) {
     case Topology::LineStrip: return GL_LINE_STRIP;
     case Topology::Triangles: return GL_TRIANGLES;
     case Topology::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case Topology::Quads: return GL_TRIANGLES;
     }
     return GL_TRIANGLES;
 }
@@ -196,6 +197,8 @@ public:
         textures_.clear();
         buffers_.clear();
         programs_.clear();
+        if (quadIndices_) glDeleteBuffers(1, &quadIndices_);
+        quadIndices_ = 0;
         if (vao_) glDeleteVertexArrays(1, &vao_);
         vao_ = 0;
     }
@@ -387,7 +390,19 @@ public:
     }
     void Draw(Topology topology, int32_t firstVertex, int32_t vertexCount) override {
         if (streamsDirty_) ApplyStreams();
-        glDrawArrays(AsGl(topology), firstVertex, vertexCount);
+        if (topology != Topology::Quads) {
+            glDrawArrays(AsGl(topology), firstVertex, vertexCount);
+            return;
+        }
+        // 16-bit indices reach kQuadsPerDraw quads; longer runs go in pieces, each with
+        // its own base vertex.
+        if (!quadIndices_) CreateQuadIndices();
+        for (int32_t quads = vertexCount / 4; quads > 0;) {
+            const int32_t piece = quads < kQuadsPerDraw ? quads : kQuadsPerDraw;
+            glDrawElementsBaseVertex(GL_TRIANGLES, piece * 6, GL_UNSIGNED_SHORT, nullptr, firstVertex);
+            firstVertex += piece * 4;
+            quads -= piece;
+        }
     }
     void Finish() override { glFinish(); }
     bool ReadPixels(int32_t width, int32_t height, void* bgraTopDown) override {
@@ -401,6 +416,20 @@ private:
         int32_t stride = 0;
     };
     static constexpr int kUnits = 8;
+    static constexpr int32_t kQuadsPerDraw = 16384;
+
+    /// The quads' shared indices (an element buffer belongs to the vertex array object,
+    /// which stays bound): corners 0, 3, 1 and 3, 2, 1 of every four vertices.
+    void CreateQuadIndices() {
+        std::vector<uint16_t> indices(size_t(kQuadsPerDraw) * 6);
+        static const uint16_t kOrder[6] = {0, 3, 1, 3, 2, 1};
+        for (int32_t q = 0; q < kQuadsPerDraw; q++)
+            for (int32_t k = 0; k < 6; k++) indices[size_t(q) * 6 + size_t(k)] = uint16_t(q * 4 + kOrder[k]);
+        glGenBuffers(1, &quadIndices_);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                     GL_STATIC_DRAW);
+    }
 
     struct Target {
         GLuint fbo = 0;
@@ -471,6 +500,7 @@ private:
     }
 
     GLuint vao_ = 0;
+    GLuint quadIndices_ = 0;
     GLuint fbo_ = 0;
     GLuint colour_ = 0;  // a texture
     GLuint depth_ = 0;

@@ -32,7 +32,10 @@ struct VertexAttribute {
     AttributeFormat format = AttributeFormat::Float4;
 };
 
-enum class Topology { Points, Lines, LineStrip, Triangles, TriangleStrip };
+/// `Quads`: every four vertices are the corners of one quad, drawn as the triangles of
+/// corners 0, 3, 1 and 3, 2, 1 through an index buffer the device keeps, so a writer
+/// stores each corner once and the driver shades it once.
+enum class Topology { Points, Lines, LineStrip, Triangles, TriangleStrip, Quads };
 
 class GpuDevice {
 public:

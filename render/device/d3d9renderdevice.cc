@@ -185,6 +185,10 @@ void D3D9RenderDevice::SetVertexLayout(const RefPtr<CoreGraphics::VertexLayout>&
 }
 
 void D3D9RenderDevice::Draw() {
+    if (primitiveGroup_.GetPrimitiveTopology() == CoreGraphics::PrimitiveTopology::QuadList) {
+        gpu_->Draw(Platform::Topology::Quads, primitiveGroup_.GetBaseVertex(), primitiveGroup_.GetNumVertices());
+        return;
+    }
     const int32_t type = D3D9Types::AsDirect3DPrimitiveType(primitiveGroup_.GetPrimitiveTopology());
     static const Platform::Topology kTopologies[] = {Platform::Topology::Triangles, Platform::Topology::Points,
                                                      Platform::Topology::Lines, Platform::Topology::LineStrip,

@@ -377,11 +377,16 @@ TEST_F(DisplayDeviceTest, StreamBindingsAreFilteredWithinAPass) {
     device->BeginPass(device->GetDefaultRenderTarget(), nullptr);
     device->SetStreamSource(0, buffer, 1);  // the pass forgot the binding
     EXPECT_EQ(device->GetStreamBindCount(), before + 3);
-    CoreGraphics::PrimitiveGroup quads;
-    quads.SetNumVertices(4);
-    quads.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::QuadList);
-    device->SetPrimitiveGroup(quads);
-    EXPECT_DEATH(device->Draw(), "unsupported topology 'QuadList'");
+    // A quad list is drawn through the device's quad indices; rectangle lists are not.
+    CoreGraphics::PrimitiveGroup group;
+    group.SetNumVertices(4);
+    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::QuadList);
+    device->SetPrimitiveGroup(group);
+    device->Draw();
+    group.SetNumVertices(3);
+    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::RectList);
+    device->SetPrimitiveGroup(group);
+    EXPECT_DEATH(device->Draw(), "unsupported topology 'RectList'");
     EXPECT_DEATH(device->SaveScreenshot(CoreGraphics::ImageFileFormat::InvalidImageFileFormat, nullptr),
                  "unsupported ImageFileFormat");
     device->EndPass();

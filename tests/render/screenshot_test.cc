@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -282,3 +283,74 @@ TEST_F(ScreenshotTest, GroupedTargetsAreClearedEachToItsColour) {
 }
 
 }  // namespace
+
+// A quad list draws every four vertices as one quad through the device's shared indices,
+// in pieces of 16,384 quads: the quads after the first piece land where their own corners
+// are, not where the first piece's are.
+TEST_F(ScreenshotTest, QuadListDrawsEveryQuadAcrossIndexPieces) {
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    ASSERT_NE(device->GetGpuDevice()->GetRendererName(), "null");
+    RefPtr<CoreGraphics::RenderTarget> target = device->GetDefaultRenderTarget();
+    target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+    target->SetClearColor(float4(0, 0, 0, 1));
+    RefPtr<CoreGraphics::Texture> white = CoreGraphics::Texture::Create();
+    white->SetupFromPixels(1, 1, std::vector<uint8_t>(4, 255));
+
+    // Corners go top left, top right, bottom right, bottom left; quad 0 fills the top
+    // half red, the next 16,383 are empty, and the first two of the second piece fill the
+    // bottom left quarter green and the bottom right one blue.
+    constexpr int32_t kQuads = 16384 + 2;
+    std::vector<Vertex> vertices(size_t(kQuads) * 4, Vertex{0, 0, 0, 0, 0, 0, 0, 0, 0});
+    auto put = [&](int32_t quad, float x0, float y0, float x1, float y1, float r, float g, float b) {
+        const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+        for (int32_t k = 0; k < 4; k++) vertices[size_t(quad) * 4 + size_t(k)] = {xs[k], ys[k], 0, r, g, b, 1, 0, 0};
+    };
+    put(0, -1, 1, 1, 0, 1, 0, 0);
+    put(16384, -1, 0, 0, -1, 0, 1, 0);
+    put(16385, 0, 0, 1, -1, 0, 0, 1);
+
+    Array<CoreGraphics::VertexComponent> components;
+    using C = CoreGraphics::VertexComponent;
+    components.Append(C(C::Position, 0, C::Float3));
+    components.Append(C(C::Color, 0, C::Float4));
+    components.Append(C(C::TexCoord, 0, C::Float2));
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    loader->Setup(components, int32_t(vertices.size()), vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0,
+                  1);
+    buffer->SetLoader(loader.Get());
+    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
+    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(white);
+
+    ASSERT_TRUE(device->BeginFrame());
+    device->BeginPass(target, shader);
+    device->SetStreamSource(0, buffer, 0);
+    device->SetVertexLayout(buffer->GetVertexLayout());
+    CoreGraphics::PrimitiveGroup group;
+    group.SetNumVertices(int32_t(vertices.size()));
+    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::QuadList);
+    device->SetPrimitiveGroup(group);
+    device->Draw();
+    device->EndPass();
+    device->EndFrame();
+    target->SetClearFlags(0);
+    shader->Discard();
+
+    const int32_t w = device->GetBackBufferWidth(), h = device->GetBackBufferHeight();
+    std::vector<uint8_t> back(size_t(w) * size_t(h) * 4);
+    ASSERT_TRUE(device->GetGpuDevice()->ReadPixels(w, h, back.data()));
+    auto bgr = [&](int32_t x, int32_t y) {
+        const uint8_t* p = &back[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const struct {
+        int32_t x, y;
+        std::array<int, 3> expected;
+    } kPoints[] = {
+        {w / 4, h / 4, {0, 0, 255}},          {3 * w / 4, h / 4, {0, 0, 255}},    // red, both triangles
+        {w / 8, 7 * h / 8, {0, 255, 0}},      {3 * w / 8, 5 * h / 8, {0, 255, 0}}, // green
+        {5 * w / 8, 7 * h / 8, {255, 0, 0}},  {7 * w / 8, 5 * h / 8, {255, 0, 0}}, // blue
+    };
+    for (const auto& point : kPoints) EXPECT_EQ(bgr(point.x, point.y), point.expected) << point.x << "," << point.y;
+}

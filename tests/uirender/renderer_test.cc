@@ -207,7 +207,8 @@ TEST_F(RendererDrawTest, RunsOfOneTextureMakeOneBatchAndOtherRecordsSplitThem) {
     LoadTexture("a");
     renderer->DrawElements();
     ASSERT_EQ(renderer->GetBatches().Size(), 1);
-    EXPECT_EQ(renderer->GetBatches()[0].vertexCount, 12);
+    EXPECT_EQ(renderer->GetBatches()[0].vertexCount, 8);
+    EXPECT_TRUE(renderer->GetBatches()[0].quads);
 
     // A quad of another texture between them: three batches; a coloured quad after an
     // untextured one starts its own batch (its own shader).
@@ -231,16 +232,16 @@ TEST_F(RendererDrawTest, RunsOfOneTextureMakeOneBatchAndOtherRecordsSplitThem) {
 TEST_F(RendererDrawTest, PendingTexturesAreSkippedAndDepthFollowsTheDrawOrder) {
     Show({Quad(1, 100, -1, 1, 0, 0, "pending"), Quad(2, 200, -1, 1, 1, -1), Quad(3, 400, -1, 1, 1, -1)});
     renderer->DrawElements();
-    ASSERT_EQ(renderer->GetVertexCount(), 12);
+    ASSERT_EQ(renderer->GetVertexCount(), 8);
     const UIVertex* v = Vertices();
     const float range = 400.0f + 0.0000001f;
     EXPECT_FLOAT_EQ(v[0].z, 200.0f / range);
-    EXPECT_FLOAT_EQ(v[6].z, 1.0f);
-    // Corner order of the two triangles: 0, 3, 1, 3, 2, 1; no half-pixel shift.
+    EXPECT_FLOAT_EQ(v[4].z, 1.0f);
+    // Four corners a quad in their own order; no half-pixel shift.
     EXPECT_FLOAT_EQ(v[0].x, -1.0f);
     EXPECT_FLOAT_EQ(v[0].y, 1.0f);
-    EXPECT_FLOAT_EQ(v[1].y, -1.0f);
-    EXPECT_FLOAT_EQ(v[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(v[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(v[3].y, -1.0f);
 }
 
 TEST_F(RendererDrawTest, SceneQuadsAreCutAtTheScreenEdges) {
@@ -249,11 +250,11 @@ TEST_F(RendererDrawTest, SceneQuadsAreCutAtTheScreenEdges) {
     Show({Quad(1, 1, start, 1, 0, -1, "", UIRenderData::SceneQuad),
           Quad(2, 2, 1.5f, 1, 2.0f, -1, "", UIRenderData::SceneQuad)});
     renderer->DrawElements();
-    ASSERT_EQ(renderer->GetVertexCount(), 6);  // the second lies wholly off screen
+    ASSERT_EQ(renderer->GetVertexCount(), 4);  // the second lies wholly off screen
     const UIVertex* v = Vertices();
     EXPECT_FLOAT_EQ(v[0].x, -1.0f);
     EXPECT_NEAR(v[0].u, (-1.0f - start) / (0.0f - start), 1e-6);  // u shrinks in proportion
-    EXPECT_FLOAT_EQ(v[4].u, 1.0f);
+    EXPECT_FLOAT_EQ(v[2].u, 1.0f);
 
     // Alone in its run, the off-screen model makes no batch.
     renderer->FlushElement(Quad(1, 1, 0, 0, 0, 0), false);
@@ -279,13 +280,13 @@ TEST_F(RendererDrawTest, UprightQuadsPastTheScreenAreCutToIt) {
         {"past the right and the top",
          {point(0.5f, 1.5f, 0), point(1.5f, 1.5f, 0), point(1.5f, -0.5f, 0), point(0.5f, -0.5f, 0)},
          {plain[0], plain[1], plain[2], plain[3]},
-         6,
+         4,
          {point(0.5f, 1, 0), point(1, 1, 0), point(1, -0.5f, 0), point(0.5f, -0.5f, 0)},
          {float2(0, 0.25f), float2(0.5f, 0.25f), float2(0.5f, 1), float2(0, 1)}},
         {"mirrored, past the left and the bottom, corners from the bottom",
          {point(-1.5f, -2, 0), point(0.5f, -2, 0), point(0.5f, 0, 0), point(-1.5f, 0, 0)},
          {mirrored[0], mirrored[1], mirrored[2], mirrored[3]},
-         6,
+         4,
          {point(-1, -1, 0), point(0.5f, -1, 0), point(0.5f, 0, 0), point(-1, 0, 0)},
          {float2(0.75f, 0.5f), float2(0, 0.5f), float2(0, 1), float2(0.75f, 1)}},
         {"wholly below the screen",
@@ -297,13 +298,13 @@ TEST_F(RendererDrawTest, UprightQuadsPastTheScreenAreCutToIt) {
         {"turned on its corner",
          {point(0.95f, -0.6f, 0), point(1.25f, -0.9f, 0), point(0.95f, -1.2f, 0), point(0.65f, -0.9f, 0)},
          {plain[0], plain[1], plain[2], plain[3]},
-         6,
+         4,
          {point(0.95f, -0.6f, 0), point(1.25f, -0.9f, 0), point(0.95f, -1.2f, 0), point(0.65f, -0.9f, 0)},
          {plain[0], plain[1], plain[2], plain[3]}},
         {"inside",
          {point(-1, 1, 0), point(0.25f, 1, 0), point(0.25f, 0.5f, 0), point(-1, 0.5f, 0)},
          {plain[0], plain[1], plain[2], plain[3]},
-         6,
+         4,
          {point(-1, 1, 0), point(0.25f, 1, 0), point(0.25f, 0.5f, 0), point(-1, 0.5f, 0)},
          {plain[0], plain[1], plain[2], plain[3]}},
     };
@@ -317,9 +318,8 @@ TEST_F(RendererDrawTest, UprightQuadsPastTheScreenAreCutToIt) {
         ASSERT_EQ(renderer->GetVertexCount(), c.vertices);
         if (c.vertices == 0) continue;
         const UIVertex* v = Vertices();
-        static const int32_t order[6] = {0, 3, 1, 3, 2, 1};
-        for (int32_t k = 0; k < 6; k++) {
-            const int32_t corner = order[k];
+        for (int32_t corner = 0; corner < 4; corner++) {
+            const int32_t k = corner;
             EXPECT_FLOAT_EQ(v[k].x, c.cutCorners[corner].x()) << "corner " << corner;
             EXPECT_FLOAT_EQ(v[k].y, c.cutCorners[corner].y()) << "corner " << corner;
             EXPECT_NEAR(v[k].u, c.cutUV[corner].x(), 1e-6) << "corner " << corner;
@@ -329,17 +329,17 @@ TEST_F(RendererDrawTest, UprightQuadsPastTheScreenAreCutToIt) {
 }
 
 TEST_F(RendererDrawTest, AFrameBeyondTheStreamIsDrawnInTwoGoes) {
-    // 3000 quads of alternating draw order need 18000 vertices: the stream draws the
-    // first 16384 and starts over.
+    // 5000 quads of alternating draw order need 20000 vertices: the stream draws the
+    // first 16384 (4096 whole quads) and starts over.
     Array<UIRenderData> all;
-    for (int32_t i = 0; i < 3000; i++) all.Append(Quad(i + 1, i, -1, 1, 0, 0));
+    for (int32_t i = 0; i < 5000; i++) all.Append(Quad(i + 1, i, -1, 1, 0, 0));
     renderer->SetRenderElements(all);
     renderer->DrawElements();
     EXPECT_EQ(renderer->GetLastFlushCount(), 1);
-    EXPECT_EQ(renderer->GetVertexCount(), 18000 - 16380);  // a flush falls on a quad boundary
+    EXPECT_EQ(renderer->GetVertexCount(), 20000 - 16384);
     ASSERT_EQ(renderer->GetBatches().Size(), 1);
     EXPECT_EQ(renderer->GetBatches()[0].firstVertex, 0);
-    EXPECT_EQ(renderer->GetBatches()[0].vertexCount, 18000 - 16380);
+    EXPECT_EQ(renderer->GetBatches()[0].vertexCount, 20000 - 16384);
     // The last vertex belongs to the last record.
     EXPECT_FLOAT_EQ(Vertices()[renderer->GetVertexCount() - 1].z, 1.0f);
 }
@@ -354,14 +354,14 @@ TEST_F(RendererDrawTest, FullScreenLetterboxRemapsQuadsAndDrawsBars) {
     renderer->DrawElements();
     const UIVertex* v = Vertices();
     EXPECT_NEAR(v[0].x, -0.7502441f, 1e-6);
-    EXPECT_NEAR(v[2].x, 0.7497559f, 1e-6);
-    // One quad, then the four bars (24 vertices, shifted by half a pixel).
-    ASSERT_GE(renderer->GetVertexCount(), 30);
-    EXPECT_NEAR(v[6].x, -1.0f - 1.0f / 1024.0f, 1e-6);
-    EXPECT_NEAR(v[7].x, -1.0f - 1.0f / 1024.0f, 1e-6);  // corner 3
-    EXPECT_NEAR(v[8].x, -0.75f - 1.0f / 1024.0f, 1e-6);  // corner 1
-    EXPECT_FLOAT_EQ(v[6].z, 1.0f);
-    EXPECT_FLOAT_EQ(v[6].r, 0.0f);
+    EXPECT_NEAR(v[1].x, 0.7497559f, 1e-6);
+    // One quad (four corners), then the four bars (24 vertices, shifted by half a pixel).
+    ASSERT_GE(renderer->GetVertexCount(), 28);
+    EXPECT_NEAR(v[4].x, -1.0f - 1.0f / 1024.0f, 1e-6);
+    EXPECT_NEAR(v[5].x, -1.0f - 1.0f / 1024.0f, 1e-6);  // corner 3
+    EXPECT_NEAR(v[6].x, -0.75f - 1.0f / 1024.0f, 1e-6);  // corner 1
+    EXPECT_FLOAT_EQ(v[4].z, 1.0f);
+    EXPECT_FLOAT_EQ(v[4].r, 0.0f);
 }
 
 TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {
@@ -425,7 +425,7 @@ TEST_F(RendererDrawTest, AnOpaqueFullScreenCaptureHidesTheLevelUnderItUntilItFad
     LoadTexture("level");
     renderer->DrawElements();
     EXPECT_EQ(renderer->GetCoveredRecordCount(), 3);
-    EXPECT_EQ(renderer->GetVertexCount(), 12) << "the picture and the text box over it";
+    EXPECT_EQ(renderer->GetVertexCount(), 8) << "the picture and the text box over it";
     EXPECT_FLOAT_EQ(Vertices()[0].r, 0.7f);
     EXPECT_TRUE(request->Handled()) << "the covered level counts as drawn";
 
@@ -447,7 +447,7 @@ TEST_F(RendererDrawTest, AnOpaqueFullScreenCaptureHidesTheLevelUnderItUntilItFad
         renderer->GetBatches().Clear();
         renderer->DrawElements();
         EXPECT_EQ(renderer->GetCoveredRecordCount(), 0) << c.what;
-        EXPECT_EQ(renderer->GetVertexCount(), 30) << c.what;
+        EXPECT_EQ(renderer->GetVertexCount(), 20) << c.what;
     }
 }
 
@@ -620,7 +620,7 @@ TEST_F(RendererFrameTest, ADeviceResetGivesANewStreamAndEmptyLevelCaptures) {
     EXPECT_NE(renderer->GetVertexBuffer().Get(), before.Get());
     EXPECT_FALSE(renderer->GetLastLevelTexture()->GetTexture().IsValid());
     renderer->DrawElements();
-    EXPECT_EQ(renderer->GetVertexCount(), 6);
+    EXPECT_EQ(renderer->GetVertexCount(), 4);
 }
 
 }  // namespace

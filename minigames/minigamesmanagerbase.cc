@@ -211,7 +211,7 @@ void MiniGamesManagerBase::HandleMessage(const RefPtr<Messaging::Message>& msg) 
     if (id == &Actions::SetEnable::Id) {
         // Every entity enabled or disabled sends one: it stops here while no game takes
         // it, and is looked at only when a running game does.
-        if (entityEnableTakers <= 0) return;
+        if (Game::EntityEnableInterest::Games() <= 0) return;
         bool taken = false;
         for (int32_t i = 0; i < games.Size() && !taken; i++) {
             taken = games[i]->GetState() == MiniGame::Running && games[i]->TakesEntityEnable();

@@ -12,6 +12,7 @@
 #include "foundation/util/array.h"
 #include "foundation/util/keepduringpass.h"
 #include "foundation/util/string.h"
+#include "game/entityenableinterest.h"
 #include "game/manager.h"
 #include "minigames/minigame.h"
 #include "script/conditions/condition.h"
@@ -65,9 +66,10 @@ public:
     bool IsDropKeptByGame() const override { return CurrentGameHandlesDragStop(); }
     bool IsDropHandledByGame() const override { return CurrentGameHandlesDrops(); }
 
-    /// The games that take entities' enable messages (see MiniGame::SetTakesEntityEnable).
-    static void ChangeEntityEnableTakers(int32_t change) { entityEnableTakers += change; }
-    static int32_t GetEntityEnableTakers() { return entityEnableTakers; }
+    /// The games that take entities' enable messages (see MiniGame::SetTakesEntityEnable);
+    /// while none does, the items' properties do not hand such a message on.
+    static void ChangeEntityEnableTakers(int32_t change) { Game::EntityEnableInterest::ChangeGames(change); }
+    static int32_t GetEntityEnableTakers() { return Game::EntityEnableInterest::Games(); }
 
 protected:
     /// Creates the games from the table (once per world).
@@ -97,8 +99,6 @@ protected:
     KeepDuringPass<MiniGame> framePass;
     /// Whether the manager joined the inventory manager's dispatcher.
     bool attachedToInventory;
-    // Games live on the main thread only.
-    static inline int32_t entityEnableTakers = 0;
 };
 
 VANTRIS_REGISTER_CLASS(MiniGamesManagerBase);

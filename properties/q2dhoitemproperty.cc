@@ -5,6 +5,7 @@
 
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
+#include "game/entityenableinterest.h"
 #include "game/entitymanager.h"
 #include "game/messages/basegamefeature/updatetransform.h"
 #include "game/messages/q2dgamefeature/debugshow.h"
@@ -242,7 +243,8 @@ void Q2DHOItemProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
             GetEntity()->SetBool(Attr::Draggable, true);
         }
     } else if (id == &Actions::SetEnable::Id) {
-        MiniGamesPort().Send(msg);
+        // Every item enabled or disabled sends one: it goes on only while a game takes it.
+        if (Game::EntityEnableInterest::Games() > 0) MiniGamesPort().Send(msg);
     } else if (id == &Q2DGameFeature::SetGoHomeTime::Id) {
         goHomeTime = static_cast<const Q2DGameFeature::SetGoHomeTime*>(msg.Get())->time;
     } else if (id == &Q2DGameFeature::DebugShow::Id) {

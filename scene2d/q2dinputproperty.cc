@@ -3,6 +3,7 @@
 #include "db/attr/attributes.h"
 #include "game/categorymanager.h"
 #include "game/entity.h"
+#include "game/entityenableinterest.h"
 #include "game/entitymanager.h"
 #include "game/managerref.h"
 #include "game/messages/q2dinputfeature/clicked.h"
@@ -38,9 +39,10 @@ void Q2DInputProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     const Messaging::MessageId id = msg->GetId();
     if (setEnable != nullptr && id == setEnable) {
         ApplyEnable(enableFlagReader != nullptr ? enableFlagReader(msg.Get()) : true);
-        // Every entity enabled or disabled sends one: the manager is kept, not looked up.
+        // Every entity enabled or disabled sends one: it goes on only while a view wants
+        // it, and the manager is kept, not looked up.
         static Game::ManagerRef interfaceManager("InterfaceManagerBase");
-        interfaceManager.Send(msg);
+        if (Game::EntityEnableInterest::Views() > 0) interfaceManager.Send(msg);
     } else if (id == &Clicked::Id || (switchScreen != nullptr && id == switchScreen) ||
                (wait != nullptr && id == wait)) {
         // Taken without effect.

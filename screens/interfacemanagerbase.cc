@@ -257,7 +257,7 @@ void InterfaceManagerBase::SendToViews(const RefPtr<Messaging::Message>& msg) {
 void InterfaceManagerBase::SendEnableToViews(const RefPtr<Messaging::Message>& msg) {
     // Every entity enabled or disabled in the scene sends one, and few views react to it:
     // while no view has asked for it, it stops here.
-    if (entityEnableInterest_ <= 0) return;
+    if (Game::EntityEnableInterest::Views() <= 0) return;
     bool wanted = false;
     for (int32_t i = 0; i < views_.Size() && !wanted; i++) wanted = views_.ValueAtIndex(i)->WantsEntityEnable();
     if (!wanted) return;

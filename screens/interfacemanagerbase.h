@@ -13,6 +13,7 @@
 #include "foundation/util/snapshotwalk.h"
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
+#include "game/entityenableinterest.h"
 #include "game/loadscreenhost.h"
 #include "game/manager.h"
 #include "screens/views/viewcontainer.h"
@@ -117,9 +118,10 @@ public:
     void RemoveKeyListener(const RefPtr<Conditions::Condition>& listener);
 
     /// The views that have asked for entities' enable messages (see
-    /// ViewManager::SetWantsEntityEnable): while none has, such a message goes no further.
-    static void ChangeEntityEnableInterest(int32_t change) { entityEnableInterest_ += change; }
-    static int32_t GetEntityEnableInterest() { return entityEnableInterest_; }
+    /// ViewManager::SetWantsEntityEnable): while none has, such a message goes no further
+    /// (the entities' input properties do not even hand it on).
+    static void ChangeEntityEnableInterest(int32_t change) { Game::EntityEnableInterest::ChangeViews(change); }
+    static int32_t GetEntityEnableInterest() { return Game::EntityEnableInterest::Views(); }
 
     const RefPtr<BaseLoadingView>& GetLoadingView() const { return loadingView_; }
     const RefPtr<BasePauseView>& GetPauseView() const { return pauseView_; }
@@ -147,8 +149,6 @@ private:
     int32_t currentType_;
     int32_t previousType_;
     Array<RefPtr<Conditions::Condition>> keyListeners_;
-    // Views live on the main thread only.
-    static inline int32_t entityEnableInterest_ = 0;
 };
 
 VANTRIS_REGISTER_CLASS(InterfaceManagerBase);

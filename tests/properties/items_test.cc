@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/entityenableinterest.h"
 #include "game/messages/q2dgamefeature/setgohometime.h"
 #include "game/messages/q2dgamefeature/starteffect.h"
 #include "game/messages/q2dgamefeature/useiteminminigame.h"
@@ -424,6 +425,14 @@ TEST_F(ItemsTest, LinkedHiddenObjectShowsOnlyWhenTheLevelsGameAllows) {
     miniGames->gamesOfLevel["A"] = 1;
     Log().clear();
     MovableState(Drawer, true);
+    EXPECT_EQ(Log(), (Strings{"drawer: SetMovableState", "FakeMiniGames: first game: UseItemInMinigame",
+                              "linked: Actions::SetEnable on", "linked: SetVisibilityMsg show"}))
+        << "the item's enable message stops at the item while no game takes it";
+    // A game that takes entities' enable messages gets the item's handed on.
+    Game::EntityEnableInterest::ChangeGames(1);
+    Log().clear();
+    MovableState(Drawer, true);
+    Game::EntityEnableInterest::ChangeGames(-1);
     EXPECT_EQ(Log(), (Strings{"drawer: SetMovableState", "FakeMiniGames: first game: UseItemInMinigame",
                               "linked: Actions::SetEnable on", "FakeMiniGames: Actions::SetEnable",
                               "linked: SetVisibilityMsg show"}));

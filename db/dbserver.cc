@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdarg>
+#include <cstring>
 #include <ctime>
 
 #include "db/attr/attributes.h"
@@ -376,6 +377,7 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
                           database->GetTableAt(i)->GetName().AsCharPtr());
         }
     }
+    if (check.state == WorldState::Usable) check = FindTablesOfThisBuild(*database);
     gameDatabase_ = database;
     // A "_Version_" table without the Version column (whose other columns would be read
     // as "SELECT *") cannot carry the stamp.
@@ -400,6 +402,26 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
         }
     }
     CloseGameDatabase();
+    return check;
+}
+
+// Every world starts as a copy of the template, and play never drops a level object's
+// table ("_Instance_..."): a world without one that this build's template has was saved by
+// an earlier build (they carry the same stamp), and the level loads would stop the game on it.
+DbServer::WorldCheck DbServer::FindTablesOfThisBuild(const Database& world) const {
+    WorldCheck check;
+    check.state = WorldState::Usable;
+    if (!DatabaseFileExists(GameTemplatePath)) return check;
+    RefPtr<Database> layout = CreateConfiguredDatabase(GameTemplatePath, Database::ReadOnlyMode);
+    if (!layout->Open()) return check;
+    for (int32_t i = 0; i < layout->GetNumTables(); i++) {
+        const ::String& name = layout->GetTableAt(i)->GetName();
+        if (std::strncmp(name.AsCharPtr(), "_Instance_", 10) == 0 && !world.HasTable(name)) {
+            check = Found(WorldState::OtherBuild, "it has no table '%s' (saved by an earlier build)", name.AsCharPtr());
+            break;
+        }
+    }
+    layout->Close();
     return check;
 }
 

@@ -95,6 +95,8 @@ public:
 private:
     /// A database from the factory, configured as the server opens every database.
     RefPtr<Database> CreateConfiguredDatabase(const ::String& path, int32_t accessMode) const;
+    /// Usable, or OtherBuild when the world lacks a level object table of the template.
+    WorldCheck FindTablesOfThisBuild(const Database& world) const;
     /// Deletes the file and the SQLite journal beside it, where they exist.
     bool DeleteWithJournal(const ::String& path);
 

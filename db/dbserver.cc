@@ -408,6 +408,8 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
 // Every world starts as a copy of the template, and play never drops a level object's
 // table ("_Instance_..."): a world without one that this build's template has was saved by
 // an earlier build (they carry the same stamp), and the level loads would stop the game on it.
+// Every build had the level table itself: a world without it is damaged, which the game's
+// own check of the levels reports.
 DbServer::WorldCheck DbServer::FindTablesOfThisBuild(const Database& world) const {
     WorldCheck check;
     check.state = WorldState::Usable;
@@ -416,7 +418,8 @@ DbServer::WorldCheck DbServer::FindTablesOfThisBuild(const Database& world) cons
     if (!layout->Open()) return check;
     for (int32_t i = 0; i < layout->GetNumTables(); i++) {
         const ::String& name = layout->GetTableAt(i)->GetName();
-        if (std::strncmp(name.AsCharPtr(), "_Instance_", 10) == 0 && !world.HasTable(name)) {
+        const bool levelObjects = std::strncmp(name.AsCharPtr(), "_Instance_", 10) == 0 && name != "_Instance_Levels";
+        if (levelObjects && !world.HasTable(name)) {
             check = Found(WorldState::OtherBuild, "it has no table '%s' (saved by an earlier build)", name.AsCharPtr());
             break;
         }

@@ -41,7 +41,7 @@ protected:
                "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('template build');"
                "CREATE TABLE Tasks (TaskId TEXT PRIMARY KEY, TaskState TEXT);"
                "INSERT INTO Tasks VALUES ('intro', 'open');"
-               "CREATE TABLE _Instance_Levels (Id TEXT);");
+               "CREATE TABLE _Instance_Levels (Id TEXT); CREATE TABLE _Instance_Item (Id TEXT);");
         Sqlite(Export("static.db4"), "CREATE TABLE Levels (Id TEXT, Name TEXT); INSERT INTO Levels VALUES ('l1', 'Harbour');");
         Sqlite(Export("statistic.db4"), "CREATE TABLE Stats (Name TEXT);");
         server_ = Db::DbServer::Create();
@@ -169,7 +169,7 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
     const Case cases[] = {
         {"good", "", State::Usable},
         {"another build", "UPDATE _Version_ SET Version='other';", State::OtherBuild},
-        {"an earlier build without a table of this one", "DROP TABLE _Instance_Levels;", State::OtherBuild},
+        {"an earlier build without a table of this one", "DROP TABLE _Instance_Item;", State::OtherBuild},
         {"attribute without type", declare + "INSERT INTO _Attributes VALUES ('InspMoodA', '', 1, 1);", State::Damaged},
         {"unknown type", declare + "INSERT INTO _Attributes VALUES ('InspMoodB', 'colour', 1, 1);", State::Damaged},
         {"void type", declare + "INSERT INTO _Attributes VALUES ('InspMoodC', 'void', 1, 1);", State::Damaged},

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pagefaults.h"
 #include "bench/benchworld.h"
 #include "game/entitymanager.h"
 
@@ -26,15 +27,6 @@ using BenchWorld::PlayLevel;
 constexpr int NumEntities = 2000;
 constexpr int NumLoadCategories = 20;
 
-long PageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt + usage.ru_majflt;
-}
-
-void CountFaults(benchmark::State& state, long since) {
-    state.counters["faults"] = benchmark::Counter(double(PageFaults() - since), benchmark::Counter::kAvgIterations);
-}
 
 void BM_LevelLoad_Engine(benchmark::State& state) {
     const int entities = int(state.range(0));

@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/pagefaults.h"
 #include "foundation/console/console.h"
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
@@ -56,17 +57,6 @@ struct Vertex {
     float x, y, z, r, g, b, a, u, v;
 };
 
-// Page faults of the process so far: a fresh page costs tens of microseconds on a loaded
-// machine, so a frame that takes new memory from the system shows it here.
-long PageFaults() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt + usage.ru_majflt;
-}
-
-void CountFaults(benchmark::State& state, long since) {
-    state.counters["faults"] = benchmark::Counter(double(PageFaults() - since), benchmark::Counter::kAvgIterations);
-}
 
 std::filesystem::path ContentHome() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "home";

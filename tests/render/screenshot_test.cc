@@ -47,6 +47,23 @@ void AddQuad(std::vector<Vertex>& out, float left, float top, float width, float
     out.insert(out.end(), {tl, tr, br, tl, br, bl});
 }
 
+// A vertex buffer holding the vertices (position, colour, texture coordinate), loaded at
+// once; null when it does not load.
+RefPtr<CoreGraphics::VertexBuffer> LoadedBuffer(const std::vector<Vertex>& vertices) {
+    Array<CoreGraphics::VertexComponent> components;
+    using C = CoreGraphics::VertexComponent;
+    components.Append(C(C::Position, 0, C::Float3));
+    components.Append(C(C::Color, 0, C::Float4));
+    components.Append(C(C::TexCoord, 0, C::Float2));
+    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
+    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
+    loader->Setup(components, int32_t(vertices.size()), vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0,
+                  1);
+    buffer->SetLoader(loader.Get());
+    if (buffer->Load() != Resources::Resource::Loaded) return nullptr;
+    return buffer;
+}
+
 /// Draws a red quad over the top half of `target` (cleared to blue), in a frame of its own.
 void DrawRedOverTopHalf(const RefPtr<CoreGraphics::RenderTarget>& target) {
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
@@ -54,18 +71,10 @@ void DrawRedOverTopHalf(const RefPtr<CoreGraphics::RenderTarget>& target) {
     target->SetClearColor(float4(0, 0, 1, 1));
     RefPtr<CoreGraphics::Texture> red = CoreGraphics::Texture::Create();
     red->SetupFromPixels(1, 1, std::vector<uint8_t>{0, 0, 255, 255});
-    Array<CoreGraphics::VertexComponent> components;
-    using C = CoreGraphics::VertexComponent;
-    components.Append(C(C::Position, 0, C::Float3));
-    components.Append(C(C::Color, 0, C::Float4));
-    components.Append(C(C::TexCoord, 0, C::Float2));
     std::vector<Vertex> vertices;
     AddQuad(vertices, 0, 0, 1024, 384, red, 1, 1);
-    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
-    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
-    loader->Setup(components, 6, vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0, 1);
-    buffer->SetLoader(loader.Get());
-    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    RefPtr<CoreGraphics::VertexBuffer> buffer = LoadedBuffer(vertices);
+    ASSERT_TRUE(buffer.IsValid());
     RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
     shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(red);
 
@@ -309,17 +318,8 @@ TEST_F(ScreenshotTest, QuadListDrawsEveryQuadAcrossIndexPieces) {
     put(16384, -1, 0, 0, -1, 0, 1, 0);
     put(16385, 0, 0, 1, -1, 0, 0, 1);
 
-    Array<CoreGraphics::VertexComponent> components;
-    using C = CoreGraphics::VertexComponent;
-    components.Append(C(C::Position, 0, C::Float3));
-    components.Append(C(C::Color, 0, C::Float4));
-    components.Append(C(C::TexCoord, 0, C::Float2));
-    RefPtr<CoreGraphics::VertexBuffer> buffer = CoreGraphics::VertexBuffer::Create();
-    RefPtr<CoreGraphics::MemoryVertexBufferLoader> loader = CoreGraphics::MemoryVertexBufferLoader::Create();
-    loader->Setup(components, int32_t(vertices.size()), vertices.data(), int32_t(vertices.size() * sizeof(Vertex)), 0,
-                  1);
-    buffer->SetLoader(loader.Get());
-    ASSERT_EQ(buffer->Load(), Resources::Resource::Loaded);
+    RefPtr<CoreGraphics::VertexBuffer> buffer = LoadedBuffer(vertices);
+    ASSERT_TRUE(buffer.IsValid());
     RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
     shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(white);
 

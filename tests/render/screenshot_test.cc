@@ -64,6 +64,25 @@ RefPtr<CoreGraphics::VertexBuffer> LoadedBuffer(const std::vector<Vertex>& verti
     return buffer;
 }
 
+// One pass of the "shd:quad" shader over the buffer's first `count` vertices, textured;
+// returns the shader instance, which the caller discards after the frame.
+RefPtr<CoreGraphics::ShaderInstance> DrawPass(CoreGraphics::RenderDevice& device, const RefPtr<CoreGraphics::RenderTarget>& target,
+              const RefPtr<CoreGraphics::VertexBuffer>& buffer, const RefPtr<CoreGraphics::Texture>& texture,
+              int32_t count, CoreGraphics::PrimitiveTopology::Code topology) {
+    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
+    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(texture);
+    device.BeginPass(target, shader);
+    device.SetStreamSource(0, buffer, 0);
+    device.SetVertexLayout(buffer->GetVertexLayout());
+    CoreGraphics::PrimitiveGroup group;
+    group.SetNumVertices(count);
+    group.SetPrimitiveTopology(topology);
+    device.SetPrimitiveGroup(group);
+    device.Draw();
+    device.EndPass();
+    return shader;
+}
+
 /// Draws a red quad over the top half of `target` (cleared to blue), in a frame of its own.
 void DrawRedOverTopHalf(const RefPtr<CoreGraphics::RenderTarget>& target) {
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
@@ -75,19 +94,9 @@ void DrawRedOverTopHalf(const RefPtr<CoreGraphics::RenderTarget>& target) {
     AddQuad(vertices, 0, 0, 1024, 384, red, 1, 1);
     RefPtr<CoreGraphics::VertexBuffer> buffer = LoadedBuffer(vertices);
     ASSERT_TRUE(buffer.IsValid());
-    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
-    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(red);
-
     ASSERT_TRUE(device->BeginFrame());
-    device->BeginPass(target, shader);
-    device->SetStreamSource(0, buffer, 0);
-    device->SetVertexLayout(buffer->GetVertexLayout());
-    CoreGraphics::PrimitiveGroup group;
-    group.SetNumVertices(6);
-    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::TriangleList);
-    device->SetPrimitiveGroup(group);
-    device->Draw();
-    device->EndPass();
+    RefPtr<CoreGraphics::ShaderInstance> shader =
+        DrawPass(*device, target, buffer, red, 6, CoreGraphics::PrimitiveTopology::TriangleList);
     device->EndFrame();
     target->SetClearFlags(0);
     shader->Discard();
@@ -320,19 +329,9 @@ TEST_F(ScreenshotTest, QuadListDrawsEveryQuadAcrossIndexPieces) {
 
     RefPtr<CoreGraphics::VertexBuffer> buffer = LoadedBuffer(vertices);
     ASSERT_TRUE(buffer.IsValid());
-    RefPtr<CoreGraphics::ShaderInstance> shader = CoreGraphics::ShaderServer::Instance()->CreateShaderInstance("shd:quad");
-    shader->GetVariableBySemantic(InternedString("DiffMap0"))->SetTexture(white);
-
     ASSERT_TRUE(device->BeginFrame());
-    device->BeginPass(target, shader);
-    device->SetStreamSource(0, buffer, 0);
-    device->SetVertexLayout(buffer->GetVertexLayout());
-    CoreGraphics::PrimitiveGroup group;
-    group.SetNumVertices(int32_t(vertices.size()));
-    group.SetPrimitiveTopology(CoreGraphics::PrimitiveTopology::QuadList);
-    device->SetPrimitiveGroup(group);
-    device->Draw();
-    device->EndPass();
+    RefPtr<CoreGraphics::ShaderInstance> shader =
+        DrawPass(*device, target, buffer, white, int32_t(vertices.size()), CoreGraphics::PrimitiveTopology::QuadList);
     device->EndFrame();
     target->SetClearFlags(0);
     shader->Discard();

@@ -136,12 +136,12 @@ int32_t CoreUIRendererBase::IndexOfId(int32_t id) const {
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
         const int32_t order = records_.KeyAtIndex(mid);
-        if (order < held.drawOrder || (order == held.drawOrder && records_.ValueAtIndex(mid).serial < held.serial))
+        if (order < held.drawOrder || (order == held.drawOrder && records_.ValueAtIndex(mid).serial < held.Serial()))
             lo = mid + 1;
         else
             hi = mid;
     }
-    if (lo == records_.Size() || records_.ValueAtIndex(lo).serial != held.serial) {
+    if (lo == records_.Size() || records_.ValueAtIndex(lo).serial != held.Serial()) {
         Error("CoreUIRendererBase: the record of id %d is not where its index says", id);
         return -1;
     }
@@ -162,7 +162,7 @@ void CoreUIRendererBase::Relocate(int32_t id) {
         const RenderElement& element = records_.ValueAtIndex(i);
         if (!element.flushed && element.record.id == id) {
             found->drawOrder = records_.KeyAtIndex(i);
-            found->serial = element.serial;
+            found->SetSerial(element.serial);
             return;
         }
     }
@@ -208,11 +208,11 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     for (const Arrival& arrival : arrivals_) {
         for (; held < records_.Size() && records_.KeyAtIndex(held) <= arrival.drawOrder; held++)
             merged.Add(KeyValuePair<int32_t, RenderElement>(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held))));
-        merged.Add(KeyValuePair<int32_t, RenderElement>(arrival.drawOrder, RenderElement()));
-        RenderElement& element = merged.ValueAtIndex(merged.Size() - 1);
-        element.serial = arrival.serial;
-        element.record = all[arrival.index];
-        ResolveElement(element);
+        // The record is copied once, into the element that moves into the table (a default
+        // element assigned afterwards cost a construction and an assignment of every field).
+        merged.Add(KeyValuePair<int32_t, RenderElement>(
+            int32_t(arrival.drawOrder), RenderElement{arrival.serial, false, nullptr, all[arrival.index]}));
+        ResolveElement(merged.ValueAtIndex(merged.Size() - 1));
     }
     for (; held < records_.Size(); held++)
         merged.Add(KeyValuePair<int32_t, RenderElement>(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held))));
@@ -361,7 +361,7 @@ void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t ind
         records_.Add(record.drawOrder, moved);
         HeldId& held = *heldIds_.Find(record.id);
         held.drawOrder = record.drawOrder;
-        held.serial = moved.serial;
+        held.SetSerial(moved.serial);
     }
     if (restart) {
         RestartEmitter(record);

@@ -6,7 +6,7 @@ HeldIdIndex::HeldId* HeldIdIndex::Find(int32_t id) {
     if (size_ == 0) return nullptr;
     for (uint32_t i = Home(id);; i = (i + 1) & mask_) {
         Slot& slot = slots_[i];
-        if (!slot.used) return nullptr;
+        if (!slot.Used()) return nullptr;
         if (slot.id == id) return &slot.held;
     }
 }
@@ -15,15 +15,15 @@ HeldIdIndex::HeldId& HeldIdIndex::Insert(int32_t id, const HeldId& held, bool& a
     // At most half full: probes stay short.
     if (uint32_t(size_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? 64 : uint32_t(slots_.size()) * 2);
     uint32_t i = Home(id);
-    for (; slots_[i].used; i = (i + 1) & mask_) {
+    for (; slots_[i].Used(); i = (i + 1) & mask_) {
         if (slots_[i].id == id) {
             added = false;
             return slots_[i].held;
         }
     }
-    slots_[i].used = true;
     slots_[i].id = id;
     slots_[i].held = held;
+    if (held.count == 0) slots_[i].held.count = 1;  // a held id counts at least one record
     size_++;
     added = true;
     return slots_[i].held;
@@ -33,12 +33,12 @@ void HeldIdIndex::Erase(int32_t id) {
     if (size_ == 0) return;
     uint32_t hole = Home(id);
     for (;; hole = (hole + 1) & mask_) {
-        if (!slots_[hole].used) return;
+        if (!slots_[hole].Used()) return;
         if (slots_[hole].id == id) break;
     }
     // Later entries of the run move back into the hole when their search starts at or
     // before it, so every search still finds its entry before an empty slot.
-    for (uint32_t next = (hole + 1) & mask_; slots_[next].used; next = (next + 1) & mask_) {
+    for (uint32_t next = (hole + 1) & mask_; slots_[next].Used(); next = (next + 1) & mask_) {
         const uint32_t home = Home(slots_[next].id);
         const bool reachesHole = ((next - home) & mask_) >= ((next - hole) & mask_);
         if (reachesHole) {
@@ -46,7 +46,7 @@ void HeldIdIndex::Erase(int32_t id) {
             hole = next;
         }
     }
-    slots_[hole].used = false;
+    slots_[hole].held.count = 0;
     size_--;
 }
 
@@ -57,7 +57,7 @@ void HeldIdIndex::Reserve(int32_t count) {
 }
 
 void HeldIdIndex::Clear() {
-    for (Slot& slot : slots_) slot.used = false;
+    for (Slot& slot : slots_) slot.held.count = 0;
     size_ = 0;
 }
 
@@ -68,7 +68,7 @@ void HeldIdIndex::Rehash(uint32_t capacity) {
     shift_ = 32 - __builtin_ctz(capacity);
     size_ = 0;
     for (const Slot& slot : old) {
-        if (!slot.used) continue;
+        if (!slot.Used()) continue;
         bool added = false;
         Insert(slot.id, slot.held, added);
     }

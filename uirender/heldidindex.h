@@ -1,7 +1,9 @@
 // HeldIdIndex: where the UI renderer's held record of each id sits (its draw order and
 // arrival stamp) and how many records of the id are held. An open-addressing table in one
 // block: a level brings thousands of ids in one frame, and a node per id cost an
-// allocation each; clearing keeps the block for the next level.
+// allocation each; clearing keeps the block for the next level. A slot is 16 bytes: the
+// block of a crowded level is fresh memory in the frame that brings it, a page fault per
+// 256 ids.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +11,23 @@
 
 class HeldIdIndex {
 public:
+    /// The arrival stamp is kept in 48 bits and the count in 16 (one stamp a microsecond
+    /// would last nine years; a count beyond 1 means a caller added an id twice).
     struct HeldId {
-        int32_t drawOrder;
-        uint64_t serial;
-        int32_t count;  // 1, unless a caller added the id twice
+        HeldId() = default;
+        HeldId(int32_t order, uint64_t serial, int32_t records) : drawOrder(order), count(uint16_t(records)) {
+            SetSerial(serial);
+        }
+        uint64_t Serial() const { return uint64_t(serialHigh) << 32 | serialLow; }
+        void SetSerial(uint64_t serial) {
+            serialLow = uint32_t(serial);
+            serialHigh = uint16_t(serial >> 32);
+        }
+
+        int32_t drawOrder = 0;
+        uint32_t serialLow = 0;
+        uint16_t serialHigh = 0;
+        uint16_t count = 0;  // 0 only in an empty slot
     };
 
     /// The entry of `id`, or null. Valid until the next insertion or erasure.
@@ -32,9 +47,10 @@ public:
 private:
     struct Slot {
         int32_t id = 0;
-        bool used = false;
         HeldId held{};
+        bool Used() const { return held.count != 0; }
     };
+    static_assert(sizeof(Slot) == 16, "a slot is 16 bytes");
     /// The slot an id starts its search at.
     uint32_t Home(int32_t id) const { return (uint32_t(id) * 2654435761u) >> shift_; }
     void Rehash(uint32_t capacity);

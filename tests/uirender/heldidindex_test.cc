@@ -73,3 +73,17 @@ TEST(HeldIdIndex, GrowsForALevelAndClearsForTheNext) {
     EXPECT_TRUE(added);
     EXPECT_EQ(index.Find(14)->drawOrder, 3);
 }
+
+TEST(HeldIdIndex, KeepsStampsBeyondThirtyTwoBits) {
+    // The stamp is split over two fields; a long session's stamps pass 2^32.
+    HeldIdIndex index;
+    bool added = false;
+    const uint64_t late = (uint64_t(1) << 47) + (uint64_t(1) << 32) + 7;
+    index.Insert(-9, HeldIdIndex::HeldId{-4, late, 1}, added);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(index.Find(-9)->Serial(), late);
+    EXPECT_EQ(index.Find(-9)->drawOrder, -4);
+    index.Find(-9)->SetSerial(late + (uint64_t(1) << 33));
+    EXPECT_EQ(index.Find(-9)->Serial(), late + (uint64_t(1) << 33));
+    EXPECT_EQ(index.Find(-9)->count, 1);
+}

@@ -68,7 +68,9 @@ bool Canvas::HitTest(const float2& point) {
         if (boundsState_ == BoundsInvalid) RebuildHitBounds();
         if (!InsideKeptBounds(point)) return false;
     }
-    for (int32_t i = 0; i < children_.Size(); i++) {
+    // From the last child, as ChildAt looks: the child hit is most often among those added
+    // last (a bar's pictures after the window's own elements), and any one hit answers.
+    for (int32_t i = children_.Size() - 1; i >= 0; i--) {
         Element* child = children_[i].Get();
         // Most hidden children cannot answer (a scrolled bar's pictures): no virtual call.
         if (!child->visible_ && !child->hitsWhileHidden_) continue;

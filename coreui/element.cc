@@ -198,12 +198,7 @@ void Element::SetCornerOffsets(const FixedArray<float2>& offsets) {
 
 // ---- Appearance -------------------------------------------------------------------------
 
-void Element::SetColor(const float4& c) {
-    if (c.x() != colour_.x() || c.y() != colour_.y() || c.z() != colour_.z() || c.w() != colour_.w()) {
-        colour_ = c;
-        dirty = true;
-    }
-}
+void Element::SetColor(const float4& c) { SetColorBase(c); }
 
 void Element::SetUV(const float4& uv) {
     uv_ = uv;
@@ -441,20 +436,30 @@ void Element::Update() {
 
 void Element::PostEvent(int32_t type, int32_t button) {
     if (window_ == nullptr || !window_->HasDispatcher()) return;
-    // Hovering posts two events a frame: one event object serves again and again.
-    {
-        // Held as the message the dispatcher takes while the receivers run.
-        UIEvent* event = Messaging::Reuse(postedEvent_);
-        const RefPtr<Messaging::Message> message(event);
+    // A receiver that makes this element post again gets an event of its own: the one in
+    // flight stays as its receivers were given it.
+    if (postingEvent_) {
+        const RefPtr<UIEvent> event = UIEvent::Create();
         event->SetSender(this);
         event->SetType(type);
         event->SetButton(button);
         event->SetKey(UIEvent::NoKey);
-        window_->GetDispatcher()->HandleMessage(message);
+        window_->GetDispatcher()->HandleMessage(event.Cast<Messaging::Message>());
+        return;
     }
-    // A receiver that kept it has it; otherwise it lets go of this element (no cycle). (A
-    // receiver that made this element post again may have left none.)
-    if (!postedEvent_.IsValid()) return;
+    // Hovering posts two events a frame: one event object serves again and again. While the
+    // receivers run, the event's sender link holds this element and this element holds the
+    // event, so neither needs another reference to outlive the dispatch.
+    UIEvent* event = Messaging::Reuse(postedEvent_);
+    event->SetSender(this);
+    event->SetType(type);
+    event->SetButton(button);
+    event->SetKey(UIEvent::NoKey);
+    postingEvent_ = true;
+    window_->GetDispatcher()->HandleMessage(postedEvent_.Cast<Messaging::Message>());
+    postingEvent_ = false;
+    // A receiver that kept it has it; otherwise it lets go of this element (no cycle; this
+    // may release the last reference to this element, so nothing follows).
     if (postedEvent_->GetRefCount() > 1) {
         postedEvent_ = nullptr;
     } else {

@@ -10,6 +10,7 @@
 // attributes from the reader standing on the element's node.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -60,6 +61,14 @@ class Element : public Core::RefCounted {
     virtual float2 GetSize() const;
     /// Stores the colour and marks the record dirty when any component changed.
     virtual void SetColor(const float4& colour);
+    /// The base SetColor, without the virtual call (for owners that know the class).
+    void SetColorBase(const float4& colour) {
+        if (colour.x() != colour_.x() || colour.y() != colour_.y() || colour.z() != colour_.z() ||
+            colour.w() != colour_.w()) {
+            colour_ = colour;
+            dirty = true;
+        }
+    }
     /// Called after the element and its subtree were built from a layout.
     virtual void OnCreated();
     /// Takes a render id from UIManager (idempotent).
@@ -200,6 +209,11 @@ class Element : public Core::RefCounted {
     /// and HitBounds at once and then tells the root once (Canvas::TakeMovedArea) before
     /// anything can hit-test. True when the element moved.
     bool MoveUntold(const float2& pixels) {
+        FloatRect moved;
+        return MoveUntold(pixels, moved);
+    }
+    /// The same, giving the element's rectangle after the move in `moved`.
+    bool MoveUntold(const float2& pixels, FloatRect& moved) {
         // Inline: an owner moving many pictures at once calls it per picture and frame. The
         // same arithmetic as the base SetPosition, so both land on the same rectangle.
         dirty = true;
@@ -207,8 +221,13 @@ class Element : public Core::RefCounted {
         const float cy = pixels.y() / 768.0f;
         const float hw = rect_.width() * 0.5f;
         const float hh = rect_.height() * 0.5f;
-        const FloatRect moved(cx - hw, cy - hh, cx + hw, cy + hh);
-        if (std::memcmp(&moved, &rect_, sizeof(FloatRect)) == 0) return false;
+        moved = FloatRect(cx - hw, cy - hh, cx + hw, cy + hh);
+        // Bit for bit, as SetPosition compares; in registers, not through memory.
+        const uint32_t differs = (std::bit_cast<uint32_t>(moved.left) ^ std::bit_cast<uint32_t>(rect_.left)) |
+                                 (std::bit_cast<uint32_t>(moved.top) ^ std::bit_cast<uint32_t>(rect_.top)) |
+                                 (std::bit_cast<uint32_t>(moved.right) ^ std::bit_cast<uint32_t>(rect_.right)) |
+                                 (std::bit_cast<uint32_t>(moved.bottom) ^ std::bit_cast<uint32_t>(rect_.bottom));
+        if (differs == 0) return false;
         rect_ = moved;
         layoutDirty_ = true;
         return true;
@@ -326,6 +345,7 @@ protected:
     bool layoutDirty_;
     bool attached_;
     RefPtr<UIEvent> postedEvent_;  // PostEvent's event, sent again while no receiver keeps it
+    bool postingEvent_ = false;    // postedEvent_ is being dispatched
 
     friend class Window;
     friend class Canvas;

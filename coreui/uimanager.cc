@@ -1,5 +1,7 @@
 #include "coreui/uimanager.h"
 
+#include <utility>
+
 #include "coreui/render/messages/itemtaken.h"
 #include "coreui/render/uirenderer.h"
 #include "coreui/uixmlparser.h"
@@ -308,7 +310,7 @@ void UIManager::ProcessInput(const MouseState& mouse) {
     route_.elementKnown = true;
     route_.element = element.Get();
     if (hoveredElement_.IsValid() && hoveredElement_ != element) {
-        RefPtr<Element> left = hoveredElement_;
+        RefPtr<Element> left = std::move(hoveredElement_);
         hoveredElement_ = element;
         left->OnMouseLeave();
     }

@@ -400,8 +400,9 @@ void QuarvelWorldInventoryView::ApplyShownSlots() {
     }
 }
 
-float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const {
-    const InventorySlot& slot = slots_[index];
+float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const { return RestingPlace(slots_[index]); }
+
+float2 QuarvelWorldInventoryView::RestingPlace(const InventorySlot& slot) const {
     if (slot.placePending) return NotedPlace(slot);
     if (slot.moving) return slot.place;
     const CoreUI::Element* element = slot.element.Get();
@@ -417,9 +418,8 @@ bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
     return !slot.item || (slot.item->atRest && !slot.item->IsDropPending());
 }
 
-void QuarvelWorldInventoryView::DeferMove(int32_t index, int32_t rowDelta) {
-    InventorySlot& slot = slots_[index];
-    const float2 base = GetSlotPlace(index);
+void QuarvelWorldInventoryView::DeferMove(InventorySlot& slot, int32_t rowDelta) {
+    const float2 base = RestingPlace(slot);
     // Its move (if still running) would not show: the picture is hidden until it takes its
     // noted place.
     if (slot.moving) {
@@ -442,53 +442,58 @@ void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
 void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     UpdateOrderIndices();
     StartMotion();
-    const CoreUI::Element* carried =
-        CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
-    if (outOfViewNoted_) {
-        // Only the rows in view before or after the scroll change: the pictures out of view
-        // keep their noted places, which hold at any scroll.
+    ScrollPass pass;
+    pass.rowDelta = rowDelta;
+    pass.shift = ScrollStep * float(rowDelta);
+    // The row that comes into view fades in while it moves: its bar indices, which the slot
+    // indices no longer match once an item has been removed.
+    pass.entering0 = 2 * scrollRows_ + (rowDelta == -1 ? VisibleItems - 2 : 0);
+    pass.carried = CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
+    pass.untold = hookedCanvas_.IsValid();
+    // With every picture out of view noted, only the rows in view before or after the scroll
+    // change: the others keep their noted places, which hold at any scroll. Otherwise every
+    // slot takes its part. One loop for both keeps the slot's part inlined in it.
+    const bool partial = outOfViewNoted_;
+    int32_t k = 0;
+    int32_t end = slots_.Size();
+    if (partial) {
         const int32_t first = 2 * scrollRows_;
         const int32_t before = first + 2 * rowDelta;
         const int32_t from = before < first ? before : first;
         const int32_t to = (before < first ? first : before) + VisibleItems - 1;
-        for (int32_t n = from < 0 ? 0 : from; n <= to && n < slotAtOrder_.Size(); n++) {
-            const int32_t i = slotAtOrder_[n];
-            if (i != -1 && ScrollSlot(i, rowDelta, carried)) outOfViewNoted_ = false;
-        }
-        TellMoves();
-        return;
+        k = from < 0 ? 0 : from;
+        end = to + 1 < slotAtOrder_.Size() ? to + 1 : slotAtOrder_.Size();
     }
     bool noted = true;
-    for (int32_t i = 0; i < slots_.Size(); i++) {
-        if (ScrollSlot(i, rowDelta, carried)) noted = false;
+    for (; k < end; k++) {
+        const int32_t i = partial ? slotAtOrder_[k] : k;
+        if (i != -1 && ScrollSlot(slots_[i], pass)) noted = false;
     }
     outOfViewNoted_ = noted;
+    if (pass.moved.any) moved_.Take(pass.moved.rect);
     TellMoves();
 }
 
-inline bool QuarvelWorldInventoryView::ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried) {
-    InventorySlot& slot = slots_[index];
+[[gnu::always_inline]] inline bool QuarvelWorldInventoryView::ScrollSlot(InventorySlot& slot, ScrollPass& pass) {
     const bool shown = InView(slot);
     // Out of view since an earlier scroll and still (hidden all along): its noted place holds.
     if (!shown && slot.placePending) return false;
     CoreUI::Element* element = slot.element.Get();
-    if (shown) {
-        MoveSlot(index, rowDelta);
-    } else if (element != carried && CanDeferMove(slot)) {
+    if (!shown && element != pass.carried && CanDeferMove(slot)) {
         // Out of view after the scroll, or leaving the view and hidden below: its move would
         // never show.
-        DeferMove(index, rowDelta);
+        DeferMove(slot, pass.rowDelta);
     } else {
-        MoveSlot(index, rowDelta);
+        MoveSlot(slot, pass);
     }
-    // As ApplyShownSlots, in the same pass; the canvas hears of it with the pass's moves.
+    // As ApplyShownSlots, in the same pass; the canvas hears of it with the pass's moves. (A
+    // picture in view has just been moved, so it has no noted place to take.)
     if (element->GetVisibleFlag() != shown) {
-        if (shown) ApplyPendingPlace(slot);
-        if (slot.movesUntold && hookedCanvas_.IsValid()) {
+        if (slot.movesUntold && pass.untold) {
             element->SetVisibleUntold(shown);
             // A hidden picture only leaves the canvas's bounds larger than they need be.
             if (shown) {
-                NoteMovedArea(element->GetRect());
+                pass.moved.Take(element->GetRect());
             } else {
                 hidUntold_ = true;
             }
@@ -555,35 +560,30 @@ void QuarvelWorldInventoryView::StartMotion() {
     fadeClock_.Start();
 }
 
-inline void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at) {
+inline void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const float2& at, MovedArea& moved) {
     CoreUI::Element* element = slot.element.Get();
     if (!slot.movesUntold || !hookedCanvas_.IsValid()) {
         element->SetPosition(at);
         return;
     }
-    if (element->MoveUntold(at)) NoteMovedArea(element->GetRect());
+    FloatRect area;
+    if (element->MoveUntold(at, area)) moved.Take(area);
 }
 
-inline void QuarvelWorldInventoryView::NoteMovedArea(const FloatRect& r) {
-    if (!movedUntold_) {
-        movedArea_ = r;
-        movedUntold_ = true;
-        return;
-    }
-    movedArea_.set(r.left < movedArea_.left ? r.left : movedArea_.left, r.top < movedArea_.top ? r.top : movedArea_.top,
-                   r.right > movedArea_.right ? r.right : movedArea_.right,
-                   r.bottom > movedArea_.bottom ? r.bottom : movedArea_.bottom);
-}
-
-inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading) {
+inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading,
+                                                 MovedArea& moved) {
     CoreUI::Element* element = slot.element.Get();
     // A flight in or a glide back gives way: the move ends where the picture belongs.
     if (element->animator.IsValid()) element->animator = nullptr;
-    if (fading) {
-        element->SetColor(float4(1.0f, 1.0f, 1.0f, 0.0f));
-    } else if (slot.moving && slot.fading) {
-        // A fade cut short would leave the picture half seen.
-        element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
+    if (fading || (slot.moving && slot.fading)) {
+        // The row coming in starts unseen; a fade cut short would leave the picture half seen.
+        // The pictures moved untold are of classes with the base SetColor.
+        const float4 colour(1.0f, 1.0f, 1.0f, fading ? 0.0f : 1.0f);
+        if (slot.movesUntold) {
+            element->SetColorBase(colour);
+        } else {
+            element->SetColor(colour);
+        }
     }
     slot.from = from;
     slot.fading = fading;
@@ -591,7 +591,7 @@ inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const floa
     slot.motion = motion_;
     moving_ = true;
     if (slot.item) slot.item->SetReturnPosition(to);
-    PlaceSlot(slot, to);
+    PlaceSlot(slot, to, moved);
     slot.place = to;
     slot.placePending = false;
 }
@@ -599,19 +599,19 @@ inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const floa
 void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
     slot.moving = false;
     if (slot.fading) slot.element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
-    PlaceSlot(slot, slot.place);
+    PlaceSlot(slot, slot.place, moved_);
 }
 
 void QuarvelWorldInventoryView::TellMoves() {
     const bool hid = hidUntold_;
     hidUntold_ = false;
     if (!hookedCanvas_.IsValid()) {
-        movedUntold_ = false;
+        moved_.any = false;
         return;
     }
-    if (movedUntold_) {
-        movedUntold_ = false;
-        hookedCanvas_->TakeMovedArea(movedArea_);
+    if (moved_.any) {
+        moved_.any = false;
+        hookedCanvas_->TakeMovedArea(moved_.rect);
     } else if (hid) {
         // Nothing grew: the canvas learns that its bounds may be too large.
         hookedCanvas_->OnHitAreaChanged(hookedCanvas_.Get(), false);
@@ -638,7 +638,7 @@ void QuarvelWorldInventoryView::OnCanvasUpdate() {
             EndMove(slot);
             continue;
         }
-        PlaceSlot(slot, clock.Place(slot.from, slot.place));
+        PlaceSlot(slot, clock.Place(slot.from, slot.place), moved_);
         if (slot.fading) element->SetColor(float4(1.0f, 1.0f, 1.0f, clock.Alpha()));
         any = true;
     }
@@ -653,13 +653,12 @@ void QuarvelWorldInventoryView::RelayoutAll() {
         const int32_t n = slotOrderGuids_.FindIndex(slot.itemGuid);
         if (n == -1) continue;
         const float2 from = slot.placePending ? NotedPlace(slot) : slot.element->GetPosition();
-        StartMove(slot, from, SlotPosition(n), false);
+        StartMove(slot, from, SlotPosition(n), false, moved_);
     }
     TellMoves();
 }
 
-inline void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta) {
-    InventorySlot& slot = slots_[index];
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::MoveSlot(InventorySlot& slot, ScrollPass& pass) {
     CoreUI::Element* element = slot.element.Get();
     // Where the picture rests (or its running move ends), and where it starts from. A
     // picture with a noted place starts from there: it was out of view while the bar
@@ -667,19 +666,17 @@ inline void QuarvelWorldInventoryView::MoveSlot(int32_t index, int32_t rowDelta)
     float2 base, from;
     if (slot.placePending) {
         // The noted place at the scroll before this one.
-        base = float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ + rowDelta - slot.placeRows));
+        base = float2(slot.place.x(),
+                      slot.place.y() - ScrollStep * float(scrollRows_ + pass.rowDelta - slot.placeRows));
         from = base;
     } else {
         // The pictures the bar moves untold have the base GetPosition: no virtual call.
         from = slot.movesUntold ? element->GetPositionBase() : element->GetPosition();
         base = slot.moving ? slot.place : element->animator.IsValid() ? element->animator->GetEndPosition() : from;
     }
-    const float2 to(base.x(), base.y() + ScrollStep * float(rowDelta));
-    // The row that comes into view fades in while it moves: its bar indices, which the slot
-    // indices no longer match once an item has been removed.
-    const int32_t entering0 = 2 * scrollRows_ + (rowDelta == -1 ? VisibleItems - 2 : 0);
-    const bool entering = slot.orderIndex == entering0 || slot.orderIndex == entering0 + 1;
-    StartMove(slot, from, to, entering);
+    const float2 to(base.x(), base.y() + pass.shift);
+    const bool entering = slot.orderIndex == pass.entering0 || slot.orderIndex == pass.entering0 + 1;
+    StartMove(slot, from, to, entering, pass.moved);
 }
 
 void QuarvelWorldInventoryView::ScrollDown(bool force) {

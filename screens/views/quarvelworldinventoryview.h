@@ -36,7 +36,8 @@ public:
         bool fading = false;
         uint32_t motion = 0;  // the bar motion the move belongs to
         // The picture is an Item or a plain element on the bar's canvas: its moves in a pass
-        // over the slots tell the canvas once for all (MoveUntold).
+        // over the slots tell the canvas once for all (MoveUntold), and its colour is set
+        // without the virtual call.
         bool movesUntold = false;
         // Where the picture rests in the bar. A scroll that leaves a picture out of view keeps
         // its new place here instead of moving the element (which it hides); the element takes
@@ -149,17 +150,44 @@ private:
     /// Starts the bar's scroll motion again for the moves that follow (moves of an earlier
     /// motion not started again end at their places at the next step).
     void StartMotion();
+    /// Where the pictures moved or shown untold in a pass can be hit now (normalised), told to
+    /// the canvas at the pass's end.
+    struct MovedArea {
+        FloatRect rect;
+        bool any = false;
+        /// Takes `area` into the union (side by side, so that a pass's union stays in
+        /// registers).
+        void Take(const FloatRect& area) {
+            if (!any) {
+                rect = area;
+                any = true;
+                return;
+            }
+            rect.left = area.left < rect.left ? area.left : rect.left;
+            rect.top = area.top < rect.top ? area.top : rect.top;
+            rect.right = area.right > rect.right ? area.right : rect.right;
+            rect.bottom = area.bottom > rect.bottom ? area.bottom : rect.bottom;
+        }
+    };
     /// Moves the slot's picture to `to` in the current motion: its element takes the place at
     /// once (hit area, return place, render record) and shows the way there at each step.
-    inline void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading);
+    inline void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading, MovedArea& moved);
     /// Ends the slot's move with the picture at its place.
     void EndMove(InventorySlot& slot);
-    /// One slot's part of a scroll by `rowDelta` rows: its move from where it is.
-    inline void MoveSlot(int32_t index, int32_t rowDelta);
-    /// Puts the slot's picture at `at` in a pass over the slots (TellMoves ends the pass).
-    inline void PlaceSlot(InventorySlot& slot, const float2& at);
-    /// Takes `area` (normalised) into the pass's untold moves and visibility changes.
-    inline void NoteMovedArea(const FloatRect& area);
+    /// What every slot's part of one scroll shares.
+    struct ScrollPass {
+        int32_t rowDelta = 0;
+        float shift = 0.0f;                      // the move in pixels (ScrollStep rows)
+        int32_t entering0 = 0;                   // the first bar index of the row coming into view
+        const CoreUI::Element* carried = nullptr;  // the item on the pointer
+        bool untold = false;                     // moves may go untold (the canvas is hooked)
+        MovedArea moved;                         // kept apart from the view's until the pass ends
+    };
+    /// One slot's part of a scroll: its move from where it is.
+    inline void MoveSlot(InventorySlot& slot, ScrollPass& pass);
+    /// Puts the slot's picture at `at` in a pass over the slots, taking where it can be hit
+    /// into `moved` when it moved untold (TellMoves ends the pass).
+    inline void PlaceSlot(InventorySlot& slot, const float2& at, MovedArea& moved);
     /// Tells the canvas where the pictures moved or shown in the pass can be hit now.
     void TellMoves();
     /// Hooks the scroll motion into the window's canvas updates, or takes it away.
@@ -178,13 +206,15 @@ private:
     /// caller rules out the carried item).
     bool CanDeferMove(const InventorySlot& slot) const;
     /// Notes the slot's place `rowDelta` rows on without touching its element.
-    void DeferMove(int32_t index, int32_t rowDelta);
+    void DeferMove(InventorySlot& slot, int32_t rowDelta);
+    /// GetSlotPlace of a slot.
+    float2 RestingPlace(const InventorySlot& slot) const;
     /// The noted place of a slot at the current scroll.
     float2 NotedPlace(const InventorySlot& slot) const {
         return float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ - slot.placeRows));
     }
     /// One slot's part of a scroll; true when it ends out of view without a noted place.
-    inline bool ScrollSlot(int32_t index, int32_t rowDelta, const CoreUI::Element* carried);
+    inline bool ScrollSlot(InventorySlot& slot, ScrollPass& pass);
     /// Moves the element of a slot with a noted place there at once.
     void ApplyPendingPlace(InventorySlot& slot);
     /// Sets each slot's visibility from InView where it differs.
@@ -219,8 +249,7 @@ private:
     bool moving_ = false;
     uint32_t motion_ = 0;
     RefPtr<CoreUI::Canvas> hookedCanvas_;
-    FloatRect movedArea_;  // the pass's untold moves, told at its end
-    bool movedUntold_ = false;
+    MovedArea moved_;  // the pass's untold moves and shown pictures, told at its end
     bool hidUntold_ = false;  // the pass hid pictures untold
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/coreui/uifixture.h"
 
 using namespace CoreUI;
@@ -248,6 +250,26 @@ TEST_F(ElementTest, HitTests) {
     // An element that holds no render id is never hit.
     RefPtr<Element> loose = MakeElement("loose", 100, 100, 10, 10);
     EXPECT_FALSE(loose->HitTestPixels(float2(100, 100)));
+}
+
+TEST_F(ElementTest, AMoveUntoldLandsOnTheRectangleSetPositionGives) {
+    // Places such as a scrolled bar gives its pictures (half pixels, above the screen, far
+    // below it) and places whose normalised values are inexact: both ways of moving give the
+    // same rectangle bit for bit, and the one moved untold hands it back.
+    const float places[][2] = {{467.0f, 250.0f}, {398.0f, 294.5f},  {467.0f, -1190.0f}, {398.0f, 3.0e4f},
+                               {0.1f, 1.0f / 3.0f}, {1023.9f, 767.9f}, {-0.5f, -44.5f},  {512.0f, 0.0f}};
+    RefPtr<Element> told = MakeElement("told", 100, 100, 50, 50);
+    RefPtr<Element> untold = MakeElement("untold", 100, 100, 50, 50);
+    for (const auto& p : places) {
+        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
+        told->SetPosition(float2(p[0], p[1]));
+        FloatRect moved;
+        untold->MoveUntold(float2(p[0], p[1]), moved);
+        EXPECT_EQ(std::memcmp(&untold->GetRect(), &told->GetRect(), sizeof(FloatRect)), 0);
+        EXPECT_EQ(std::memcmp(&moved, &untold->GetRect(), sizeof(FloatRect)), 0);
+        EXPECT_FALSE(untold->MoveUntold(float2(p[0], p[1]), moved));
+        EXPECT_EQ(std::memcmp(&moved, &untold->GetRect(), sizeof(FloatRect)), 0);
+    }
 }
 
 TEST_F(ElementTest, OnlyARealMoveOrResizeCountsAsAHitChange) {

@@ -344,6 +344,45 @@ TEST_F(UIManagerTest, AnEventAReceiverKeptIsNeverSentAgain) {
     EXPECT_EQ(Types(*log), "a:7 a:9 a:11/0 a:8 b:7 b:9 ");
 }
 
+// Makes the sender post its leave event from inside the first mouse-over it hears of.
+class RepostingPort : public Messaging::Port {
+public:
+    bool reposted = false;
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(UIEvent::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        const auto& event = static_cast<const UIEvent&>(*msg);
+        if (reposted || event.GetType() != UIEvent::MouseOver) return;
+        reposted = true;
+        event.GetSender()->OnMouseLeave();
+    }
+};
+
+TEST_F(UIManagerTest, AnEventPostedByAReceiverLeavesTheOneInFlightAsItWas) {
+    // The reposting port hears first; the log after it gets the nested leave, then the
+    // mouse-over it interrupted, still a mouse-over from the same sender.
+    RefPtr<Window> w = MakeWindow("w");
+    RefPtr<Messaging::Dispatcher> dispatcher = Messaging::Dispatcher::Create();
+    RefPtr<RepostingPort> reposter(new RepostingPort);
+    reposter->RegisterAcceptedMessages();
+    dispatcher->AttachPort(reposter.Cast<Messaging::Port>());
+    RefPtr<UITest::EventLog> log(new UITest::EventLog);
+    log->RegisterAcceptedMessages();
+    dispatcher->AttachPort(log.Cast<Messaging::Port>());
+    w->SetDispatcher(dispatcher);
+    w->Attach();
+    w->GetCanvas()->AddChild(MakeElement("a", 100, 100, 40, 40));
+    Mouse(100, 100);
+    EXPECT_TRUE(reposter->reposted);
+    EXPECT_EQ(Types(*log), "a:8 a:7 a:9 ");
+    // The element's own event serves again afterwards.
+    log->events.clear();
+    Mouse(100, 100);
+    EXPECT_EQ(Types(*log), "a:7 a:9 ");
+}
+
 TEST_F(UIManagerTest, CarriedItemsFitInto55PixelsAndReturnToTheirSize) {
     const struct {
         float w, h, carriedW, carriedH;

@@ -138,29 +138,44 @@ void Clock::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     }
 }
 
+// The frame is split so that its common path (no tick, no exchange, a hand turning on)
+// calls nothing or ends in a tail call, and needs no stack frame of its own.
 void Clock::OnFrame() {
     float& tick = TickTimer();
     const GameTimeSource* time = GameTimeSource::Instance();
     tick += time != nullptr ? float(time->GetFrameTime()) : 0.0f;
     if (tick >= TickInterval) {
-        tick = 0.0f;
-        PlaySound("mg3_arrow_move");
+        TickThenFollowHands();
+        return;
     }
+    FollowHands();
+}
+
+void Clock::TickThenFollowHands() {
+    TickTimer() = 0.0f;
+    PlaySound("mg3_arrow_move");
+    FollowHands();
+}
+
+inline void Clock::FollowHands() {
     if (swapTime != 0.0) {
-        if (Now() - swapTime > double(MoveTime)) {
-            if (IsSolved()) {
-                Skip();  // the game's only win
-                return;
-            }
-            StartMinuteHand();
-            swapTime = 0.0;
-            HideGlows();
-        }
+        FollowExchange();
     } else if (pickedIndex == -1) {
         if (minuteRotation.IsValid() && minuteRotation->elapsed == minuteRotation->time) StartMinuteHand();
     } else if (targetIndex == -1) {
         if (hourRotation.IsValid() && hourRotation->elapsed == hourRotation->time) StartHourHand();
     }
+}
+
+void Clock::FollowExchange() {
+    if (Now() - swapTime <= double(MoveTime)) return;
+    if (IsSolved()) {
+        Skip();  // the game's only win
+        return;
+    }
+    StartMinuteHand();
+    swapTime = 0.0;
+    HideGlows();
 }
 
 // --- the scene ------------------------------------------------------------------------------

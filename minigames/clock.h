@@ -72,6 +72,12 @@ private:
     void StartHourHand();
     void StopHand(const RefPtr<Game::Entity>& hand, const RefPtr<Q2DGraphicsFeature::Rotate>& rotation);
     void StopHands();
+    /// The tick sound (the timer has run out), then FollowHands.
+    [[gnu::noinline]] void TickThenFollowHands();
+    /// The test after an exchange, or a finished turn started again.
+    void FollowHands();
+    /// Once the exchanged numbers have moved: the win, or the minute hand turning again.
+    [[gnu::noinline]] void FollowExchange();
     void PickFirst();
     void PickSecond();
     void ExchangeNumbers();

@@ -1,6 +1,7 @@
 #include "scene2d/q2dgraphicsproperty.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -38,6 +39,23 @@ constexpr float LongFrameStep = 0.01f;
 constexpr double RoughPi = 3.14;
 // The rotation's step in float: one multiply on the way to its sine and cosine.
 constexpr float RoughRadiansPerDegree = float(RoughPi / 180.0);
+
+// Four floats worked on at once (one SSE register on x86-64); kept cells are loaded from
+// plain float arrays, so they need no particular alignment.
+using Lanes = float __attribute__((vector_size(16)));
+
+/// The pivot's two floats as one word: compared bit for bit, since the kept lanes hold it
+/// and -0 must not pass for +0.
+inline uint64_t PivotBits(float px, float py) {
+    const float pivot[2] = {px, py};
+    return std::bit_cast<uint64_t>(pivot);
+}
+
+inline Lanes LoadLanes(const float* cells) {
+    Lanes lanes;
+    std::memcpy(&lanes, cells, sizeof lanes);
+    return lanes;
+}
 
 // Rows (cos r, sin r, 0, 0), (-sin r, cos r, 0, 0), (0, 0, 1, 0), (0, 0, 0, 1).
 matrix44 RotationZ(float c, float s) {
@@ -480,7 +498,9 @@ inline uint64_t Q2DGraphicsProperty::TurnStamp(const Db::ValueTable* table, cons
         px = size.x() / 2.0f;
         py = size.y() / 2.0f;
     }
-    storedPivot_ = float4(px, py, 0.0f, 1.0f);
+    // Its z and w are 0 and 1 from the start and never change.
+    storedPivot_.x() = px;
+    storedPivot_.y() = py;
     if (sceneEntities_.Size() != 1 || animations_.Size() != 1) {
         // While other animations run the picture does not turn; the angle goes on.
         if (!sceneEntities_.IsEmpty() && animations_.Size() == 1) TurnAll(c, s, px, py);
@@ -494,24 +514,21 @@ inline uint64_t Q2DGraphicsProperty::TurnStamp(const Db::ValueTable* table, cons
     const Game::Entity* entity = GetEntity().Get();
     const Db::ValueTable* table = entity->GetValueTable().Get();
     if (TurnStamp(table, scene) != turnStamp_ || table != turnTable_ || entity->GetRow() != turnRow_ ||
-        px != turnPx_ || py != turnPy_) {
+        PivotBits(px, py) != turnPivot_) {
         PrepareTurn(scene, px, py);
     }
-    // Read into locals first: the picture's cells could alias the kept ones for all the
-    // compiler knows, which would reload them after every write.
-    const float a0 = turnRows_[0], b0 = turnRows_[1], a1 = turnRows_[2], b1 = turnRows_[3];
-    const float a2 = turnRows_[4], b2 = turnRows_[5];
-    const float tx = -px * c + py * s + turnOrigin_[0] + px;
-    const float ty = -px * s - py * c + turnOrigin_[1] + py;
+    // Four cells at a time from the kept lanes (see PrepareTurn): the same products and
+    // sums in the same order as cell by cell, so the cells are bit for bit the same.
+    const Lanes cs = {c, s, c, s};
+    const Lanes sc = {s, c, s, c};
+    const float* k = turnLanes_;
+    const Lanes upper = LoadLanes(k) * cs + LoadLanes(k + 4) * sc;
+    const Lanes lower = LoadLanes(k + 8) * cs + LoadLanes(k + 12) * sc + LoadLanes(k + 16) + LoadLanes(k + 20);
     float* d = scene->TransformCellsInPlace();
-    d[0] = a0 * c - b0 * s;
-    d[1] = a0 * s + b0 * c;
-    d[4] = a1 * c - b1 * s;
-    d[5] = a1 * s + b1 * c;
-    d[8] = a2 * c - b2 * s;
-    d[9] = a2 * s + b2 * c;
-    d[12] = tx;
-    d[13] = ty;
+    std::memcpy(d, &upper, 2 * sizeof(float));                                        // d[0], d[1]
+    std::memcpy(d + 4, reinterpret_cast<const float*>(&upper) + 2, 2 * sizeof(float));  // d[4], d[5]
+    std::memcpy(d + 8, &lower, 2 * sizeof(float));                                    // d[8], d[9]
+    std::memcpy(d + 12, reinterpret_cast<const float*>(&lower) + 2, 2 * sizeof(float));  // d[12], d[13]
     return true;
 }
 
@@ -532,17 +549,22 @@ void Q2DGraphicsProperty::PrepareTurn(Q2D::Q2DEntity* scene, float px, float py)
     std::memcpy(start.data(), t, 16 * sizeof(float));
     start.data()[15] = 1.0f;
     scene->SetTransform(start);
-    for (int32_t row = 0; row < 3; row++) {
-        turnRows_[2 * row] = t[4 * row];
-        turnRows_[2 * row + 1] = t[4 * row + 1];
-    }
-    turnOrigin_[0] = t[12];
-    turnOrigin_[1] = t[13];
+    // A step's cells, with c and s the angle's cosine and sine (row-major, T = t):
+    //   d[4r] = t[4r] c - t[4r+1] s,  d[4r+1] = t[4r] s + t[4r+1] c   (rows r = 0, 1, 2)
+    //   d[12] = -px c + py s + t[12] + px,  d[13] = -px s - py c + t[13] + py
+    // kept as lanes times (c, s, c, s) plus lanes times (s, c, s, c), plus the origin and
+    // the pivot. A difference x - y is kept as x + (-y): the same value to the bit, since
+    // negating is exact and rounding to nearest is symmetric. The cells d[8], d[9] add
+    // -0 twice, which leaves every value as it is (+0 included).
+    const float a0 = t[0], b0 = t[1], a1 = t[4], b1 = t[5], a2 = t[8], b2 = t[9];
+    const float lanes[TurnLanes] = {a0,    a0,    a1,    a1,    -b0,   b0,    -b1,   b1,
+                                    a2,    a2,    -px,   -px,   -b2,   b2,    py,    -py,
+                                    -0.0f, -0.0f, t[12], t[13], -0.0f, -0.0f, px,    py};
+    std::memcpy(turnLanes_, lanes, sizeof lanes);
     turnTable_ = table;
     turnRow_ = entity->GetRow();
     turnColumn_ = column;
-    turnPx_ = px;
-    turnPy_ = py;
+    turnPivot_ = PivotBits(px, py);
     turnStamp_ = TurnStamp(table, scene);
 }
 

@@ -150,16 +150,17 @@ private:
     // steps it directly, with no look-up of its kind.
     Rotate* soleRotation_ = nullptr;
     // What the running turn's picture cells were built from: the Transform's x and y
-    // columns of its upper three rows and its translation, the entity's table, row and
-    // Transform column, the pivot, and the stamp of the counts (TurnStamp).
+    // columns of its upper three rows and its translation with the pivot, laid out as the
+    // step's lanes (PrepareTurn), the entity's table, row and Transform column, the pivot,
+    // and the stamp of the counts (TurnStamp).
     // A stamp no sum of counts reaches: nothing built for the picture of sceneEntities_.
     static constexpr uint64_t NoTurn = ~uint64_t(0);
-    float turnRows_[6] = {};
-    float turnOrigin_[2] = {};
+    static constexpr int32_t TurnLanes = 24;
+    float turnLanes_[TurnLanes] = {};
     const Db::ValueTable* turnTable_ = nullptr;
     int32_t turnRow_ = -1;
     int32_t turnColumn_ = -1;  // -1: no Transform, turned from identity
-    float turnPx_ = 0.0f, turnPy_ = 0.0f;
+    uint64_t turnPivot_ = 0;  // PivotBits
     uint64_t turnStamp_ = NoTurn;
 };
 

@@ -2,7 +2,9 @@
 // render priority and moves, and every animation kind stepped at fixed frame times.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "game/gametimesource.h"
 #include "game/messages/q2dgraphicsfeature/animationfinished.h"
@@ -311,6 +313,51 @@ TEST_F(GraphicsTest, ATurnFollowsItsTransformRowAndPivotWhenTheyChange) {
     Frame(0.05);
     expectTurned(At(-40, 70, 5), -30, 5);
     EXPECT_EQ(turning->GetNumAnimations(), 1);
+}
+
+TEST_F(GraphicsTest, ATurnsCellsAreItsFormulaToTheBit) {
+    // Every turned cell of a general Transform, each frame of a whole turn, against the
+    // formula worked cell by cell: upper rows (a c - b s, a s + b c), translation
+    // (-px c + py s + tx + px, -px s - py c + ty + py). The pivot moves during the turn to
+    // +0 and then to -0: with the translation at -0 and the angle between 90 and 180
+    // degrees, d[12] is -0 only when the -0 pivot is the one used.
+    matrix44 t = At(-0.0f, -0.0f, 4);
+    const float upper[6] = {0.8f, 0.6f, -1.2f, 0.5f, 0.3f, -0.7f};
+    for (int row = 0; row < 3; row++) {
+        t.data()[4 * row] = upper[2 * row];
+        t.data()[4 * row + 1] = upper[2 * row + 1];
+    }
+    RefPtr<Game::Entity> e = Picture();
+    e->SetMatrix44(Attr::Transform, t);
+    RefPtr<Rotate> rotate = Rotate::Create();
+    rotate->time = 1.0f;
+    rotate->angle = 360.0f;
+    rotate->usePivot = true;
+    rotate->relative = true;
+    rotate->animationId = NewId();
+    Send(e, rotate.Get());
+    const float pivots[3][2] = {{10.5f, -3.25f}, {0.0f, 0.0f}, {-0.0f, -0.0f}};
+    bool sawNegativeZero = false;
+    for (int frame = 0; frame < 19; frame++) {
+        const float* pivot = pivots[frame < 4 ? 0 : frame < 6 ? 1 : 2];
+        rotate->pivot = float4(pivot[0], pivot[1], 0, 1);
+        Frame(0.05);
+        const float r = graphics->GetCurrentAngle() * float(3.14 / 180.0);
+        const float c = std::cos(r), s = std::sin(r);
+        const float px = pivot[0], py = pivot[1];
+        const float* a = t.data();
+        const float expected[8] = {a[0] * c - a[1] * s, a[0] * s + a[1] * c, a[4] * c - a[5] * s,
+                                   a[4] * s + a[5] * c, a[8] * c - a[9] * s, a[8] * s + a[9] * c,
+                                   -px * c + py * s + a[12] + px, -px * s - py * c + a[13] + py};
+        const int cells[8] = {0, 1, 4, 5, 8, 9, 12, 13};
+        const float* d = graphics->GetQ2DEntity()->GetTransform().data();
+        for (int i = 0; i < 8; i++) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(d[cells[i]]), std::bit_cast<uint32_t>(expected[i]))
+                << "frame " << frame << ", cell " << cells[i] << ": " << d[cells[i]] << " against " << expected[i];
+        }
+        sawNegativeZero |= std::bit_cast<uint32_t>(expected[6]) == std::bit_cast<uint32_t>(-0.0f);
+    }
+    EXPECT_TRUE(sawNegativeZero);  // the case the -0 pivot is there for was met
 }
 
 TEST_F(GraphicsTest, AnEntityRemovedWhenItsAnimationFinishesEndsTheFrameCleanly) {

@@ -2,9 +2,7 @@
 
 namespace Game {
 
-int32_t AttrColumn::Column(const Entity* entity) {
-    const Db::ValueTable* table = entity->GetValueTable().Get();
-    if (table == nullptr) return -1;
+int32_t AttrColumn::LookUp(const Db::ValueTable* table) {
     // Table serials are never reused; adding a column moves the row change count.
     if (table->GetSerial() != serial_ || (column_ == -1 && table->GetRowChangeCount() != rowChanges_)) {
         serial_ = table->GetSerial();
@@ -31,13 +29,27 @@ const ::Guid& AttrColumn::GetGuid(const Entity* entity) {
     return column != -1 ? entity->GetValueTable()->GetGuid(column, entity->GetRow()) : entity->GetGuid(id_);
 }
 
-void AttrColumn::SetBool(Entity* entity, bool value) {
-    const int32_t column = CellColumn(entity);
-    if (column != -1) {
-        entity->GetValueTable()->SetBool(column, entity->GetRow(), value);
+void AttrColumn::WriteBool(Entity* entity, int32_t column, bool value) {
+    const int32_t row = entity->GetRow();
+    if (row >= 0 && row < entity->GetValueTable()->GetNumRows()) {
+        entity->GetValueTable()->SetBool(column, row, value);
     } else {
         entity->SetBool(id_, value);
     }
+}
+
+void AttrColumn::SetBool(Entity* entity, bool value) {
+    const int32_t column = Column(entity);
+    if (column != -1) {
+        WriteBool(entity, column, value);
+    } else {
+        entity->SetBool(id_, value);
+    }
+}
+
+void AttrColumn::SetBoolIfPresent(Entity* entity, bool value) {
+    const int32_t column = Column(entity);
+    if (column != -1) WriteBool(entity, column, value);
 }
 
 }  // namespace Game

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "db/attr/attrid.h"
+#include "db/valuetable.h"
 #include "game/entity.h"
 
 namespace Game {
@@ -17,17 +18,31 @@ public:
     /// The attribute's column in the entity's table, -1 without a table or column (as
     /// Entity::HasAttr answers). Columns are only ever appended to a table, so a found
     /// column stays; a missing one is looked for again once the table's columns change.
-    int32_t Column(const Entity* entity);
+    int32_t Column(const Entity* entity) {
+        const Db::ValueTable* table = entity->GetValueTable().Get();
+        if (table == nullptr) return -1;
+        // The kept column of the same table: nothing to look up.
+        if (column_ != -1 && table->GetSerial() == serial_) return column_;
+        return LookUp(table);
+    }
     bool Has(const Entity* entity) { return Column(entity) != -1; }
     /// The cell on the entity's row; without a column or a valid row, Entity's getter and
     /// setter answer (with their warnings).
     bool GetBool(const Entity* entity);
     const ::Guid& GetGuid(const Entity* entity);
     void SetBool(Entity* entity, bool value);
+    /// SetBool when the entity's table has the column (Has, then SetBool, with one look-up);
+    /// nothing otherwise.
+    void SetBoolIfPresent(Entity* entity, bool value);
 
 private:
+    /// Column's look-up in the table when the kept answer may not hold.
+    int32_t LookUp(const Db::ValueTable* table);
     /// The column when the entity's row is inside the table, else -1.
     int32_t CellColumn(const Entity* entity);
+    /// Writes the cell of a found column, or through Entity (with its warning) when the
+    /// entity's row lies outside the table.
+    void WriteBool(Entity* entity, int32_t column, bool value);
 
     Attr::AttrId id_;
     uint64_t serial_ = 0;

@@ -126,7 +126,8 @@ void Mahjong::HandleMessage(const RefPtr<Messaging::Message>& msg) {
 
 void Mahjong::OnFrame() {
     // Every frame of a turned-over pair comes here: the pause's end is kept out of line.
-    if (!mismatchPending && !matchPending) return;
+    // The game is busy exactly while a pair's outcome is pending.
+    if (!busy) return;
     const GameTimeSource* time = GameTimeSource::Instance();
     revealTimer += time != nullptr ? float(time->GetFrameTime()) : 0.0f;
     if (revealTimer > RevealTime) EndReveal();
@@ -209,6 +210,12 @@ String Mahjong::PartnerOf(const String& number) {
 }
 
 Mahjong::TileInfo* Mahjong::TileAt(int32_t index) {
+    // A tile clicked before is found in its place; the first click reads it.
+    if (index >= 0 && index < tileInfo.Size() && tileInfo[index].known) return &tileInfo[index];
+    return ReadTile(index);
+}
+
+Mahjong::TileInfo* Mahjong::ReadTile(int32_t index) {
     if (index < 0 || index >= tiles.Size()) return nullptr;
     while (tileInfo.Size() < tiles.Size()) tileInfo.Append(TileInfo());
     TileInfo& info = tileInfo[index];
@@ -348,7 +355,7 @@ void Mahjong::RevertPair() {
         }
     }
     RemoveClickEffect();
-    firstTile = "";
+    firstTile.Set("", 0);
     firstIndex = -1;
 }
 
@@ -362,7 +369,7 @@ void Mahjong::CommitPair() {
         }
     }
     RemoveClickEffect();
-    firstTile = "";
+    firstTile.Set("", 0);
     firstIndex = -1;
     pairsFound++;
     if (pairsFound >= PairsToWin) Finish();

@@ -93,6 +93,8 @@ private:
     /// The tile at the index of `tiles`, found at its first click and kept with the
     /// entities; null while its entity is not in the level (or for index -1).
     TileInfo* TileAt(int32_t index);
+    /// TileAt for a tile not read yet (or an index outside `tiles`).
+    [[gnu::noinline]] TileInfo* ReadTile(int32_t index);
     /// The tile's face ("<n>normal") and picture, found by name once and again only after
     /// they left the scene; null (with a warning) while missing.
     Game::Entity* NormalOf(TileInfo& tile);

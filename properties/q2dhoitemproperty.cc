@@ -218,7 +218,10 @@ void Q2DHOItemProperty::OnDropped(const RefPtr<Messaging::Message>& msg) {
 
 void Q2DHOItemProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     const Messaging::MessageId id = msg->GetId();
-    if (id == &Q2DInputFeature::Clicked::Id) {
+    if (id == &Actions::SetEnable::Id) {
+        // Every item enabled or disabled sends one: it goes on only while a game takes it.
+        if (Game::EntityEnableInterest::Games() > 0) MiniGamesPort().Send(msg);
+    } else if (id == &Q2DInputFeature::Clicked::Id) {
         const Guid clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
         if (clicked == ownGuid && HasEntity()) {
             const Game::Entity* entity = GetEntity().Get();
@@ -242,9 +245,6 @@ void Q2DHOItemProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
         if (finished->animationId == goHomeAnimation && HasEntity() && GetEntity()->HasAttr(Attr::Draggable)) {
             GetEntity()->SetBool(Attr::Draggable, true);
         }
-    } else if (id == &Actions::SetEnable::Id) {
-        // Every item enabled or disabled sends one: it goes on only while a game takes it.
-        if (Game::EntityEnableInterest::Games() > 0) MiniGamesPort().Send(msg);
     } else if (id == &Q2DGameFeature::SetGoHomeTime::Id) {
         goHomeTime = static_cast<const Q2DGameFeature::SetGoHomeTime*>(msg.Get())->time;
     } else if (id == &Q2DGameFeature::DebugShow::Id) {

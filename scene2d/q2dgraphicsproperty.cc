@@ -202,14 +202,16 @@ void Q2DGraphicsProperty::SetCorners(const float4 corners[4]) {
 }
 
 void Q2DGraphicsProperty::ShowAll(bool visible) {
+    // Compared as Strings: the lengths first, so another category costs no string compare.
+    static const String hotSpotCategory("HotSpot");
     Game::Entity* entity = GetEntity().Get();
     // A disabled hotspot is never shown; hiding always works.
-    if (visible && entity->GetCategory() == "HotSpot" &&
+    if (visible && entity->GetCategory() == hotSpotCategory &&
         !(enabledColumn_.Has(entity) && enabledColumn_.GetBool(entity))) {
         return;
     }
     for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetVisible(visible);
-    if (visibleColumn_.Has(entity)) visibleColumn_.SetBool(entity, visible);
+    visibleColumn_.SetBoolIfPresent(entity, visible);
 }
 
 // ---- messages ----
@@ -218,7 +220,12 @@ void Q2DGraphicsProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     static const Messaging::MessageId setVisible = Q2D::MessageIdByName("Actions::SetVisible");
     static const Messaging::MessageId setHidden = Q2D::MessageIdByName("Actions::SetHidden");
     const Messaging::MessageId id = msg->GetId();
-    if (id == &BaseGameFeature::UpdateTransform::Id) {
+    // The script's show and hide come first: games send them to their pieces again and again.
+    if (setVisible != nullptr && id == setVisible) {
+        ShowAll(true);
+    } else if (setHidden != nullptr && id == setHidden) {
+        ShowAll(false);
+    } else if (id == &BaseGameFeature::UpdateTransform::Id) {
         ApplyTransform(static_cast<const BaseGameFeature::UpdateTransform*>(msg.Get())->matrix);
     } else if (id == &PrideMoveXY::Id) {
         const PrideMoveXY* move = static_cast<const PrideMoveXY*>(msg.Get());
@@ -226,10 +233,6 @@ void Q2DGraphicsProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     } else if (id == &SetVisibilityMsg::Id) {
         const SetVisibilityMsg* v = static_cast<const SetVisibilityMsg*>(msg.Get());
         HandleVisibility(v->visible, v->faded);
-    } else if (setVisible != nullptr && id == setVisible) {
-        ShowAll(true);
-    } else if (setHidden != nullptr && id == setHidden) {
-        ShowAll(false);
     } else if (id == &Rotate::Id) {
         Rotate* rotate = static_cast<Rotate*>(msg.Get());
         if (!rotate->relative) currentAngle_ = 0.0f;

@@ -1,6 +1,5 @@
 #include "foundation/messaging/dispatcher.h"
 
-#include <atomic>
 #include <cstdint>
 
 VANTRIS_IMPLEMENT_CLASS(Messaging::Dispatcher, "MDIS", Messaging::Port)
@@ -21,27 +20,6 @@ void KeepWhileDispatching(const RefPtr<Port>& port) {
     keptPorts->Append(port);
 }
 
-// The list of an id, once made, keeps its place in a dispatcher for the dispatcher's life
-// (ids are only added, lists only appended): each thread keeps the latest answers of the
-// id map by dispatcher and id, so an entity sent the same few kinds of messages again and
-// again is not searched each time. A dispatcher's destruction moves the generation, which
-// drops every answer (a new dispatcher may take the old one's address).
-std::atomic<uint64_t> dispatcherGeneration{1};
-
-struct ListAnswer {
-    const void* dispatcher;
-    MessageId id;
-    uint64_t generation;
-    int32_t listIndex;
-};
-constexpr uintptr_t ListAnswers = 16;
-thread_local ListAnswer listAnswers[ListAnswers];
-
-ListAnswer& AnswerSlot(const void* dispatcher, MessageId id) {
-    const uintptr_t key = (reinterpret_cast<uintptr_t>(dispatcher) >> 4) ^ (reinterpret_cast<uintptr_t>(id) >> 3);
-    return listAnswers[(key ^ (key >> 5)) % ListAnswers];
-}
-
 void LeaveDispatch() {
     if (--dispatchDepth > 0 || keptPorts == nullptr) return;
     // Released after the list is unhooked: a port's destructor may dispatch again.
@@ -56,7 +34,6 @@ void LeaveDispatch() {
 Dispatcher::Dispatcher() {}
 
 Dispatcher::~Dispatcher() {
-    dispatcherGeneration.fetch_add(1, std::memory_order_relaxed);
     for (int32_t i = 0; dispatchDepth > 0 && i < ports_.Size(); i++) KeepWhileDispatching(ports_[i]);
 }
 
@@ -110,18 +87,21 @@ void Dispatcher::RemovePort(const RefPtr<Port>& port) {
 
 bool Dispatcher::HasPort(const RefPtr<Port>& port) const { return ports_.FindIndex(port) != -1; }
 
+int32_t Dispatcher::ListIndexOf(MessageId id) {
+    if (id == recentIds_[1]) return recentLists_[1];
+    const int32_t mapIndex = idMap_.FindIndex(id);
+    if (mapIndex == -1) return -1;
+    recentIds_[1] = recentIds_[0];
+    recentLists_[1] = recentLists_[0];
+    recentIds_[0] = id;
+    recentLists_[0] = idMap_.ValueAtIndex(mapIndex);
+    return recentLists_[0];
+}
+
 void Dispatcher::HandleMessage(const RefPtr<Message>& msg) {
     const MessageId id = msg->GetId();
-    const uint64_t generation = dispatcherGeneration.load(std::memory_order_relaxed);
-    ListAnswer& answer = AnswerSlot(this, id);
-    if (answer.dispatcher != this || answer.id != id || answer.generation != generation) {
-        const int32_t mapIndex = idMap_.FindIndex(id);
-        if (mapIndex == -1) {
-            return;
-        }
-        answer = ListAnswer{this, id, generation, idMap_.ValueAtIndex(mapIndex)};
-    }
-    const int32_t listIndex = answer.listIndex;
+    const int32_t listIndex = id == recentIds_[0] ? recentLists_[0] : ListIndexOf(id);
+    if (listIndex == -1) return;
     // Indexing afresh each step: a receiver may attach or remove ports meanwhile, which can
     // move the lists.
     dispatchDepth++;

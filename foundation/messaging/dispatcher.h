@@ -31,11 +31,20 @@ class Dispatcher : public Port {
 
 private:
     void Attach(const RefPtr<Port>& port, bool first);
+    /// The index in portLists_ of the id's list, -1 when no port ever took the id
+    /// (HandleMessage tests the latest id itself).
+    int32_t ListIndexOf(MessageId id);
 
     Array<RefPtr<Port>> ports_;
     /// One list per id in use, made when the id's first port attaches.
     Array<Array<RefPtr<Port>>> portLists_;
     SortedMap<MessageId, int32_t> idMap_;
+    /// The last two ids dispatched and the indices of their lists: an entity is sent the
+    /// same few kinds of messages again and again. A list, once made, keeps its index for
+    /// the dispatcher's life (ids are only added, lists only appended), so an answer never
+    /// goes stale.
+    MessageId recentIds_[2] = {nullptr, nullptr};
+    int32_t recentLists_[2] = {-1, -1};
 };
 
 }  // namespace Messaging

@@ -47,10 +47,11 @@ class Message : public Core::RefCounted {
     bool CheckId(const Messaging::Id& id) const { return GetId() == &id; }
 
     bool Handled() const { return handled_.load(std::memory_order_acquire) != 0; }
-    /// Atomic exchange with 1; results written before it are visible to whoever sees it set.
-    void SetHandled() { handled_.exchange(1, std::memory_order_acq_rel); }
-    /// Atomic exchange with 0: the message counts as not answered again.
-    void ClearHandled() { handled_.exchange(0, std::memory_order_acq_rel); }
+    /// A releasing store: results written before it are visible to whoever sees it set.
+    /// (A plain store, not a locked exchange: nothing reads the flag's former value.)
+    void SetHandled() { handled_.store(1, std::memory_order_release); }
+    /// The message counts as not answered again; a sender clears it before each reuse.
+    void ClearHandled() { handled_.store(0, std::memory_order_release); }
 
     /// Set by a handler that finishes the message after its HandleMessage returned.
     bool IsDeferred() const { return deferred_.load(std::memory_order_acquire); }

@@ -61,4 +61,34 @@ TEST(AttrColumnTest, AColumnAddedLaterIsFoundAndAMissingTableOrRowFallsBackToThe
     EXPECT_FALSE(enabled.GetBool(entity.Get()));
 }
 
+TEST(AttrColumnTest, SetBoolIfPresentWritesOnlyWhereTheTableHasTheColumn) {
+    RefPtr<Db::ValueTable> without = TableWith({Attr::Name}, 2);
+    RefPtr<Game::Entity> entity = Game::Entity::Create();
+    Game::AttrColumn visible(Attr::Q2DVisible);
+    visible.SetBoolIfPresent(entity.Get(), true);  // no table: nothing happens
+    entity->SetValueTable(without);
+    entity->SetRow(1);
+    const uint64_t rowChanges = without->GetRowChangeCount();
+    visible.SetBoolIfPresent(entity.Get(), true);
+    EXPECT_FALSE(without->HasColumn(Attr::Q2DVisible));
+    EXPECT_EQ(without->GetRowChangeCount(), rowChanges);
+
+    // The column added later is found and only the entity's cell is written, counted.
+    without->AddColumn(Attr::Q2DVisible);
+    const int32_t column = without->FindColumnIndex(Attr::Q2DVisible);
+    const uint64_t writes = without->GetColumnWriteCount(column);
+    visible.SetBoolIfPresent(entity.Get(), true);
+    EXPECT_TRUE(without->GetBool(column, 1));
+    EXPECT_FALSE(without->GetBool(column, 0));
+    EXPECT_EQ(without->GetColumnWriteCount(column), writes + 1);
+    visible.SetBoolIfPresent(entity.Get(), false);
+    EXPECT_FALSE(without->GetBool(column, 1));
+
+    // A row outside the table goes to the entity's setter, which writes nothing.
+    entity->SetRow(7);
+    visible.SetBoolIfPresent(entity.Get(), true);
+    EXPECT_FALSE(without->GetBool(column, 0));
+    EXPECT_FALSE(without->GetBool(column, 1));
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ class Listener : public Messaging::Port {
     void RegisterAcceptedMessages() override {
         if (acceptA) RegisterMessage(MsgA::Id);
         if (acceptB) RegisterMessage(MsgB::Id);
+        if (acceptC) RegisterMessage(MsgC::Id);
         Messaging::Port::RegisterAcceptedMessages();
     }
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
@@ -52,6 +53,7 @@ class Listener : public Messaging::Port {
     std::string name;
     bool acceptA = false;
     bool acceptB = false;
+    bool acceptC = false;
 };
 
 // On MsgA takes itself off the dispatcher (which may hold its last reference), then still
@@ -185,6 +187,24 @@ TEST_F(DispatcherTest, RepeatedDeliveriesFollowNewIdsAndNewDispatchersInFormerPl
         Deliver(made.Get(), Sample::MsgB::Create());
         EXPECT_EQ(Sample::journal, a ? "A1A B2B " : "A2A B1B ") << round;
     }
+}
+
+TEST_F(DispatcherTest, IdsTakenInTurnFollowPortsAndIdsThatComeLater) {
+    // More ids in turn than a dispatcher keeps answers for; C reaches nobody until a port
+    // takes it, and a port attached later for A joins the answered list.
+    dispatcher->AttachPort(MakeListener("P", true, true).Cast<Messaging::Port>());
+    RefPtr<Sample::Listener> c = Sample::Listener::Create();
+    c->acceptC = true;
+    c->Setup("C", false, false);
+    for (int round = 0; round < 3; round++) {
+        if (round == 1) dispatcher->AttachPort(c.Cast<Messaging::Port>());
+        if (round == 2) dispatcher->AttachPort(MakeListener("Q", true, false).Cast<Messaging::Port>());
+        Deliver(dispatcher.Get(), Sample::MsgA::Create());
+        Deliver(dispatcher.Get(), Sample::MsgB::Create());
+        Deliver(dispatcher.Get(), Sample::MsgC::Create());
+        Deliver(dispatcher.Get(), Sample::MsgA::Create());
+    }
+    EXPECT_EQ(Sample::journal, "PA PB PA PA PB CC PA PA QA PB CC PA QA ");
 }
 
 TEST_F(DispatcherTest, DispatchersNest) {

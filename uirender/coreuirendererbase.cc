@@ -465,11 +465,7 @@ void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade
     stored.flushed = true;
     stored.texture = nullptr;
     flushedCount_++;
-    HeldId* held = heldIds_.Find(id);
-    if (--held->count == 0)
-        heldIds_.Erase(id);
-    else
-        Relocate(id);
+    if (heldIds_.Release(id) > 0) Relocate(id);
 }
 
 void CoreUIRendererBase::FlushAllElements(int32_t senderThreadId) {

@@ -50,6 +50,14 @@ void HeldIdIndex::Erase(int32_t id) {
     size_--;
 }
 
+int32_t HeldIdIndex::Release(int32_t id) {
+    HeldId* held = Find(id);
+    if (held == nullptr) return 0;
+    if (held->count > 1) return --held->count;
+    Erase(id);
+    return 0;
+}
+
 void HeldIdIndex::Reserve(int32_t count) {
     uint32_t capacity = slots_.empty() ? 64 : uint32_t(slots_.size());
     while (capacity < uint32_t(count) * 2) capacity *= 2;

@@ -38,6 +38,11 @@ public:
     HeldId& Insert(int32_t id, const HeldId& held, bool& added);
     /// Forgets `id`; an unknown id is ignored.
     void Erase(int32_t id);
+    /// One record of `id` fewer: its count falls by one, and the id is forgotten with its
+    /// last record. Returns the records left (0 for an unknown id). A caller never counts an
+    /// entry down to 0 itself: a count of 0 marks an empty slot, which would cut the search
+    /// runs through it.
+    int32_t Release(int32_t id);
     /// Room for `count` ids without growing.
     void Reserve(int32_t count);
     /// Forgets every id and keeps the room.

@@ -87,3 +87,23 @@ TEST(HeldIdIndex, KeepsStampsBeyondThirtyTwoBits) {
     EXPECT_EQ(index.Find(-9)->Serial(), late + (uint64_t(1) << 33));
     EXPECT_EQ(index.Find(-9)->count, 1);
 }
+
+TEST(HeldIdIndex, ReleaseCountsDownAndForgetsTheIdWithItsLastRecord) {
+    HeldIdIndex index;
+    std::map<int32_t, int32_t> reference;
+    for (int32_t id = 0; id < 200; id++) {
+        bool added = false;
+        index.Insert(id, HeldIdIndex::HeldId{id, uint64_t(id), 1}, added);
+        reference[id] = id;
+    }
+    bool added = true;
+    index.Insert(7, HeldIdIndex::HeldId{7, 7, 1}, added).count++;  // a second record of 7
+    EXPECT_FALSE(added);
+    EXPECT_EQ(index.Release(7), 1);
+    EXPECT_EQ(index.Release(1000), 0);  // unknown: ignored
+    for (int32_t id = 0; id < 200; id += 3) {
+        EXPECT_EQ(index.Release(id), 0);
+        reference.erase(id);
+    }
+    ExpectSame(index, reference, 200);
+}

@@ -98,6 +98,27 @@ TEST_F(RendererTableTest, TexturesCountOneClientPerRecordAndFlushLowersIt) {
     EXPECT_FALSE(renderer->HasTexture("demo/a"));
 }
 
+TEST_F(RendererTableTest, RecordsFlushedOneByOneLeaveTheOthersFoundByTheirIds) {
+    // Ids share search runs in the renderer's index of held ids: a flushed id must not cut
+    // the run the later ones are found through (a loading text once stayed on the screen).
+    // Scattered ids, as the interface's and the scene's records have, do share runs.
+    std::vector<int32_t> ids;
+    uint32_t state = 99;
+    while (ids.size() < 2000) {
+        state = state * 1103515245u + 12345u;
+        const int32_t id = int32_t(state >> 4);
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    std::vector<UIRenderData> records;
+    for (int32_t id : ids) records.push_back(Quad(id, 1 + id % 7, -1, 1, 0, 0));
+    Show(records);
+    ASSERT_EQ(renderer->GetRecords().Size(), 2000);
+    for (size_t i = 0; i < ids.size(); i += 2) renderer->FlushElement(Quad(ids[i], 1, 0, 0, 0, 0), true);
+    EXPECT_EQ(renderer->GetRecords().Size(), 1000);
+    for (size_t i = 1; i < ids.size(); i += 2) renderer->FlushElement(Quad(ids[i], 1, 0, 0, 0, 0), true);
+    EXPECT_EQ(renderer->GetRecords().Size(), 0);
+}
+
 TEST_F(RendererTableTest, FadingRecordsLeaveTheDrawListButStayCounted) {
     UIRenderData fading = Quad(1, 1, -1, 1, 0, 0);
     fading.fadeOutTime = 0.5;

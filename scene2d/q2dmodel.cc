@@ -23,10 +23,12 @@ constexpr float HalfPixelY = 0.0013020834f;  // 1/768 as stored
 // Same answer as comparing with matrix44() (float ==), written out in place: it runs for
 // every picture whose texture transform changed, a whole level's worth in its first frame.
 bool IsIdentity(const matrix44& m) {
+    static constexpr float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float* f = m.data();
-    for (int32_t i = 0; i < 16; i++)
-        if (f[i] != ((i % 5 == 0) ? 1.0f : 0.0f)) return false;
-    return true;
+    // Every element compared, without an early exit, so the loop runs as vector compares.
+    bool same = true;
+    for (int32_t i = 0; i < 16; i++) same &= f[i] == Identity[i];
+    return same;
 }
 
 constexpr FourCC TagBox("LBOX");

@@ -21,7 +21,11 @@ bool CoreUIGraphicsHandler::HandleMessage(const RefPtr<Messaging::Message>& msg)
     CoreUIRenderer* renderer = CoreUIRenderer::Instance();
     Messaging::Message* m = msg.Get();
     if (m->CheckId(RenderUIElements::Id)) {
-        renderer->SetRenderElements(static_cast<RenderUIElements*>(m)->records);
+        auto* render = static_cast<RenderUIElements*>(m);
+        if (render->recordsGiven)
+            renderer->TakeRenderElements(render->records);
+        else
+            renderer->SetRenderElements(render->records);
     } else if (m->CheckId(FlushAllUIElements::Id)) {
         renderer->FlushAllElements(static_cast<FlushAllUIElements*>(m)->threadId);
     } else if (m->CheckId(Graphics::SetCursorElement::Id)) {

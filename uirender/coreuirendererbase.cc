@@ -168,7 +168,11 @@ void CoreUIRendererBase::Relocate(int32_t id) {
     }
 }
 
-void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
+void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) { AddRecords(all, nullptr); }
+
+void CoreUIRendererBase::TakeRenderElements(Array<UIRenderData>& all) { AddRecords(all, &all); }
+
+void CoreUIRendererBase::AddRecords(const Array<UIRenderData>& all, Array<UIRenderData>* movable) {
     int32_t fresh = 0;
     for (int32_t i = 0; i < all.Size(); i++)
         if (!heldIds_.Contains(all[i].id)) fresh++;
@@ -207,15 +211,18 @@ void CoreUIRendererBase::SetRenderElements(const Array<UIRenderData>& all) {
     int32_t held = 0;
     for (const Arrival& arrival : arrivals_) {
         for (; held < records_.Size() && records_.KeyAtIndex(held) <= arrival.drawOrder; held++)
-            merged.Add(KeyValuePair<int32_t, RenderElement>(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held))));
-        // The record is copied once, into the element that moves into the table (a default
-        // element assigned afterwards cost a construction and an assignment of every field).
-        merged.Add(KeyValuePair<int32_t, RenderElement>(
-            int32_t(arrival.drawOrder), RenderElement{arrival.serial, false, nullptr, all[arrival.index]}));
-        ResolveElement(merged.ValueAtIndex(merged.Size() - 1));
+            merged.AddInPlace(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held)));
+        // The element is built in its place in the table, the record moved into it when the
+        // sender gave it away and copied otherwise (each further move of a record costs as
+        // much as the copy).
+        RenderElement& element =
+            movable ? merged.AddInPlace(arrival.drawOrder, arrival.serial, false, nullptr,
+                                        std::move((*movable)[arrival.index]))
+                    : merged.AddInPlace(arrival.drawOrder, arrival.serial, false, nullptr, all[arrival.index]);
+        ResolveElement(element);
     }
     for (; held < records_.Size(); held++)
-        merged.Add(KeyValuePair<int32_t, RenderElement>(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held))));
+        merged.AddInPlace(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held)));
     inBatch_ = false;
     batchTexture_ = nullptr;
     merged.EndBulkInsert();  // in key order already: nothing moves
@@ -266,7 +273,12 @@ void CoreUIRendererBase::ResolveElement(RenderElement& element) {
     const UIRenderData& record = element.record;
 
     const String& name = record.texture;
-    if (name == LastLevelName) {
+    if (inBatch_ && batchTexture_ && name == batchTextureName_) {
+        // Looked up for a record before (never a level capture): the table is as that
+        // look-up left it.
+        element.texture = batchTexture_;
+        element.texture->IncrClientCount();
+    } else if (name == LastLevelName) {
         element.texture = lastLevelTexture_;
         if (lastLevelTexture_) lastLevelTexture_->IncrClientCount();
     } else if (name == CurrentLevelName) {
@@ -274,19 +286,13 @@ void CoreUIRendererBase::ResolveElement(RenderElement& element) {
         element.texture = currentLevelTexture_;
         currentLevelTexture_->IncrClientCount();
     } else if (!name.IsEmpty()) {
-        if (inBatch_ && batchTexture_ && name == batchTextureName_) {
-            // Looked up for the record before: the table is as that look-up left it.
-            element.texture = batchTexture_;
+        const int32_t index = LoadTextureAt(name, false);
+        if (index != -1) {
+            element.texture = textures_.ValueAtIndex(index).texture;
             element.texture->IncrClientCount();
-        } else {
-            const int32_t index = LoadTextureAt(name, false);
-            if (index != -1) {
-                element.texture = textures_.ValueAtIndex(index).texture;
-                element.texture->IncrClientCount();
-                if (inBatch_) {
-                    batchTextureName_ = name;
-                    batchTexture_ = element.texture.Get();
-                }
+            if (inBatch_) {
+                batchTextureName_ = name;
+                batchTexture_ = element.texture.Get();
             }
         }
     }

@@ -53,7 +53,10 @@ public:
     virtual void Update(int32_t frameNumber, double time);
     virtual void LoadGrayTexture(const String& name);
 
+    /// Adds the records of the list whose ids are not held yet.
     void SetRenderElements(const Array<CoreUI::UIRenderData>& all);
+    /// SetRenderElements for a list its sender gave away: the records may be moved out.
+    void TakeRenderElements(Array<CoreUI::UIRenderData>& all);
     void UpdateElements(const Array<CoreUI::UIRenderData>& changed);
     void AddElement(const CoreUI::UIRenderData& record);
     /// What adding a record takes besides storing it: its id noted, its texture, emitter,
@@ -170,6 +173,9 @@ protected:
 
 private:
     using HeldId = HeldIdIndex::HeldId;
+
+    /// SetRenderElements; `movable` is the list itself when its records may be moved out.
+    void AddRecords(const Array<CoreUI::UIRenderData>& all, Array<CoreUI::UIRenderData>* movable);
 
     /// LoadTexture, giving the texture's index in the table (-1 for an empty name), so
     /// that adding a record looks its texture up once.

@@ -52,40 +52,42 @@ int32_t UIRenderer::LowerBound(int32_t id) const {
     return static_cast<int32_t>(found - entries_.begin());
 }
 
-int32_t UIRenderer::NewSlot() {
-    if (!freeSlots_.IsEmpty()) {
-        const int32_t slot = freeSlots_.Back();
-        freeSlots_.EraseIndex(freeSlots_.Size() - 1);
-        return slot;
-    }
-    if (size_t(slotsUsed_) == blocks_.size() * BlockSize) blocks_.push_back(std::make_unique<UIRenderData[]>(BlockSize));
-    return slotsUsed_++;
+void UIRenderer::AppendNew(UIRenderData&& record) {
+    if (newRecords_.Size() == newRecords_.Capacity())
+        newRecords_.Reserve(newRecords_.Size() < 32 ? 64 : newRecords_.Size() * 2);
+    if (record.id < lastNewId_) newInIdOrder_ = false;
+    lastNewId_ = record.id;
+    newRecords_.Append(std::move(record));
 }
 
 template <class Fill>
 void UIRenderer::Put(int32_t id, Fill&& fill) {
     const int32_t at = LowerBound(id);
+    UIRenderData record;
+    fill(record);
     if (at == entries_.Size() || entries_[at].id != id) {
-        const int32_t slot = NewSlot();
-        fill(Record(slot));
         // The entries double their room when full: a level adds thousands in one frame.
         if (entries_.Size() == entries_.Capacity()) entries_.Reserve(entries_.Size() < 32 ? 64 : entries_.Size() * 2);
-        entries_.Insert(at, Entry{id, slot, false});
-        recordsChanged_ = true;
+        entries_.Insert(at, Entry{id, newRecords_.Size(), false});
+        AppendNew(std::move(record));
         return;
     }
     Entry& entry = entries_[at];
-    if (entry.removed) {
+    if (IsFresh(entry)) {
+        // Not sent yet: the renderer takes the latest record of the id as its first.
+        newRecords_[entry.fresh] = std::move(record);
+        if (entry.removed) {
+            entry.removed = false;
+            removedRecords_--;
+            removedNew_--;
+        }
+    } else if (entry.removed) {
         // Removed since the last flush: the id comes back as a new record.
-        UIRenderData& record = Record(entry.slot);
-        record = UIRenderData();
-        fill(record);
         entry.removed = false;
         removedRecords_--;
-        recordsChanged_ = true;
+        entry.fresh = newRecords_.Size();
+        AppendNew(std::move(record));
     } else {
-        UIRenderData record;
-        fill(record);
         updates_.Add(KeyValuePair<int32_t, Held>(int32_t(id), Held{std::move(record)}));
         updatesPending_ = true;
     }
@@ -160,13 +162,16 @@ void UIRenderer::AddDebugRect(const float4& rect, const int32_t& drawOrder, cons
 void UIRenderer::RemoveElement(int32_t id) {
     const int32_t at = LowerBound(id);
     if (at == entries_.Size() || entries_[at].id != id || entries_[at].removed) return;
+    // The renderer finds the record it drops by its id.
     RefPtr<FlushUIElement> msg = FlushUIElement::Create();
     msg->threadId = ThreadId();
-    msg->record = Record(entries_[at].slot);
+    msg->record.id = id;
+    msg->record.threadId = msg->threadId;
     Send(msg.Cast<Messaging::Message>());
-    entries_[at].removed = true;
+    Entry& entry = entries_[at];
+    entry.removed = true;
     removedRecords_++;
-    recordsChanged_ = true;
+    if (IsFresh(entry)) removedNew_++;
     // Every pending change of the id goes with it (the changes of one id lie side by side).
     const int32_t found = updates_.FindIndex(id);
     if (found == -1) return;
@@ -177,32 +182,35 @@ void UIRenderer::RemoveElement(int32_t id) {
     updatesPending_ = true;
 }
 
+void UIRenderer::SettleNewRecords() {
+    if (removedNew_ > 0) {
+        newRecords_.EraseIf([this](const UIRenderData& record) {
+            const int32_t at = LowerBound(record.id);
+            return entries_[at].removed;
+        });
+        removedNew_ = 0;
+    }
+    if (!newInIdOrder_) {
+        std::stable_sort(newRecords_.begin(), newRecords_.end(),
+                         [](const UIRenderData& a, const UIRenderData& b) { return a.id < b.id; });
+    }
+    newInIdOrder_ = true;
+    lastNewId_ = 0;
+}
+
 void UIRenderer::Flush() {
     if (updatesPending_) {
         ValuesOf(updates_, updateList_);
         updates_.Clear();
         updatesPending_ = false;
     }
-    if (recordsChanged_) {
-        if (removedRecords_ > 0) {
-            // A dropped record's slot is emptied (its strings released) for the next new id.
-            for (const Entry& entry : entries_) {
-                if (!entry.removed) continue;
-                Record(entry.slot) = UIRenderData();
-                freeSlots_.Append(entry.slot);
-            }
-            entries_.EraseIf([](const Entry& entry) { return entry.removed; });
-            removedRecords_ = 0;
-        }
-        // The list gets its whole size at once (see ValuesOf).
-        recordList_.Clear();
-        recordList_.Reserve(entries_.Size());
-        for (const Entry& entry : entries_) recordList_.Append(Record(entry.slot));
-        recordsChanged_ = false;
+    SettleNewRecords();
+    if (removedRecords_ > 0) {
+        entries_.EraseIf([](const Entry& entry) { return entry.removed; });
+        removedRecords_ = 0;
     }
     // The receiver handles a message at once: the lists are lent to the messages and taken
-    // back when nobody else holds them, so a frame copies no record (a receiver that keeps
-    // a message keeps the list, which the next frame makes again from the records).
+    // back when nobody else holds them, so a frame copies no record.
     if (!updateList_.IsEmpty()) {
         Messaging::Reuse(updateMessage_);
         updateMessage_->threadId = ThreadId();
@@ -211,24 +219,23 @@ void UIRenderer::Flush() {
         if (updateMessage_->GetRefCount() == 1) std::swap(updateMessage_->records, updateList_);
         updateList_.Clear();
     }
-    if (recordList_.IsEmpty()) return;
+    // Debug rectangles wait for a held record and lead the list.
+    const bool debugGoes = !debugRecords_.IsEmpty() && !entries_.IsEmpty();
+    if (newRecords_.IsEmpty() && !debugGoes) return;
     RenderUIElements* msg = Messaging::Reuse(renderMessage_);
     msg->threadId = ThreadId();
-    if (debugRecords_.IsEmpty()) {
-        std::swap(msg->records, recordList_);
-        Send(renderMessage_.Cast<Messaging::Message>());
-        if (renderMessage_->GetRefCount() == 1) {
-            std::swap(msg->records, recordList_);
-        } else {
-            recordsChanged_ = true;
-        }
-    } else {
-        msg->records = debugRecords_;
-        for (const Entry& entry : entries_)
-            if (!entry.removed) msg->records.Append(Record(entry.slot));
-        debugRecords_.Clear();
-        Send(renderMessage_.Cast<Messaging::Message>());
+    if (debugGoes) {
+        for (UIRenderData& record : newRecords_) debugRecords_.Append(std::move(record));
+        newRecords_.Clear();
+        std::swap(newRecords_, debugRecords_);
     }
+    // The new records are given to the renderer, which may move them out of the list.
+    msg->records.Clear();
+    std::swap(msg->records, newRecords_);
+    msg->recordsGiven = true;
+    Send(renderMessage_.Cast<Messaging::Message>());
+    if (renderMessage_->GetRefCount() == 1) std::swap(msg->records, newRecords_);
+    newRecords_.Clear();
 }
 
 void UIRenderer::FlushAll() {
@@ -236,13 +243,12 @@ void UIRenderer::FlushAll() {
     msg->threadId = ThreadId();
     Send(msg.Cast<Messaging::Message>());
     entries_.Clear();
-    blocks_.clear();
-    slotsUsed_ = 0;
-    freeSlots_.Clear();
     removedRecords_ = 0;
-    recordList_.Clear();
+    newRecords_.Clear();
+    removedNew_ = 0;
+    newInIdOrder_ = true;
+    lastNewId_ = 0;
     updates_.Clear();
-    recordsChanged_ = true;
     updatesPending_ = true;
 }
 

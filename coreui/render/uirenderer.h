@@ -1,13 +1,12 @@
 // UIRenderer: the collector between everything that wants something drawn (elements,
 // windows, 2D scene entities) and the UI renderer that draws it. Add operations turn the
 // current look of a thing into a render record under its render id; once per frame Flush
-// sends the new and the changed records as CoreUI render messages through the graphics
-// interface. One per thread that uses the interface layer (per-thread singleton).
+// sends the records new since the last flush and the changed ones as CoreUI render
+// messages through the graphics interface (a removal goes at once). One per thread that
+// uses the interface layer (per-thread singleton).
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "coreui/render/uirenderdata.h"
 #include "foundation/core/ptr.h"
@@ -78,46 +77,52 @@ private:
         UIRenderData record;
         bool removed = false;
     };
-    /// A held record: its id and the slot of the store it lies in. A removed one is only
-    /// marked: leaving a level removes thousands of records, and erasing each from the
-    /// sorted table would move the rest every time; the next flush drops the marked ones
-    /// in one pass.
+    /// A held id. A removed one is only marked: leaving a level removes thousands of
+    /// records, and erasing each from the sorted table would move the rest every time; the
+    /// next flush drops the marked ones in one pass. `fresh` is the place of the id's
+    /// record in `newRecords_` while that record waits for the flush (valid while it is
+    /// inside the list and holds the id).
     struct Entry {
         int32_t id;
-        int32_t slot;
+        int32_t fresh;
         bool removed;
     };
 
     /// Files a record with the id: `fill` writes it into a default record. A new id's record
-    /// is written straight into its slot of the store (a level brings thousands of large
-    /// records in one frame; building each aside and moving it through tables cost more than
-    /// the rest of that frame); a known id's goes to `updates_`.
+    /// waits in `newRecords_` for the flush (a second one before the flush replaces it); a
+    /// known id's goes to `updates_`.
     template <class Fill>
     void Put(int32_t id, Fill&& fill);
     /// Index of the first entry whose id is not below `id` (entries ascend by id).
     int32_t LowerBound(int32_t id) const;
-    /// A free slot of the store holding a default record.
-    int32_t NewSlot();
-    UIRenderData& Record(int32_t slot) { return blocks_[size_t(slot) / BlockSize][size_t(slot) % BlockSize]; }
+    /// True while the entry's record waits in `newRecords_`.
+    bool IsFresh(const Entry& entry) const {
+        return entry.fresh < newRecords_.Size() && newRecords_[entry.fresh].id == entry.id;
+    }
+    /// Appends a new record to `newRecords_`, its room doubled when full (a level brings
+    /// thousands in one frame; each growth moves the records once).
+    void AppendNew(UIRenderData&& record);
+    /// Readies `newRecords_` for sending: the records of ids removed since are dropped and
+    /// the rest put in id order, the order the renderer takes new records in.
+    void SettleNewRecords();
     static int32_t ThreadId();
 
-    // The held records live in blocks that never move, so a record is built where it stays
-    // and a level's arrival moves only the small entries. Free slots hold default records.
-    static constexpr int32_t BlockSize = 256;
-    std::vector<std::unique_ptr<UIRenderData[]>> blocks_;
-    int32_t slotsUsed_ = 0;  // slots handed out so far; later ones in the last block are fresh
-    Array<int32_t> freeSlots_;
-    Array<Entry> entries_;  // ascending ids
+    // The ids the renderer holds or will hold after the next flush, ascending. The
+    // renderer keeps the records; the collector only needs their ids once they are sent.
+    Array<Entry> entries_;
     int32_t removedRecords_ = 0;  // marked in `entries_`
+    // The records of new ids since the last flush, in the order they came.
+    Array<UIRenderData> newRecords_;
+    int32_t removedNew_ = 0;  // records in `newRecords_` of ids removed since
+    int32_t lastNewId_ = 0;
+    bool newInIdOrder_ = true;
 
     Array<UIRenderData> debugRecords_;
-    Array<UIRenderData> recordList_;
     SortedMap<int32_t, Held> updates_;
     Array<UIRenderData> updateList_;
-    // The messages Flush sends every frame, used again once the receiver has let go.
+    // The messages Flush sends, used again once the receiver has let go.
     RefPtr<RenderUIElements> renderMessage_;
     RefPtr<UpdateUIElement> updateMessage_;
-    bool recordsChanged_ = false;
     bool updatesPending_ = false;
 };
 

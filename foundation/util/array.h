@@ -216,6 +216,10 @@ public:
 
     void Append(const T& element);
     void Append(T&& element);
+    /// Appends an element built in place from `args` (none built aside and moved in); there
+    /// must be room (see Reserve).
+    template <class... Args>
+    T& AppendInPlace(Args&&... args);
     /// Inserts before `index` (0 to size); later elements move up by one place.
     void Insert(int32_t index, const T& element);
     void Insert(int32_t index, T&& element);
@@ -429,6 +433,21 @@ void Array<T>::GrowAndAppend(U&& element) {
     capacity_ = newCapacity;
     constructed_ = newCapacity;
     size_++;
+}
+
+template <class T>
+template <class... Args>
+T& Array<T>::AppendInPlace(Args&&... args) {
+    if (size_ == capacity_) Error("Array::AppendInPlace: no room");
+    if (size_ < constructed_) {
+        elements_[size_].~T();  // a cleared slot holds an empty element
+        T* slot = new (elements_ + size_) T(std::forward<Args>(args)...);
+        size_++;
+        return *slot;
+    }
+    T* slot = new (elements_ + size_) T(std::forward<Args>(args)...);
+    constructed_ = ++size_;
+    return *slot;
 }
 
 template <class T>

@@ -11,6 +11,9 @@ public:
     explicit KeyValuePair(const K& key) : key_(key), value_() {}
     KeyValuePair(const K& key, const V& value) : key_(key), value_(value) {}
     KeyValuePair(K&& key, V&& value) : key_(std::move(key)), value_(std::move(value)) {}
+    /// The value built in place from `args` (no value built aside and moved in).
+    template <class... Args>
+    KeyValuePair(const K& key, std::in_place_t, Args&&... args) : key_(key), value_(std::forward<Args>(args)...) {}
 
     K& Key() { return key_; }
     const K& Key() const { return key_; }

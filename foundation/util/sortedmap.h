@@ -29,6 +29,13 @@ public:
     void Add(const K& key, const V& value);
     void Add(const Pair& pair);
     void Add(Pair&& pair);
+    /// In a bulk load with room reserved: appends a pair whose value is built in place
+    /// from `args`.
+    template <class... Args>
+    V& AddInPlace(const K& key, Args&&... args) {
+        if (!inBulkInsert_) Error("SortedMap::AddInPlace: only in a bulk load");
+        return pairs_.AppendInPlace(key, std::in_place, std::forward<Args>(args)...).Value();
+    }
 
     /// Starts a bulk load: adds append unsorted; no lookups until EndBulkInsert.
     void BeginBulkInsert() { inBulkInsert_ = true; }

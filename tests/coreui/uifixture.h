@@ -9,6 +9,7 @@
 
 #include "coreui/canvas.h"
 #include "coreui/element.h"
+#include "coreui/render/messages/flushalluielements.h"
 #include "coreui/render/messages/flushuielement.h"
 #include "coreui/render/messages/renderuielements.h"
 #include "coreui/render/messages/unloaduitexture.h"
@@ -39,14 +40,34 @@ public:
         }
         return found;
     }
-    /// The full record list of the last flush with one, or null.
+    /// The new records of the last flush with any, or null.
     CoreUI::RenderUIElements* LastFullList() const {
         std::vector<CoreUI::RenderUIElements*> lists = Sent<CoreUI::RenderUIElements>();
         return lists.empty() ? nullptr : lists.back();
     }
 
+    /// The renderer's view after everything sent, clearing `sent` or not: new records add
+    /// the ids it does not hold, an update replaces held records only, a flush drops one.
+    std::map<int32_t, CoreUI::UIRenderData> view;
+
 protected:
-    void Send(const RefPtr<Messaging::Message>& msg) override { sent.push_back(msg); }
+    void Send(const RefPtr<Messaging::Message>& msg) override {
+        sent.push_back(msg);
+        if (msg->CheckId(CoreUI::RenderUIElements::Id)) {
+            auto* list = static_cast<CoreUI::RenderUIElements*>(msg.Get());
+            for (int32_t i = 0; i < list->records.Size(); i++) view.emplace(list->records[i].id, list->records[i]);
+        } else if (msg->CheckId(CoreUI::UpdateUIElement::Id)) {
+            auto* list = static_cast<CoreUI::UpdateUIElement*>(msg.Get());
+            for (int32_t i = 0; i < list->records.Size(); i++) {
+                auto it = view.find(list->records[i].id);
+                if (it != view.end()) it->second = list->records[i];
+            }
+        } else if (msg->CheckId(CoreUI::FlushUIElement::Id)) {
+            view.erase(static_cast<CoreUI::FlushUIElement*>(msg.Get())->record.id);
+        } else if (msg->CheckId(CoreUI::FlushAllUIElements::Id)) {
+            view.clear();
+        }
+    }
 };
 
 // Keeps the UIEvents a window's dispatcher receives.
@@ -117,28 +138,11 @@ protected:
         manager->ProcessInput(m);
     }
     /// The renderer's view of the id after everything sent so far, or null when it holds
-    /// no record of it. As the renderer does: a full list adds the ids it does not hold,
-    /// an update replaces held records only, a flush drops one. Call after Flush.
+    /// no record of it. Call after Flush.
     const CoreUI::UIRenderData* Record(int32_t id) {
-        held_.clear();
-        for (const RefPtr<Messaging::Message>& m : renderer->sent) {
-            if (m->CheckId(CoreUI::RenderUIElements::Id)) {
-                auto* list = static_cast<CoreUI::RenderUIElements*>(m.Get());
-                for (int32_t i = 0; i < list->records.Size(); i++) held_.emplace(list->records[i].id, list->records[i]);
-            } else if (m->CheckId(CoreUI::UpdateUIElement::Id)) {
-                auto* list = static_cast<CoreUI::UpdateUIElement*>(m.Get());
-                for (int32_t i = 0; i < list->records.Size(); i++) {
-                    auto it = held_.find(list->records[i].id);
-                    if (it != held_.end()) it->second = list->records[i];
-                }
-            } else if (m->CheckId(CoreUI::FlushUIElement::Id)) {
-                held_.erase(static_cast<CoreUI::FlushUIElement*>(m.Get())->record.id);
-            }
-        }
-        auto it = held_.find(id);
-        return it == held_.end() ? nullptr : &it->second;
+        auto it = renderer->view.find(id);
+        return it == renderer->view.end() ? nullptr : &it->second;
     }
-    /// Render, flush and return the record of the element.
     const CoreUI::UIRenderData* Frame(const RefPtr<CoreUI::Element>& e) {
         manager->Render();
         renderer->Flush();
@@ -151,7 +155,6 @@ protected:
 
 private:
     int32_t frame_ = 0;
-    std::map<int32_t, CoreUI::UIRenderData> held_;
 };
 
 }  // namespace UITest

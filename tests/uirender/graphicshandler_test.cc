@@ -75,4 +75,29 @@ TEST_F(HandlerTest, MessagesReachTheRenderer) {
     EXPECT_FALSE(Send(Graphics::SaveScreenshot::Create()));
 }
 
+// A list its sender gave away is taken by moving its records (a level's worth at once
+// goes through the merge); one it keeps is copied and left as it was. Both give the
+// renderer the same records.
+TEST_F(HandlerTest, AGivenListIsTakenAndAKeptOneCopied) {
+    const char* const texture = "levels/a_rather_long_level_folder/decoration";
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "given" : "kept");
+        renderer->FlushAllElements(7);
+        RefPtr<CoreUI::RenderUIElements> all = CoreUI::RenderUIElements::Create();
+        all->recordsGiven = given;
+        for (int32_t id = 1; id <= 100; id++) all->records.Append(UIRenderTest::Quad(id, id % 3, -1, 1, 0, 0, texture));
+        EXPECT_TRUE(Send(all.Get()));
+        const auto& records = renderer->GetRecords();
+        ASSERT_EQ(records.Size(), 100);
+        for (int32_t i = 0; i < records.Size(); i++) {
+            const RenderElement& element = records.ValueAtIndex(i);
+            ASSERT_EQ(element.record.drawOrder, records.KeyAtIndex(i));
+            ASSERT_EQ(element.record.texture, texture);
+            ASSERT_TRUE(element.texture.IsValid());
+        }
+        EXPECT_EQ(records.ValueAtIndex(0).record.id, 3) << "draw order 0 first, then by arrival";
+        EXPECT_EQ(all->records[0].texture.IsEmpty(), given);
+    }
+}
+
 }  // namespace

@@ -5,6 +5,6 @@ VANTRIS_IMPLEMENT_MSGID(CoreUI::RenderUIElements)
 
 namespace CoreUI {
 
-RenderUIElements::RenderUIElements() : threadId(0) {}
+RenderUIElements::RenderUIElements() : threadId(0), recordsGiven(false) {}
 
 }  // namespace CoreUI

@@ -1,5 +1,5 @@
 // CoreUI::RenderUIElements: a render message of the interface layer.
-// The full record list of one thread: the renderer creates the records it does not hold yet.
+// Records of one thread: the renderer creates the records it does not hold yet.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ class RenderUIElements : public Messaging::Message {
 
     int32_t threadId;
     Array<UIRenderData> records;
+    /// The sender gives the records away: the receiver may move them out of the list.
+    bool recordsGiven;
 };
 
 }  // namespace CoreUI

@@ -44,7 +44,7 @@ protected:
 
 }  // namespace
 
-TEST_F(UIRendererTest, NewRecordsTravelInTheFullListAndChangesAsUpdatesFirst) {
+TEST_F(UIRendererTest, NewRecordsTravelOnceAndChangesAsUpdates) {
     renderer_->Flush();
     EXPECT_TRUE(renderer_->sent.empty()) << "nothing added: no message";
 
@@ -55,29 +55,35 @@ TEST_F(UIRendererTest, NewRecordsTravelInTheFullListAndChangesAsUpdatesFirst) {
     ASSERT_EQ(all->records.Size(), 1);
     EXPECT_EQ(all->records[0].id, 7);
     EXPECT_EQ(all->records[0].kind, UIRenderData::ColouredQuad);
+    EXPECT_TRUE(all->recordsGiven);
 
     renderer_->sent.clear();
+    renderer_->Flush();
+    EXPECT_TRUE(renderer_->sent.empty()) << "nothing new or changed: no message";
+
     AddQuad(7, float4(0, 1, 0, 1));
     renderer_->Flush();
-    ASSERT_EQ(renderer_->sent.size(), 2u);
+    ASSERT_EQ(renderer_->sent.size(), 1u);
     UpdateUIElement* update = Sent<UpdateUIElement>(0);
     ASSERT_EQ(update->records.Size(), 1);
     EXPECT_FLOAT_EQ(update->records[0].color.y(), 1);
-    // The full list still carries the first record of the id.
-    EXPECT_FLOAT_EQ(Sent<RenderUIElements>(1)->records[0].color.x(), 1);
 
-    // Two adds of a new id before one flush: the second travels as an update, first.
+    // Two adds of a new id before one flush: the renderer never held the first, so the
+    // second travels as the id's new record (an update of it would find nothing).
     renderer_->sent.clear();
     AddQuad(9, float4(0, 0, 1, 1));
     AddQuad(9, float4(0, 0, 0.5f, 1));
+    AddQuad(8, float4(1, 1, 1, 1));
     renderer_->Flush();
-    ASSERT_EQ(renderer_->sent.size(), 2u);
-    EXPECT_FLOAT_EQ(Sent<UpdateUIElement>(0)->records[0].color.z(), 0.5f);
-    ASSERT_EQ(Sent<RenderUIElements>(1)->records.Size(), 2);
-    EXPECT_FLOAT_EQ(Sent<RenderUIElements>(1)->records[1].color.z(), 1);
+    ASSERT_EQ(renderer_->sent.size(), 1u);
+    const Array<UIRenderData>& fresh = Sent<RenderUIElements>(0)->records;
+    ASSERT_EQ(fresh.Size(), 2);
+    EXPECT_EQ(fresh[0].id, 8) << "in id order, as the renderer takes them";
+    EXPECT_EQ(fresh[1].id, 9);
+    EXPECT_FLOAT_EQ(fresh[1].color.z(), 0.5f);
 }
 
-TEST_F(UIRendererTest, RemoveSendsTheStoredRecordAndFlushAllForgetsEverything) {
+TEST_F(UIRendererTest, RemoveSendsTheIdAndFlushAllForgetsEverything) {
     AddQuad(3, float4(1, 1, 1, 1));
     renderer_->Flush();
     renderer_->sent.clear();
@@ -89,15 +95,22 @@ TEST_F(UIRendererTest, RemoveSendsTheStoredRecordAndFlushAllForgetsEverything) {
     renderer_->RemoveElement(3);
     ASSERT_EQ(renderer_->sent.size(), 1u);
     EXPECT_EQ(Sent<FlushUIElement>(0)->record.id, 3);
-    EXPECT_FLOAT_EQ(Sent<FlushUIElement>(0)->record.color.x(), 1);
     renderer_->Flush();
     EXPECT_EQ(renderer_->sent.size(), 1u) << "no record left: the flush sends nothing";
+
+    // A new id removed before its flush never travels.
+    AddQuad(6, float4(1, 1, 1, 1));
+    renderer_->RemoveElement(6);
+    renderer_->Flush();
+    EXPECT_FALSE(renderer_->Holds(6));
+    EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushUIElement::Id));
 
     AddQuad(4, float4(1, 1, 1, 1));
     renderer_->FlushAll();
     EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushAllUIElements::Id));
     renderer_->Flush();
     EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushAllUIElements::Id));
+    EXPECT_FALSE(renderer_->Holds(4));
 }
 
 TEST_F(UIRendererTest, AnIdRemovedAndAddedBeforeTheFlushTravelsAsANewRecord) {
@@ -113,7 +126,7 @@ TEST_F(UIRendererTest, AnIdRemovedAndAddedBeforeTheFlushTravelsAsANewRecord) {
     ASSERT_EQ(renderer_->sent.size(), 2u);
     EXPECT_EQ(Sent<FlushUIElement>(0)->record.id, 3);
     RenderUIElements* all = Sent<RenderUIElements>(1);
-    ASSERT_EQ(all->records.Size(), 2);
+    ASSERT_EQ(all->records.Size(), 1) << "only the new record";
     EXPECT_EQ(all->records[0].id, 3);
     EXPECT_FLOAT_EQ(all->records[0].color.z(), 1);
     EXPECT_FLOAT_EQ(all->records[0].color.x(), 0);
@@ -127,9 +140,9 @@ TEST_F(UIRendererTest, AnIdRemovedAndAddedBeforeTheFlushTravelsAsANewRecord) {
     EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushUIElement::Id));
 }
 
-// Records are kept in reused slots: a record that takes the place of a dropped one, or of
-// its own removed id, carries nothing of the record that was there before.
-TEST_F(UIRendererTest, ARecordInAFreedPlaceKeepsNothingOfTheOldOne) {
+// A record that takes the place of a removed one of its id, in the same frame or one
+// still waiting for its flush, carries nothing of the record that was there before.
+TEST_F(UIRendererTest, ARecordInTheRemovedOnesPlaceKeepsNothingOfTheOldOne) {
     const float2 uvs[4] = {float2(0, 0), float2(0, 1), float2(1, 1), float2(1, 0)};
     const point corners[4] = {point(-1, 1, 0), point(-1, -1, 0), point(1, -1, 0), point(1, 1, 0)};
     renderer_->AddText(1, 2, point(10, 20, 0), point(100, 30, 0), "a_font_with_a_long_name", float4(1, 0, 0, 1),
@@ -139,8 +152,10 @@ TEST_F(UIRendererTest, ARecordInAFreedPlaceKeepsNothingOfTheOldOne) {
     renderer_->RemoveElement(1);
     renderer_->RemoveElement(2);
     renderer_->AddElementRecord(2, uvs, corners, 4, float4(0, 1, 0, 1), "wall", 1, 0.0f);  // same id, same frame
-    renderer_->Flush();
-    renderer_->AddElementRecord(5, uvs, corners, 4, float4(0, 0, 1, 1), "floor", 1, 0.0f);  // the freed place
+    renderer_->AddText(5, 2, point(10, 20, 0), point(100, 30, 0), "a_font_with_a_long_name", float4(1, 0, 0, 1),
+                       "a text long enough to live on the heap", 1, 0.5f);
+    renderer_->RemoveElement(5);
+    renderer_->AddElementRecord(5, uvs, corners, 4, float4(0, 0, 1, 1), "floor", 1, 0.0f);  // not sent yet
     renderer_->sent.clear();
     renderer_->Flush();
 
@@ -174,14 +189,15 @@ TEST_F(UIRendererTest, DebugRectanglesWaitForARecordAndLeadTheList) {
     EXPECT_FLOAT_EQ(all->records[0].clipRect.z(), 0);  // the debug rectangle first
     EXPECT_EQ(all->records[1].id, 5);
     renderer_->Flush();
-    EXPECT_EQ(Sent<RenderUIElements>(1)->records.Size(), 1) << "debug rectangles were sent once";
+    EXPECT_EQ(renderer_->sent.size(), 1u) << "debug rectangles were sent once";
 
     renderer_->ReleaseTexture("wall");
-    EXPECT_FALSE(Sent<UnLoadUITexture>(2)->unload);
+    EXPECT_FALSE(Sent<UnLoadUITexture>(1)->unload);
 }
 
 // A level's records arrive in one frame, in no particular id order, with long texture
-// names; some go and come back before the flush. The list carries each once, by id, whole.
+// names; some go and come back before the flush. The list carries each once, by id, whole,
+// and the next level's list only its own records.
 TEST_F(UIRendererTest, ALevelsRecordsTravelWholeInIdOrder) {
     const float2 uvs[4] = {float2(0, 0), float2(0, 1), float2(1, 1), float2(1, 0)};
     const point corners[4] = {point(-1, 1, 0), point(-1, -1, 0), point(1, -1, 0), point(1, 1, 0)};
@@ -212,4 +228,15 @@ TEST_F(UIRendererTest, ALevelsRecordsTravelWholeInIdOrder) {
         ASSERT_EQ(record.texture, textureOf(record.id));
         EXPECT_FLOAT_EQ(record.color.x(), (record.id - 1) % 200 == 0 ? 0.0f : 1.0f);
     }
+
+    for (int32_t id = 1; id <= count; id++) renderer_->RemoveElement(id);
+    for (int32_t id = count + 1; id <= 2 * count; id++)
+        renderer_->AddElementRecord(id, uvs, corners, 1, float4(1, 1, 1, 1), textureOf(id), 1, 0.0f);
+    renderer_->sent.clear();
+    renderer_->Flush();
+    ASSERT_EQ(renderer_->sent.size(), 1u);
+    const Array<UIRenderData>& next = Sent<RenderUIElements>(0)->records;
+    ASSERT_EQ(next.Size(), count);
+    EXPECT_EQ(next[0].id, count + 1);
+    EXPECT_EQ(next[count - 1].texture, textureOf(2 * count));
 }

@@ -1,5 +1,6 @@
 #include "scene2d/q2dmodel.h"
 
+#include <cstring>
 #include <string>
 
 #include "foundation/core/debug.h"
@@ -25,10 +26,12 @@ constexpr float HalfPixelY = 0.0013020834f;  // 1/768 as stored
 bool IsIdentity(const matrix44& m) {
     static constexpr float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float* f = m.data();
-    // Every element compared, without an early exit, so the loop runs as vector compares.
-    bool same = true;
-    for (int32_t i = 0; i < 16; i++) same &= f[i] == Identity[i];
-    return same;
+    // The same bits are the common case and one block compare; otherwise the float
+    // compares decide (a negative zero still counts as zero).
+    if (std::memcmp(f, Identity, sizeof(Identity)) == 0) return true;
+    for (int32_t i = 0; i < 16; i++)
+        if (f[i] != Identity[i]) return false;
+    return true;
 }
 
 constexpr FourCC TagBox("LBOX");

@@ -2,6 +2,7 @@
 
 #include "scene2d/q2dentity.h"
 #include "scene2d/scenepartners.h"
+#include "scene2d/scenerenderer.h"
 
 VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DStage, "WSTG", Core::RefCounted)
 
@@ -50,6 +51,8 @@ void Q2DStage::UpdateEntities() {
 
 void Q2DStage::RenderEntities() {
     if (ScenePartners::Get()->IsPauseScreenShown()) return;
+    // A level's first pass files a record per entity in one go.
+    SceneRenderer::Get()->ExpectRecords(entities_.Size());
     for (int32_t i = 0; i < entities_.Size(); i++) {
         const RefPtr<Q2DEntity>& entity = entities_[i];
         if (entity.IsValid()) entity->Render();

@@ -41,6 +41,8 @@ void SceneRenderer::AddVideoRecord(int32_t, int32_t, const float4[4], const Stri
 
 void SceneRenderer::AddEffectRecord(int32_t, int32_t, const float4[4], const String&) {}
 
+void SceneRenderer::ExpectRecords(int32_t) {}
+
 void SceneRenderer::RemoveElement(int32_t) {}
 
 void SceneRenderer::LoadTexture(const String&, int32_t) {}

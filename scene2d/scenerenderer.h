@@ -28,6 +28,8 @@ public:
     /// widget manager counts up from 0: scene ids start here, so the two never meet.
     static constexpr int32_t FirstSceneId = 0x40000000;
 
+    /// Called before the scene files the records of `count` entities (a hint for room).
+    virtual void ExpectRecords(int32_t count);
     /// Called when a record needs an id; ids start at FirstSceneId (never 0).
     virtual int32_t AcquireElementId();
     /// Called to add a textured quad or replace the record with the same id.

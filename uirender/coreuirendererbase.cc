@@ -199,8 +199,7 @@ void CoreUIRendererBase::AddRecords(const Array<UIRenderData>& all, Array<UIRend
         if (!added) continue;  // held already, or a second record of an id in this list
         arrivals_.push_back(Arrival{record.drawOrder, i, nextSerial_++});
     }
-    std::stable_sort(arrivals_.begin(), arrivals_.end(),
-                     [](const Arrival& a, const Arrival& b) { return a.drawOrder < b.drawOrder; });
+    SortArrivalsByDrawOrder();
     // The table of the last merge is kept (emptied) for this one: its memory is in use
     // already, where a new table of a large level would touch fresh pages.
     SortedMap<int32_t, RenderElement>& merged = mergeTable_;
@@ -228,6 +227,29 @@ void CoreUIRendererBase::AddRecords(const Array<UIRenderData>& all, Array<UIRend
     merged.EndBulkInsert();  // in key order already: nothing moves
     std::swap(records_, merged);
     merged.Clear();
+}
+
+void CoreUIRendererBase::SortArrivalsByDrawOrder() {
+    if (arrivals_.empty()) return;
+    int32_t lowest = arrivals_[0].drawOrder, highest = lowest;
+    for (const Arrival& arrival : arrivals_) {
+        lowest = std::min(lowest, arrival.drawOrder);
+        highest = std::max(highest, arrival.drawOrder);
+    }
+    const int64_t span = int64_t(highest) - lowest + 1;
+    if (span > int64_t(arrivals_.size()) + 4096) {
+        std::stable_sort(arrivals_.begin(), arrivals_.end(),
+                         [](const Arrival& a, const Arrival& b) { return a.drawOrder < b.drawOrder; });
+        return;
+    }
+    // A level's records span a few layers: each arrival is counted into its place, in
+    // arrival order within its draw order (a comparison sort cost ten times as much).
+    orderStarts_.assign(size_t(span) + 1, 0);
+    for (const Arrival& arrival : arrivals_) orderStarts_[size_t(arrival.drawOrder - lowest) + 1]++;
+    for (size_t i = 1; i < orderStarts_.size(); i++) orderStarts_[i] += orderStarts_[i - 1];
+    sortedArrivals_.resize(arrivals_.size());
+    for (const Arrival& arrival : arrivals_) sortedArrivals_[orderStarts_[size_t(arrival.drawOrder - lowest)]++] = arrival;
+    arrivals_.swap(sortedArrivals_);
 }
 
 void CoreUIRendererBase::UpdateElements(const Array<UIRenderData>& changed) {

@@ -180,6 +180,8 @@ private:
     /// LoadTexture, giving the texture's index in the table (-1 for an empty name), so
     /// that adding a record looks its texture up once.
     int32_t LoadTextureAt(const String& name, bool keep);
+    /// Puts `arrivals_` in draw order, keeping their order within a draw order.
+    void SortArrivalsByDrawOrder();
     /// Drops the flushed records in one pass. Flushing only marks a record: leaving a level
     /// flushes thousands, and erasing each from the table would move the rest every time.
     /// Every read of the table comes after this (GetRecords, the draw list).
@@ -206,6 +208,9 @@ private:
         uint64_t serial;
     };
     std::vector<Arrival> arrivals_;
+    // The sort's room, kept for the next batch.
+    std::vector<Arrival> sortedArrivals_;
+    std::vector<int32_t> orderStarts_;
     // The table the next large batch is merged into, kept empty between batches.
     SortedMap<int32_t, RenderElement> mergeTable_;
     uint64_t nextSerial_ = 1;

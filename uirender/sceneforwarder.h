@@ -21,6 +21,7 @@ public:
         if (!CoreUI::UIRenderer::HasInstance()) collector_ = CoreUI::UIRenderer::Create();
     }
 
+    void ExpectRecords(int32_t count) override { Collector()->ExpectNewRecords(count); }
     void AddElementRecord(int32_t id, const float2 uvs[4], const float4 vertices[4], int32_t layer,
                           const float4& colour, const String& texture, int32_t flag, float extra) override {
         const point corners[4] = {Point(vertices[0]), Point(vertices[1]), Point(vertices[2]), Point(vertices[3])};

@@ -52,30 +52,35 @@ int32_t UIRenderer::LowerBound(int32_t id) const {
     return static_cast<int32_t>(found - entries_.begin());
 }
 
-void UIRenderer::AppendNew(UIRenderData&& record) {
+void UIRenderer::ExpectNewRecords(int32_t count) {
+    const int32_t room = newRecords_.Size() + count;
+    if (room > newRecords_.Capacity()) newRecords_.Reserve(room);
+}
+
+UIRenderData& UIRenderer::AppendNew(int32_t id) {
     if (newRecords_.Size() == newRecords_.Capacity())
         newRecords_.Reserve(newRecords_.Size() < 32 ? 64 : newRecords_.Size() * 2);
-    if (record.id < lastNewId_) newInIdOrder_ = false;
-    lastNewId_ = record.id;
-    newRecords_.Append(std::move(record));
+    if (id < lastNewId_) newInIdOrder_ = false;
+    lastNewId_ = id;
+    return newRecords_.AppendInPlace();
 }
 
 template <class Fill>
 void UIRenderer::Put(int32_t id, Fill&& fill) {
     const int32_t at = LowerBound(id);
-    UIRenderData record;
-    fill(record);
     if (at == entries_.Size() || entries_[at].id != id) {
         // The entries double their room when full: a level adds thousands in one frame.
         if (entries_.Size() == entries_.Capacity()) entries_.Reserve(entries_.Size() < 32 ? 64 : entries_.Size() * 2);
         entries_.Insert(at, Entry{id, newRecords_.Size(), false});
-        AppendNew(std::move(record));
+        fill(AppendNew(id));
         return;
     }
     Entry& entry = entries_[at];
     if (IsFresh(entry)) {
         // Not sent yet: the renderer takes the latest record of the id as its first.
-        newRecords_[entry.fresh] = std::move(record);
+        UIRenderData& record = newRecords_[entry.fresh];
+        record = UIRenderData();
+        fill(record);
         if (entry.removed) {
             entry.removed = false;
             removedRecords_--;
@@ -86,8 +91,10 @@ void UIRenderer::Put(int32_t id, Fill&& fill) {
         entry.removed = false;
         removedRecords_--;
         entry.fresh = newRecords_.Size();
-        AppendNew(std::move(record));
+        fill(AppendNew(id));
     } else {
+        UIRenderData record;
+        fill(record);
         updates_.Add(KeyValuePair<int32_t, Held>(int32_t(id), Held{std::move(record)}));
         updatesPending_ = true;
     }

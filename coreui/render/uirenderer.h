@@ -51,6 +51,9 @@ public:
                    const String& effectClass);
     void AddDebugRect(const float4& rect, const int32_t& drawOrder, const float4& colour);
 
+    /// Makes room for `count` more new records before the next flush (a hint: a scene
+    /// about to file its entities spares the list its growth steps).
+    void ExpectNewRecords(int32_t count);
     /// True while a record of `id` is held (added and not removed since).
     bool Holds(int32_t id) const;
     /// Forgets the record of `id` and tells the renderer to drop it.
@@ -89,8 +92,8 @@ private:
     };
 
     /// Files a record with the id: `fill` writes it into a default record. A new id's record
-    /// waits in `newRecords_` for the flush (a second one before the flush replaces it); a
-    /// known id's goes to `updates_`.
+    /// is built in its place in `newRecords_`, where it waits for the flush (a second one
+    /// before the flush replaces it); a known id's goes to `updates_`.
     template <class Fill>
     void Put(int32_t id, Fill&& fill);
     /// Index of the first entry whose id is not below `id` (entries ascend by id).
@@ -99,9 +102,9 @@ private:
     bool IsFresh(const Entry& entry) const {
         return entry.fresh < newRecords_.Size() && newRecords_[entry.fresh].id == entry.id;
     }
-    /// Appends a new record to `newRecords_`, its room doubled when full (a level brings
-    /// thousands in one frame; each growth moves the records once).
-    void AppendNew(UIRenderData&& record);
+    /// A default record appended to `newRecords_` for the id, the list's room doubled when
+    /// full (a level brings thousands in one frame; each growth moves the records once).
+    UIRenderData& AppendNew(int32_t id);
     /// Readies `newRecords_` for sending: the records of ids removed since are dropped and
     /// the rest put in id order, the order the renderer takes new records in.
     void SettleNewRecords();

@@ -77,15 +77,22 @@ TEST_F(HandlerTest, MessagesReachTheRenderer) {
 
 // A list its sender gave away is taken by moving its records (a level's worth at once
 // goes through the merge); one it keeps is copied and left as it was. Both give the
-// renderer the same records.
+// renderer the same records, by draw order and then arrival, whether the draw orders lie
+// close together or far apart.
 TEST_F(HandlerTest, AGivenListIsTakenAndAKeptOneCopied) {
     const char* const texture = "levels/a_rather_long_level_folder/decoration";
-    for (const bool given : {true, false}) {
-        SCOPED_TRACE(given ? "given" : "kept");
+    struct Case {
+        const char* what;
+        bool given;
+        int32_t orderStep;
+    };
+    for (const Case& c : {Case{"given", true, 1}, Case{"kept", false, 1}, Case{"far apart", true, 1000000}}) {
+        SCOPED_TRACE(c.what);
         renderer->FlushAllElements(7);
         RefPtr<CoreUI::RenderUIElements> all = CoreUI::RenderUIElements::Create();
-        all->recordsGiven = given;
-        for (int32_t id = 1; id <= 100; id++) all->records.Append(UIRenderTest::Quad(id, id % 3, -1, 1, 0, 0, texture));
+        all->recordsGiven = c.given;
+        for (int32_t id = 1; id <= 100; id++)
+            all->records.Append(UIRenderTest::Quad(id, (2 - id % 3) * c.orderStep, -1, 1, 0, 0, texture));
         EXPECT_TRUE(Send(all.Get()));
         const auto& records = renderer->GetRecords();
         ASSERT_EQ(records.Size(), 100);
@@ -94,9 +101,13 @@ TEST_F(HandlerTest, AGivenListIsTakenAndAKeptOneCopied) {
             ASSERT_EQ(element.record.drawOrder, records.KeyAtIndex(i));
             ASSERT_EQ(element.record.texture, texture);
             ASSERT_TRUE(element.texture.IsValid());
+            if (i > 0 && records.KeyAtIndex(i - 1) == records.KeyAtIndex(i)) {
+                ASSERT_LT(records.ValueAtIndex(i - 1).record.id, element.record.id) << "arrival order";
+            }
         }
-        EXPECT_EQ(records.ValueAtIndex(0).record.id, 3) << "draw order 0 first, then by arrival";
-        EXPECT_EQ(all->records[0].texture.IsEmpty(), given);
+        EXPECT_EQ(records.ValueAtIndex(0).record.id, 2) << "the lowest draw order first";
+        EXPECT_EQ(records.KeyAtIndex(99), 2 * c.orderStep);
+        EXPECT_EQ(all->records[0].texture.IsEmpty(), c.given);
     }
 }
 

@@ -370,6 +370,11 @@ String BaseGameFeatureUnit::GetPreviousLevel() const {
 
 void BaseGameFeatureUnit::SetLevelToSwitch(const String& levelName) { levelToSwitch_ = levelName; }
 
+void BaseGameFeatureUnit::OnAfterLoad() {
+    FeatureUnit::OnAfterLoad();
+    if (entityManager_) entityManager_->PrepareFrameListsForJoin();
+}
+
 void BaseGameFeatureUnit::OnEndFrame() {
     FeatureUnit::OnEndFrame();
     if (levelToSwitch_.IsEmpty()) return;

@@ -49,6 +49,9 @@ public:
     void OnDeactivate() override;
     /// The managers' end-of-frame hooks, then the pending level switch.
     void OnEndFrame() override;
+    /// Has the entity manager flatten its frame sweeps for the level's entities now, under
+    /// the loading screen, rather than in the level's first frame.
+    void OnAfterLoad() override;
 
     /// A fresh world for the current profile, then that level. False when the world cannot
     /// be made.

@@ -286,7 +286,9 @@ void EntityManager::SweepActive(Game::Entity::CallbackType type) {
         SweepActiveFrom(type, 0);
     } else {
         FrameList& frame = frameLists_[type];
-        if (!frame.built || frame.stamp != Game::Entity::GetSweepStamp()) BuildFrameLists();
+        // Prepared lists wait for the join that they assume.
+        if (!frame.built || frame.stamp != Game::Entity::GetSweepStamp() || !preparedActive_.IsEmpty())
+            BuildFrameLists();
         Game::Property* const* properties = frame.properties.begin();
         const int32_t count = frame.properties.Size();
         int32_t changedAt = -1;
@@ -320,11 +322,43 @@ void EntityManager::SweepActiveFrom(Game::Entity::CallbackType type, int32_t fir
 }
 
 void EntityManager::BuildFrameLists() {
+    if (!preparedActive_.IsEmpty()) preparedActive_ = Array<Game::Entity*>();
+    FillFrameLists(activeEntities_.Size(), [this](int32_t i) { return activeEntities_[i].Get(); },
+                   Game::Entity::GetSweepStamp());
+}
+
+void EntityManager::PrepareFrameListsForJoin() {
+    // Inside a sweep the lists may be walked right now.
+    if (Game::Entity::IsSweeping()) return;
+    CompactLists();
+    if (newEntities_.IsEmpty()) return;
+    const int32_t active = activeEntities_.Size();
+    Array<Game::Entity*> prepared;
+    prepared.Reserve(active + newEntities_.Size());
+    for (int32_t i = 0; i < active; i++) prepared.Append(activeEntities_[i].Get());
+    for (int32_t i = 0; i < newEntities_.Size(); i++) prepared.Append(newEntities_[i].Get());
+    // Each entity's join moves the stamp on by one.
+    FillFrameLists(prepared.Size(), [&prepared](int32_t i) { return prepared[i]; },
+                   Game::Entity::GetSweepStamp() + uint64_t(newEntities_.Size()));
+    preparedActive_ = std::move(prepared);
+}
+
+void EntityManager::SettlePreparedFrameLists() {
+    if (preparedActive_.IsEmpty()) return;
+    bool same = activeEntities_.Size() == preparedActive_.Size();
+    for (int32_t i = 0; same && i < activeEntities_.Size(); i++) same = activeEntities_[i].Get() == preparedActive_[i];
+    if (!same) {
+        for (FrameList& frame : frameLists_) frame.built = false;
+    }
+    preparedActive_ = Array<Game::Entity*>();
+}
+
+template <class EntityAt>
+void EntityManager::FillFrameLists(int32_t count, EntityAt entityAt, uint64_t stamp) {
     for (FrameList& frame : frameLists_) {
         frame.properties.Clear();
         frame.slots.Clear();
     }
-    const int32_t count = activeEntities_.Size();
     // Room for a call per entity at once: a new level adds thousands of entities, and
     // growing step by step would copy each list several times into fresh memory. Room not
     // written is never touched.
@@ -334,8 +368,8 @@ void EntityManager::BuildFrameLists() {
     }
     for (int32_t i = 0; i < count; i++) {
         // The entities lie scattered over the heap: ask for the ones ahead early.
-        if (i + kPrefetchDistance < count) __builtin_prefetch(activeEntities_[i + kPrefetchDistance].Get());
-        Game::Entity* entity = activeEntities_[i].Get();
+        if (i + kPrefetchDistance < count) __builtin_prefetch(entityAt(i + kPrefetchDistance));
+        Game::Entity* entity = entityAt(i);
         if (!entity->IsActive()) continue;
         for (int32_t type = 0; type < NumFrameLists; type++) {
             const Array<RefPtr<Game::Property>>& list = entity->GetCallbacks(Game::Entity::CallbackType(type));
@@ -347,7 +381,7 @@ void EntityManager::BuildFrameLists() {
         }
     }
     for (FrameList& frame : frameLists_) {
-        frame.stamp = Game::Entity::GetSweepStamp();
+        frame.stamp = stamp;
         frame.built = true;
     }
 }
@@ -412,6 +446,7 @@ void EntityManager::OnBeginFrame() {
         newEntities_.Clear();
         newFront_ = 0;
         Game::Entity::EndSweep();
+        SettlePreparedFrameLists();
     }
     SweepActive(Game::Entity::BeginFrame);
     SweepActive(Game::Entity::MoveBefore);

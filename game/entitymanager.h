@@ -75,6 +75,11 @@ public:
     void HandleDelayedJobs();
     /// Removes every registered entity (level cleanup); queued jobs stay.
     void RemoveAllEntities();
+    /// Flattens the frame sweeps now for the active list as the next begin-frame pass will
+    /// leave it once the new entities have joined: a level load calls it, so the level's
+    /// first frame does not walk all its entities for them. That pass keeps the lists only
+    /// when the join left exactly that list and changed nothing else.
+    void PrepareFrameListsForJoin();
 
     // Lookups over the loaded instance rows (never the database).
     /// Entities of the rows whose attribute equals the value; rows without an entity are
@@ -141,6 +146,13 @@ private:
     /// Flattens the order of the four sweeps for the current lists, in one walk over the
     /// active entities (a change makes all four stale at once).
     void BuildFrameLists();
+    /// Fills the four lists from `count` entities in active-list order (entityAt(i) is the
+    /// one at index i) and marks them built for the sweep stamp given.
+    template <class EntityAt>
+    void FillFrameLists(int32_t count, EntityAt entityAt, uint64_t stamp);
+    /// After the join: keeps prepared lists when the active list is the one they were made
+    /// for, else marks them stale. Either way nothing stays prepared.
+    void SettlePreparedFrameLists();
     /// Calls the operation on every registered entity (removed entries skipped).
     void ForEachEntity(void (Game::Entity::*operation)());
     /// Erases the null entries left by removals.
@@ -159,6 +171,9 @@ private:
     mutable Array<RefPtr<Game::Entity>> activeEntities_;
     mutable Array<RefPtr<Game::Entity>> newEntities_;
     FrameList frameLists_[NumFrameLists];
+    /// The active list that prepared frame lists stand for until the join has checked it;
+    /// empty when none are waiting. Compared by address only, never followed.
+    Array<Game::Entity*> preparedActive_;
     /// Whether a removal left empty entries for the purge.
     bool hasRemovedEntries_ = false;
     // Removing all entities and activating the new ones both take entities from the front

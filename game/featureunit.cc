@@ -34,6 +34,8 @@ void FeatureUnit::ForEachManager(void (Game::Manager::*hook)()) {
 
 void FeatureUnit::OnLoad() { ForEachManager(&Game::Manager::OnLoad); }
 
+void FeatureUnit::OnAfterLoad() {}
+
 void FeatureUnit::OnStart() { ForEachManager(&Game::Manager::OnStart); }
 
 void FeatureUnit::OnSave() { ForEachManager(&Game::Manager::OnSave); }

@@ -21,6 +21,9 @@ class FeatureUnit : public Core::RefCounted {
     /// Deactivates and drops every manager, first to last, then clears the arguments.
     virtual void OnDeactivate();
     virtual void OnLoad();
+    /// Called when every unit's OnLoad has run: the level has asked for what it draws, and
+    /// a unit finishes loading it here, under the loading screen. The base does nothing.
+    virtual void OnAfterLoad();
     virtual void OnStart();
     virtual void OnSave();
     /// Every manager's OnSaveKeepingLevel.

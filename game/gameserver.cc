@@ -67,7 +67,10 @@ void GameServer::OnFrame() {
     ForEachUnit(&FeatureUnit::OnEndFrame, count);
 }
 
-void GameServer::Load() { ForEachUnit(&FeatureUnit::OnLoad, featureUnits_.Size()); }
+void GameServer::Load() {
+    ForEachUnit(&FeatureUnit::OnLoad, featureUnits_.Size());
+    ForEachUnit(&FeatureUnit::OnAfterLoad, featureUnits_.Size());
+}
 
 void GameServer::Save() { ForEachUnit(&FeatureUnit::OnSave, featureUnits_.Size()); }
 

@@ -35,7 +35,7 @@ public:
     virtual void Stop();
     /// The three passes over the units, with the unit count fixed before the first one.
     virtual void OnFrame();
-    /// Every unit's OnLoad (a level's entities exist).
+    /// Every unit's OnLoad (a level's entities exist), then every unit's OnAfterLoad.
     virtual void Load();
     /// Every unit's OnSave (the world is about to be written and the level left).
     virtual void Save();

@@ -7,6 +7,7 @@
 #include "platform/display/inputscript.h"
 #include "render/display/antialiasquality.h"
 #include "render/display/messages/savescreenshot.h"
+#include "render/resources/resourcemanager.h"
 
 #include <filesystem>
 #include <string>
@@ -49,6 +50,11 @@ void GraphicsFeatureUnit::OnDeactivate() {
     }
     debugTextRenderer_ = nullptr;
     FeatureUnit::OnDeactivate();
+}
+
+void GraphicsFeatureUnit::OnAfterLoad() {
+    FeatureUnit::OnAfterLoad();
+    if (Resources::ResourceManager::HasInstance()) Resources::ResourceManager::Instance()->FinishPendingLoads();
 }
 
 void GraphicsFeatureUnit::OnStart() {

@@ -22,6 +22,9 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+    /// Finishes the textures (and other resources) the level asked for while it loaded:
+    /// decoded and on the GPU before its first frame.
+    void OnAfterLoad() override;
     void OnStart() override;
     void OnBeginFrame() override;
     void OnFrame() override;

@@ -29,6 +29,8 @@ class D3D9Texture : public Base::TextureBase {
     void Unlock();
     /// The GPU texture (uploaded on first use); 0 without an image or a device.
     uint32_t GetGpuTexture();
+    /// Uploads the GPU copy now.
+    void PrepareForFirstUse() override { GetGpuTexture(); }
     const std::vector<uint8_t>& GetPixels() const { return pixels_; }
     void Unload() override;
     /// Changes with every change of the image (set up, copied, unlocked, resolved into,

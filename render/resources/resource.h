@@ -28,6 +28,9 @@ class Resource : public Core::RefCounted {
     virtual void Unload();
     /// Asks the saver; false without one.
     virtual bool Save();
+    /// Called once a load finished ahead of the first use (a level's load): does the work
+    /// the first use would do otherwise. The base has none.
+    virtual void PrepareForFirstUse() {}
 
     /// Detaches the current loader (OnRemoveFromResource), then attaches this one.
     void SetLoader(const RefPtr<ResourceLoader>& loader);

@@ -21,4 +21,6 @@ void ResourceLoader::OnLoadCancelled() { state_ = Resource::Cancelled; }
 
 bool ResourceLoader::OnPending() { return false; }
 
+void ResourceLoader::WaitForPending() {}
+
 }  // namespace Resources

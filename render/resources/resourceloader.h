@@ -25,6 +25,9 @@ class ResourceLoader : public Core::RefCounted {
     virtual void OnLoadCancelled();
     /// Called by the resource's Load while the load is pending; true when it completed.
     virtual bool OnPending();
+    /// Blocks until the next OnPending can complete the pending load. The base has nothing
+    /// to wait for.
+    virtual void WaitForPending();
 
     Resource::State GetState() const { return state_; }
     void SetState(Resource::State state) { state_ = state; }

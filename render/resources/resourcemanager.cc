@@ -34,6 +34,10 @@ void ResourceManager::Prepare() {
     for (auto& entry : mappers_) entry.second->OnPrepare();
 }
 
+void ResourceManager::FinishPendingLoads() {
+    for (auto& entry : mappers_) entry.second->OnFinishPendingLoads();
+}
+
 RefPtr<ManagedResource> ResourceManager::CreateManagedResource(const Rtti& resourceType, const String& id,
                                                                const RefPtr<ResourceLoader>& loader) {
     auto it = managed_.find(id);

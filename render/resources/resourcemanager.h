@@ -28,6 +28,10 @@ public:
     bool HasMapper(const Rtti& resourceType) const { return mappers_.count(&resourceType) != 0; }
     /// Once per frame: every mapper polls its pending loads.
     void Prepare();
+    /// Completes every pending load now (waiting for the files) and readies each loaded
+    /// resource for its first use: a level's load calls it so that its first frames find
+    /// what they draw ready. Loads requested later go on one poll per frame.
+    void FinishPendingLoads();
     /// The handle of the id with one more client, or a new one from the class's mapper.
     RefPtr<ManagedResource> CreateManagedResource(const Rtti& resourceType, const String& id,
                                                   const RefPtr<ResourceLoader>& loader = nullptr);

@@ -25,6 +25,8 @@ void ResourceMapper::OnDiscardManagedResource(const RefPtr<ManagedResource>&) {
 
 void ResourceMapper::OnPrepare() { Error("ResourceMapper::OnPrepare() called!"); }
 
+void ResourceMapper::OnFinishPendingLoads() {}
+
 void ResourceMapper::OnUpdate() { Error("ResourceMapper::OnUpdate() called!"); }
 
 int32_t ResourceMapper::GetNumPendingResources() const { Error("ResourceMapper::GetNumPendingResources() called!"); }

@@ -21,6 +21,9 @@ class ResourceMapper : public Core::RefCounted {
                                                             const RefPtr<ResourceLoader>& loader);
     virtual void OnDiscardManagedResource(const RefPtr<ManagedResource>& managedResource);
     virtual void OnPrepare();
+    /// Completes every pending load now, waiting for it where it must, and readies what
+    /// loaded for its first use. The base has no loads of its own and does nothing.
+    virtual void OnFinishPendingLoads();
     virtual void OnUpdate();
     virtual int32_t GetNumPendingResources() const;
 

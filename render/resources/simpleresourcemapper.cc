@@ -84,4 +84,16 @@ void SimpleResourceMapper::OnPrepare() {
     }
 }
 
+void SimpleResourceMapper::OnFinishPendingLoads() {
+    if (pending_.empty()) return;
+    const std::map<String, RefPtr<Resource>> finishing = pending_;
+    for (const auto& entry : finishing) {
+        if (entry.second->GetLoader()) entry.second->GetLoader()->WaitForPending();
+    }
+    OnPrepare();
+    for (const auto& entry : finishing) {
+        if (entry.second->GetState() == Resource::Loaded) entry.second->PrepareForFirstUse();
+    }
+}
+
 }  // namespace Resources

@@ -26,6 +26,9 @@ class SimpleResourceMapper : public ResourceMapper {
                                                     const RefPtr<ResourceLoader>& loader) override;
     void OnDiscardManagedResource(const RefPtr<ManagedResource>& managedResource) override;
     void OnPrepare() override;
+    /// Waits for each pending load's file, completes the load as OnPrepare would and
+    /// readies the loaded resource for its first use.
+    void OnFinishPendingLoads() override;
     void OnUpdate() override {}
     int32_t GetNumPendingResources() const override { return int32_t(pending_.size()); }
 

@@ -47,6 +47,10 @@ bool StreamResourceLoader::OnPending() {
     return ok;
 }
 
+void StreamResourceLoader::WaitForPending() {
+    if (readStreamMsg_ && IO::IoInterface::HasInstance()) IO::IoInterface::Instance()->Wait(readStreamMsg_.Get());
+}
+
 bool StreamResourceLoader::SetupResourceFromStream(const RefPtr<IO::Stream>&) {
     Error("Pure virtual method called: StreamResourceLoader::SetupResourceFromStream()!");
 }

@@ -16,6 +16,8 @@ class StreamResourceLoader : public ResourceLoader {
     bool OnLoadRequested() override;
     void OnLoadCancelled() override;
     bool OnPending() override;
+    /// Waits for the IO thread to finish the posted read.
+    void WaitForPending() override;
     /// Fills the resource from a closed stream (file or memory); subclasses override it.
     virtual bool SetupResourceFromStream(const RefPtr<IO::Stream>& stream);
 

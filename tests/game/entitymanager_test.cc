@@ -465,6 +465,47 @@ TEST_F(EntityManagerFixture, ActivationGoesInAttachOrderIncludingCallbackChanges
     EXPECT_TRUE(manager->GetNewEntities().IsEmpty());
 }
 
+// Sweep lists flattened ahead by a level load serve the first frame when the join goes as
+// they assume. An entity without properties removed by another's gain-activity callback
+// never joins, and its deactivation moves the sweep stamp on just as far as its join
+// would have: the lists are built again, so that a sweep resumed after a change in the
+// middle (by E) goes on with the entity that really follows (F).
+TEST_F(EntityManagerFixture, FrameListsPreparedByALoadServeOnlyTheJoinTheyAssumed) {
+    const std::vector<Entity::CallbackType> kinds = {Entity::GainActivity, Entity::BeginFrame, Entity::Render};
+    RefPtr<Entity> a = Make("A", kinds), b = Make("B", kinds);
+    for (const RefPtr<Entity>& entity : {a, b}) manager->AttachEntity(entity);
+    manager->PrepareFrameListsForJoin();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:gainactivity", "B:gainactivity", "A:beginframe", "B:beginframe",
+                                                 "A:render", "B:render"}));
+
+    journal.clear();
+    RefPtr<Entity> c = Make("C", kinds), d = Entity::Create(), e = Make("E", kinds), f = Make("F", kinds);
+    PropertyOf(c)->onGainActivity = [d](LogProperty*) { EntityManager::Instance()->RemoveEntity(d); };
+    PropertyOf(e)->onBeginFrame = [](LogProperty* self) {
+        self->GetEntity()->RegisterPropertyCallback(self, Entity::MoveBefore);
+    };
+    for (const RefPtr<Entity>& entity : {c, d, e, f}) manager->AttachEntity(entity);
+    manager->PrepareFrameListsForJoin();
+    Frame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"C:gainactivity", "E:gainactivity", "F:gainactivity", "A:beginframe",
+                                                 "B:beginframe", "C:beginframe", "E:beginframe", "E:done",
+                                                 "F:beginframe", "E:movebefore", "A:render", "B:render", "C:render",
+                                                 "E:render", "F:render"}));
+
+    // Without the focus no join comes, but the end-of-frame sweeps run: prepared lists
+    // are not theirs even when another change moved the stamp as far as the join would.
+    journal.clear();
+    RefPtr<Entity> g = Make("G", kinds);
+    manager->AttachEntity(g);
+    manager->PrepareFrameListsForJoin();
+    a->RegisterPropertyCallback(PropertyOf(a), Entity::MoveAfter);
+    EntityManagerTest::focusLost = true;
+    manager->OnEndFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"A:moveafter", "A:render", "B:render", "C:render", "E:render",
+                                                 "F:render"}));
+}
+
 // A level cleanup started by a callback in the middle of a sweep: the sweep runs no
 // callback of the removed entities afterwards.
 TEST_F(EntityManagerFixture, RemoveAllEntitiesDuringASweepEndsTheSweep) {
@@ -644,9 +685,13 @@ std::vector<std::string> RunChaos(uint32_t seed, bool plainWalk) {
                 pass(&EntityManager::OnLoad);
                 pass(&EntityManager::OnStart);
             }
-            // Changes between frames, outside any sweep, must not leave stale lists.
+            // Changes between frames, outside any sweep, must not leave stale lists, nor
+            // must sweep lists prepared for the next join (as a level load does) before or
+            // after such changes.
+            if (frame % 2 == 1) manager->PrepareFrameListsForJoin();
             world.Act("between");
             if (world.Roll(4) == 0) manager->AttachEntity(world.MakeEntity());
+            if (frame % 2 == 0) manager->PrepareFrameListsForJoin();
         }
         manager->OnDeactivate();
     }

@@ -287,6 +287,33 @@ TEST_F(ManagerTest, MissingTextureFailsAndPendingDiscardCancels) {
     manager->DiscardManagedResource(withPlaceholder.Get());
 }
 
+TEST_F(ManagerTest, FinishPendingLoadsCompletesTheRequestsMadeSoFar) {
+    ASSERT_TRUE(RenderTest::Convert("-size 20x20 xc:blue", temp.File("tex/blue.png")));
+    RefPtr<Resource> placeholder = CoreGraphics::Texture::Create();
+    mapper->SetPlaceholder(placeholder);
+    RefPtr<Resources::ManagedTexture> red = Create("root:tex/red.png");
+    RefPtr<Resources::ManagedTexture> missing = Create("root:tex/none.png");
+    ASSERT_EQ(manager->GetNumPendingResources(), 2);
+
+    // No frame runs in between: the call itself waits for the IO thread.
+    manager->FinishPendingLoads();
+    EXPECT_EQ(manager->GetNumPendingResources(), 0);
+    ASSERT_EQ(red->GetState(), Resource::Loaded);
+    EXPECT_EQ(red->GetTexture()->GetWidth(), 32);
+    EXPECT_EQ(missing->GetResource(), placeholder);
+
+    // A request made afterwards goes the lazy way: pending until frames poll it.
+    RefPtr<Resources::ManagedTexture> blue = Create("root:tex/blue.png");
+    EXPECT_EQ(mapper->GetNumPendingResources(), 1);
+    EXPECT_FALSE(blue->GetResource().IsValid());
+    PrepareUntilIdle();
+    EXPECT_EQ(blue->GetState(), Resource::Loaded);
+
+    // Nothing pending: nothing to do.
+    manager->FinishPendingLoads();
+    for (const auto& handle : {red, missing, blue}) manager->DiscardManagedResource(handle.Get());
+}
+
 TEST_F(ManagerTest, SynchronousMapperSetsTheResourceAtOnce) {
     mapper->SetAsyncEnabled(false);
     RefPtr<Resources::ManagedTexture> handle = Create("root:tex/red.png");

@@ -19,12 +19,12 @@ int32_t AttrColumn::CellColumn(const Entity* entity) {
     return row >= 0 && row < entity->GetValueTable()->GetNumRows() ? column : -1;
 }
 
-bool AttrColumn::GetBool(const Entity* entity) {
+bool AttrColumn::GetBoolLookingUp(const Entity* entity) {
     const int32_t column = CellColumn(entity);
     return column != -1 ? entity->GetValueTable()->GetBool(column, entity->GetRow()) : entity->GetBool(id_);
 }
 
-const ::Guid& AttrColumn::GetGuid(const Entity* entity) {
+const ::Guid& AttrColumn::GetGuidLookingUp(const Entity* entity) {
     const int32_t column = CellColumn(entity);
     return column != -1 ? entity->GetValueTable()->GetGuid(column, entity->GetRow()) : entity->GetGuid(id_);
 }
@@ -38,7 +38,7 @@ void AttrColumn::WriteBool(Entity* entity, int32_t column, bool value) {
     }
 }
 
-void AttrColumn::SetBool(Entity* entity, bool value) {
+void AttrColumn::SetBoolLookingUp(Entity* entity, bool value) {
     const int32_t column = Column(entity);
     if (column != -1) {
         WriteBool(entity, column, value);
@@ -47,7 +47,7 @@ void AttrColumn::SetBool(Entity* entity, bool value) {
     }
 }
 
-void AttrColumn::SetBoolIfPresent(Entity* entity, bool value) {
+void AttrColumn::SetBoolIfPresentLookingUp(Entity* entity, bool value) {
     const int32_t column = Column(entity);
     if (column != -1) WriteBool(entity, column, value);
 }

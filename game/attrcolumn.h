@@ -28,12 +28,32 @@ public:
     bool Has(const Entity* entity) { return Column(entity) != -1; }
     /// The cell on the entity's row; without a column or a valid row, Entity's getter and
     /// setter answer (with their warnings).
-    bool GetBool(const Entity* entity);
-    const ::Guid& GetGuid(const Entity* entity);
-    void SetBool(Entity* entity, bool value);
+    bool GetBool(const Entity* entity) {
+        const Db::ValueTable* table = KeptCellTable(entity);
+        return table != nullptr ? table->GetBool(column_, entity->GetRow()) : GetBoolLookingUp(entity);
+    }
+    const ::Guid& GetGuid(const Entity* entity) {
+        const Db::ValueTable* table = KeptCellTable(entity);
+        return table != nullptr ? table->GetGuid(column_, entity->GetRow()) : GetGuidLookingUp(entity);
+    }
+    /// Inline while the kept column holds and the row lies inside the table: an entity's
+    /// flag is written for every enable or visibility message.
+    void SetBool(Entity* entity, bool value) {
+        if (Db::ValueTable* table = KeptCellTable(entity)) {
+            table->SetBool(column_, entity->GetRow(), value);
+        } else {
+            SetBoolLookingUp(entity, value);
+        }
+    }
     /// SetBool when the entity's table has the column (Has, then SetBool, with one look-up);
     /// nothing otherwise.
-    void SetBoolIfPresent(Entity* entity, bool value);
+    void SetBoolIfPresent(Entity* entity, bool value) {
+        if (Db::ValueTable* table = KeptCellTable(entity)) {
+            table->SetBool(column_, entity->GetRow(), value);
+        } else {
+            SetBoolIfPresentLookingUp(entity, value);
+        }
+    }
 
 private:
     /// Column's look-up in the table when the kept answer may not hold.
@@ -43,6 +63,18 @@ private:
     /// Writes the cell of a found column, or through Entity (with its warning) when the
     /// entity's row lies outside the table.
     void WriteBool(Entity* entity, int32_t column, bool value);
+    /// The entity's table when the kept column is its column and the entity's row lies
+    /// inside it; null when the column must be looked up or the row is outside.
+    Db::ValueTable* KeptCellTable(const Entity* entity) const {
+        Db::ValueTable* table = entity->GetValueTable().Get();
+        if (table == nullptr || column_ == -1 || table->GetSerial() != serial_) return nullptr;
+        const int32_t row = entity->GetRow();
+        return row >= 0 && row < table->GetNumRows() ? table : nullptr;
+    }
+    bool GetBoolLookingUp(const Entity* entity);
+    const ::Guid& GetGuidLookingUp(const Entity* entity);
+    void SetBoolLookingUp(Entity* entity, bool value);
+    void SetBoolIfPresentLookingUp(Entity* entity, bool value);
 
     Attr::AttrId id_;
     uint64_t serial_ = 0;

@@ -1,11 +1,12 @@
 // GameTimeSource: the game's clock, a time source reached through its per-thread singleton
-// entry. Its saved row is keyed by its class name, "GameTimeSource".
+// entry. Its saved row is keyed by its class name, "GameTimeSource". Final: the frame's
+// time update through Instance() is a direct, inlined call.
 #pragma once
 
 #include "foundation/core/singleton.h"
 #include "game/win32timesource.h"
 
-class GameTimeSource : public Win32TimeSource {
+class GameTimeSource final : public Win32TimeSource {
     VANTRIS_DECLARE_CLASS(GameTimeSource)
     VANTRIS_DECLARE_SINGLETON(GameTimeSource)
 

@@ -51,13 +51,3 @@ void Win32TimeSource::Continue() {
 }
 
 void Win32TimeSource::SetFactor(float factor) { factor_ = factor; }
-
-void Win32TimeSource::UpdateTime(double seconds, int32_t frameId) {
-    // The frame time follows every frame, paused or not; readers see 0 while paused.
-    frameTime_ = seconds;
-    if (pauseCount_ > 0) {
-        return;
-    }
-    time_ += seconds * factor_;
-    frameId_ = frameId;
-}

@@ -33,7 +33,14 @@ class Win32TimeSource : public Core::RefCounted {
     virtual void Continue();
     virtual void SetFactor(float factor);
     /// One frame of `seconds`; the time advances only while the source is not paused.
-    virtual void UpdateTime(double seconds, int32_t frameId);
+    /// Inline: called every frame (a final source's callers skip the virtual call).
+    virtual void UpdateTime(double seconds, int32_t frameId) {
+        // The frame time follows every frame, paused or not; readers see 0 while paused.
+        frameTime_ = seconds;
+        if (pauseCount_ > 0) return;
+        time_ += seconds * factor_;
+        frameId_ = frameId;
+    }
 
     /// 0 while paused, else the last frame's duration in seconds.
     double GetFrameTime() const { return pauseCount_ > 0 ? 0.0 : frameTime_; }

@@ -46,6 +46,22 @@ T* ReuseAs(RefPtr<Messaging::Message>& kept) {
     return static_cast<T*>(kept.Get());
 }
 
+/// The first tile's number while none is turned over: assigned, a copy of the whole local
+/// text, with no length to measure.
+const String NoTile;
+
+/// Whether two tile numbers (a character or two) are equal, compared in place.
+bool SameNumber(const String& a, const String& b) {
+    const int32_t length = a.Length();
+    if (length != b.Length()) return false;
+    const char* x = a.AsCharPtr();
+    const char* y = b.AsCharPtr();
+    for (int32_t i = 0; i < length; i++) {
+        if (x[i] != y[i]) return false;
+    }
+    return true;
+}
+
 String ConfiguredEffect(const char* key, const char* fallback) {
     auto* config = dynamic_cast<ConfigManagerBase*>(Script::Partners::FindManager("ConfigManager"));
     if (config != nullptr && config->HasAttr("mahjong", key)) return config->GetString("mahjong", key);
@@ -75,6 +91,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);
     tiles.Clear();
     tileKeys.Clear();
+    for (uint8_t& slot : keySlots) slot = 0;
     tileInfo.Clear();
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
     for (int32_t i = 0; i < listed.Size(); i++) {
@@ -86,6 +103,8 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
         }
         tiles.Append(listed[i]);
         tileKeys.Append(KeyOf(listed[i]));
+        uint8_t& slot = keySlots[KeySlotOf(tileKeys.Back())];
+        if (slot == 0 && tileKeys.Size() < 256) slot = uint8_t(tileKeys.Size());
     }
 }
 
@@ -188,8 +207,17 @@ Mahjong::GuidKey Mahjong::KeyOf(const Guid& guid) {
     return key;
 }
 
+int32_t Mahjong::KeySlotOf(const GuidKey& key) {
+    return int32_t(((key.half[0] ^ key.half[1]) * 0x9E3779B97F4A7C15ull) >> (64 - KeySlotBits));
+}
+
 int32_t Mahjong::TileIndex(const Guid& guid) const {
     const GuidKey key = KeyOf(guid);
+    // The tile that owns the key's slot; any other key of the slot is looked for in order.
+    const int32_t slotted = int32_t(keySlots[KeySlotOf(key)]) - 1;
+    if (slotted >= 0 && tileKeys[slotted].half[0] == key.half[0] && tileKeys[slotted].half[1] == key.half[1]) {
+        return slotted;
+    }
     for (int32_t i = 0; i < tileKeys.Size(); i++) {
         if (tileKeys[i].half[0] == key.half[0] && tileKeys[i].half[1] == key.half[1]) return i;
     }
@@ -310,7 +338,7 @@ void Mahjong::OnTileClicked(int32_t index) {
     TileInfo* tile = TileAt(index);
     if (tile == nullptr) return;
     const String& number = tile->number;
-    if (number == firstTile) return;
+    if (SameNumber(number, firstTile)) return;
     if (firstTile.IsEmpty()) {
         firstTile = number;
         firstPartner = tile->partner;
@@ -325,7 +353,7 @@ void Mahjong::OnTileClicked(int32_t index) {
     ShowPictogram(*tile, true);
     EnableTile(*tile, false);
     // The pairs are symmetric: the first tile's partner is the second one or none is.
-    const bool match = !firstPartner.IsEmpty() && firstPartner == secondTile;
+    const bool match = !firstPartner.IsEmpty() && SameNumber(firstPartner, secondTile);
     ShowClickEffect(*tile);
     if (match) {
         matchPending = true;
@@ -339,7 +367,7 @@ void Mahjong::OnTileClicked(int32_t index) {
 
 Mahjong::TileInfo* Mahjong::TurnedTile(int32_t index, const String& number) {
     TileInfo* tile = TileAt(index);
-    return tile != nullptr && tile->number == number ? tile : nullptr;
+    return tile != nullptr && SameNumber(tile->number, number) ? tile : nullptr;
 }
 
 void Mahjong::RevertPair() {
@@ -355,7 +383,7 @@ void Mahjong::RevertPair() {
         }
     }
     RemoveClickEffect();
-    firstTile.Set("", 0);
+    firstTile = NoTile;
     firstIndex = -1;
 }
 
@@ -369,7 +397,7 @@ void Mahjong::CommitPair() {
         }
     }
     RemoveClickEffect();
-    firstTile.Set("", 0);
+    firstTile = NoTile;
     firstIndex = -1;
     pairsFound++;
     if (pairsFound >= PairsToWin) Finish();

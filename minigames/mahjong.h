@@ -136,6 +136,11 @@ private:
     };
     Array<GuidKey> tileKeys;
     static GuidKey KeyOf(const Guid& guid);
+    /// A tile's index by a hash of its key: 1 + the index of the first tile of that hash,
+    /// 0 for none. A tile whose slot another tile took is found by the scan of `tileKeys`.
+    static constexpr int32_t KeySlotBits = 6;
+    uint8_t keySlots[1 << KeySlotBits] = {};
+    static int32_t KeySlotOf(const GuidKey& key);
     /// The index in `tiles` of the clicked entity, -1 for none.
     int32_t TileIndex(const Guid& guid) const;
     String firstTile;

@@ -31,12 +31,15 @@ public:
     bool IsDerivedFrom(const String& name) const;
     bool IsDerivedFrom(FourCC code) const;
 
-    /// One instance's worth of memory from the Object Heap.
+    /// One instance's worth of memory from the Object Heap: the block of the class's
+    /// latest instance freed on this thread when there is one kept.
     void* AllocObject() const;
     /// As AllocObject, but never smaller than `requested` bytes. Guards against a class
     /// that inherits the allocation operator without its own record, and against an
     /// allocation made before the record's static constructor has run.
     void* AllocObject(size_t requested) const;
+    /// Keeps the block for the class's next instance on this thread (one per class), or
+    /// returns it to the Object Heap.
     void FreeObject(void* block) const;
 
     const String& GetName() const { return name_; }

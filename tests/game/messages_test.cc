@@ -210,6 +210,10 @@ TEST(GameMessagesTest, ReleasingAMessageFreesItsLongTexts) {
         {
             const char* longText = "00000000-0000-0000-0000-000000000001;00000000-0000-0000-0000-000000000002";
             Q2DGameFeature::PartsCollected::Create()->guids = longText;  // whatever is set up once
+            // A released instance's block is kept for the class's next one: one released
+            // before counting, so the block is held alike before and after.
+            RefPtr<Q2DGameFeature::PartsCollected> released = Q2DGameFeature::PartsCollected::Create();
+            released = nullptr;
             const size_t before = BytesAllocated();
             RefPtr<Q2DGameFeature::PartsCollected> parts = Q2DGameFeature::PartsCollected::Create();
             parts->guids = longText;

@@ -128,6 +128,34 @@ TEST_F(RefCountedTest, ClassWithoutItsOwnRecordGetsItsFullSize) {
     EXPECT_EQ(object->payload[sizeof(object->payload) - 1], 'x');
 }
 
+TEST_F(RefCountedTest, AReleasedInstancesBlockServesTheClassesNextInstance) {
+    // Made and dropped again and again (as messages are): the heap is not asked each time.
+    const void* first = Sample::Derived::Create();
+    delete static_cast<const Sample::Derived*>(first);
+    RefPtr<Sample::Derived> second = Sample::Derived::Create();
+    EXPECT_EQ(static_cast<const void*>(second.Get()), first);
+    EXPECT_EQ(second->extra, 9);  // constructed anew in the kept block
+    // A second instance while the first lives gets a block of its own.
+    RefPtr<Sample::Derived> third = Sample::Derived::Create();
+    EXPECT_NE(third.Get(), second.Get());
+}
+
+TEST_F(RefCountedTest, AKeptBlockNeverServesALargerClassWithoutItsOwnRecord) {
+    const void* kept = Sample::Counted::Create();
+    delete static_cast<const Sample::Counted*>(kept);
+    // The subclass allocates through Counted's record with its own, larger size.
+    RefPtr<Sample::Counted> large = new Sample::Unregistered;
+    EXPECT_NE(static_cast<const void*>(large.Get()), kept);
+    static_cast<Sample::Unregistered*>(large.Get())->payload[255] = 'x';
+    // Its block, freed through Counted's record, is large enough for a Counted.
+    const void* largeBlock = large.Get();
+    large = nullptr;
+    RefPtr<Sample::Counted> next = Sample::Counted::Create();
+    RefPtr<Sample::Counted> another = Sample::Counted::Create();
+    EXPECT_TRUE(next.Get() == kept || next.Get() == largeBlock);
+    EXPECT_EQ(another->value, 7);
+}
+
 TEST_F(RefCountedTest, ConcurrentReferencesDestroyExactlyOnce) {
     for (int round = 0; round < 20; round++) {
         Sample::destroyed = 0;

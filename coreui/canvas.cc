@@ -118,10 +118,6 @@ void Canvas::RebuildHitBounds() {
     boundsState_ = BoundsExact;
 }
 
-bool Canvas::InsideKeptBounds(const float2& p) const {
-    return hitArea_ == HitAnywhere || (hitArea_ == HitInBounds && hitBounds_.inside(p.x(), p.y()));
-}
-
 int32_t Canvas::GetKeptHitBounds(FloatRect& bounds, bool& exact) {
     if (boundsState_ == BoundsInvalid) RebuildHitBounds();
     bounds = hitBounds_;
@@ -147,7 +143,9 @@ void Canvas::OnHitAreaChanged(Element* child, bool grows) {
     UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
 }
 
-void Canvas::TakeMovedArea(const FloatRect& area) {
+void Canvas::TakeMovedArea(FloatRect area) {
+    // (By value: the caller's union arrives in registers, not through memory it has just
+    // written field by field.)
     // Under another element the root keeps the bounds: tell it this whole tree may have grown.
     if (parent_ != nullptr) {
         NoteHitChange(true);

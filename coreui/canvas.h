@@ -44,7 +44,7 @@ class Canvas : public Element {
     void OnHitAreaChanged(Element* child, bool grows) override;
     /// Told once after elements under it moved untold (MoveUntold): `area` (normalised) holds
     /// where they can be hit now.
-    void TakeMovedArea(const FloatRect& area);
+    void TakeMovedArea(FloatRect area);
     /// A canvas placed under another element no longer keeps bounds of its own.
     void SetParent(const RefPtr<Element>& parent) override;
     /// Moves the whole tree.
@@ -57,6 +57,13 @@ class Canvas : public Element {
     /// they are exact (no larger than the union of the children's). Rebuilt when needed.
     int32_t GetKeptHitBounds(FloatRect& bounds, bool& exact);
 
+    /// False only where HitTest is sure to answer false: outside the kept bounds of a root
+    /// canvas. Inline, so that a window passes over a point far from its elements without
+    /// calling its canvas.
+    bool MayHit(const float2& point) const {
+        return parent_ != nullptr || boundsState_ == BoundsInvalid || InsideKeptBounds(point);
+    }
+
     /// One hook at most (null: none); not owned, the owner takes it away before it goes.
     void SetUpdateHook(UpdateHook* hook) { updateHook_ = hook; }
     UpdateHook* GetUpdateHook() const { return updateHook_; }
@@ -66,7 +73,9 @@ private:
     /// The union of the children's hit bounds into `bounds`.
     int32_t UniteChildBounds(FloatRect& bounds) const;
     void RebuildHitBounds();
-    bool InsideKeptBounds(const float2& point) const;
+    bool InsideKeptBounds(const float2& point) const {
+        return hitArea_ == HitAnywhere || (hitArea_ == HitInBounds && hitBounds_.inside(point.x(), point.y()));
+    }
 
     FloatRect hitBounds_;
     int32_t hitArea_ = NoHit;

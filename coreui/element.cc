@@ -61,22 +61,22 @@ Element::Element()
       enabled_(true),
       registered_(false),
       laidOut_(false),
+      pressed_(false),
+      hovered_(false),
+      ignoreInput_(false),
+      layoutDirty_(true),
+      attached_(false),
       renderId_(0),
       parent_(nullptr),
       window_(nullptr),
-      angle_(0.0f),
       colour_(0.0f, 0.0f, 0.0f, 1.0f),
+      angle_(0.0f),
       uv_(0.0f, 0.0f, 1.0f, 1.0f),
       blinking_(false),
       blinkTime_(0.0f),
       blinkColor_(0.0f, 0.0f, 0.0f, 1.0f),
       fadeInTime_(0.0),
-      fadeOutTime_(0.0),
-      pressed_(false),
-      hovered_(false),
-      ignoreInput_(false),
-      layoutDirty_(true),
-      attached_(false) {
+      fadeOutTime_(0.0) {
     for (int32_t i = 0; i < 4; i++) {
         cornerOffsets_[i] = float2(0.0f, 0.0f);
         vertices_[i] = point(0.0f, 0.0f, 0.0f);
@@ -141,7 +141,7 @@ void Element::SetSizeNormalised(const float2& s) {
 float2 Element::GetSizeNormalised() const { return float2(rect_.width(), rect_.height()); }
 
 void Element::SetPositionBase(const float2& pixels) {
-    if (MoveRectCentre(rect_, float2(pixels.x() / ScreenWidth, pixels.y() / ScreenHeight))) {
+    if (MoveRectCentre(rect_, float2(NormalisedX(pixels.x()), NormalisedY(pixels.y())))) {
         layoutDirty_ = true;
         NoteHitChange(true);
     }
@@ -435,7 +435,7 @@ void Element::Update() {
 // ---- Events -----------------------------------------------------------------------------
 
 void Element::PostEvent(int32_t type, int32_t button) {
-    if (window_ == nullptr || !window_->HasDispatcher()) return;
+    if (window_ == nullptr || !window_->TakesEvent(type)) return;
     // A receiver that makes this element post again gets an event of its own: the one in
     // flight stays as its receivers were given it.
     if (postingEvent_) {

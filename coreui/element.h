@@ -13,6 +13,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "coreui/uianimator.h"
 #include "foundation/core/ptr.h"
@@ -63,11 +66,12 @@ class Element : public Core::RefCounted {
     virtual void SetColor(const float4& colour);
     /// The base SetColor, without the virtual call (for owners that know the class).
     void SetColorBase(const float4& colour) {
-        if (colour.x() != colour_.x() || colour.y() != colour_.y() || colour.z() != colour_.z() ||
-            colour.w() != colour_.w()) {
-            colour_ = colour;
-            dirty = true;
-        }
+        // Without branches: a bar sets the colours of a row fading in and of the row before
+        // it, changed for some pictures and not for others.
+        const bool changed = (colour.x() != colour_.x()) | (colour.y() != colour_.y()) |
+                             (colour.z() != colour_.z()) | (colour.w() != colour_.w());
+        colour_ = colour;
+        dirty = dirty | changed;
     }
     /// Called after the element and its subtree were built from a layout.
     virtual void OnCreated();
@@ -214,11 +218,33 @@ class Element : public Core::RefCounted {
     }
     /// The same, giving the element's rectangle after the move in `moved`.
     bool MoveUntold(const float2& pixels, FloatRect& moved) {
+        return MoveUntoldNormalised(NormalisedX(pixels.x()), NormalisedY(pixels.y()), moved);
+    }
+    /// Virtual-screen pixels to normalised units, as SetPosition converts the centre.
+    static float NormalisedX(float pixels) { return pixels / 1024.0f; }
+    static float NormalisedY(float pixels) { return pixels / 768.0f; }
+    /// MoveUntold to the centre (`cx`, `cy`) given normalised (NormalisedX and NormalisedY of
+    /// the pixels): for an owner that keeps the conversions it made before.
+    bool MoveUntoldNormalised(float cx, float cy, FloatRect& moved) {
         // Inline: an owner moving many pictures at once calls it per picture and frame. The
         // same arithmetic as the base SetPosition, so both land on the same rectangle.
         dirty = true;
-        const float cx = pixels.x() / 1024.0f;
-        const float cy = pixels.y() / 768.0f;
+#if defined(__SSE2__)
+        // The four edges at once, each lane with the scalar operations below (same results).
+        static_assert(sizeof(FloatRect) == 4 * sizeof(float));
+        const __m128 rect = _mm_loadu_ps(reinterpret_cast<const float*>(&rect_));
+        // [right - left, bottom - top, 0, 0] halved, then [hw, hh, hw, hh].
+        __m128 half = _mm_mul_ps(_mm_sub_ps(_mm_movehl_ps(rect, rect), rect), _mm_set1_ps(0.5f));
+        half = _mm_movelh_ps(half, half);
+        const __m128 centre = _mm_setr_ps(cx, cy, cx, cy);
+        const __m128 edges =
+            _mm_shuffle_ps(_mm_sub_ps(centre, half), _mm_add_ps(centre, half), _MM_SHUFFLE(3, 2, 1, 0));
+        _mm_storeu_ps(reinterpret_cast<float*>(&moved), edges);
+        // Bit for bit, as SetPosition compares.
+        const __m128i same = _mm_cmpeq_epi32(_mm_castps_si128(edges), _mm_castps_si128(rect));
+        if (_mm_movemask_epi8(same) == 0xFFFF) return false;
+        _mm_storeu_ps(reinterpret_cast<float*>(&rect_), edges);
+#else
         const float hw = rect_.width() * 0.5f;
         const float hh = rect_.height() * 0.5f;
         moved = FloatRect(cx - hw, cy - hh, cx + hw, cy + hh);
@@ -229,6 +255,7 @@ class Element : public Core::RefCounted {
                                  (std::bit_cast<uint32_t>(moved.bottom) ^ std::bit_cast<uint32_t>(rect_.bottom));
         if (differs == 0) return false;
         rect_ = moved;
+#endif
         layoutDirty_ = true;
         return true;
     }
@@ -289,9 +316,10 @@ class Element : public Core::RefCounted {
     matrix44 ComputeTransform() const;
 
     // ---- Fields the library, element classes and screens set directly ------------------
+    // (What a move, a hit test or a scroll of many elements reads and writes lies in the
+    // object's first two cache lines, from `drawOrder` to `colour_`.)
     int32_t drawOrder;              // -1: derived from the tree
     RefPtr<UIAnimator> animator;    // the running animation, dropped when it ends
-    String texture;                 // empty: the window's texture
     bool draggable;                 // a left press puts the element on the cursor
     bool updateWhileHidden;         // Update runs while the element is hidden
     bool dirty;                     // the record must be rebuilt
@@ -302,8 +330,9 @@ protected:
     /// that keeps its shape, a tree whose children decide); a canvas asks hidden children
     /// only when it is set.
     void SetHitsWhileHidden(bool hits) { hitsWhileHidden_ = hits; }
-    /// Hands a UIEvent of the type and button to the window (nothing without a window or
-    /// without a dispatcher there, so hovering allocates nothing when no one listens).
+    /// Hands a UIEvent of the type and button to the window (nothing without a window, or
+    /// when its dispatcher does not take the type, so hovering allocates nothing when no
+    /// one listens).
     void PostEvent(int32_t type, int32_t button);
     /// The base behaviour of SetPosition, without the virtual call.
     void SetPositionBase(const float2& pixels);
@@ -315,37 +344,42 @@ protected:
     /// The base HitBounds, without the virtual call.
     int32_t OwnHitBounds(FloatRect& bounds) const;
 
-    String id_;
     bool visible_;
     bool enabled_;
     bool registered_;
     bool laidOut_;
-    int32_t renderId_;
-    // Back links; not owning (the parent owns its children, the window its canvas), so a
-    // tree that is dropped without being unregistered is freed all the same.
-    Element* parent_;
-    Window* window_;
-    RefPtr<Element> neighbours_[4];
-    Array<RefPtr<Element>> children_;
-    float2 cornerOffsets_[4];
-    point vertices_[4];
-    float angle_;
-    float4 colour_;
-    float4 uv_;
-    FloatRect rect_;
-    bool blinking_;
-    float blinkTime_;
-    float4 blinkColor_;
-    double fadeInTime_;
-    double fadeOutTime_;
     bool pressed_;
     bool hovered_;
     bool ignoreInput_;
     bool hitsWhileHidden_ = false;
     bool layoutDirty_;
     bool attached_;
+    bool postingEvent_ = false;  // postedEvent_ is being dispatched
+    int32_t renderId_;
+    FloatRect rect_;
+    // Back links; not owning (the parent owns its children, the window its canvas), so a
+    // tree that is dropped without being unregistered is freed all the same.
+    Element* parent_;
+    Window* window_;
+    float4 colour_;
+
+public:
+    String texture;  // empty: the window's texture (set directly, as the fields above)
+
+protected:
+    String id_;
+    RefPtr<Element> neighbours_[4];
+    Array<RefPtr<Element>> children_;
+    float2 cornerOffsets_[4];
+    point vertices_[4];
+    float angle_;
+    float4 uv_;
+    bool blinking_;
+    float blinkTime_;
+    float4 blinkColor_;
+    double fadeInTime_;
+    double fadeOutTime_;
     RefPtr<UIEvent> postedEvent_;  // PostEvent's event, sent again while no receiver keeps it
-    bool postingEvent_ = false;    // postedEvent_ is being dispatched
 
     friend class Window;
     friend class Canvas;

@@ -28,6 +28,9 @@ class UIEvent : public Messaging::Message {
     static constexpr int32_t MiddleButton = 2;
     static constexpr int32_t NoButton = 4;
     static constexpr int32_t NoKey = 137;
+    /// A set of event types, one bit per type (types are below 32).
+    static constexpr uint32_t TypeBit(int32_t type) { return type >= 0 && type < 32 ? 1u << type : 0u; }
+    static constexpr uint32_t AllTypes = ~0u;
 
     UIEvent();
     ~UIEvent() override;

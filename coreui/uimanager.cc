@@ -355,7 +355,7 @@ int32_t UIManager::TopWindowIndex(const float2& point) const {
     for (int32_t i = attachedWindows_.Size() - 1; i >= 0; i--) {
         const Window* window = attachedWindows_[i].Get();
         if (window == nullptr || (top != nullptr && window->GetDrawBase() <= top->GetDrawBase())) continue;
-        if (!attachedWindows_[i]->HitTest(point)) continue;
+        if (!window->MayHit(point) || !attachedWindows_[i]->HitTest(point)) continue;
         top = window;
         index = i;
     }

@@ -118,7 +118,7 @@ void Window::DebugRender() {
 }
 
 bool Window::HitTest(const float2& point) {
-    if (!attached_ || hidden_ || !canvas_.IsValid()) return false;
+    if (!MayHit(point)) return false;
     return canvas_->HitTest(point);
 }
 

@@ -46,6 +46,12 @@ class Window : public Core::RefCounted {
     virtual void DebugRender();
     /// Normalised point; false when not attached or hidden.
     virtual bool HitTest(const float2& point);
+    /// False only where HitTest is sure to answer false: not attached, hidden, without a
+    /// canvas or outside the canvas's kept bounds (a class that overrides HitTest keeps to
+    /// it). Inline, so that the UI manager passes over windows far from the mouse cheaply.
+    bool MayHit(const float2& point) const {
+        return attached_ && !hidden_ && canvas_.IsValid() && canvas_->MayHit(point);
+    }
     virtual void CollectHits(const float2& point, Array<RefPtr<Element>>& hits);
     virtual RefPtr<Element> ChildAt(const float2& point);
     /// Lays the canvas's children out around it and moves the tree to the anchor.
@@ -58,8 +64,16 @@ class Window : public Core::RefCounted {
     /// Hands the event to the dispatcher; dropped when there is none.
     void SendEvent(const RefPtr<UIEvent>& event);
     bool HasDispatcher() const { return dispatcher_.IsValid(); }
-    void SetDispatcher(const RefPtr<Messaging::Dispatcher>& dispatcher) { dispatcher_ = dispatcher; }
+    /// `eventTypes`: the UIEvent types (UIEvent::TypeBit) the dispatcher's receivers act on;
+    /// the elements post no others (a bar that reacts to presses only is spared the two
+    /// hover events of every frame the mouse spends over it).
+    void SetDispatcher(const RefPtr<Messaging::Dispatcher>& dispatcher, uint32_t eventTypes = UIEvent::AllTypes) {
+        dispatcher_ = dispatcher;
+        eventTypes_ = eventTypes;
+    }
     const RefPtr<Messaging::Dispatcher>& GetDispatcher() const { return dispatcher_; }
+    /// Whether an event of the type reaches a receiver that acts on it.
+    bool TakesEvent(int32_t type) const { return dispatcher_.IsValid() && (eventTypes_ & UIEvent::TypeBit(type)) != 0; }
 
     /// Attached and hidden.
     bool IsHidden() const { return attached_ && hidden_; }
@@ -106,6 +120,7 @@ private:
     String layoutName_;
     RefPtr<Canvas> canvas_;
     RefPtr<Messaging::Dispatcher> dispatcher_;
+    uint32_t eventTypes_ = UIEvent::AllTypes;
     int32_t xAlign_;
     int32_t yAlign_;
     int32_t drawBase_;

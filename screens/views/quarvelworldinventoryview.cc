@@ -1,6 +1,7 @@
 #include "screens/views/quarvelworldinventoryview.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "coreui/canvas.h"
@@ -183,6 +184,10 @@ void QuarvelWorldInventoryView::HandleMessage(const RefPtr<Messaging::Message>& 
     } else {
         Game::Manager::HandleMessage(msg);
     }
+}
+
+uint32_t QuarvelWorldInventoryView::TakenEventTypes() const {
+    return CoreUI::UIEvent::TypeBit(CoreUI::UIEvent::ButtonDown);
 }
 
 // --- adding and landing -------------------------------------------------------------------
@@ -418,13 +423,20 @@ bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
     return !slot.item || (slot.item->atRest && !slot.item->IsDropPending());
 }
 
-void QuarvelWorldInventoryView::DeferMove(InventorySlot& slot, int32_t rowDelta) {
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::DeferMove(InventorySlot& slot, int32_t rowDelta) {
     const float2 base = RestingPlace(slot);
     // Its move (if still running) would not show: the picture is hidden until it takes its
     // noted place.
     if (slot.moving) {
         slot.moving = false;
-        if (slot.fading) slot.element->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
+        if (slot.fading) {
+            const float4 opaque(1.0f, 1.0f, 1.0f, 1.0f);
+            if (slot.movesUntold) {
+                slot.element->SetColorBase(opaque);
+            } else {
+                slot.element->SetColor(opaque);
+            }
+        }
     }
     slot.place = float2(base.x(), base.y() + ScrollStep * float(rowDelta));
     slot.placePending = true;
@@ -465,20 +477,30 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
         end = to + 1 < slotAtOrder_.Size() ? to + 1 : slotAtOrder_.Size();
     }
     bool noted = true;
+    const int32_t first = 2 * scrollRows_;
     for (; k < end; k++) {
+        // In the partial pass k is the bar index, whose slot is in view exactly when k is.
         const int32_t i = partial ? slotAtOrder_[k] : k;
-        if (i != -1 && ScrollSlot(slots_[i], pass)) noted = false;
+        if (i == -1) continue;
+        InventorySlot& slot = slots_[i];
+        const bool shown = partial ? uint32_t(k - first) < uint32_t(VisibleItems) : InView(slot);
+        if (ScrollSlot(slot, shown, pass)) noted = false;
     }
     outOfViewNoted_ = noted;
-    if (pass.moved.any) moved_.Take(pass.moved.rect);
-    TellMoves();
+    TellMoves(pass.moved);
 }
 
-[[gnu::always_inline]] inline bool QuarvelWorldInventoryView::ScrollSlot(InventorySlot& slot, ScrollPass& pass) {
-    const bool shown = InView(slot);
+[[gnu::always_inline]] inline bool QuarvelWorldInventoryView::ScrollSlot(InventorySlot& slot, bool shown,
+                                                                         ScrollPass& pass) {
+    CoreUI::Element* element = slot.element.Get();
+    // Most often: a picture in view before and after the scroll.
+    if (shown && slot.movesUntold && pass.untold && !slot.placePending && element->GetVisibleFlag() &&
+        !element->animator.IsValid()) {
+        MoveShownSlot(slot, pass);
+        return false;
+    }
     // Out of view since an earlier scroll and still (hidden all along): its noted place holds.
     if (!shown && slot.placePending) return false;
-    CoreUI::Element* element = slot.element.Get();
     if (!shown && element != pass.carried && CanDeferMove(slot)) {
         // Out of view after the scroll, or leaving the view and hidden below: its move would
         // never show.
@@ -506,7 +528,15 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
 
 // --- the scroll motion ----------------------------------------------------------------------
 
-void QuarvelWorldInventoryView::MoveClock::Start() { *this = MoveClock(); }
+void QuarvelWorldInventoryView::MoveClock::Start() {
+    // Field by field: a whole new clock copied in goes through a temporary in memory.
+    elapsed = 0.0f;
+    faded = 0.0f;
+    shake = true;
+    running = false;
+    overshoot = false;
+    along = 0.0f;
+}
 
 void QuarvelWorldInventoryView::MoveClock::Step(float dt, bool fades) {
     const float duration = MoveSeconds;
@@ -570,8 +600,20 @@ inline void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const floa
     if (element->MoveUntold(at, area)) moved.Take(area);
 }
 
-inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading,
-                                                 MovedArea& moved) {
+[[gnu::always_inline]] inline float QuarvelWorldInventoryView::RestingHeight(InventorySlot& slot, float y) {
+    const uint32_t key = std::bit_cast<uint32_t>(y);
+    if (key == slot.restKeys[0]) return slot.restHeights[0];
+    if (key == slot.restKeys[1]) return slot.restHeights[1];
+    const float height = CoreUI::Element::NormalisedY(y);
+    slot.restKeys[1] = slot.restKeys[0];
+    slot.restHeights[1] = slot.restHeights[0];
+    slot.restKeys[0] = key;
+    slot.restHeights[0] = height;
+    return height;
+}
+
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from,
+                                                                       const float2& to, bool fading, MovedArea& moved) {
     CoreUI::Element* element = slot.element.Get();
     // A flight in or a glide back gives way: the move ends where the picture belongs.
     if (element->animator.IsValid()) element->animator = nullptr;
@@ -591,7 +633,14 @@ inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const floa
     slot.motion = motion_;
     moving_ = true;
     if (slot.item) slot.item->SetReturnPosition(to);
-    PlaceSlot(slot, to, moved);
+    if (slot.movesUntold && hookedCanvas_.IsValid()) {
+        FloatRect area;
+        if (element->MoveUntoldNormalised(CoreUI::Element::NormalisedX(to.x()), RestingHeight(slot, to.y()), area)) {
+            moved.Take(area);
+        }
+    } else {
+        element->SetPosition(to);
+    }
     slot.place = to;
     slot.placePending = false;
 }
@@ -602,16 +651,20 @@ void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
     PlaceSlot(slot, slot.place, moved_);
 }
 
-void QuarvelWorldInventoryView::TellMoves() {
+void QuarvelWorldInventoryView::TellMoves() { TellMoves(MovedArea()); }
+
+void QuarvelWorldInventoryView::TellMoves(const MovedArea& more) {
     const bool hid = hidUntold_;
     hidUntold_ = false;
     if (!hookedCanvas_.IsValid()) {
-        moved_.any = false;
+        moved_.Clear();
         return;
     }
-    if (moved_.any) {
-        moved_.any = false;
-        hookedCanvas_->TakeMovedArea(moved_.rect);
+    if (moved_.any || more.any) {
+        MovedArea area = moved_;
+        area.Take(more);
+        moved_.Clear();
+        hookedCanvas_->TakeMovedArea(area.rect);
     } else if (hid) {
         // Nothing grew: the canvas learns that its bounds may be too large.
         hookedCanvas_->OnHitAreaChanged(hookedCanvas_.Get(), false);
@@ -675,7 +728,7 @@ void QuarvelWorldInventoryView::RelayoutAll() {
         base = slot.moving ? slot.place : element->animator.IsValid() ? element->animator->GetEndPosition() : from;
     }
     const float2 to(base.x(), base.y() + pass.shift);
-    const bool entering = slot.orderIndex == pass.entering0 || slot.orderIndex == pass.entering0 + 1;
+    const bool entering = uint32_t(slot.orderIndex - pass.entering0) < 2u;
     StartMove(slot, from, to, entering, pass.moved);
 }
 
@@ -684,6 +737,30 @@ void QuarvelWorldInventoryView::ScrollDown(bool force) {
     if (!force && !(count > VisibleItems && scrollRows_ < ScrollLimit(count))) return;
     scrollRows_++;
     ScrollSlots(-1);
+}
+
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::MoveShownSlot(InventorySlot& slot, ScrollPass& pass) {
+    // MoveSlot and StartMove with what such a slot is known to be: no noted place, no
+    // animation of its own, moved untold; it stays shown.
+    CoreUI::Element* element = slot.element.Get();
+    const float2 from = element->GetPositionBase();
+    const float2 base = slot.moving ? slot.place : from;
+    const float2 to(base.x(), base.y() + pass.shift);
+    const bool entering = uint32_t(slot.orderIndex - pass.entering0) < 2u;
+    if (entering || (slot.moving && slot.fading)) {
+        element->SetColorBase(float4(1.0f, 1.0f, 1.0f, entering ? 0.0f : 1.0f));
+    }
+    slot.from = from;
+    slot.fading = entering;
+    slot.moving = true;
+    slot.motion = motion_;
+    moving_ = true;
+    if (slot.item) slot.item->SetReturnPosition(to);
+    FloatRect area;
+    if (element->MoveUntoldNormalised(CoreUI::Element::NormalisedX(to.x()), RestingHeight(slot, to.y()), area)) {
+        pass.moved.Take(area);
+    }
+    slot.place = to;
 }
 
 void QuarvelWorldInventoryView::ScrollUp() {
@@ -752,11 +829,11 @@ void QuarvelWorldInventoryView::UpdateTooltip() {
     }
     const String* name = nullptr;
     if (hit != nullptr && !hit->IsIgnoringInput()) {
-        for (const InventorySlot& slot : slots_) {
-            if (slot.element.Get() != hit) continue;
-            if (!slot.name.IsEmpty()) name = &slot.name;
-            break;
+        const InventorySlot* owner = ShownSlotOf(hit);
+        for (int32_t i = 0; owner == nullptr && i < slots_.Size(); i++) {
+            if (slots_[i].element.Get() == hit) owner = &slots_[i];
         }
+        if (owner != nullptr && !owner->name.IsEmpty()) name = &owner->name;
     }
     if (name == nullptr) {
         tooltip_->SetVisible(false);
@@ -771,6 +848,18 @@ void QuarvelWorldInventoryView::UpdateTooltip() {
     tooltipText_->SetAlign(10);
     tooltipText_->dirty = true;
     tooltipText_->SetVisible(true);
+}
+
+const QuarvelWorldInventoryView::InventorySlot* QuarvelWorldInventoryView::ShownSlotOf(
+    const CoreUI::Element* element) const {
+    if (orderIndicesStale_) return nullptr;
+    const int32_t first = 2 * scrollRows_;
+    const int32_t end = first + VisibleItems < slotAtOrder_.Size() ? first + VisibleItems : slotAtOrder_.Size();
+    for (int32_t k = first < 0 ? 0 : first; k < end; k++) {
+        const int32_t i = slotAtOrder_[k];
+        if (i != -1 && slots_[i].element.Get() == element) return &slots_[i];
+    }
+    return nullptr;
 }
 
 // --- hints --------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "coreui/canvas.h"
 #include "coreui/element.h"
@@ -25,7 +26,7 @@ class QuarvelWorldInventoryView : public ViewManager, public CoreUI::Canvas::Upd
 public:
     /// One item picture held by the bar.
     struct InventorySlot {
-        Guid itemGuid;
+        // (What a scroll reads and writes comes first, the item's Guid and name last.)
         RefPtr<CoreUI::Element> element;
         bool committed = false;  // recorded with the inventory manager (or taken to the pointer)
         int32_t state = 2;
@@ -49,7 +50,13 @@ public:
         // The slot's index in the bar order (-1: none), kept by the view across scrolls and
         // found again whenever the slots or the order change.
         int32_t orderIndex = -1;
+        // The normalised heights (Element::NormalisedY) of the last two resting places the
+        // picture was moved to, under the bit patterns of their pixel heights: a scroll and
+        // the scroll back find them instead of dividing again. (+0 stands for +0 at first.)
+        uint32_t restKeys[2] = {0, 0};
+        float restHeights[2] = {0.0f, 0.0f};
         CoreUI::Item* item = nullptr;  // the element when it is an Item (owned through `element`)
+        Guid itemGuid;
         String name;                   // the tooltip's text (the display name, first letter upper)
     };
 
@@ -83,6 +90,8 @@ public:
     ~QuarvelWorldInventoryView() override;
 
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
+    /// Presses only (the arrows): hovering the bar posts no events.
+    uint32_t TakenEventTypes() const override;
     void OnActivate() override;
     void OnDeactivate() override;
     /// Landings, the tooltip, then the scroll requests once every item is at rest.
@@ -153,25 +162,31 @@ private:
     /// Where the pictures moved or shown untold in a pass can be hit now (normalised), told to
     /// the canvas at the pass's end.
     struct MovedArea {
-        FloatRect rect;
+        // Empty (left above right) until an area is taken; an area holding a NaN adds
+        // nothing to the rectangle, but still counts as a move.
+        FloatRect rect{Empty, Empty, -Empty, -Empty};
         bool any = false;
-        /// Takes `area` into the union (side by side, so that a pass's union stays in
+        static constexpr float Empty = std::numeric_limits<float>::infinity();
+        /// Takes `area` into the union (without branches, so that a pass's union stays in
         /// registers).
         void Take(const FloatRect& area) {
-            if (!any) {
-                rect = area;
-                any = true;
-                return;
-            }
             rect.left = area.left < rect.left ? area.left : rect.left;
             rect.top = area.top < rect.top ? area.top : rect.top;
             rect.right = area.right > rect.right ? area.right : rect.right;
             rect.bottom = area.bottom > rect.bottom ? area.bottom : rect.bottom;
+            any = true;
         }
+        void Take(const MovedArea& other) {
+            if (!other.any) return;
+            Take(other.rect);
+        }
+        void Clear() { *this = MovedArea(); }
     };
     /// Moves the slot's picture to `to` in the current motion: its element takes the place at
     /// once (hit area, return place, render record) and shows the way there at each step.
     inline void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading, MovedArea& moved);
+    /// Element::NormalisedY of `y`, a resting place's height, from the slot's last two.
+    static inline float RestingHeight(InventorySlot& slot, float y);
     /// Ends the slot's move with the picture at its place.
     void EndMove(InventorySlot& slot);
     /// What every slot's part of one scroll shares.
@@ -185,10 +200,15 @@ private:
     };
     /// One slot's part of a scroll: its move from where it is.
     inline void MoveSlot(InventorySlot& slot, ScrollPass& pass);
+    /// MoveSlot of a slot whose picture shows, moves untold, has no noted place and no
+    /// animation of its own.
+    inline void MoveShownSlot(InventorySlot& slot, ScrollPass& pass);
     /// Puts the slot's picture at `at` in a pass over the slots, taking where it can be hit
     /// into `moved` when it moved untold (TellMoves ends the pass).
     inline void PlaceSlot(InventorySlot& slot, const float2& at, MovedArea& moved);
-    /// Tells the canvas where the pictures moved or shown in the pass can be hit now.
+    /// Tells the canvas where the pictures moved or shown in the pass (and `more`, a pass kept
+    /// apart) can be hit now.
+    void TellMoves(const MovedArea& more);
     void TellMoves();
     /// Hooks the scroll motion into the window's canvas updates, or takes it away.
     void HookCanvas(bool on);
@@ -206,20 +226,24 @@ private:
     /// caller rules out the carried item).
     bool CanDeferMove(const InventorySlot& slot) const;
     /// Notes the slot's place `rowDelta` rows on without touching its element.
-    void DeferMove(InventorySlot& slot, int32_t rowDelta);
+    inline void DeferMove(InventorySlot& slot, int32_t rowDelta);
     /// GetSlotPlace of a slot.
     float2 RestingPlace(const InventorySlot& slot) const;
     /// The noted place of a slot at the current scroll.
     float2 NotedPlace(const InventorySlot& slot) const {
         return float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ - slot.placeRows));
     }
-    /// One slot's part of a scroll; true when it ends out of view without a noted place.
-    inline bool ScrollSlot(InventorySlot& slot, ScrollPass& pass);
+    /// One slot's part of a scroll (`shown`: InView after it); true when it ends out of view
+    /// without a noted place.
+    inline bool ScrollSlot(InventorySlot& slot, bool shown, ScrollPass& pass);
     /// Moves the element of a slot with a noted place there at once.
     void ApplyPendingPlace(InventorySlot& slot);
     /// Sets each slot's visibility from InView where it differs.
     void ApplyShownSlots();
     void ShowText(const char* textGuid);
+    /// The slot of the element among the rows in view, or null (then it may still be another
+    /// slot's: a picture without a bar index).
+    const InventorySlot* ShownSlotOf(const CoreUI::Element* element) const;
 
     Array<InventorySlot> slots_;
     RefPtr<CoreUI::Element> tooltip_;

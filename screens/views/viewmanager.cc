@@ -62,9 +62,11 @@ void ViewManager::BindChildWindows() {}
 
 void ViewManager::AddWindow(const RefPtr<CoreUI::Window>& window) {
     if (!window.IsValid()) return;
-    window->SetDispatcher(RefPtr<Messaging::Dispatcher>(this));
+    window->SetDispatcher(RefPtr<Messaging::Dispatcher>(this), TakenEventTypes());
     windows_.Append(window);
 }
+
+uint32_t ViewManager::TakenEventTypes() const { return CoreUI::UIEvent::AllTypes; }
 
 void ViewManager::AddWindowName(const String& title) { windowTitles_.Append(title); }
 

@@ -36,8 +36,12 @@ class ViewManager : public Game::Manager {
     virtual void CreateChildViews();
     virtual void BindChildWindows();
 
-    /// Becomes the window's event dispatcher and drives it from now on.
+    /// Becomes the window's event dispatcher (for the event types TakenEventTypes names) and
+    /// drives it from now on.
     void AddWindow(const RefPtr<CoreUI::Window>& window);
+    /// The UIEvent types this view acts on (CoreUI::UIEvent::TypeBit); its windows' elements
+    /// post no others. All types here.
+    virtual uint32_t TakenEventTypes() const;
     /// A title of a window this view wants from its owner.
     void AddWindowName(const String& title);
     /// The next wanted title; empty once they are used up (the cursor keeps moving).

@@ -256,19 +256,28 @@ TEST_F(ElementTest, AMoveUntoldLandsOnTheRectangleSetPositionGives) {
     // Places such as a scrolled bar gives its pictures (half pixels, above the screen, far
     // below it) and places whose normalised values are inexact: both ways of moving give the
     // same rectangle bit for bit, and the one moved untold hands it back.
-    const float places[][2] = {{467.0f, 250.0f}, {398.0f, 294.5f},  {467.0f, -1190.0f}, {398.0f, 3.0e4f},
-                               {0.1f, 1.0f / 3.0f}, {1023.9f, 767.9f}, {-0.5f, -44.5f},  {512.0f, 0.0f}};
-    RefPtr<Element> told = MakeElement("told", 100, 100, 50, 50);
-    RefPtr<Element> untold = MakeElement("untold", 100, 100, 50, 50);
-    for (const auto& p : places) {
-        SCOPED_TRACE(testing::Message() << p[0] << "," << p[1]);
-        told->SetPosition(float2(p[0], p[1]));
-        FloatRect moved;
-        untold->MoveUntold(float2(p[0], p[1]), moved);
-        EXPECT_EQ(std::memcmp(&untold->GetRect(), &told->GetRect(), sizeof(FloatRect)), 0);
-        EXPECT_EQ(std::memcmp(&moved, &untold->GetRect(), sizeof(FloatRect)), 0);
-        EXPECT_FALSE(untold->MoveUntold(float2(p[0], p[1]), moved));
-        EXPECT_EQ(std::memcmp(&moved, &untold->GetRect(), sizeof(FloatRect)), 0);
+    const float places[][2] = {{467.0f, 250.0f},   {398.0f, 294.5f},   {467.0f, -1190.0f}, {398.0f, 3.0e4f},
+                               {0.1f, 1.0f / 3.0f}, {1023.9f, 767.9f}, {-0.5f, -44.5f},    {512.0f, 0.0f},
+                               {-0.0f, -0.0f},     {3.0e-41f, 1.0e-40f}};
+    // Sizes whose halves are exact and inexact.
+    const float sizes[][2] = {{50.0f, 50.0f}, {33.0f, 17.3f}};
+    for (const auto& size : sizes) {
+        for (const auto& p : places) {
+            SCOPED_TRACE(testing::Message() << p[0] << "," << p[1] << " size " << size[0] << "x" << size[1]);
+            RefPtr<Element> told = MakeElement("told", 100, 100, size[0], size[1]);
+            RefPtr<Element> untold = MakeElement("untold", 100, 100, size[0], size[1]);
+            // Twice: the second move starts from the rectangle the first left (whose width
+            // may differ from the first's by a rounding) and moves only when that changes it.
+            for (int again = 0; again < 2; again++) {
+                const FloatRect before = untold->GetRect();
+                told->SetPosition(float2(p[0], p[1]));
+                FloatRect moved;
+                const bool changed = untold->MoveUntold(float2(p[0], p[1]), moved);
+                EXPECT_EQ(std::memcmp(&untold->GetRect(), &told->GetRect(), sizeof(FloatRect)), 0);
+                EXPECT_EQ(std::memcmp(&moved, &untold->GetRect(), sizeof(FloatRect)), 0);
+                EXPECT_EQ(changed, std::memcmp(&before, &moved, sizeof(FloatRect)) != 0);
+            }
+        }
     }
 }
 

@@ -307,6 +307,26 @@ TEST_F(UIManagerTest, AStillMouseOverAStillInterfaceIsNotHitTestedAgain) {
     EXPECT_EQ(e->tests, before);
 }
 
+TEST_F(UIManagerTest, ElementsPostOnlyTheEventTypesTheDispatcherTakes) {
+    RefPtr<UITest::EventLog> log(new UITest::EventLog);
+    RefPtr<Window> w = ListeningWindow("w", log.Get());
+    w->GetCanvas()->AddChild(MakeElement("a", 100, 100, 50, 50));
+    w->GetCanvas()->AddChild(MakeElement("b", 300, 100, 50, 50));
+    // Presses and releases only: hovering, entering and leaving post nothing.
+    w->SetDispatcher(w->GetDispatcher(), UIEvent::TypeBit(UIEvent::ButtonDown) | UIEvent::TypeBit(UIEvent::ButtonUp));
+    Mouse(100, 100);
+    Mouse(100, 100, true);
+    Mouse(100, 100, false, true);
+    Mouse(300, 100);
+    EXPECT_EQ(Types(*log), "a:11/0 a:12/0 ");
+    // A new dispatcher takes every type unless told otherwise.
+    w->SetDispatcher(w->GetDispatcher());
+    Mouse(100, 100);
+    EXPECT_EQ(Types(*log), "a:11/0 a:12/0 b:8 a:7 a:9 ");
+    EXPECT_EQ(UIEvent::TypeBit(-1), 0u);
+    EXPECT_EQ(UIEvent::TypeBit(32), 0u);
+}
+
 // Keeps every UIEvent it receives.
 class KeepingLog : public Messaging::Port {
 public:

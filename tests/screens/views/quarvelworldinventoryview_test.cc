@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,65 @@ TEST_F(InventoryTest, PicturesOutOfViewComeBackToTheirPlaces) {
     items.erase(items.begin());
     Settle();
     ExpectPlaces("after a removal");
+}
+
+// An element whose rectangle can be set as it is: it moves from where another one stood.
+class RectProbe : public CoreUI::Element {
+public:
+    void Put(const FloatRect& rect) { rect_ = rect; }
+};
+
+TEST_F(InventoryTest, AScrolledPictureStandsAtItsPlaceBitForBit) {
+    // Scrolls down and back up, with the moves run between some of them and not others: at
+    // once after each scroll, every picture in view stands where its place puts it, on the
+    // rectangle a move from where it stood gives (the bar reuses the conversions of places it
+    // has seen).
+    Add(14);
+    Settle();
+    ASSERT_EQ(view->GetScrollRows(), 3);
+    RefPtr<RectProbe> probe(new RectProbe);
+    const bool up[] = {true, true, false, true, false, false, true, true, true, false, false, false};
+    for (size_t step = 0; step < sizeof(up); step++) {
+        SCOPED_TRACE(step);
+        std::vector<FloatRect> before;
+        for (const auto& slot : view->GetSlots()) before.push_back(slot.element->GetRect());
+        if (up[step]) {
+            view->ScrollUp();
+        } else {
+            view->ScrollDown(false);
+        }
+        int shown = 0;
+        for (int32_t i = 0; i < view->GetSlots().Size(); i++) {
+            const CoreUI::Element& picture = *view->GetSlots()[i].element;
+            if (!picture.GetVisibleFlag()) continue;
+            shown++;
+            probe->Put(before[size_t(i)]);
+            probe->SetPosition(view->GetSlotPlace(i));
+            EXPECT_EQ(std::memcmp(&probe->GetRect(), &picture.GetRect(), sizeof(FloatRect)), 0) << "item " << i;
+        }
+        EXPECT_EQ(shown, 8);
+        if (step % 3 == 2) Settle();
+    }
+}
+
+TEST_F(InventoryTest, TheBarTakesPressesOnlyFromItsWindow) {
+    // Hovering the bar posts no events (the bar acts on none); an arrow pressed through the UI
+    // manager still scrolls.
+    EXPECT_TRUE(window_->TakesEvent(CoreUI::UIEvent::ButtonDown));
+    EXPECT_FALSE(window_->TakesEvent(CoreUI::UIEvent::MouseOver));
+    EXPECT_FALSE(window_->TakesEvent(CoreUI::UIEvent::MouseHover));
+    EXPECT_FALSE(window_->TakesEvent(CoreUI::UIEvent::MouseLeave));
+    Add(10);
+    Settle();
+    const int32_t rows = view->GetScrollRows();
+    ASSERT_GT(rows, 0);
+    CoreUI::UIManager::MouseState press{};
+    press.pixels = Find("arrow_up")->GetPosition();
+    press.wentDown[0] = true;
+    press.held[0] = true;
+    manager_->ProcessInput(press);
+    Frame(0.1);
+    EXPECT_EQ(view->GetScrollRows(), rows - 1);
 }
 
 TEST_F(InventoryTest, ScrollsAfterARemovalFollowTheNewBarOrder) {

@@ -612,6 +612,16 @@ inline void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const floa
     return height;
 }
 
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::MarkMoving(InventorySlot& slot, const float2& from,
+                                                                        const float2& to, bool fading) {
+    slot.from = from;
+    slot.fading = fading;
+    slot.moving = true;
+    slot.motion = motion_;
+    moving_ = true;
+    if (slot.item) slot.item->SetReturnPosition(to);
+}
+
 [[gnu::always_inline]] inline void QuarvelWorldInventoryView::StartMove(InventorySlot& slot, const float2& from,
                                                                        const float2& to, bool fading, MovedArea& moved) {
     CoreUI::Element* element = slot.element.Get();
@@ -627,12 +637,7 @@ inline void QuarvelWorldInventoryView::PlaceSlot(InventorySlot& slot, const floa
             element->SetColor(colour);
         }
     }
-    slot.from = from;
-    slot.fading = fading;
-    slot.moving = true;
-    slot.motion = motion_;
-    moving_ = true;
-    if (slot.item) slot.item->SetReturnPosition(to);
+    MarkMoving(slot, from, to, fading);
     if (slot.movesUntold && hookedCanvas_.IsValid()) {
         FloatRect area;
         if (element->MoveUntoldNormalised(CoreUI::Element::NormalisedX(to.x()), RestingHeight(slot, to.y()), area)) {
@@ -750,12 +755,7 @@ void QuarvelWorldInventoryView::ScrollDown(bool force) {
     if (entering || (slot.moving && slot.fading)) {
         element->SetColorBase(float4(1.0f, 1.0f, 1.0f, entering ? 0.0f : 1.0f));
     }
-    slot.from = from;
-    slot.fading = entering;
-    slot.moving = true;
-    slot.motion = motion_;
-    moving_ = true;
-    if (slot.item) slot.item->SetReturnPosition(to);
+    MarkMoving(slot, from, to, entering);
     FloatRect area;
     if (element->MoveUntoldNormalised(CoreUI::Element::NormalisedX(to.x()), RestingHeight(slot, to.y()), area)) {
         pass.moved.Take(area);

@@ -182,6 +182,8 @@ private:
         }
         void Clear() { *this = MovedArea(); }
     };
+    /// The slot moves from `from` on the bar's motion; its item returns to `to`.
+    inline void MarkMoving(InventorySlot& slot, const float2& from, const float2& to, bool fading);
     /// Moves the slot's picture to `to` in the current motion: its element takes the place at
     /// once (hit area, return place, render record) and shows the way there at each step.
     inline void StartMove(InventorySlot& slot, const float2& from, const float2& to, bool fading, MovedArea& moved);

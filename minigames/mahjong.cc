@@ -50,18 +50,6 @@ T* ReuseAs(RefPtr<Messaging::Message>& kept) {
 /// text, with no length to measure.
 const String NoTile;
 
-/// Whether two tile numbers (a character or two) are equal, compared in place.
-bool SameNumber(const String& a, const String& b) {
-    const int32_t length = a.Length();
-    if (length != b.Length()) return false;
-    const char* x = a.AsCharPtr();
-    const char* y = b.AsCharPtr();
-    for (int32_t i = 0; i < length; i++) {
-        if (x[i] != y[i]) return false;
-    }
-    return true;
-}
-
 String ConfiguredEffect(const char* key, const char* fallback) {
     auto* config = dynamic_cast<ConfigManagerBase*>(Script::Partners::FindManager("ConfigManager"));
     if (config != nullptr && config->HasAttr("mahjong", key)) return config->GetString("mahjong", key);
@@ -338,7 +326,7 @@ void Mahjong::OnTileClicked(int32_t index) {
     TileInfo* tile = TileAt(index);
     if (tile == nullptr) return;
     const String& number = tile->number;
-    if (SameNumber(number, firstTile)) return;
+    if (number == firstTile) return;
     if (firstTile.IsEmpty()) {
         firstTile = number;
         firstPartner = tile->partner;
@@ -353,7 +341,7 @@ void Mahjong::OnTileClicked(int32_t index) {
     ShowPictogram(*tile, true);
     EnableTile(*tile, false);
     // The pairs are symmetric: the first tile's partner is the second one or none is.
-    const bool match = !firstPartner.IsEmpty() && SameNumber(firstPartner, secondTile);
+    const bool match = !firstPartner.IsEmpty() && firstPartner == secondTile;
     ShowClickEffect(*tile);
     if (match) {
         matchPending = true;
@@ -367,7 +355,7 @@ void Mahjong::OnTileClicked(int32_t index) {
 
 Mahjong::TileInfo* Mahjong::TurnedTile(int32_t index, const String& number) {
     TileInfo* tile = TileAt(index);
-    return tile != nullptr && SameNumber(tile->number, number) ? tile : nullptr;
+    return tile != nullptr && tile->number == number ? tile : nullptr;
 }
 
 void Mahjong::RevertPair() {

@@ -20,7 +20,10 @@ struct Library {
     std::unordered_map<HM_FILE, std::vector<EffectEntryDesc>> files;
     std::unordered_map<HM_EMITTER, std::unique_ptr<ParticleEmitter>> emitters;
     uint32_t nextHandle = 1;
-    uint32_t seeds = 0;  // emitters created so far: gives each its own random sequence
+    // Emitters created since the library last held none: gives each its own random
+    // sequence, and the same sequences again whenever every emitter has been unloaded
+    // (a renderer closed and opened anew replays what it showed before).
+    uint32_t seeds = 0;
 
     uint32_t NewHandle() {
         uint32_t handle = nextHandle++;
@@ -237,4 +240,5 @@ void Magic_UnloadEmitter(HM_EMITTER emitter) {
     if (it == lib.emitters.end()) return;
     if (tLock.emitter == it->second.get()) tLock = Lock();
     lib.emitters.erase(it);
+    if (lib.emitters.empty()) lib.seeds = 0;
 }

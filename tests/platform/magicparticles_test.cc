@@ -307,6 +307,33 @@ TEST(MagicParticlesTest, DuplicatesAreIndependentAndSmoothUpdatesMatchSmallSteps
     Magic_UnloadEmitter(smooth);
 }
 
+// Each emitter gets its own random sequence; once every emitter is unloaded, the next ones
+// replay the same sequences, so a renderer opened anew shows what it showed before.
+TEST(MagicParticlesTest, EmittersDrawTheirOwnSequencesAndReplayThemAfterAllAreUnloaded) {
+    ParticleTypeDesc t = StillType();
+    t.speedMin = 0;
+    t.speedMax = 50;
+    t.spread = 360;
+    auto positions = [&] {
+        HM_EMITTER first = Load({Effect("spray", 100000, {t})}, "spray");
+        HM_EMITTER second = Load({Effect("spray", 100000, {t})}, "spray");
+        for (int step = 0; step < 10; step++) {
+            Magic_Update(first, 100);
+            Magic_Update(second, 100);
+        }
+        std::vector<float> xs;
+        for (HM_EMITTER e : {first, second})
+            for (const MAGIC_PARTICLE& p : Live(e, 0)) xs.push_back(p.x);
+        Magic_UnloadEmitter(first);
+        Magic_UnloadEmitter(second);
+        return xs;
+    };
+    std::vector<float> before = positions();
+    ASSERT_EQ(before.size(), 20u);
+    EXPECT_FALSE(std::equal(before.begin(), before.begin() + 10, before.begin() + 10));
+    EXPECT_EQ(positions(), before);
+}
+
 namespace {
 
 // FNV-1a over the bytes of every live particle record of every type, oldest first.

@@ -21,8 +21,11 @@ public:
     int32_t Column(const Entity* entity) {
         const Db::ValueTable* table = entity->GetValueTable().Get();
         if (table == nullptr) return -1;
-        // The kept column of the same table: nothing to look up.
-        if (column_ != -1 && table->GetSerial() == serial_) return column_;
+        // The kept answer for the same table (serials start at 1, so never on a fresh
+        // column): a found column, or none while the table's columns are unchanged.
+        if (table->GetSerial() == serial_ && (column_ != -1 || table->GetRowChangeCount() == rowChanges_)) {
+            return column_;
+        }
         return LookUp(table);
     }
     bool Has(const Entity* entity) { return Column(entity) != -1; }

@@ -1,7 +1,6 @@
 #include "minigames/mahjong.h"
 
 #include <cstring>
-#include <utility>
 
 #include "db/attr/attributes.h"
 #include "db/database.h"
@@ -81,6 +80,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     tileKeys.Clear();
     for (uint8_t& slot : keySlots) slot = 0;
     tileInfo.Clear();
+    tileReads++;
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
     for (int32_t i = 0; i < listed.Size(); i++) {
         // A piece that is no GUID text names no tile: reported, and the tile is left out.
@@ -259,6 +259,7 @@ Game::Entity* Mahjong::PictureOf(TileInfo& tile) {
 void Mahjong::ForgetEntities() {
     entities.Clear();
     tileInfo.Clear();
+    tileReads++;
     for (RecentPart& recent : recentParts) recent = RecentPart();
 }
 
@@ -331,6 +332,7 @@ void Mahjong::OnTileClicked(int32_t index) {
         firstTile = number;
         firstPartner = tile->partner;
         firstIndex = index;
+        firstReads = tileReads;
         ShowClickEffect(*tile);
         ShowPictogram(*tile, true);
         EnableTile(*tile, false);
@@ -338,6 +340,7 @@ void Mahjong::OnTileClicked(int32_t index) {
     }
     secondTile = number;
     secondIndex = index;
+    secondReads = tileReads;
     ShowPictogram(*tile, true);
     EnableTile(*tile, false);
     // The pairs are symmetric: the first tile's partner is the second one or none is.
@@ -345,7 +348,7 @@ void Mahjong::OnTileClicked(int32_t index) {
     ShowClickEffect(*tile);
     if (match) {
         matchPending = true;
-        if (TileInfo* first = TurnedTile(firstIndex, firstTile)) ShowFoundEffect(*first);
+        if (TileInfo* first = TurnedTile(firstIndex, firstTile, firstReads)) ShowFoundEffect(*first);
         ShowFoundEffect(*tile);
     } else {
         mismatchPending = true;
@@ -353,14 +356,21 @@ void Mahjong::OnTileClicked(int32_t index) {
     busy = true;
 }
 
-Mahjong::TileInfo* Mahjong::TurnedTile(int32_t index, const String& number) {
+Mahjong::TileInfo* Mahjong::TurnedTile(int32_t index, const String& number, uint32_t reads) {
     TileInfo* tile = TileAt(index);
-    return tile != nullptr && tile->number == number ? tile : nullptr;
+    if (tile == nullptr) return nullptr;
+    // Kept since the click: the very tile turned over, no number to compare.
+    return reads == tileReads || tile->number == number ? tile : nullptr;
 }
 
 void Mahjong::RevertPair() {
-    for (const auto& [index, number] : {std::pair{firstIndex, &firstTile}, std::pair{secondIndex, &secondTile}}) {
-        if (TileInfo* tile = TurnedTile(index, *number)) {
+    const struct {
+        int32_t index;
+        const String* number;
+        uint32_t reads;
+    } turned[2] = {{firstIndex, &firstTile, firstReads}, {secondIndex, &secondTile, secondReads}};
+    for (const auto& [index, number, reads] : turned) {
+        if (TileInfo* tile = TurnedTile(index, *number, reads)) {
             ShowPictogram(*tile, false);
             EnableTile(*tile, true);
         } else {

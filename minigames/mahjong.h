@@ -102,8 +102,9 @@ private:
     /// The partner of a tile in the pair table, empty for the lone tile.
     static String PartnerOf(const String& number);
     void OnTileClicked(int32_t index);
-    /// The tile at the index when it still has the number it was turned over with.
-    TileInfo* TurnedTile(int32_t index, const String& number);
+    /// The tile at the index when it is still the tile turned over (read under the count
+    /// `reads`) or has the number it was turned over with.
+    TileInfo* TurnedTile(int32_t index, const String& number, uint32_t reads);
     /// The pause of a turned-over pair has run out: the pair vanishes or turns back.
     [[gnu::noinline]] void EndReveal();
     void RevertPair();
@@ -149,6 +150,10 @@ private:
     /// The indices in `tiles` of the tiles turned over, -1 for none.
     int32_t firstIndex;
     int32_t secondIndex;
+    /// Moves on whenever the kept tiles are forgotten; noted with each tile turned over.
+    uint32_t tileReads = 0;
+    uint32_t firstReads = 0;
+    uint32_t secondReads = 0;
     Array<TileInfo> tileInfo;
     /// Set by Prepare when the level lacks a tile or a picture: Start leaves the game as it is.
     bool boardIncomplete;

@@ -217,11 +217,17 @@ void Q2DHOItemProperty::OnDropped(const RefPtr<Messaging::Message>& msg) {
 }
 
 void Q2DHOItemProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
-    const Messaging::MessageId id = msg->GetId();
-    if (id == &Actions::SetEnable::Id) {
-        // Every item enabled or disabled sends one: it goes on only while a game takes it.
+    // Every item enabled or disabled sends one: it goes on only while a game takes it.
+    if (msg->GetId() == &Actions::SetEnable::Id) {
         if (Game::EntityEnableInterest::Games() > 0) MiniGamesPort().Send(msg);
-    } else if (id == &Q2DInputFeature::Clicked::Id) {
+    } else {
+        HandleOtherMessage(msg);
+    }
+}
+
+void Q2DHOItemProperty::HandleOtherMessage(const RefPtr<Messaging::Message>& msg) {
+    const Messaging::MessageId id = msg->GetId();
+    if (id == &Q2DInputFeature::Clicked::Id) {
         const Guid clicked = static_cast<const Q2DInputFeature::Clicked*>(msg.Get())->guid;
         if (clicked == ownGuid && HasEntity()) {
             const Game::Entity* entity = GetEntity().Get();

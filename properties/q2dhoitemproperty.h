@@ -55,6 +55,8 @@ class Q2DHOItemProperty : public Game::Property {
     static bool KeepsArrangement(const String& level);
 
 private:
+    /// The messages other than the enable command (kept out of its path).
+    [[gnu::noinline]] void HandleOtherMessage(const RefPtr<Messaging::Message>& msg);
     /// One frame of running from the cursor or walking home.
     void MoveCoward();
     /// The dropped object flies home (unless the game keeps drops) and the drop goes on.

@@ -75,6 +75,19 @@ int32_t OpacityByte(float percent) {
     return std::clamp(v, 0, 255);
 }
 
+// The script's show and hide ids, found by name when a property registers (the scene
+// library does not link the script library); a null id matches no message. Plain values,
+// not function-local statics, whose guard would be tested on every message.
+Messaging::MessageId setVisibleId = nullptr;
+Messaging::MessageId setHiddenId = nullptr;
+Messaging::MessageId showMessageId = nullptr;
+
+void FindScriptIds() {
+    setVisibleId = Q2D::MessageIdByName("Actions::SetVisible");
+    setHiddenId = Q2D::MessageIdByName("Actions::SetHidden");
+    showMessageId = Q2D::MessageIdByName("Actions::ShowMessage");
+}
+
 }  // namespace
 
 Q2DGraphicsProperty::Q2DGraphicsProperty()
@@ -90,8 +103,8 @@ void Q2DGraphicsProperty::DeclareAttributes() {
 void Q2DGraphicsProperty::RegisterAcceptedMessages() {
     RegisterMessage(BaseGameFeature::UpdateTransform::Id);
     RegisterMessage(SetVisibilityMsg::Id);
-    for (const char* name : {"Actions::SetVisible", "Actions::SetHidden", "Actions::ShowMessage"}) {
-        Messaging::MessageId id = Q2D::MessageIdByName(name);
+    FindScriptIds();
+    for (Messaging::MessageId id : {setVisibleId, setHiddenId, showMessageId}) {
         if (id != nullptr) RegisterMessage(*id);
     }
     RegisterMessage(SetRenderPriority::Id);
@@ -202,11 +215,9 @@ void Q2DGraphicsProperty::SetCorners(const float4 corners[4]) {
 }
 
 void Q2DGraphicsProperty::ShowAll(bool visible) {
-    // Compared as Strings: the lengths first, so another category costs no string compare.
-    static const String hotSpotCategory("HotSpot");
     Game::Entity* entity = GetEntity().Get();
     // A disabled hotspot is never shown; hiding always works.
-    if (visible && entity->GetCategory() == hotSpotCategory &&
+    if (visible && IsHotSpot(entity->GetCategory()) &&
         !(enabledColumn_.Has(entity) && enabledColumn_.GetBool(entity))) {
         return;
     }
@@ -214,18 +225,38 @@ void Q2DGraphicsProperty::ShowAll(bool visible) {
     visibleColumn_.SetBoolIfPresent(entity, visible);
 }
 
+bool Q2DGraphicsProperty::IsHotSpot(const String& category) {
+    // The length first: another category costs no text compare.
+    static constexpr char hotSpot[] = "HotSpot";
+    return category.Length() == int32_t(sizeof hotSpot - 1) &&
+           std::memcmp(category.AsCharPtr(), hotSpot, sizeof hotSpot - 1) == 0;
+}
+
 // ---- messages ----
 
 void Q2DGraphicsProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
-    static const Messaging::MessageId setVisible = Q2D::MessageIdByName("Actions::SetVisible");
-    static const Messaging::MessageId setHidden = Q2D::MessageIdByName("Actions::SetHidden");
-    const Messaging::MessageId id = msg->GetId();
     // The script's show and hide come first: games send them to their pieces again and again.
-    if (setVisible != nullptr && id == setVisible) {
+    const Messaging::MessageId id = msg->GetId();
+    if (id == setVisibleId && id != nullptr) {
         ShowAll(true);
-    } else if (setHidden != nullptr && id == setHidden) {
+    } else if (id == setHiddenId && id != nullptr) {
         ShowAll(false);
-    } else if (id == &BaseGameFeature::UpdateTransform::Id) {
+    } else {
+        HandleOtherMessage(msg);
+    }
+}
+
+void Q2DGraphicsProperty::HandleOtherMessage(const RefPtr<Messaging::Message>& msg) {
+    const Messaging::MessageId id = msg->GetId();
+    // A property handed a message without having registered (the script's ids still unknown).
+    if (setVisibleId == nullptr) {
+        FindScriptIds();
+        if (id == setVisibleId || id == setHiddenId) {
+            ShowAll(id == setVisibleId);
+            return;
+        }
+    }
+    if (id == &BaseGameFeature::UpdateTransform::Id) {
         ApplyTransform(static_cast<const BaseGameFeature::UpdateTransform*>(msg.Get())->matrix);
     } else if (id == &PrideMoveXY::Id) {
         const PrideMoveXY* move = static_cast<const PrideMoveXY*>(msg.Get());

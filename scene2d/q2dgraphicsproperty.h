@@ -78,6 +78,10 @@ class Q2DGraphicsProperty : public Game::Property, public Q2D::AnimationStatus, 
 
 private:
     using Entry = KeyValuePair<Guid, RefPtr<Messaging::Message>>;
+    /// The messages other than show and hide (kept out of their path).
+    [[gnu::noinline]] void HandleOtherMessage(const RefPtr<Messaging::Message>& msg);
+    /// Whether the category is the hotspots' ("HotSpot").
+    static bool IsHotSpot(const String& category);
 
     void SetVisibleFaded(bool visible, bool fade);
     void HandleVisibility(bool visible, bool faded);

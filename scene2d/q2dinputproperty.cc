@@ -15,6 +15,20 @@ namespace Q2DInputFeature {
 
 namespace {
 Q2DInputProperty::EnableFlagReader enableFlagReader = nullptr;
+// The script's message ids, found by name when a property registers (the scene library
+// does not link the script library); null until then or without the script library, and
+// a null id matches no message. Plain values, not function-local statics: the enable
+// message comes for every entity enabled or disabled, and a local static's guard is
+// tested on each call.
+Messaging::MessageId setEnableId = nullptr;
+Messaging::MessageId switchScreenId = nullptr;
+Messaging::MessageId waitId = nullptr;
+
+void FindScriptIds() {
+    setEnableId = Q2D::MessageIdByName("Actions::SetEnable");
+    switchScreenId = Q2D::MessageIdByName("Actions::SwitchScreen");
+    waitId = Q2D::MessageIdByName("Actions::Wait");
+}
 }  // namespace
 
 Q2DInputProperty::Q2DInputProperty() = default;
@@ -24,27 +38,42 @@ Q2DInputProperty::~Q2DInputProperty() = default;
 void Q2DInputProperty::SetEnableFlagReader(EnableFlagReader reader) { enableFlagReader = reader; }
 
 void Q2DInputProperty::RegisterAcceptedMessages() {
+    FindScriptIds();
     RegisterMessage(Clicked::Id);
-    for (const char* name : {"Actions::SetEnable", "Actions::SwitchScreen", "Actions::Wait"}) {
-        Messaging::MessageId id = Q2D::MessageIdByName(name);
+    for (Messaging::MessageId id : {setEnableId, switchScreenId, waitId}) {
         if (id != nullptr) RegisterMessage(*id);
     }
     Game::Property::RegisterAcceptedMessages();
 }
 
 void Q2DInputProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
-    static const Messaging::MessageId setEnable = Q2D::MessageIdByName("Actions::SetEnable");
-    static const Messaging::MessageId switchScreen = Q2D::MessageIdByName("Actions::SwitchScreen");
-    static const Messaging::MessageId wait = Q2D::MessageIdByName("Actions::Wait");
-    const Messaging::MessageId id = msg->GetId();
-    if (setEnable != nullptr && id == setEnable) {
+    if (msg->GetId() == setEnableId && setEnableId != nullptr) {
         ApplyEnable(enableFlagReader != nullptr ? enableFlagReader(msg.Get()) : true);
         // Every entity enabled or disabled sends one: it goes on only while a view wants
         // it, and the manager is kept, not looked up.
-        static Game::ManagerRef interfaceManager("InterfaceManagerBase");
-        if (Game::EntityEnableInterest::Views() > 0) interfaceManager.Send(msg);
-    } else if (id == &Clicked::Id || (switchScreen != nullptr && id == switchScreen) ||
-               (wait != nullptr && id == wait)) {
+        if (Game::EntityEnableInterest::Views() > 0) SendToInterfaceManager(msg);
+    } else {
+        HandleOtherMessage(msg);
+    }
+}
+
+void Q2DInputProperty::SendToInterfaceManager(const RefPtr<Messaging::Message>& msg) {
+    static Game::ManagerRef interfaceManager("InterfaceManagerBase");
+    interfaceManager.Send(msg);
+}
+
+void Q2DInputProperty::HandleOtherMessage(const RefPtr<Messaging::Message>& msg) {
+    // A property handed a message without having registered (its ids still unknown).
+    if (setEnableId == nullptr) {
+        FindScriptIds();
+        if (setEnableId != nullptr && msg->GetId() == setEnableId) {
+            HandleMessage(msg);
+            return;
+        }
+    }
+    const Messaging::MessageId id = msg->GetId();
+    if (id == &Clicked::Id || (switchScreenId != nullptr && id == switchScreenId) ||
+        (waitId != nullptr && id == waitId)) {
         // Taken without effect.
     } else {
         Game::Property::HandleMessage(msg);

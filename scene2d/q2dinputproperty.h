@@ -33,6 +33,10 @@ class Q2DInputProperty : public Game::Property {
     static void SetEnableFlagReader(EnableFlagReader reader);
 
 private:
+    /// The messages other than the enable command (kept out of its path).
+    [[gnu::noinline]] void HandleOtherMessage(const RefPtr<Messaging::Message>& msg);
+    [[gnu::noinline]] static void SendToInterfaceManager(const RefPtr<Messaging::Message>& msg);
+
     // Every enable message writes the flag: its column (and the container's) is kept.
     Game::AttrColumn enabledColumn_{Attr::Q2DEnabled};
     Game::AttrColumn containerColumn_{Attr::Container};

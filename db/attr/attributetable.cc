@@ -430,10 +430,6 @@ void AttributeTable::SetInt(int32_t colIndex, int32_t rowIndex, int32_t value) {
 
 void AttributeTable::SetFloat(int32_t colIndex, int32_t rowIndex, float value) { SetPlain(colIndex, rowIndex, value); }
 
-void AttributeTable::SetBool(int32_t colIndex, int32_t rowIndex, bool value) {
-    SetPlain<int32_t>(colIndex, rowIndex, value ? 1 : 0);
-}
-
 void AttributeTable::SetFloat4(int32_t colIndex, int32_t rowIndex, const float4& value) {
     SetPlain(colIndex, rowIndex, Float4Cell{{value.x(), value.y(), value.z(), value.w()}});
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "db/attr/attribute.h"
 #include "foundation/core/rttimacros.h"
@@ -85,7 +86,12 @@ class AttributeTable : public Core::RefCounted {
     // Values by column index. Setters flag the row while recording.
     void SetInt(int32_t colIndex, int32_t rowIndex, int32_t value);
     void SetFloat(int32_t colIndex, int32_t rowIndex, float value);
-    void SetBool(int32_t colIndex, int32_t rowIndex, bool value);
+    /// Inline: an entity's flag is written for every enable or visibility message.
+    void SetBool(int32_t colIndex, int32_t rowIndex, bool value) {
+        const int32_t cell = value ? 1 : 0;
+        std::memcpy(Cell(colIndex, rowIndex), &cell, sizeof cell);
+        NoteCellWrite(colIndex, rowIndex);
+    }
     void SetFloat4(int32_t colIndex, int32_t rowIndex, const float4& value);
     void SetMatrix44(int32_t colIndex, int32_t rowIndex, const matrix44& value);
     void SetString(int32_t colIndex, int32_t rowIndex, const ::String& value);

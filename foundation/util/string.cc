@@ -165,9 +165,6 @@ void String::FormatArgList(const char* format, va_list args) {
     SetCharPtr(buffer);
 }
 
-bool operator==(const String& a, const String& b) {
-    return a.strLen_ == b.strLen_ && std::memcmp(a.AsCharPtr(), b.AsCharPtr(), a.strLen_) == 0;
-}
 bool operator==(const String& a, const char* b) { return std::strcmp(a.AsCharPtr(), b) == 0; }
 bool operator==(const char* a, const String& b) { return std::strcmp(a, b.AsCharPtr()) == 0; }
 bool operator!=(const String& a, const String& b) { return !(a == b); }

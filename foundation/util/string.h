@@ -62,7 +62,10 @@ public:
     /// The elements joined by `separator`.
     static String Concatenate(const Array<String>& strings, const String& separator);
 
-    friend bool operator==(const String& a, const String& b);
+    /// Inline: the lengths first, the text only when they agree.
+    friend bool operator==(const String& a, const String& b) {
+        return a.strLen_ == b.strLen_ && std::memcmp(a.AsCharPtr(), b.AsCharPtr(), size_t(a.strLen_)) == 0;
+    }
     friend bool operator==(const String& a, const char* b);
     friend bool operator==(const char* a, const String& b);
     friend bool operator!=(const String& a, const String& b);
@@ -162,6 +165,9 @@ private:
     int32_t strLen_;
     int32_t heapBufferSize_;
 };
+
+/// Found by ordinary look-up too, as when it was defined out of the class.
+bool operator==(const String& a, const String& b);
 
 // Copies, appends and destruction are inline so that the common cases (a local text,
 // an append that fits) cost no call into the library.

@@ -456,6 +456,23 @@ TEST_F(MahjongTest, ReenteringTheLevelTurnsTheBoardBackButKeepsTheFirstTile) {
     EXPECT_EQ(Game()->GetPairsFound(), 1);
 }
 
+TEST_F(MahjongTest, AFirstTileKeptAcrossAReloadTurnsBackWithAMismatchingSecond) {
+    BeginBoard();
+    StartMahjong();
+    ClickTile(3);
+    SwitchNowTo("B");
+    SwitchNowTo("A");  // the tiles are read anew: the first one is found again by its number
+    ClickTile(5);      // 3's partner is 22
+    EXPECT_TRUE(Visible("5pictogram"));
+    EXPECT_FALSE(Enabled("5normal"));
+    Steps(3, 0.3);
+    EXPECT_EQ(Game()->GetPairsFound(), 0);
+    EXPECT_EQ(Game()->GetFirstTile(), "");
+    for (const char* part : {"3pictogram", "5pictogram"}) EXPECT_FALSE(Visible(part)) << part;
+    for (const char* part : {"3normal", "5normal"}) EXPECT_TRUE(Enabled(part)) << part;
+    EXPECT_EQ(AttachedEffects("mahjong_click"), 0);
+}
+
 TEST_F(MahjongTest, AScriptFinishClosesTheGameAndAnotherStartPlacesNoEffectAndDoesNotCrash) {
     BeginBoard();
     StartMahjong();

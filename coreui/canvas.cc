@@ -81,6 +81,31 @@ bool Canvas::HitTest(const float2& point) {
     return false;
 }
 
+bool Canvas::HitTestAndChildAt(const float2& point, Element*& found) {
+    found = nullptr;
+    if (parent_ == nullptr) {
+        if (boundsState_ == BoundsInvalid) RebuildHitBounds();
+        if (!InsideKeptBounds(point)) return false;
+    }
+    // Both look from the last child. HitTest asks every child that can answer until one is
+    // hit; ChildAt asks those that show and take input until one is hit and visible. A child
+    // ChildAt would ask is one HitTest asks, so one call answers both.
+    bool hit = false;
+    for (int32_t i = children_.Size() - 1; i >= 0; i--) {
+        Element* child = children_[i].Get();
+        const bool candidate = child->visible_ && !child->ignoreInput_;
+        if (hit ? !candidate : (!child->visible_ && !child->hitsWhileHidden_)) continue;
+        if (!child->HitTest(point)) continue;
+        hit = true;
+        if (candidate && child->IsVisible()) {
+            found = child;
+            return true;
+        }
+    }
+    if (!hit && parent_ == nullptr && boundsState_ == BoundsLoose) RebuildHitBounds();
+    return hit;
+}
+
 namespace {
 /// `area`/`bounds` := their union with `childArea`/`childBounds`.
 void UniteHitArea(int32_t& area, FloatRect& bounds, int32_t childArea, const FloatRect& childBounds) {
@@ -141,21 +166,6 @@ void Canvas::OnHitAreaChanged(Element* child, bool grows) {
     // change under the same child is told again, so the bounds always hold the last one.)
     FloatRect bounds;
     UniteHitArea(hitArea_, hitBounds_, child->HitBounds(bounds), bounds);
-}
-
-void Canvas::TakeMovedArea(FloatRect area) {
-    // (By value: the caller's union arrives in registers, not through memory it has just
-    // written field by field.)
-    // Under another element the root keeps the bounds: tell it this whole tree may have grown.
-    if (parent_ != nullptr) {
-        NoteHitChange(true);
-        return;
-    }
-    BumpHitGeneration();
-    if (boundsState_ == BoundsInvalid) return;
-    // As for each element told by itself: what was there may still be in the bounds.
-    boundsState_ = BoundsLoose;
-    UniteHitArea(hitArea_, hitBounds_, HitInBounds, area);
 }
 
 void Canvas::SetParent(const RefPtr<Element>& parent) {

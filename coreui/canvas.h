@@ -37,14 +37,43 @@ class Canvas : public Element {
     void Render() override;
     /// True when any child is hit; the canvas's own rectangle is not tested.
     bool HitTest(const float2& point) override;
+    /// HitTest and ChildAt of this class in one walk over the children (the UI manager asks
+    /// both of the window it routes the mouse to): what HitTest answers, with what ChildAt
+    /// answers in `child` (borrowed; null for none, and when HitTest is false).
+    bool HitTestAndChildAt(const float2& point, Element*& child);
     /// The union of the children's.
     int32_t HitBounds(FloatRect& bounds) const override;
     /// Takes the area of a child whose hit area grew into the kept bounds, or notes that
     /// they may be too large.
     void OnHitAreaChanged(Element* child, bool grows) override;
     /// Told once after elements under it moved untold (MoveUntold): `area` (normalised) holds
-    /// where they can be hit now.
-    void TakeMovedArea(FloatRect area);
+    /// where they can be hit now. Inline: a bar tells it at every scroll.
+    void TakeMovedArea(FloatRect area) {
+        // (By value: the caller's union arrives in registers, not through memory it has just
+        // written field by field.)
+        // Under another element the root keeps the bounds: tell it this whole tree may have
+        // grown.
+        if (parent_ != nullptr) {
+            NoteHitChange(true);
+            return;
+        }
+        BumpHitGeneration();
+        if (boundsState_ == BoundsInvalid) return;
+        // As for each element told by itself: what was there may still be in the bounds.
+        boundsState_ = BoundsLoose;
+        // The area joins the kept bounds as a child's HitInBounds area does (see
+        // OnHitAreaChanged); an empty or undefined one (a NaN) holds no point.
+        if (hitArea_ == HitAnywhere || !(area.left <= area.right && area.top <= area.bottom)) return;
+        if (hitArea_ == NoHit) {
+            hitArea_ = HitInBounds;
+            hitBounds_ = area;
+            return;
+        }
+        hitBounds_.set(area.left < hitBounds_.left ? area.left : hitBounds_.left,
+                       area.top < hitBounds_.top ? area.top : hitBounds_.top,
+                       area.right > hitBounds_.right ? area.right : hitBounds_.right,
+                       area.bottom > hitBounds_.bottom ? area.bottom : hitBounds_.bottom);
+    }
     /// A canvas placed under another element no longer keeps bounds of its own.
     void SetParent(const RefPtr<Element>& parent) override;
     /// Moves the whole tree.

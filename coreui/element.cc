@@ -28,8 +28,6 @@ float GameFrameTime() {
     return GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
 }
 
-thread_local uint32_t hitGeneration = 0;
-
 /// `rect` := `moved`; false when they are the same bit for bit: a move or resize that lands
 /// where the element already is changes nothing a hit test or the vertices read
 /// (animations set their position every frame, at rest too).
@@ -46,10 +44,6 @@ inline bool MoveRectCentre(FloatRect& rect, const float2& c) {
     return ChangeRect(rect, FloatRect(c.x() - hw, c.y() - hh, c.x() + hw, c.y() + hh));
 }
 }  // namespace
-
-uint32_t Element::HitGeneration() { return hitGeneration; }
-
-void Element::BumpHitGeneration() { hitGeneration++; }
 
 Element::Element()
     : drawOrder(-1),
@@ -347,6 +341,7 @@ void Element::Unregister() {
     children_.Clear();
     if (UIManager::HasInstance()) UIManager::Instance()->ReleaseElementId(renderId_);
     if (visible_ && UIRenderer::HasInstance()) UIRenderer::Instance()->RemoveElement(renderId_);
+    recordSent_ = false;
     parent_ = nullptr;
     window_ = nullptr;
     registered_ = false;
@@ -647,6 +642,7 @@ void Element::BuildRenderRecord() {
     if (UIRenderer::HasInstance()) {
         UIRenderer::Instance()->AddElementRecord(renderId_, uv, vertices_, order, colour_, GetTextureName(), 0,
                                                  angle_);
+        recordSent_ = true;
     }
 }
 
@@ -660,6 +656,14 @@ void Element::Render() {
 
 void Element::HideRender() {
     if (UIRenderer::HasInstance()) UIRenderer::Instance()->RemoveElement(renderId_);
+    recordSent_ = false;
+    for (int32_t i = 0; i < children_.Size(); i++) children_[i]->HideRender();
+    dirty = true;
+}
+
+void Element::HideOwnRecord() {
+    if (recordSent_ && UIRenderer::HasInstance()) UIRenderer::Instance()->RemoveElement(renderId_);
+    recordSent_ = false;
     for (int32_t i = 0; i < children_.Size(); i++) children_[i]->HideRender();
     dirty = true;
 }

@@ -196,9 +196,10 @@ class Element : public Core::RefCounted {
 
     /// Counts every change that may alter what a hit test answers (elements moved, shown,
     /// hidden, added, removed, taking or ignoring input; windows attached, shown, hidden).
-    /// Per thread: an interface lives on one thread.
-    static uint32_t HitGeneration();
-    static void BumpHitGeneration();
+    /// Per thread: an interface lives on one thread. Inline: the UI manager's routing and the
+    /// canvases read and bump it every frame.
+    static uint32_t HitGeneration() { return hitGeneration_; }
+    static void BumpHitGeneration() { hitGeneration_++; }
 
     // ---- Geometry in normalised units ---------------------------------------------------
     void SetCentre(const float2& centre);
@@ -263,6 +264,16 @@ class Element : public Core::RefCounted {
     /// of the tree: for the same owners as MoveUntold, which then tell the canvas once with
     /// the element's rectangle in the area (Canvas::TakeMovedArea).
     void SetVisibleUntold(bool visible);
+    /// SetVisibleUntold of an element whose only render record under its id is the one
+    /// BuildRenderRecord hands over (a class with the base Render and HideRender, as Item):
+    /// hiding it asks the renderer to drop a record only when one was handed over since the
+    /// last hide (a picture that never showed has none to look up).
+    void SetVisibleUntoldOwnRecord(bool visible) {
+        if (visible == visible_) return;
+        if (visible_ && registered_ && (recordSent_ || !children_.IsEmpty())) HideOwnRecord();
+        visible_ = visible;
+        dirty = true;
+    }
     /// The base GetPosition (the rectangle's centre in pixels), without the virtual call.
     float2 GetPositionBase() const { return float2(rect_.centerx() * 1024.0f, rect_.centery() * 768.0f); }
     const FloatRect& GetRect() const { return rect_; }
@@ -343,6 +354,9 @@ protected:
     void NoteHitChange(bool grows);
     /// The base HitBounds, without the virtual call.
     int32_t OwnHitBounds(FloatRect& bounds) const;
+    /// The base HideRender for SetVisibleUntoldOwnRecord: the own record dropped only when
+    /// BuildRenderRecord handed one over since the last hide.
+    void HideOwnRecord();
 
     bool visible_;
     bool enabled_;
@@ -355,6 +369,7 @@ protected:
     bool layoutDirty_;
     bool attached_;
     bool postingEvent_ = false;  // postedEvent_ is being dispatched
+    bool recordSent_ = false;    // BuildRenderRecord handed a record over that no hide has dropped
     int32_t renderId_;
     FloatRect rect_;
     // Back links; not owning (the parent owns its children, the window its canvas), so a
@@ -383,6 +398,9 @@ protected:
 
     friend class Window;
     friend class Canvas;
+
+private:
+    static inline thread_local uint32_t hitGeneration_ = 0;
 };
 
 }  // namespace CoreUI

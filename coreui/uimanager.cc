@@ -293,10 +293,12 @@ void UIManager::ProcessInput(const MouseState& mouse) {
     // Borrowed: the window is in the attached list and nothing runs before the element is
     // found (the element itself is held while its handlers run).
     Window* window = nullptr;
+    Element* routedChild = nullptr;  // the window's ChildAt, found by its hit test (borrowed)
+    bool routedChildKnown = false;
     if (unchanged) {
         window = const_cast<Window*>(route_.window);
     } else {
-        const int32_t top = TopWindowIndex(mousePosition_);
+        const int32_t top = TopWindowIndex(mousePosition_, routedChild, routedChildKnown);
         if (top != -1) window = attachedWindows_[top].Get();
     }
     route_.valid = true;
@@ -306,7 +308,9 @@ void UIManager::ProcessInput(const MouseState& mouse) {
     route_.elementKnown = false;
     route_.element = nullptr;
     if (window == nullptr || window->IsInputBlocked()) return;
-    RefPtr<Element> element = elementKnown ? RefPtr<Element>(knownElement) : window->ChildAt(mousePosition_);
+    RefPtr<Element> element = elementKnown       ? RefPtr<Element>(knownElement)
+                              : routedChildKnown ? RefPtr<Element>(routedChild)
+                                                 : window->ChildAt(mousePosition_);
     route_.elementKnown = true;
     route_.element = element.Get();
     if (hoveredElement_.IsValid() && hoveredElement_ != element) {
@@ -346,6 +350,12 @@ RefPtr<Window> UIManager::TopWindowAt(const float2& point) const {
 }
 
 int32_t UIManager::TopWindowIndex(const float2& point) const {
+    Element* child = nullptr;
+    bool childKnown = false;
+    return TopWindowIndex(point, child, childKnown);
+}
+
+int32_t UIManager::TopWindowIndex(const float2& point, Element*& child, bool& childKnown) const {
     // The window drawn on top takes the mouse: screens that lie over others (options,
     // escape, player choice) draw in bands above the ordinary windows, which may have been
     // attached after them (the message windows). Among equal bases the last attached wins.
@@ -355,9 +365,14 @@ int32_t UIManager::TopWindowIndex(const float2& point) const {
     for (int32_t i = attachedWindows_.Size() - 1; i >= 0; i--) {
         const Window* window = attachedWindows_[i].Get();
         if (window == nullptr || (top != nullptr && window->GetDrawBase() <= top->GetDrawBase())) continue;
-        if (!window->MayHit(point) || !attachedWindows_[i]->HitTest(point)) continue;
+        if (!window->MayHit(point)) continue;
+        Element* found = nullptr;
+        bool foundKnown = false;
+        if (!attachedWindows_[i]->HitTestAndChildAt(point, found, foundKnown)) continue;
         top = window;
         index = i;
+        child = found;
+        childKnown = foundKnown;
     }
     return index;
 }

@@ -142,8 +142,11 @@ private:
     class ScenePartner;
     class SoundRelay;
 
-    /// The index in the attached list of the window TopWindowAt answers, or -1.
+    /// The index in the attached list of the window TopWindowAt answers, or -1. With `child`,
+    /// also what that window's ChildAt answers where its hit test found it on the way
+    /// (`childKnown`).
     int32_t TopWindowIndex(const float2& point) const;
+    int32_t TopWindowIndex(const float2& point, Element*& child, bool& childKnown) const;
 
     RefPtr<Element> cursorElement_;
     RefPtr<Messaging::Dispatcher> dispatcher_;

@@ -122,6 +122,17 @@ bool Window::HitTest(const float2& point) {
     return canvas_->HitTest(point);
 }
 
+bool Window::HitTestAndChildAt(const float2& point, Element*& child, bool& childKnown) {
+    child = nullptr;
+    childKnown = false;
+    if (GetTypeRecord() != &Window::RTTI || !canvas_.IsValid() || canvas_->GetTypeRecord() != &Canvas::RTTI) {
+        return HitTest(point);
+    }
+    if (!MayHit(point)) return false;
+    childKnown = true;
+    return canvas_->HitTestAndChildAt(point, child);
+}
+
 void Window::CollectHits(const float2& point, Array<RefPtr<Element>>& hits) {
     if (canvas_.IsValid()) canvas_->CollectHits(point, hits);
 }

@@ -52,6 +52,11 @@ class Window : public Core::RefCounted {
     bool MayHit(const float2& point) const {
         return attached_ && !hidden_ && canvas_.IsValid() && canvas_->MayHit(point);
     }
+    /// HitTest, and when it is true ChildAt, in one walk over the canvas's children where
+    /// both are this class's and the canvas's are Canvas's: true when HitTest is, with ChildAt's
+    /// answer in `child` (borrowed) and `childKnown` set; without the shared walk `childKnown`
+    /// stays false and the caller asks ChildAt.
+    bool HitTestAndChildAt(const float2& point, Element*& child, bool& childKnown);
     virtual void CollectHits(const float2& point, Array<RefPtr<Element>>& hits);
     virtual RefPtr<Element> ChildAt(const float2& point);
     /// Lays the canvas's children out around it and moves the tree to the anchor.

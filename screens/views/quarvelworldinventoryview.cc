@@ -405,16 +405,16 @@ void QuarvelWorldInventoryView::ApplyShownSlots() {
     }
 }
 
-float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const { return RestingPlace(slots_[index]); }
-
-float2 QuarvelWorldInventoryView::RestingPlace(const InventorySlot& slot) const {
+[[gnu::always_inline]] inline float2 QuarvelWorldInventoryView::RestingPlace(const InventorySlot& slot) const {
     if (slot.placePending) return NotedPlace(slot);
     if (slot.moving) return slot.place;
     const CoreUI::Element* element = slot.element.Get();
     return element->animator.IsValid() ? element->animator->GetEndPosition() : element->GetPosition();
 }
 
-bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
+float2 QuarvelWorldInventoryView::GetSlotPlace(int32_t index) const { return RestingPlace(slots_[index]); }
+
+[[gnu::always_inline]] inline bool QuarvelWorldInventoryView::CanDeferMove(const InventorySlot& slot) const {
     const CoreUI::Element* element = slot.element.Get();
     if (!slot.committed) return false;
     // A flight into the bar or a glide back ends at the place it was given; a move replaces
@@ -451,6 +451,26 @@ void QuarvelWorldInventoryView::ApplyPendingPlace(InventorySlot& slot) {
     slot.element->SetPosition(slot.place);
 }
 
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::TellMoves(MovedArea more) {
+    const bool hid = hidUntold_;
+    hidUntold_ = false;
+    if (!hookedCanvas_.IsValid()) {
+        moved_.Clear();
+        return;
+    }
+    if (moved_.any || more.any) {
+        MovedArea area = moved_;
+        area.Take(more);
+        moved_.Clear();
+        hookedCanvas_->TakeMovedArea(area.Rect());
+    } else if (hid) {
+        // Nothing grew: the canvas learns that its bounds may be too large.
+        hookedCanvas_->OnHitAreaChanged(hookedCanvas_.Get(), false);
+    }
+}
+
+void QuarvelWorldInventoryView::TellMoves() { TellMoves(MovedArea()); }
+
 void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     UpdateOrderIndices();
     StartMotion();
@@ -462,6 +482,7 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
     pass.entering0 = 2 * scrollRows_ + (rowDelta == -1 ? VisibleItems - 2 : 0);
     pass.carried = CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance()->GetCursorItem().Get() : nullptr;
     pass.untold = hookedCanvas_.IsValid();
+    MovedArea moved;
     // With every picture out of view noted, only the rows in view before or after the scroll
     // change: the others keep their noted places, which hold at any scroll. Otherwise every
     // slot takes its part. One loop for both keeps the slot's part inlined in it.
@@ -484,19 +505,19 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
         if (i == -1) continue;
         InventorySlot& slot = slots_[i];
         const bool shown = partial ? uint32_t(k - first) < uint32_t(VisibleItems) : InView(slot);
-        if (ScrollSlot(slot, shown, pass)) noted = false;
+        if (ScrollSlot(slot, shown, pass, moved)) noted = false;
     }
     outOfViewNoted_ = noted;
-    TellMoves(pass.moved);
+    TellMoves(moved);
 }
 
 [[gnu::always_inline]] inline bool QuarvelWorldInventoryView::ScrollSlot(InventorySlot& slot, bool shown,
-                                                                         ScrollPass& pass) {
+                                                                         const ScrollPass& pass, MovedArea& moved) {
     CoreUI::Element* element = slot.element.Get();
     // Most often: a picture in view before and after the scroll.
     if (shown && slot.movesUntold && pass.untold && !slot.placePending && element->GetVisibleFlag() &&
         !element->animator.IsValid()) {
-        MoveShownSlot(slot, pass);
+        MoveShownSlot(slot, pass, moved);
         return false;
     }
     // Out of view since an earlier scroll and still (hidden all along): its noted place holds.
@@ -506,16 +527,17 @@ void QuarvelWorldInventoryView::ScrollSlots(int32_t rowDelta) {
         // never show.
         DeferMove(slot, pass.rowDelta);
     } else {
-        MoveSlot(slot, pass);
+        MoveSlot(slot, pass, moved);
     }
     // As ApplyShownSlots, in the same pass; the canvas hears of it with the pass's moves. (A
     // picture in view has just been moved, so it has no noted place to take.)
     if (element->GetVisibleFlag() != shown) {
         if (slot.movesUntold && pass.untold) {
-            element->SetVisibleUntold(shown);
+            // Of a class whose one record is the base one (movesUntold).
+            element->SetVisibleUntoldOwnRecord(shown);
             // A hidden picture only leaves the canvas's bounds larger than they need be.
             if (shown) {
-                pass.moved.Take(element->GetRect());
+                moved.Take(element->GetRect());
             } else {
                 hidUntold_ = true;
             }
@@ -656,26 +678,6 @@ void QuarvelWorldInventoryView::EndMove(InventorySlot& slot) {
     PlaceSlot(slot, slot.place, moved_);
 }
 
-void QuarvelWorldInventoryView::TellMoves() { TellMoves(MovedArea()); }
-
-void QuarvelWorldInventoryView::TellMoves(const MovedArea& more) {
-    const bool hid = hidUntold_;
-    hidUntold_ = false;
-    if (!hookedCanvas_.IsValid()) {
-        moved_.Clear();
-        return;
-    }
-    if (moved_.any || more.any) {
-        MovedArea area = moved_;
-        area.Take(more);
-        moved_.Clear();
-        hookedCanvas_->TakeMovedArea(area.rect);
-    } else if (hid) {
-        // Nothing grew: the canvas learns that its bounds may be too large.
-        hookedCanvas_->OnHitAreaChanged(hookedCanvas_.Get(), false);
-    }
-}
-
 void QuarvelWorldInventoryView::OnCanvasUpdate() {
     if (!moving_) return;
     const float dt = GameTimeSource::HasInstance() ? float(GameTimeSource::Instance()->GetFrameTime()) : 0.0f;
@@ -716,7 +718,8 @@ void QuarvelWorldInventoryView::RelayoutAll() {
     TellMoves();
 }
 
-[[gnu::always_inline]] inline void QuarvelWorldInventoryView::MoveSlot(InventorySlot& slot, ScrollPass& pass) {
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::MoveSlot(InventorySlot& slot, const ScrollPass& pass,
+                                                                      MovedArea& moved) {
     CoreUI::Element* element = slot.element.Get();
     // Where the picture rests (or its running move ends), and where it starts from. A
     // picture with a noted place starts from there: it was out of view while the bar
@@ -734,7 +737,7 @@ void QuarvelWorldInventoryView::RelayoutAll() {
     }
     const float2 to(base.x(), base.y() + pass.shift);
     const bool entering = uint32_t(slot.orderIndex - pass.entering0) < 2u;
-    StartMove(slot, from, to, entering, pass.moved);
+    StartMove(slot, from, to, entering, moved);
 }
 
 void QuarvelWorldInventoryView::ScrollDown(bool force) {
@@ -744,7 +747,8 @@ void QuarvelWorldInventoryView::ScrollDown(bool force) {
     ScrollSlots(-1);
 }
 
-[[gnu::always_inline]] inline void QuarvelWorldInventoryView::MoveShownSlot(InventorySlot& slot, ScrollPass& pass) {
+[[gnu::always_inline]] inline void QuarvelWorldInventoryView::MoveShownSlot(InventorySlot& slot,
+                                                                           const ScrollPass& pass, MovedArea& moved) {
     // MoveSlot and StartMove with what such a slot is known to be: no noted place, no
     // animation of its own, moved untold; it stays shown.
     CoreUI::Element* element = slot.element.Get();
@@ -758,7 +762,7 @@ void QuarvelWorldInventoryView::ScrollDown(bool force) {
     MarkMoving(slot, from, to, entering);
     FloatRect area;
     if (element->MoveUntoldNormalised(CoreUI::Element::NormalisedX(to.x()), RestingHeight(slot, to.y()), area)) {
-        pass.moved.Take(area);
+        moved.Take(area);
     }
     slot.place = to;
 }
@@ -814,16 +818,20 @@ void QuarvelWorldInventoryView::CreateTooltip() {
 
 void QuarvelWorldInventoryView::UpdateTooltip() {
     if (!tooltip_.IsValid() || GetWindows().IsEmpty()) return;
-    const float2 size = tooltip_->GetSize();
     CoreUI::UIManager* ui = CoreUI::UIManager::HasInstance() ? CoreUI::UIManager::Instance() : nullptr;
     const float2 mouse = ui ? ui->GetMousePixelPosition() : float2(-1.0f, -1.0f);
-    const float2 point(mouse.x() / 1024.0f, mouse.y() / 768.0f);
-    // The routing has mostly looked at this point already; its answer holds while nothing
-    // has changed and it answers for this window.
+    // The UI manager's normalised mouse is the same division of the same pixels.
+    const float2 point = ui ? ui->GetMousePosition() : float2(mouse.x() / 1024.0f, mouse.y() / 768.0f);
     const RefPtr<CoreUI::Window>& window = GetWindows()[0];
     CoreUI::Element* hit = nullptr;  // borrowed: nothing changes the interface below
     RefPtr<CoreUI::Element> tested;  // the window's own answer where the routing has none
-    if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) {
+    const CoreUI::Canvas* canvas = window->GetCanvas().Get();
+    // A point outside the canvas's kept bounds hits none of its pictures (most frames: the
+    // mouse is elsewhere). Otherwise the routing has mostly looked at this point already; its
+    // answer holds while nothing has changed and it answers for this window.
+    if (canvas != nullptr && !canvas->MayHit(point)) {
+        hit = nullptr;
+    } else if (!ui || !ui->RoutedElementAt(window.Get(), point, hit)) {
         tested = window->ChildAt(point);
         hit = tested.Get();
     }
@@ -835,19 +843,30 @@ void QuarvelWorldInventoryView::UpdateTooltip() {
         }
         if (owner != nullptr && !owner->name.IsEmpty()) name = &owner->name;
     }
+    // Only what changed is set: the tooltip hidden stays hidden without a call, and one shown
+    // for the same item at the same place is left as it is.
     if (name == nullptr) {
-        tooltip_->SetVisible(false);
-        tooltipText_->SetVisible(false);
+        if (tooltip_->GetVisibleFlag()) tooltip_->SetVisible(false);
+        if (tooltipText_->GetVisibleFlag()) tooltipText_->SetVisible(false);
         return;
     }
-    tooltip_->SetPosition(float2(mouse.x() - size.x() / 2.0f - 20.0f, mouse.y() - size.y() / 2.0f + 40.0f));
-    tooltip_->SetVisible(true);
-    tooltipText_->SetText(*name);
-    tooltipText_->SetPosition(tooltip_->GetPosition());
-    tooltipText_->SetSize(size);
-    tooltipText_->SetAlign(10);
-    tooltipText_->dirty = true;
-    tooltipText_->SetVisible(true);
+    const float2 size = tooltip_->GetSize();
+    const float2 place(mouse.x() - size.x() / 2.0f - 20.0f, mouse.y() - size.y() / 2.0f + 40.0f);
+    const bool shown = tooltip_->GetVisibleFlag() && tooltipText_->GetVisibleFlag();
+    const float2 textSize = tooltipText_->GetSize();
+    if (!shown || place.x() != tooltipPlace_.x() || place.y() != tooltipPlace_.y() || textSize.x() != size.x() ||
+        textSize.y() != size.y()) {
+        // The text takes the background's place and then its size around that place, as the
+        // background moves (its size set after the move: the same rectangle to the bit).
+        tooltip_->SetPosition(place);
+        tooltipText_->SetPosition(tooltip_->GetPosition());
+        tooltipText_->SetSize(size);
+        tooltipPlace_ = place;
+    }
+    if (!tooltip_->GetVisibleFlag()) tooltip_->SetVisible(true);
+    if (tooltipText_->GetText() != *name) tooltipText_->SetText(*name);
+    if (tooltipText_->GetAlign() != CoreUI::Text::AlignCentred) tooltipText_->SetAlign(CoreUI::Text::AlignCentred);
+    if (!tooltipText_->GetVisibleFlag()) tooltipText_->SetVisible(true);
 }
 
 const QuarvelWorldInventoryView::InventorySlot* QuarvelWorldInventoryView::ShownSlotOf(

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <limits>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "coreui/canvas.h"
 #include "coreui/element.h"
@@ -37,8 +40,8 @@ public:
         bool fading = false;
         uint32_t motion = 0;  // the bar motion the move belongs to
         // The picture is an Item or a plain element on the bar's canvas: its moves in a pass
-        // over the slots tell the canvas once for all (MoveUntold), and its colour is set
-        // without the virtual call.
+        // over the slots tell the canvas once for all (MoveUntold), its colour is set without
+        // the virtual call, and a hide drops its render record only when it has one.
         bool movesUntold = false;
         // Where the picture rests in the bar. A scroll that leaves a picture out of view keeps
         // its new place here instead of moving the element (which it hides); the element takes
@@ -164,21 +167,43 @@ private:
     struct MovedArea {
         // Empty (left above right) until an area is taken; an area holding a NaN adds
         // nothing to the rectangle, but still counts as a move.
-        FloatRect rect{Empty, Empty, -Empty, -Empty};
-        bool any = false;
         static constexpr float Empty = std::numeric_limits<float>::infinity();
-        /// Takes `area` into the union (without branches, so that a pass's union stays in
-        /// registers).
+#if defined(__SSE2__)
+        // The four edges in one register: a pass takes an area per picture, and the union is
+        // the one value carried from picture to picture.
+        __m128 edges = _mm_setr_ps(Empty, Empty, -Empty, -Empty);
+#else
+        FloatRect edges{Empty, Empty, -Empty, -Empty};
+#endif
+        bool any = false;
+        /// Takes `area` into the union: each edge as `area < edge ? area : edge` (left, top)
+        /// or `area > edge ? area : edge` (right, bottom), so a NaN in `area` leaves it.
         void Take(const FloatRect& area) {
-            rect.left = area.left < rect.left ? area.left : rect.left;
-            rect.top = area.top < rect.top ? area.top : rect.top;
-            rect.right = area.right > rect.right ? area.right : rect.right;
-            rect.bottom = area.bottom > rect.bottom ? area.bottom : rect.bottom;
+#if defined(__SSE2__)
+            static_assert(sizeof(FloatRect) == 4 * sizeof(float));
+            // MINPS and MAXPS give the second operand when the first does not compare.
+            const __m128 taken = _mm_loadu_ps(reinterpret_cast<const float*>(&area));
+            edges = _mm_shuffle_ps(_mm_min_ps(taken, edges), _mm_max_ps(taken, edges), _MM_SHUFFLE(3, 2, 1, 0));
+#else
+            edges.left = area.left < edges.left ? area.left : edges.left;
+            edges.top = area.top < edges.top ? area.top : edges.top;
+            edges.right = area.right > edges.right ? area.right : edges.right;
+            edges.bottom = area.bottom > edges.bottom ? area.bottom : edges.bottom;
+#endif
             any = true;
         }
         void Take(const MovedArea& other) {
             if (!other.any) return;
-            Take(other.rect);
+            Take(other.Rect());
+        }
+        FloatRect Rect() const {
+#if defined(__SSE2__)
+            FloatRect rect;
+            _mm_storeu_ps(reinterpret_cast<float*>(&rect), edges);
+            return rect;
+#else
+            return edges;
+#endif
         }
         void Clear() { *this = MovedArea(); }
     };
@@ -198,19 +223,20 @@ private:
         int32_t entering0 = 0;                   // the first bar index of the row coming into view
         const CoreUI::Element* carried = nullptr;  // the item on the pointer
         bool untold = false;                     // moves may go untold (the canvas is hooked)
-        MovedArea moved;                         // kept apart from the view's until the pass ends
     };
-    /// One slot's part of a scroll: its move from where it is.
-    inline void MoveSlot(InventorySlot& slot, ScrollPass& pass);
+    /// One slot's part of a scroll: its move from where it is, where it can be hit taken into
+    /// `moved` (the pass's own area, a local kept apart from the view's until the pass ends,
+    /// so that it stays in registers).
+    inline void MoveSlot(InventorySlot& slot, const ScrollPass& pass, MovedArea& moved);
     /// MoveSlot of a slot whose picture shows, moves untold, has no noted place and no
     /// animation of its own.
-    inline void MoveShownSlot(InventorySlot& slot, ScrollPass& pass);
+    inline void MoveShownSlot(InventorySlot& slot, const ScrollPass& pass, MovedArea& moved);
     /// Puts the slot's picture at `at` in a pass over the slots, taking where it can be hit
     /// into `moved` when it moved untold (TellMoves ends the pass).
     inline void PlaceSlot(InventorySlot& slot, const float2& at, MovedArea& moved);
     /// Tells the canvas where the pictures moved or shown in the pass (and `more`, a pass kept
-    /// apart) can be hit now.
-    void TellMoves(const MovedArea& more);
+    /// apart, by value so that the pass's own area never has its address taken) can be hit now.
+    inline void TellMoves(MovedArea more);
     void TellMoves();
     /// Hooks the scroll motion into the window's canvas updates, or takes it away.
     void HookCanvas(bool on);
@@ -226,18 +252,18 @@ private:
     /// Whether a scroll that leaves the slot out of view (the caller hides it) may note its
     /// new place without moving its element: nothing but the bar's own moves acts on it (the
     /// caller rules out the carried item).
-    bool CanDeferMove(const InventorySlot& slot) const;
+    inline bool CanDeferMove(const InventorySlot& slot) const;
     /// Notes the slot's place `rowDelta` rows on without touching its element.
     inline void DeferMove(InventorySlot& slot, int32_t rowDelta);
     /// GetSlotPlace of a slot.
-    float2 RestingPlace(const InventorySlot& slot) const;
+    inline float2 RestingPlace(const InventorySlot& slot) const;
     /// The noted place of a slot at the current scroll.
     float2 NotedPlace(const InventorySlot& slot) const {
         return float2(slot.place.x(), slot.place.y() - ScrollStep * float(scrollRows_ - slot.placeRows));
     }
     /// One slot's part of a scroll (`shown`: InView after it); true when it ends out of view
     /// without a noted place.
-    inline bool ScrollSlot(InventorySlot& slot, bool shown, ScrollPass& pass);
+    inline bool ScrollSlot(InventorySlot& slot, bool shown, const ScrollPass& pass, MovedArea& moved);
     /// Moves the element of a slot with a noted place there at once.
     void ApplyPendingPlace(InventorySlot& slot);
     /// Sets each slot's visibility from InView where it differs.
@@ -250,6 +276,7 @@ private:
     Array<InventorySlot> slots_;
     RefPtr<CoreUI::Element> tooltip_;
     RefPtr<CoreUI::Text> tooltipText_;
+    float2 tooltipPlace_{0.0f, 0.0f};  // where the tooltip was last put (while it shows)
     SortedMap<String, String> itemNames_;
     float rectRight_;
     Array<String> slotOrder_;

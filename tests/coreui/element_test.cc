@@ -175,6 +175,44 @@ TEST_F(ElementTest, HidingRemovesTheSubtreeAtOnceAndShowingSendsAFreshRecord) {
     EXPECT_NE(Frame(child), nullptr);
 }
 
+TEST_F(ElementTest, AnUntoldHideOfAPictureDropsOnlyARecordItSent) {
+    RefPtr<Element> parent = MakeElement("parent", 300, 300, 100, 100);
+    RefPtr<Element> child = MakeElement("child", 300, 300, 10, 10);
+    WindowWith({parent});
+    const auto flushes = [this] { return renderer->Sent<CoreUI::FlushUIElement>().size(); };
+
+    // Never drawn: nothing to drop, and the renderer is not asked.
+    size_t before = flushes();
+    parent->SetVisibleUntoldOwnRecord(false);
+    EXPECT_FALSE(parent->GetVisibleFlag());
+    EXPECT_EQ(flushes(), before);
+
+    // Drawn: the hide drops its record.
+    parent->SetVisibleUntoldOwnRecord(true);
+    ASSERT_NE(Frame(parent), nullptr);
+    parent->SetVisibleUntoldOwnRecord(false);
+    EXPECT_EQ(Record(parent->GetRenderId()), nullptr);
+    EXPECT_EQ(flushes(), before + 1);
+
+    // Shown and hidden again before a frame drew it: no record, nothing asked.
+    parent->SetVisibleUntoldOwnRecord(true);
+    parent->SetVisibleUntoldOwnRecord(false);
+    EXPECT_EQ(flushes(), before + 1);
+
+    // A record dropped by an ordinary hide is not dropped twice; a child's goes with its parent.
+    parent->SetVisibleUntoldOwnRecord(true);
+    parent->AddChild(child);
+    ASSERT_NE(Frame(parent), nullptr);
+    ASSERT_NE(Record(child->GetRenderId()), nullptr);
+    parent->HideRender();
+    before = flushes();
+    ASSERT_NE(Frame(parent), nullptr);
+    parent->SetVisibleUntoldOwnRecord(false);
+    EXPECT_EQ(Record(parent->GetRenderId()), nullptr);
+    EXPECT_EQ(Record(child->GetRenderId()), nullptr);
+    EXPECT_FALSE(child->IsVisible());
+}
+
 TEST_F(ElementTest, UnregisterReturnsEveryIdAndTheNextRegisterTakesTheLastFreed) {
     RefPtr<Element> parent = MakeElement("parent", 300, 300, 100, 100);
     RefPtr<Element> child = MakeElement("child", 300, 300, 10, 10);

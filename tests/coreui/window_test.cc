@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "coreui/elements/label.h"
 #include "coreui/elements/primitive.h"
@@ -299,6 +300,64 @@ TEST_F(WindowTest, HiddenChildrenAreAskedOnlyWhenTheyCanAnswer) {
         EXPECT_TRUE(w->HitTest(point));
         canvas->RemoveChild(c.child);
         EXPECT_FALSE(w->HitTest(point));
+    }
+}
+
+TEST_F(WindowTest, TheSharedHitWalkAnswersAsHitTestAndChildAt) {
+    // What the UI manager's routing asks of the window on top: its hit test and its element
+    // there, in one walk. Children from the first added to the last (the last is looked at
+    // first); hidden masks answer hit tests but are never the element.
+    const float2 point(500.0f / 1024.0f, 400.0f / 768.0f);
+    const auto circle = [](bool shown) {
+        RefPtr<Primitive> p = Primitive::Create();
+        p->SetType("circle");
+        p->SetPosition(float2(500, 400));
+        p->SetSize(float2(60, 60));
+        p->SetVisible(shown);
+        return p.Cast<Element>();
+    };
+    const auto plain = [this](const char* id, float x, bool shown, bool ignoresInput) {
+        RefPtr<Element> e = MakeElement(id, x, 400, 40, 40);
+        e->SetVisible(shown);
+        e->SetIgnoreInput(ignoresInput);
+        return e;
+    };
+    const struct {
+        const char* name;
+        std::function<std::vector<RefPtr<Element>>()> children;
+        bool hit;
+        int element;  // index of the element found, -1: none
+    } cases[] = {
+        {"nothing at the point", [&] { return std::vector<RefPtr<Element>>{plain("a", 100, true, false)}; }, false, -1},
+        {"one shown element", [&] { return std::vector<RefPtr<Element>>{plain("a", 500, true, false)}; }, true, 0},
+        {"the last added of two",
+         [&] { return std::vector<RefPtr<Element>>{plain("a", 500, true, false), plain("b", 510, true, false)}; },
+         true, 1},
+        {"a hidden mask over an element",
+         [&] { return std::vector<RefPtr<Element>>{plain("a", 500, true, false), circle(false)}; }, true, 0},
+        {"a hidden mask alone", [&] { return std::vector<RefPtr<Element>>{circle(false)}; }, true, -1},
+        {"an element ignoring input over another",
+         [&] { return std::vector<RefPtr<Element>>{plain("a", 500, true, false), plain("b", 500, true, true)}; },
+         true, 0},
+        {"a hidden element", [&] { return std::vector<RefPtr<Element>>{plain("a", 500, false, false)}; }, false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Window> w = MakeWindow("w");
+        w->Attach();
+        const std::vector<RefPtr<Element>> children = c.children();
+        for (const RefPtr<Element>& child : children) w->GetCanvas()->AddChild(child);
+        Element* found = nullptr;
+        bool known = false;
+        EXPECT_EQ(w->HitTestAndChildAt(point, found, known), c.hit);
+        EXPECT_TRUE(known);
+        EXPECT_EQ(w->HitTest(point), c.hit);
+        if (c.hit) {
+            const RefPtr<Element> childAt = w->ChildAt(point);
+            EXPECT_EQ(found, childAt.Get());
+            EXPECT_EQ(found, c.element == -1 ? nullptr : children[size_t(c.element)].Get());
+        }
+        w->Detach();
     }
 }
 

@@ -536,6 +536,43 @@ TEST_F(InventoryTest, TheTooltipNamesTheItemUnderTheMouse) {
     EXPECT_FLOAT_EQ(view->GetTooltip()->GetPosition().y(), 200.0f - 15.0f + 40.0f);
 }
 
+TEST_F(InventoryTest, TheTooltipFollowsTheMouseFromItemToItem) {
+    Add(1);
+    items.push_back(MakeItem("other", 50));
+    view->AddItem(items.back().Cast<CoreUI::Element>(), "other thing", false);
+    Settle();
+    const RefPtr<CoreUI::Element>& tooltip = view->GetTooltip();
+    const RefPtr<CoreUI::Text>& text = view->GetTooltipText();
+    ASSERT_TRUE(tooltip.IsValid());
+    // Over the first item, the second, the second again (nothing changes), nowhere (twice),
+    // and back over the first a little lower.
+    const struct {
+        float2 mouse;
+        const char* name;  // null: hidden
+    } steps[] = {
+        {float2(812.0f, 200.0f), "Name"},  {float2(912.0f, 200.0f), "Other thing"},
+        {float2(912.0f, 200.0f), "Other thing"}, {float2(500.0f, 600.0f), nullptr},
+        {float2(500.0f, 600.0f), nullptr}, {float2(812.0f, 210.0f), "Name"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.mouse.x() << "," << step.mouse.y());
+        MoveMouse(step.mouse);
+        Frame(0.0);
+        EXPECT_EQ(tooltip->GetVisibleFlag(), step.name != nullptr);
+        EXPECT_EQ(text->GetVisibleFlag(), step.name != nullptr);
+        if (step.name == nullptr) continue;
+        EXPECT_EQ(std::string(text->GetText().AsCharPtr()), step.name);
+        EXPECT_FLOAT_EQ(tooltip->GetPosition().x(), step.mouse.x() - 60.0f - 20.0f);
+        EXPECT_FLOAT_EQ(tooltip->GetPosition().y(), step.mouse.y() - 15.0f + 40.0f);
+        // The text lies on the background: same place and size, centred.
+        EXPECT_FLOAT_EQ(text->GetPosition().x(), tooltip->GetPosition().x());
+        EXPECT_FLOAT_EQ(text->GetPosition().y(), tooltip->GetPosition().y());
+        EXPECT_FLOAT_EQ(text->GetSize().x(), 120.0f);
+        EXPECT_FLOAT_EQ(text->GetSize().y(), 30.0f);
+        EXPECT_EQ(text->GetAlign(), CoreUI::Text::AlignCentred);
+    }
+}
+
 TEST_F(InventoryTest, AHintWithNothingToShowTellsSoOnlyWhileShown) {
     RefPtr<MessageTap> messages(new MessageTap);
     Script::Partners::RegisterService("MessageManager", messages.Get());

@@ -17,3 +17,8 @@ void Q2DInputFeatureUnit::OnDeactivate() {
     FeatureUnit::OnDeactivate();
     inputManager_ = nullptr;
 }
+
+void Q2DInputFeatureUnit::OnAfterLoad() {
+    FeatureUnit::OnAfterLoad();
+    if (inputManager_) inputManager_->PrepareHitTables();
+}

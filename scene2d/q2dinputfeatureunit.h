@@ -1,5 +1,6 @@
 // Q2DInputFeatureUnit: the 2D input feature. On activation it creates the scene's input
-// manager and attaches it, so the mouse reaches the scene entities once per frame.
+// manager and attaches it, so the mouse reaches the scene entities once per frame. After a
+// level load it has the manager pack its hit tables, under the loading screen.
 #pragma once
 
 #include "foundation/core/singleton.h"
@@ -16,6 +17,7 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnAfterLoad() override;
 
     const RefPtr<Q2DInputManager>& GetInputManager() const { return inputManager_; }
 

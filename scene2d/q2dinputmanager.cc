@@ -46,6 +46,11 @@ bool IsUnpickableCategory(const String& category) {
     }
 }
 
+// A category whose table the hit test walks.
+bool IsScanned(const CategoryManager::Category& category) {
+    return category.instances.IsValid() && !IsUnpickableCategory(category.name);
+}
+
 bool Accepts(Game::Entity* entity, const Messaging::Id& id) {
     return entity->GetDispatcher()->GetAcceptedMessages().BinarySearchIndex(&id) != -1;
 }
@@ -130,7 +135,20 @@ uint64_t FlagWrites(const Db::ValueTable* values, int32_t enabledColumn, int32_t
 
 }  // namespace
 
+void Q2DInputManager::UpdateCandidates(const Db::ValueTable* values, TableCandidates& candidates) {
+    if (candidates.serial != values->GetSerial() || candidates.rowChanges != values->GetRowChangeCount() ||
+        (candidates.enabledColumn != -1 &&
+         candidates.flagWrites != FlagWrites(values, candidates.enabledColumn, candidates.visibleColumn,
+                                             candidates.sizeColumn))) {
+        PackTable(values, candidates);
+    } else if (candidates.transformColumn != -1 &&
+               candidates.transformWrites != values->GetColumnWriteCount(candidates.transformColumn)) {
+        RefreshRectangles(values, candidates);
+    }
+}
+
 void Q2DInputManager::PackTable(const Db::ValueTable* values, TableCandidates& candidates) {
+    tablePacks_++;
     candidates = TableCandidates{values->GetSerial(), values->GetRowChangeCount(), 0, 0, -1, -1, -1, -1, -1,
                                  std::move(candidates.rows)};
     candidates.rows.Clear();
@@ -229,15 +247,7 @@ void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, 
                                 TableCandidates& candidates) {
     hits = TableHits();
     hits.enabledDepth = hits.visibleDepth = NoDepth;
-    if (candidates.serial != values->GetSerial() || candidates.rowChanges != values->GetRowChangeCount() ||
-        (candidates.enabledColumn != -1 &&
-         candidates.flagWrites != FlagWrites(values, candidates.enabledColumn, candidates.visibleColumn,
-                                             candidates.sizeColumn))) {
-        PackTable(values, candidates);
-    } else if (candidates.transformColumn != -1 &&
-               candidates.transformWrites != values->GetColumnWriteCount(candidates.transformColumn)) {
-        RefreshRectangles(values, candidates);
-    }
+    UpdateCandidates(values, candidates);
     const int32_t count = candidates.rows.Size();
     if (count == 0) return;
     const PackedRow* rows = &candidates.rows[0];
@@ -265,16 +275,31 @@ void Q2DInputManager::ScanTable(const Db::ValueTable* values, float x, float y, 
     }
 }
 
+void Q2DInputManager::SizeCategoryArrays(int32_t numCategories) {
+    // One entry per category, kept from frame to frame.
+    while (tableHits_.Size() < numCategories) tableHits_.Append(TableHits());
+    while (tableCandidates_.Size() < numCategories) tableCandidates_.Append(TableCandidates());
+}
+
+void Q2DInputManager::PrepareHitTables() {
+    if (!EntityManager::HasInstance() || !CategoryManager::HasInstance()) return;
+    CategoryManager* categories = CategoryManager::Instance();
+    const int32_t numCategories = categories->GetNumCategories();
+    SizeCategoryArrays(numCategories);
+    for (int32_t c = 0; c < numCategories; c++) {
+        const CategoryManager::Category& category = categories->GetCategoryByIndex(c);
+        if (IsScanned(category)) UpdateCandidates(category.instances->GetValueTable().Get(), tableCandidates_[c]);
+    }
+}
+
 RefPtr<Game::Entity> Q2DInputManager::HitTest(float x, float y) {
     if (!EntityManager::HasInstance() || !CategoryManager::HasInstance()) return RefPtr<Game::Entity>();
     CategoryManager* categories = CategoryManager::Instance();
     const int32_t numCategories = categories->GetNumCategories();
-    // One entry per category, kept from frame to frame.
-    while (tableHits_.Size() < numCategories) tableHits_.Append(TableHits());
-    while (tableCandidates_.Size() < numCategories) tableCandidates_.Append(TableCandidates());
+    SizeCategoryArrays(numCategories);
     for (int32_t c = 0; c < numCategories; c++) {
         const CategoryManager::Category& category = categories->GetCategoryByIndex(c);
-        if (!category.instances.IsValid() || IsUnpickableCategory(category.name)) {
+        if (!IsScanned(category)) {
             tableHits_[c] = TableHits();
             tableHits_[c].enabledDepth = tableHits_[c].visibleDepth = NoDepth;
         } else {

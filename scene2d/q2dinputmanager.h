@@ -41,6 +41,12 @@ public:
     RefPtr<Game::Entity> EntityUnderMouse();
     /// The entity under the point, or null.
     RefPtr<Game::Entity> HitTest(float x, float y);
+    /// Brings the hit test's packed candidate tables up to date with the entities now, as
+    /// the first hit test would. The level load calls it, so the level's first frame finds
+    /// its tables packed; a later change still packs them again at the next hit test.
+    void PrepareHitTables();
+    /// How many times a category table's candidates were packed whole.
+    uint64_t GetTablePackCount() const { return tablePacks_; }
     /// Ends a drag: drops the cursor's item and sends StopDrag (with a nil guid when asked).
     void CancelDrag(bool withoutGuid);
 
@@ -85,6 +91,10 @@ private:
         int32_t enabledColumn = -1, visibleColumn = -1, transformColumn = -1, sizeColumn = -1, maskColumn = -1;
         Array<PackedRow> rows;
     };
+    /// Makes the arrays per category as long as the category manager's list.
+    void SizeCategoryArrays(int32_t numCategories);
+    /// Packs the table's candidates again, or refreshes their rectangles, when it changed.
+    void UpdateCandidates(const Db::ValueTable* values, TableCandidates& candidates);
     void PackTable(const Db::ValueTable* values, TableCandidates& candidates);
     void RefreshRectangles(const Db::ValueTable* values, TableCandidates& candidates);
     void ScanTable(const Db::ValueTable* values, float x, float y, TableHits& hits, TableCandidates& candidates);
@@ -104,6 +114,7 @@ private:
     // entities, and nothing runs during the test that could drop one.
     Array<TableHits> tableHits_;
     Array<TableCandidates> tableCandidates_;
+    uint64_t tablePacks_ = 0;
 };
 
 VANTRIS_REGISTER_CLASS(Q2DInputManager);

@@ -1,6 +1,7 @@
 #include "scene2d/q2dtext.h"
 
 #include "scene2d/scenerenderer.h"
+#include "uirender/fontserver.h"
 
 VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DText, "WDTE", Q2D::Q2DEntity)
 
@@ -26,6 +27,13 @@ void Q2DText::Render() {
     measuredExtent = renderer->MeasureText(float2(position.x(), position.y()), float2(size.x(), size.y()), format,
                                            fontName, text);
     dirty = false;
+}
+
+void Q2DText::OnAttachToStage(const RefPtr<Q2DStage>& stage) {
+    Q2DEntity::OnAttachToStage(stage);
+    using QuarvelText::FontServer;
+    if (!fontName.IsEmpty() && FontServer::HasInstance() && FontServer::Instance()->IsOpen())
+        FontServer::Instance()->PreloadFont(fontName);
 }
 
 void Q2DText::OnRemoveFromStage() {

@@ -1,5 +1,7 @@
 // Q2D::Q2DText: a text in a bitmap font on the stage, drawn in a box from its own fields
 // (not from the transform). When dirty it sends its record and measures the text again.
+// Put on a stage, it has the font server load its font, so a level's texts have their
+// fonts' pages read while the level loads.
 #pragma once
 
 #include "scene2d/q2dentity.h"
@@ -13,6 +15,7 @@ class Q2DText : public Q2DEntity {
     ~Q2DText() override;
 
     void Render() override;
+    void OnAttachToStage(const RefPtr<Q2DStage>& stage) override;
     void OnRemoveFromStage() override;
 
     float4 position;  // x, y, 0, 1

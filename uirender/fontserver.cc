@@ -43,6 +43,13 @@ RefPtr<Font> FontServer::LoadFont(const String& name) {
     return fonts_[key];
 }
 
+void FontServer::PreloadFont(const String& name) {
+    const String key = ResolveName(name);
+    if (fonts_.Contains(key)) return;
+    LoadFont(name);
+    KeepReleasedFont(key);
+}
+
 const FontServer::TextCacheEntry* FontServer::FindCacheEntry(int32_t id) const {
     const int32_t index = textCache_.FindIndex(id);
     return index == -1 ? nullptr : &textCache_.ValueAtIndex(index);

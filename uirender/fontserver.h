@@ -49,6 +49,10 @@ public:
     bool IsOpen() const { return isOpen_; }
     RefPtr<Font> LoadFont(const String& name);
     RefPtr<Font> GetFont(const String& name) { return LoadFont(name); }
+    /// Loads the font ahead of its first text, its page read the lazy way (a level's texts
+    /// do this while the level loads, and the load finishes the reads). Until a text draws
+    /// with it, the font counts as released: kept like one whose last text went away.
+    void PreloadFont(const String& name);
     /// Writes the text record's glyph quads; answers the number of vertices written.
     int32_t DrawTextElement(UIVertexStream& stream, const CoreUI::UIRenderData& record, float depthRange,
                             const matrix44& transform);

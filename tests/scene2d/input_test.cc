@@ -176,6 +176,31 @@ TEST_F(InputTest, HitTestFollowsChangesBetweenFrames) {
     EXPECT_EQ(input->HitTest(705, 605), crowd.front());
 }
 
+// A level load packs the tables ahead of the first hit test, which then packs nothing; a
+// change after it still packs the changed table again.
+TEST_F(InputTest, TablesPreparedAheadAnswerAndStillFollowChanges) {
+    RefPtr<Game::Entity> a = Item(1, 100, 100, 50, 50, 5);
+    RefPtr<Game::Entity> b = Item(2, 100, 100, 50, 50, 3);
+    RefPtr<Game::Entity> hot = Item(3, 400, 100, 50, 50, 1, "HOItem");
+    input->PrepareHitTables();
+    const uint64_t packs = input->GetTablePackCount();
+    EXPECT_GT(packs, 0u);
+    EXPECT_EQ(input->HitTest(120, 120), a);
+    EXPECT_EQ(input->HitTest(420, 120), hot);
+    input->PrepareHitTables();
+    EXPECT_EQ(input->GetTablePackCount(), packs);
+
+    a->SetBool(Attr::Q2DEnabled, false);
+    a->SetBool(Attr::Q2DVisible, false);
+    input->PrepareHitTables();
+    EXPECT_EQ(input->GetTablePackCount(), packs + 1);  // only the changed table
+    EXPECT_EQ(input->HitTest(120, 120), b);
+    b->SetMatrix44(Attr::Transform, At(300, 300, 3));
+    RefPtr<Game::Entity> c = Item(4, 100, 100, 50, 50, 2);
+    EXPECT_EQ(input->HitTest(120, 120), c);
+    EXPECT_EQ(input->HitTest(320, 320), b);
+}
+
 TEST_F(InputTest, ClicksPressesAndReleases) {
     RefPtr<Recorder> aRec = Rec(), bRec = Rec(), quadRec = Rec();
     RefPtr<Game::Entity> a = Item(1, 0, 0, 100, 100, 1, "Item", {aRec.Cast<Game::Property>()});

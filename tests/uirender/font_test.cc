@@ -379,6 +379,25 @@ TEST_F(FontTest, TheServerCachesLayoutsPerElementAndAppliesTheOneFontRule) {
     EXPECT_TRUE(fonts->HasFont("ab"));
 }
 
+// A font loaded ahead of its texts counts as released until one draws with it, so one whose
+// text never comes is unloaded like any other kept font; a loaded font is left as it is.
+TEST_F(FontTest, APreloadedFontIsKeptLikeAReleasedOneUntilATextDrawsWithIt) {
+    fonts->PreloadFont("test_font");
+    ASSERT_TRUE(fonts->HasFont("test_font"));
+    ASSERT_EQ(fonts->GetReleasedFonts().Size(), 1);
+    // What a text's draw does: the font is in use now, its page asked for already.
+    EXPECT_TRUE(fonts->LoadFont("test_font")->GetPageTexture().IsValid());
+    EXPECT_TRUE(fonts->GetReleasedFonts().IsEmpty());
+    fonts->PreloadFont("test_font");
+    EXPECT_TRUE(fonts->GetReleasedFonts().IsEmpty());
+
+    const char* const ahead[] = {"ahead_a", "ahead_b", "ahead_c", "ahead_d", "ahead_e"};
+    for (const char* name : ahead) fonts->PreloadFont(name);
+    EXPECT_FALSE(fonts->HasFont("ahead_a"));
+    EXPECT_TRUE(fonts->HasFont("ahead_e"));
+    EXPECT_TRUE(fonts->HasFont("test_font"));
+}
+
 // A text that changes at every draw (a counter) is written without keeping quads; once it
 // stays the same it is laid out once more, keeps its quads and is drawn from them. Every
 // draw writes what a fresh layout of its record gives.

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
+#include "coreui/render/uirenderextras.h"
 #include "foundation/math/float2.h"
 #include "foundation/math/float4.h"
 #include "foundation/math/point.h"
-#include "coreui/render/uirenderextras.h"
 #include "foundation/util/string.h"
 
 namespace CoreUI {

@@ -1,7 +1,8 @@
 // Q2DGraphicsFeatureUnit: the 2D graphics feature. On activation it creates and opens
 // the scene server and its one stage, "worldstage", which it hands to everything that
 // puts entities on screen; its end-of-frame pass runs the scene's update and render
-// passes before its managers' end-of-frame hooks.
+// passes before its managers' end-of-frame hooks. After a level loads, the stage's first
+// render pass runs at once and its records go to the renderer, under the loading screen.
 #pragma once
 
 #include "foundation/core/singleton.h"
@@ -19,6 +20,7 @@ public:
 
     void OnActivate() override;
     void OnDeactivate() override;
+    void OnAfterLoad() override;
     void OnEndFrame() override;
 
     const RefPtr<Q2D::Q2DServer>& GetSceneServer() const { return sceneServer_; }

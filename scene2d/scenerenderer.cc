@@ -43,6 +43,8 @@ void SceneRenderer::AddEffectRecord(int32_t, int32_t, const float4[4], const Str
 
 void SceneRenderer::ExpectRecords(int32_t) {}
 
+void SceneRenderer::SendRecords() {}
+
 void SceneRenderer::RemoveElement(int32_t) {}
 
 void SceneRenderer::LoadTexture(const String&, int32_t) {}

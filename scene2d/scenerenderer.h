@@ -49,6 +49,9 @@ public:
     virtual void AddVideoRecord(int32_t id, int32_t layer, const float4 corners[4], const String& path,
                                 const String& name, bool visible, const float4& colour, bool paused, bool looping);
     virtual void AddEffectRecord(int32_t id, int32_t layer, const float4 corners[4], const String& effectClass);
+    /// Called when the records filed so far should reach the renderer now, not with the
+    /// frame's own sending (a freshly loaded level's first records, under its loading screen).
+    virtual void SendRecords();
     /// Called when an element leaves the screen.
     virtual void RemoveElement(int32_t id);
     /// Called when a model has read its texture name.

@@ -324,17 +324,19 @@ void CoreUIRendererBase::ResolveElement(RenderElement& element) {
             break;
         case UIRenderData::Effect: {
             Factory* factory = Factory::Instance();
-            Rtti* rtti = factory->FindRtti(record.effectClass);
+            const String& effectClass = record.Extras().effectClass;
+            Rtti* rtti = factory->FindRtti(effectClass);
             if (!rtti || !rtti->IsDerivedFrom(PageLeafEffectBase::RTTI))
-                Error("Effect class: [%s] not exist!", record.effectClass.AsCharPtr());
-            RefPtr<PageLeafEffectBase> effect = static_cast<PageLeafEffectBase*>(factory->Create(record.effectClass));
+                Error("Effect class: [%s] not exist!", effectClass.AsCharPtr());
+            RefPtr<PageLeafEffectBase> effect = static_cast<PageLeafEffectBase*>(factory->Create(effectClass));
             effect->Open();
             effects_.Add(record.id, effect);
             break;
         }
         case UIRenderData::Video: {
             if (!QuarvelVideo::VideoServer::HasInstance()) break;
-            RefPtr<Video> video = QuarvelVideo::VideoServer::Instance()->LoadVideo(record.videoName, record.videoType);
+            const CoreUI::UIRenderExtras& extras = record.Extras();
+            RefPtr<Video> video = QuarvelVideo::VideoServer::Instance()->LoadVideo(extras.videoName, extras.videoType);
             if (video) videos_.Add(record.id, video);
             break;
         }
@@ -345,8 +347,9 @@ void CoreUIRendererBase::ResolveElement(RenderElement& element) {
 
 void CoreUIRendererBase::CreateEmitter(const UIRenderData& record) {
     if (!Magic::MagicServer::HasInstance()) return;
+    const CoreUI::UIRenderExtras& extras = record.Extras();
     RefPtr<MagicParticle> emitter = Magic::MagicServer::Instance()->CreateParticle(
-        record.particleName, record.loop, record.positionMode, record.imageParams);
+        extras.particleName, extras.loop, extras.positionMode, extras.imageParams);
     if (emitter && emitter->GetEmitter() != 0) {
         particles_.Add(record.id, emitter);
         emitter->SetRelativePosition(record.corners[0].x(), record.corners[0].y());
@@ -401,7 +404,7 @@ void CoreUIRendererBase::UpdateElementAt(const UIRenderData& record, int32_t ind
                 SetLinkedEmitterPosition(emitter, record.id);
             else
                 emitter->SetRelativePosition(record.corners[0].x(), record.corners[0].y());
-            const uint8_t mode = record.positionMode ? 1 : 0;
+            const uint8_t mode = record.Extras().positionMode ? 1 : 0;
             if (mode != emitter->GetPositionMode()) {
                 emitter->SetPositionMode(mode);
                 Magic_SetEmitterPositionMode(emitter->GetEmitter(), mode);
@@ -440,7 +443,7 @@ void CoreUIRendererBase::FlushElement(const UIRenderData& record, bool allowFade
             const int32_t v = videos_.FindIndex(id);
             if (v != -1) {
                 if (QuarvelVideo::VideoServer::HasInstance())
-                    QuarvelVideo::VideoServer::Instance()->UnloadVideo(kept.videoName);
+                    QuarvelVideo::VideoServer::Instance()->UnloadVideo(kept.Extras().videoName);
                 const int32_t q = videoQueries_.FindIndex(id);
                 if (q != -1) {
                     Answer(videoQueries_.ValueAtIndex(q).Get());

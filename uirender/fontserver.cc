@@ -59,7 +59,8 @@ int32_t FontServer::DrawTextElement(UIVertexStream& stream, const CoreUI::UIRend
                                     const matrix44& transform) {
     const float4 position(record.corners[0].x(), record.corners[0].y(), float(record.drawOrder) / depthRange, 1.0f);
     const float4 boxSize(record.corners[1].x(), record.corners[1].y(), record.corners[1].z(), 1.0f);
-    RefPtr<Font> font = GetFont(record.fontName);
+    const CoreUI::UIRenderExtras& extras = record.Extras();
+    RefPtr<Font> font = GetFont(extras.fontName);
 
     // A changed record is laid out and written in one pass that keeps its quads for the
     // draws to come, unless it was laid out at its last draw too: a text that changes at
@@ -69,16 +70,16 @@ int32_t FontServer::DrawTextElement(UIVertexStream& stream, const CoreUI::UIRend
         entry.position = position;
         entry.boxSize = boxSize;
         entry.colour = record.color;
-        entry.alignment = record.align;
-        entry.angle = record.angle;
-        entry.text = record.text;
-        entry.fontName = record.fontName;
+        entry.alignment = extras.align;
+        entry.angle = extras.angle;
+        entry.text = extras.text;
+        entry.fontName = extras.fontName;
         entry.layouts++;
         entry.laidOutLastDraw = true;
         if (!keep) entry.quads.Clear();
         float4 pen = position;
-        return font->WriteText(stream, pen, float2(boxSize.x(), boxSize.y()), record.color, record.text,
-                               record.align, record.angle, transform, keep ? &entry.quads : nullptr);
+        return font->WriteText(stream, pen, float2(boxSize.x(), boxSize.y()), record.color, extras.text,
+                               extras.align, extras.angle, transform, keep ? &entry.quads : nullptr);
     };
 
     const int32_t index = textCache_.FindIndex(record.id);
@@ -93,14 +94,14 @@ int32_t FontServer::DrawTextElement(UIVertexStream& stream, const CoreUI::UIRend
     TextCacheEntry& entry = textCache_.ValueAtIndex(index);
     const bool changed =
         entry.position.x() != position.x() || entry.position.y() != position.y() ||
-        entry.position.z() != position.z() || entry.text != record.text || entry.colour.x() != record.color.x() ||
+        entry.position.z() != position.z() || entry.text != extras.text || entry.colour.x() != record.color.x() ||
         entry.colour.y() != record.color.y() || entry.colour.z() != record.color.z() ||
         entry.colour.w() != record.color.w() || entry.boxSize.x() != boxSize.x() ||
-        entry.boxSize.y() != boxSize.y() || entry.boxSize.z() != boxSize.z() || entry.alignment != record.align ||
-        entry.angle != record.angle;
+        entry.boxSize.y() != boxSize.y() || entry.boxSize.z() != boxSize.z() || entry.alignment != extras.align ||
+        entry.angle != extras.angle;
     // A change of font lays the text out again too, so its quads match the page drawn.
-    const bool fontChanged = entry.fontName != record.fontName;
-    const bool waiting = entry.quads.IsEmpty() && !record.text.IsEmpty();
+    const bool fontChanged = entry.fontName != extras.fontName;
+    const bool waiting = entry.quads.IsEmpty() && !extras.text.IsEmpty();
     if (changed || fontChanged) return layout(entry, !entry.laidOutLastDraw);
     if (waiting) return layout(entry, true);
     entry.laidOutLastDraw = false;

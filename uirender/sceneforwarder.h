@@ -52,6 +52,7 @@ public:
         const point points[4] = {Point(corners[0]), Point(corners[1]), Point(corners[2]), Point(corners[3])};
         Collector()->AddEffect(id, layer, points, effectClass);
     }
+    void SendRecords() override { Collector()->Flush(); }
     void RemoveElement(int32_t id) override { Collector()->RemoveElement(id); }
     void LoadTexture(const String& name, int32_t flag) override { Collector()->LoadTexture(name, flag != 0); }
     float4 MeasureText(const float2& position, const float2& size, int32_t format, const String& font,

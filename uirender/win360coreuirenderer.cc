@@ -205,7 +205,8 @@ void Win360CoreUIRenderer::Update(int32_t frameNumber, double time) {
         const int32_t v = videos_.FindIndex(record.id);
         if (v == -1) continue;
         const bool covered = coveredVideos.FindIndex(record.id) != -1;
-        videos_.ValueAtIndex(v)->ReportRecord(record.visible, record.visible && !record.frozen && !covered);
+        const CoreUI::UIRenderExtras& extras = record.Extras();
+        videos_.ValueAtIndex(v)->ReportRecord(extras.visible, extras.visible && !extras.frozen && !covered);
     }
     for (int32_t v = 0; v < videos_.Size(); v++) {
         Video* video = videos_.ValueAtIndex(v).Get();
@@ -375,7 +376,7 @@ void Win360CoreUIRenderer::DrawElements() {
                 break;
             }
             case UIRenderData::Video: {
-                if (!record.visible) break;
+                if (!record.Extras().visible) break;
                 const int32_t v = videos_.FindIndex(record.id);
                 if (v == -1) break;
                 Video* video = videos_.ValueAtIndex(v).Get();
@@ -385,7 +386,7 @@ void Win360CoreUIRenderer::DrawElements() {
                 for (int32_t k = 0; k < 4; k++)
                     corners[k] = float4(record.corners[k].x(), record.corners[k].y(), record.corners[k].z(), 1.0f);
                 corners[0].z() = depth;
-                video->Draw(stream_, corners, record.color, letterbox_, record.loop);
+                video->Draw(stream_, corners, record.color, letterbox_, record.Extras().loop);
                 break;
             }
             case UIRenderData::Text:

@@ -16,33 +16,26 @@ float4 ToClipSpace(const float4& rect) {
 UIRenderData::UIRenderData()
     : id(0),
       threadId(-1),
+      drawOrder(0),
+      kind(ElementQuad),
       color(1.0f, 1.0f, 1.0f, 1.0f),
+      cornerUV{float2(0, 0), float2(0, 0), float2(0, 0), float2(0, 0)},
       uvRect(0.0f, 0.0f, 1.0f, 1.0f),
       rect(10.0f, 10.0f, 20.0f, 20.0f),
       clipRect(10.0f, 10.0f, 20.0f, 20.0f),
-      drawOrder(0),
       blinkTime(0.0),
       blinkStart(0.0),
       blinkColor(1.0f, 1.0f, 0.0f, 1.0f),
       baseColor(1.0f, 1.0f, 1.0f, 1.0f),
-      blinking(false),
       fadeInTime(0.0),
       fadeOutTime(0.0),
       fadeInElapsed(0.0),
       fadeOutLeft(0.0),
+      blinking(false),
       fadingIn(false),
       fadingOut(false),
       stopRequested(false),
-      restart(false),
-      kind(ElementQuad),
-      cornerUV{float2(0, 0), float2(0, 0), float2(0, 0), float2(0, 0)},
-      visible(false),
-      align(0),
-      loop(false),
-      angle(0.0f),
-      positionMode(false),
-      frozen(false),
-      imageParams{0, 0, 0, 0, 0, 0} {}
+      restart(false) {}
 
 UIRenderData::~UIRenderData() = default;
 
@@ -97,13 +90,14 @@ UIRenderData UIRenderData::TextBox(int32_t id, int32_t drawOrder, const point& t
     r.corners[0] = topLeft;
     r.corners[1] = size;
     r.threadId = threadId;
-    r.fontName = fontName;
     r.color = colour;
     r.baseColor = float4(0.0f, 0.0f, 0.0f, 0.0f);
     r.blinkColor = float4(0.0f, 0.0f, 0.0f, 0.0f);
-    r.text = text;
-    r.align = align;
-    r.angle = angle;
+    UIRenderExtras& extras = r.EditExtras();
+    extras.fontName = fontName;
+    extras.text = text;
+    extras.align = align;
+    extras.angle = angle;
     r.kind = Text;
     return r;
 }
@@ -119,10 +113,11 @@ UIRenderData UIRenderData::ParticleEffect(int32_t id, const float4& colour, int3
     r.drawOrder = drawOrder;
     r.corners[0] = position;
     r.threadId = threadId;
-    r.particleName = particleName;
-    r.loop = loop;
-    r.positionMode = positionMode;
-    for (int i = 0; i < 6; i++) r.imageParams[i] = imageParams[i];
+    UIRenderExtras& extras = r.EditExtras();
+    extras.particleName = particleName;
+    extras.loop = loop;
+    extras.positionMode = positionMode;
+    for (int i = 0; i < 6; i++) extras.imageParams[i] = imageParams[i];
     r.stopRequested = false;
     r.kind = Particle;
     return r;
@@ -137,14 +132,15 @@ UIRenderData UIRenderData::VideoQuad(int32_t id, int32_t drawOrder, const point 
     r.drawOrder = drawOrder;
     for (int i = 0; i < 4; i++) r.corners[i] = corners[i];
     r.threadId = threadId;
-    r.videoName = videoName;
-    r.videoType = videoType;
-    r.visible = visible;
     r.color = colour;
     r.baseColor = float4(0.0f, 0.0f, 0.0f, 0.0f);
     r.blinkColor = float4(0.0f, 0.0f, 0.0f, 0.0f);
-    r.frozen = frozen;
-    r.loop = loop;
+    UIRenderExtras& extras = r.EditExtras();
+    extras.videoName = videoName;
+    extras.videoType = videoType;
+    extras.visible = visible;
+    extras.frozen = frozen;
+    extras.loop = loop;
     r.kind = Video;
     return r;
 }
@@ -170,8 +166,9 @@ UIRenderData UIRenderData::TransitionEffect(int32_t id, int32_t drawOrder,
     r.id = id;
     r.drawOrder = drawOrder;
     for (int i = 0; i < 4; i++) r.corners[i] = corners[i];
-    r.effectClass = effectClass;
-    r.visible = true;
+    UIRenderExtras& extras = r.EditExtras();
+    extras.effectClass = effectClass;
+    extras.visible = true;
     r.threadId = threadId;
     r.kind = Effect;
     return r;

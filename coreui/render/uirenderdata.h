@@ -1,11 +1,14 @@
 // UIRenderData: one self-contained drawing request of the interface layer (an element or
 // scene quad, a text, a particle effect, a video, a coloured quad, a transition effect or
 // a debug rectangle). Producers build records; the UI renderer keeps copies and draws them.
-// A plain value: strings are deep copies, corners are points (w always 1).
+// A plain value: strings are deep copies, corners are points (w always 1). The fields of
+// texts, particles, videos and effects sit in a side block (Extras), which a picture's
+// record has none of: a level files thousands of pictures at once.
 #pragma once
 
 #include <cstdint>
 
+#include "coreui/render/uirenderextras.h"
 #include "foundation/math/float2.h"
 #include "foundation/math/float4.h"
 #include "foundation/math/point.h"
@@ -29,7 +32,7 @@ public:
     };
 
     UIRenderData();
-    virtual ~UIRenderData();
+    ~UIRenderData();
     UIRenderData(const UIRenderData& other) = default;
     UIRenderData& operator=(const UIRenderData& other) = default;
     // Moves take the strings' buffers over: a record passes through several tables on its
@@ -70,44 +73,40 @@ public:
     /// Sets `blinking` and stamps `blinkStart` with the current frame time.
     void StampBlink(bool blink);
 
+    /// The text, particle, video and effect fields (the defaults while the record has none).
+    const UIRenderExtras& Extras() const { return extras_.Get(); }
+    /// Those fields to write; the record gets its block on first use.
+    UIRenderExtras& EditExtras() { return extras_.Edit(); }
+
+    // What every record uses first, the drawing's fields at the front.
     int32_t id;
     int32_t threadId;
+    int32_t drawOrder;
+    int32_t kind;
     float4 color;
+    point corners[4];
+    float2 cornerUV[4];
+    String texture;
     float4 uvRect;
     float4 rect;
     float4 clipRect;
-    int32_t drawOrder;
-    String texture;
     double blinkTime;
     double blinkStart;
     float4 blinkColor;
     float4 baseColor;
-    bool blinking;
     double fadeInTime;
     double fadeOutTime;
     double fadeInElapsed;
     double fadeOutLeft;
+    bool blinking;
     bool fadingIn;
     bool fadingOut;
     bool stopRequested;
     /// A particle record's update that starts its effect anew, from its first particle.
     bool restart;
-    int32_t kind;
-    float2 cornerUV[4];
-    point corners[4];
-    String particleName;
-    String videoName;
-    String videoType;
-    String text;
-    String fontName;
-    String effectClass;
-    bool visible;
-    int32_t align;
-    bool loop;
-    float angle;
-    bool positionMode;
-    bool frozen;
-    int32_t imageParams[6];
+
+private:
+    UIRenderExtrasHandle extras_;
 };
 
 }  // namespace CoreUI

@@ -49,10 +49,10 @@ TEST(SceneForwarderTest, RecordsReachTheCollectorAsTheirKind) {
     EXPECT_FLOAT_EQ(records[0].corners[2].z(), 0.5f);
     EXPECT_EQ(records[0].drawOrder, 4);
     EXPECT_EQ(records[1].kind, CoreUI::UIRenderData::Particle);
-    EXPECT_EQ(records[1].imageParams[5], 6);
+    EXPECT_EQ(records[1].Extras().imageParams[5], 6);
     EXPECT_FLOAT_EQ(records[1].corners[0].x(), 0.25f);
     EXPECT_EQ(records[2].kind, CoreUI::UIRenderData::Video);
-    EXPECT_EQ(records[2].videoType, "talker");
+    EXPECT_EQ(records[2].Extras().videoType, "talker");
     EXPECT_FLOAT_EQ(records[2].corners[2].x(), 266.0f);  // virtual-screen pixels
     EXPECT_FALSE(records[1].restart);
 

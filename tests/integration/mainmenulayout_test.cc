@@ -78,13 +78,13 @@ void ShowMenuLayout() {
         }
     }
     const CoreUI::UIRenderData* text = HeldRecord(menu->FindChildById("welcome_player"));
-    if (text == nullptr || text->kind != CoreUI::UIRenderData::Text || text->text != "Welcome") _exit(30);
+    if (text == nullptr || text->kind != CoreUI::UIRenderData::Text || text->Extras().text != "Welcome") _exit(30);
     const CoreUI::UIRenderData* lantern = HeldRecord(menu->FindChildById("lantern"));
     if (lantern == nullptr || lantern->texture != "ui/mainmenu") _exit(31);
     const CoreUI::UIRenderData* sparkle = HeldRecord(menu->FindChildById("star_sparkle"));
-    if (sparkle == nullptr || sparkle->particleName != "sparkle/sparkle") _exit(32);
+    if (sparkle == nullptr || sparkle->Extras().particleName != "sparkle/sparkle") _exit(32);
     const CoreUI::UIRenderData* talker = HeldRecord(menu->FindChildById("menu_talker"));
-    if (talker == nullptr || talker->videoName != "video:talker/talker.ogv" || talker->visible) _exit(33);
+    if (talker == nullptr || talker->Extras().videoName != "video:talker/talker.ogv" || talker->Extras().visible) _exit(33);
     // The hidden "resume" button and the exit window draw nothing.
     if (HeldRecord(menu->FindChildById("resume")) != nullptr) _exit(34);
     if (HeldRecord(windows[1]->GetCanvas()->FindChildById("yes")) != nullptr) _exit(35);

@@ -29,14 +29,14 @@ using InProcessGame::PropertyOf;
 bool RendererHasParticle(const char* effect) {
     const auto& records = CoreUIRendererBase::Instance()->GetRecords();
     for (int32_t i = 0; i < records.Size(); i++) {
-        if (records.ValueAtIndex(i).record.particleName == effect) return true;
+        if (records.ValueAtIndex(i).record.Extras().particleName == effect) return true;
     }
     return false;
 }
 bool RendererHasVideo(const char* path) {
     const auto& records = CoreUIRendererBase::Instance()->GetRecords();
     for (int32_t i = 0; i < records.Size(); i++) {
-        if (records.ValueAtIndex(i).record.videoName == path) return true;
+        if (records.ValueAtIndex(i).record.Extras().videoName == path) return true;
     }
     return false;
 }

@@ -346,7 +346,7 @@ int TypeIntoField(const RefPtr<CoreUI::Window>& window) {
     // What the field holds is what the renderer writes.
     if (!FramesUntil([&] {
             const CoreUI::UIRenderData* record = HeldRecord(input->GetTextRenderId());
-            return record != nullptr && record->text == full;
+            return record != nullptr && record->Extras().text == full;
         })) {
         return Fail("the typed text is not drawn");
     }

@@ -10,6 +10,7 @@
 #include "scene2d/q2dgamefeatureunit.h"
 #include "scene2d/q2dgraphicsfeatureunit.h"
 #include "scene2d/q2dinputfeatureunit.h"
+#include "scene2d/scenerenderer.h"
 #include "tests/support/consoleenvironment.h"
 
 namespace {
@@ -23,10 +24,17 @@ public:
     void OnResetGame() override { journal.push_back("reset"); }
 };
 
-// Notes its scene update pass.
+// Notes its scene update and render passes.
 class NotingEntity : public Q2D::Q2DEntity {
 public:
     void Update() override { journal.push_back("scene update"); }
+    void Render() override { journal.push_back("scene render"); }
+};
+
+// Notes when the scene asks for its records to be sent at once.
+class NotingSceneRenderer : public Q2D::SceneRenderer {
+public:
+    void SendRecords() override { journal.push_back("records sent"); }
 };
 
 TEST(SceneFeatureUnitsTest, GraphicsUnitOwnsTheSceneAndRunsItBeforeItsManagers) {
@@ -43,7 +51,7 @@ TEST(SceneFeatureUnitsTest, GraphicsUnitOwnsTheSceneAndRunsItBeforeItsManagers) 
     unit->AttachManager(new NotingManager);
     stage->AttachEntity(new NotingEntity);
     server->OnFrame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"scene update", "manager end"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"scene update", "scene render", "manager end"}));
     EXPECT_EQ(unit->GetSceneServer()->GetFrameCount(), 1);
 
     RefPtr<Q2D::Q2DServer> scene = unit->GetSceneServer();
@@ -52,6 +60,28 @@ TEST(SceneFeatureUnitsTest, GraphicsUnitOwnsTheSceneAndRunsItBeforeItsManagers) 
     EXPECT_FALSE(scene->IsOpen());
     EXPECT_FALSE(scene->HasStage("worldstage"));
     server->Close();
+}
+
+// After a level loads, the stage's first render pass runs and its records go out in the
+// loading frame, before any update of the scene; the next frame renders as usual.
+TEST(SceneFeatureUnitsTest, GraphicsUnitSendsALoadedLevelsRecordsInTheLoadingFrame) {
+    journal.clear();
+    NotingSceneRenderer renderer;
+    Q2D::SceneRenderer::Set(&renderer);
+    RefPtr<Game::GameServer> server = Game::GameServer::Create();
+    server->Open();
+    RefPtr<Q2DGraphicsFeatureUnit> unit = Q2DGraphicsFeatureUnit::Create();
+    server->AttachFeatureUnit(unit.Cast<FeatureUnit>());
+    unit->GetWorldStage()->AttachEntity(new NotingEntity);
+    unit->GetWorldStage()->AttachEntity(new NotingEntity);
+    server->Load();
+    EXPECT_EQ(journal, (std::vector<std::string>{"scene render", "scene render", "records sent"}));
+    journal.clear();
+    server->OnFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"scene update", "scene update", "scene render", "scene render"}));
+    server->RemoveFeatureUnit(unit.Cast<FeatureUnit>());
+    server->Close();
+    Q2D::SceneRenderer::Set(nullptr);
 }
 
 TEST(SceneFeatureUnitsTest, InputUnitAttachesTheInputManagerAndGameUnitResetsItsManagers) {

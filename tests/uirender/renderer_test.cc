@@ -70,6 +70,40 @@ TEST_F(RendererTableTest, ALevelsManyRecordsTakeTheOrderOfAddingThemOneByOne) {
     EXPECT_EQ(renderer->GetRecords().Size(), 303);
 }
 
+TEST_F(RendererTableTest, AFewRecordsIntoACrowdedTableFindTheirPlacesAndIds) {
+    // A crowded level's table, then a few new records among its draw orders (an interface
+    // shown after the scene): they take the order of single adds, an id twice in the list
+    // or held already is not added again, and each new one is found by its id afterwards.
+    std::vector<UIRenderData> level;
+    std::vector<std::pair<int32_t, int32_t>> expected;  // draw order, id
+    for (int32_t i = 0; i < 20000; i++) {
+        level.push_back(Quad(100000 + i, 1 + i % 50, -1, 1, 0, 0));
+        expected.emplace_back(1 + i % 50, 100000 + i);
+    }
+    Show(level);
+    const std::vector<UIRenderData> few = {Quad(7, 30, -1, 1, 0, 0), Quad(3, 10, -1, 1, 0, 0),
+                                           Quad(100005, 12, -1, 1, 0, 0),  // held already
+                                           Quad(9, 30, -1, 1, 0, 0), Quad(3, 40, -1, 1, 0, 0),  // 3 twice
+                                           Quad(8, 60, -1, 1, 0, 0)};
+    Show(few);
+    for (int32_t id : {7, 3, 9, 8}) {
+        for (const UIRenderData& r : few)
+            if (r.id == id) {
+                expected.emplace_back(r.drawOrder, id);
+                break;
+            }
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    ASSERT_EQ(renderer->GetDrawList().Size(), int32_t(expected.size()));
+    for (int32_t i = 0; i < renderer->GetDrawList().Size(); i++) {
+        const UIRenderData& record = renderer->GetDrawList()[i].record;
+        ASSERT_EQ(std::make_pair(record.drawOrder, record.id), expected[size_t(i)]) << "at " << i;
+    }
+    for (int32_t id : {7, 3, 9, 8}) renderer->FlushElement(Quad(id, 0, -1, 1, 0, 0), false);
+    EXPECT_EQ(renderer->GetRecords().Size(), 20000);
+}
+
 TEST_F(RendererTableTest, TexturesCountOneClientPerRecordAndFlushLowersIt) {
     Show({Quad(1, 1, -1, 1, 0, 0, "demo/a"), Quad(2, 2, -1, 1, 0, 0, "demo/a"), Quad(3, 3, -1, 1, 0, 0)});
     const auto& textures = renderer->GetTextures();

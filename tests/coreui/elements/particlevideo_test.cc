@@ -34,8 +34,8 @@ TEST_F(ParticleVideoTest, ParticleRecordSitsAtTheTopLeftAndFollowsAMove) {
     const UIRenderData* record = LastRecord(id);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->kind, UIRenderData::Particle);
-    EXPECT_STREQ(record->particleName.AsCharPtr(), "sparkle/sparkle");
-    EXPECT_TRUE(record->loop);
+    EXPECT_STREQ(record->Extras().particleName.AsCharPtr(), "sparkle/sparkle");
+    EXPECT_TRUE(record->Extras().loop);
     EXPECT_FALSE(record->stopRequested);
     EXPECT_EQ(record->drawOrder, window_->GetDrawBase() + 2);
     // Centre (400, 200), 100 by 100: the emitter at the top-left corner (350, 150).
@@ -102,9 +102,9 @@ TEST_F(ParticleVideoTest, VideoStartsHiddenWithItsRecordBuiltAndShowsWithoutLosi
     const UIRenderData* record = LastRecord(id);
     ASSERT_NE(record, nullptr) << "the canvas renders a hidden video";
     EXPECT_EQ(record->kind, UIRenderData::Video);
-    EXPECT_FALSE(record->visible);
-    EXPECT_TRUE(record->loop);
-    EXPECT_STREQ(record->videoName.AsCharPtr(), "video:talker/talker.ogv");
+    EXPECT_FALSE(record->Extras().visible);
+    EXPECT_TRUE(record->Extras().loop);
+    EXPECT_STREQ(record->Extras().videoName.AsCharPtr(), "video:talker/talker.ogv");
     EXPECT_EQ(record->drawOrder, window_->GetDrawBase() + 2);
 
     renderer_->sent.clear();
@@ -113,11 +113,11 @@ TEST_F(ParticleVideoTest, VideoStartsHiddenWithItsRecordBuiltAndShowsWithoutLosi
     EXPECT_FALSE(SentFlush(renderer_->sent)) << "showing keeps the record";
     record = LastRecord(id);
     ASSERT_NE(record, nullptr);
-    EXPECT_TRUE(record->visible);
+    EXPECT_TRUE(record->Extras().visible);
     video->SetVisible(false);
     Frame();
     EXPECT_FALSE(SentFlush(renderer_->sent)) << "hiding keeps it too";
-    EXPECT_FALSE(LastRecord(id)->visible);
+    EXPECT_FALSE(LastRecord(id)->Extras().visible);
 }
 
 TEST_F(ParticleVideoTest, VideoThatDoesNotLoopAsksForItsEndUnderItsRenderId) {

@@ -115,9 +115,9 @@ TEST_F(TextTest, RecordCarriesTheBoxInPixelsAndOrderTwentyAboveTheTree) {
     EXPECT_FLOAT_EQ(record->corners[0].z(), 0.0f);
     EXPECT_FLOAT_EQ(record->corners[1].x(), 200.0f);
     EXPECT_FLOAT_EQ(record->corners[1].y(), 40.0f);
-    EXPECT_STREQ(record->text.AsCharPtr(), "Hello");
-    EXPECT_STREQ(record->fontName.AsCharPtr(), "demo_serif_24");
-    EXPECT_EQ(record->align, 10);
+    EXPECT_STREQ(record->Extras().text.AsCharPtr(), "Hello");
+    EXPECT_STREQ(record->Extras().fontName.AsCharPtr(), "demo_serif_24");
+    EXPECT_EQ(record->Extras().align, 10);
     EXPECT_FLOAT_EQ(record->color.y(), 128.0f / 255.0f);
     // First child of the canvas: base + 1 (index 0, one ancestor) + 20; the image beside it
     // (second child) base + 2 + 1.
@@ -133,7 +133,7 @@ TEST_F(TextTest, RecordCarriesTheBoxInPixelsAndOrderTwentyAboveTheTree) {
     record = LastRecord(text->GetRenderId());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->drawOrder, 5);
-    EXPECT_STREQ(record->text.AsCharPtr(), "Changed");
+    EXPECT_STREQ(record->Extras().text.AsCharPtr(), "Changed");
 }
 
 TEST_F(TextTest, HitTestAnswersFromTheMeasuredTextOnlyAndIgnoresTheElementTest) {

@@ -203,7 +203,7 @@ TEST_F(TextInputFixture, TheTextIsDrawnAboveTheInvisibleField) {
         if (record.id != input->GetTextRenderId()) continue;
         found = true;
         EXPECT_EQ(record.kind, 2);
-        EXPECT_EQ(record.text, "Anna");
+        EXPECT_EQ(record.Extras().text, "Anna");
         EXPECT_FLOAT_EQ(record.corners[0].x(), 412.0f);  // top-left of the field
         EXPECT_FLOAT_EQ(record.corners[0].y(), 280.0f);
     }

@@ -168,10 +168,10 @@ TEST_F(UIRendererTest, ARecordInTheRemovedOnesPlaceKeepsNothingOfTheOldOne) {
         EXPECT_EQ(records[i].id, i == 0 ? 2 : 5);
         EXPECT_EQ(records[i].kind, UIRenderData::SceneQuad);
         EXPECT_EQ(records[i].texture, textures[i]);
-        EXPECT_TRUE(records[i].text.IsEmpty());
-        EXPECT_TRUE(records[i].fontName.IsEmpty());
-        EXPECT_EQ(records[i].align, 0);
-        EXPECT_FLOAT_EQ(records[i].angle, 0.0f);
+        EXPECT_TRUE(records[i].Extras().text.IsEmpty());
+        EXPECT_TRUE(records[i].Extras().fontName.IsEmpty());
+        EXPECT_EQ(records[i].Extras().align, 0);
+        EXPECT_FLOAT_EQ(records[i].Extras().angle, 0.0f);
         EXPECT_FLOAT_EQ(records[i].blinkColor.z(), 0.0f);
         EXPECT_FLOAT_EQ(records[i].blinkColor.x(), 1.0f) << "the default blink colour, not the text's";
     }

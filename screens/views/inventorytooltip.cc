@@ -21,6 +21,9 @@ RefPtr<CoreUI::Text> InventoryTooltip::SetUp(CoreUI::Element& background, CoreUI
     text->drawOrder = 2000001;
     text->dirty = true;
     text->SetVisible(false);
+    // Like its background, the tooltip only shows: the mouse landing on it still points at
+    // whatever lies beneath (the scene's hotspot, not the inventory window).
+    text->SetIgnoreInput(true);
     canvas.AddChild(text.Cast<CoreUI::Element>());
     return text;
 }

@@ -25,7 +25,7 @@ using PlayScreenTests::PlayScreenTest;
 // "rect" spans 100 x 300 pixels with its top-left corner at (812, 200).
 const char* const InventoryLayout =
     "<Label id=\"rect\" position=\"350,-34\" size=\"100,300\"/>"
-    "<Label id=\"tooltip\" position=\"0,0\" size=\"120,30\"/>"
+    "<Label id=\"tooltip\" position=\"0,0\" size=\"120,30\" ignoreInput=\"true\"/>"
     "<Label id=\"arrow_up\" position=\"350,-250\" size=\"40,20\"/>"
     "<Label id=\"arrow_down\" position=\"350,250\" size=\"40,20\"/>";
 
@@ -571,6 +571,19 @@ TEST_F(InventoryTest, TheTooltipFollowsTheMouseFromItemToItem) {
         EXPECT_FLOAT_EQ(text->GetSize().y(), 30.0f);
         EXPECT_EQ(text->GetAlign(), CoreUI::Text::AlignCentred);
     }
+}
+
+// The tooltip's text takes no input: the mouse jumping onto it (before the next frame moves
+// the tooltip along) points past it, into the scene.
+TEST_F(InventoryTest, TheMouseOnTheTooltipPointsPastIt) {
+    Add(1);
+    Settle();
+    MoveMouse(float2(812.0f, 200.0f));
+    Frame(0.0);
+    ASSERT_TRUE(view->GetTooltipText()->GetVisibleFlag());
+    // The text spans x 732..852, y 225..255; its left part lies beside the bar.
+    MoveMouse(float2(740.0f, 240.0f));
+    EXPECT_FALSE(manager_->IsMouseOverWindow());
 }
 
 TEST_F(InventoryTest, AHintWithNothingToShowTellsSoOnlyWhileShown) {

@@ -204,7 +204,11 @@ void CoreUIRendererBase::AddRecords(const Array<UIRenderData>& all, Array<UIRend
     // already, where a new table of a large level would touch fresh pages.
     SortedMap<int32_t, RenderElement>& merged = mergeTable_;
     merged.Clear();
-    merged.Reserve(records_.Size() + int32_t(arrivals_.size()));
+    // Room for half as many again, reserved but not yet touched: the few records that follow
+    // a level (its interface, a text shown later) then go in without moving the whole table
+    // into a larger block, a copy and thousands of fresh pages in the level's first frame.
+    const int32_t needed = records_.Size() + int32_t(arrivals_.size());
+    merged.Reserve(needed + needed / 2);
     merged.BeginBulkInsert();
     inBatch_ = true;
     int32_t held = 0;

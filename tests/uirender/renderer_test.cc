@@ -81,11 +81,13 @@ TEST_F(RendererTableTest, AFewRecordsIntoACrowdedTableFindTheirPlacesAndIds) {
         expected.emplace_back(1 + i % 50, 100000 + i);
     }
     Show(level);
+    const RenderElement* first = &renderer->GetRecords().ValueAtIndex(0);
     const std::vector<UIRenderData> few = {Quad(7, 30, -1, 1, 0, 0), Quad(3, 10, -1, 1, 0, 0),
                                            Quad(100005, 12, -1, 1, 0, 0),  // held already
                                            Quad(9, 30, -1, 1, 0, 0), Quad(3, 40, -1, 1, 0, 0),  // 3 twice
                                            Quad(8, 60, -1, 1, 0, 0)};
     Show(few);
+    EXPECT_EQ(&renderer->GetRecords().ValueAtIndex(0), first) << "the table made room for them without moving";
     for (int32_t id : {7, 3, 9, 8}) {
         for (const UIRenderData& r : few)
             if (r.id == id) {

@@ -106,27 +106,6 @@ bool Canvas::HitTestAndChildAt(const float2& point, Element*& found) {
     return hit;
 }
 
-namespace {
-/// `area`/`bounds` := their union with `childArea`/`childBounds`.
-void UniteHitArea(int32_t& area, FloatRect& bounds, int32_t childArea, const FloatRect& childBounds) {
-    if (childArea == Element::NoHit || area == Element::HitAnywhere) return;
-    // An empty or undefined rectangle (a NaN) holds no point.
-    if (childArea == Element::HitInBounds &&
-        !(childBounds.left <= childBounds.right && childBounds.top <= childBounds.bottom)) {
-        return;
-    }
-    if (childArea == Element::HitAnywhere || area == Element::NoHit) {
-        area = childArea;
-        bounds = childBounds;
-        return;
-    }
-    bounds.set(childBounds.left < bounds.left ? childBounds.left : bounds.left,
-               childBounds.top < bounds.top ? childBounds.top : bounds.top,
-               childBounds.right > bounds.right ? childBounds.right : bounds.right,
-               childBounds.bottom > bounds.bottom ? childBounds.bottom : bounds.bottom);
-}
-}  // namespace
-
 int32_t Canvas::UniteChildBounds(FloatRect& bounds) const {
     int32_t area = NoHit;
     FloatRect child;

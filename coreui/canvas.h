@@ -62,17 +62,26 @@ class Canvas : public Element {
         // As for each element told by itself: what was there may still be in the bounds.
         boundsState_ = BoundsLoose;
         // The area joins the kept bounds as a child's HitInBounds area does (see
-        // OnHitAreaChanged); an empty or undefined one (a NaN) holds no point.
-        if (hitArea_ == HitAnywhere || !(area.left <= area.right && area.top <= area.bottom)) return;
-        if (hitArea_ == NoHit) {
-            hitArea_ = HitInBounds;
-            hitBounds_ = area;
+        // OnHitAreaChanged).
+        UniteHitArea(hitArea_, hitBounds_, HitInBounds, area);
+    }
+    /// `area`/`bounds` := their union with `childArea`/`childBounds`; an empty or undefined
+    /// rectangle (a NaN) holds no point.
+    static void UniteHitArea(int32_t& area, FloatRect& bounds, int32_t childArea, const FloatRect& childBounds) {
+        if (childArea == NoHit || area == HitAnywhere) return;
+        if (childArea == HitInBounds &&
+            !(childBounds.left <= childBounds.right && childBounds.top <= childBounds.bottom)) {
             return;
         }
-        hitBounds_.set(area.left < hitBounds_.left ? area.left : hitBounds_.left,
-                       area.top < hitBounds_.top ? area.top : hitBounds_.top,
-                       area.right > hitBounds_.right ? area.right : hitBounds_.right,
-                       area.bottom > hitBounds_.bottom ? area.bottom : hitBounds_.bottom);
+        if (childArea == HitAnywhere || area == NoHit) {
+            area = childArea;
+            bounds = childBounds;
+            return;
+        }
+        bounds.set(childBounds.left < bounds.left ? childBounds.left : bounds.left,
+                   childBounds.top < bounds.top ? childBounds.top : bounds.top,
+                   childBounds.right > bounds.right ? childBounds.right : bounds.right,
+                   childBounds.bottom > bounds.bottom ? childBounds.bottom : bounds.bottom);
     }
     /// A canvas placed under another element no longer keeps bounds of its own.
     void SetParent(const RefPtr<Element>& parent) override;

@@ -79,6 +79,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     tiles.Clear();
     tileKeys.Clear();
     for (uint8_t& slot : keySlots) slot = 0;
+    KeepSecondTile();
     tileInfo.Clear();
     tileReads++;
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
@@ -247,16 +248,27 @@ Mahjong::TileInfo* Mahjong::ReadTile(int32_t index) {
 
 Game::Entity* Mahjong::NormalOf(TileInfo& tile) {
     // An entity that has left the scene since is looked up again, as the cache does.
-    if (!tile.normal.IsValid() || !tile.normal->IsActive()) tile.normal = PartEntity(tile.number, "normal", &tile.normalGuid);
+    Game::Entity* normal = tile.normal.Get();
+    return normal != nullptr && normal->IsActive() ? normal : FindNormal(tile);
+}
+
+Game::Entity* Mahjong::FindNormal(TileInfo& tile) {
+    tile.normal = PartEntity(tile.number, "normal", &tile.normalGuid);
     return tile.normal.Get();
 }
 
 Game::Entity* Mahjong::PictureOf(TileInfo& tile) {
-    if (!tile.picture.IsValid() || !tile.picture->IsActive()) tile.picture = PartEntity(tile.number, "pictogram");
+    Game::Entity* picture = tile.picture.Get();
+    return picture != nullptr && picture->IsActive() ? picture : FindPicture(tile);
+}
+
+Game::Entity* Mahjong::FindPicture(TileInfo& tile) {
+    tile.picture = PartEntity(tile.number, "pictogram");
     return tile.picture.Get();
 }
 
 void Mahjong::ForgetEntities() {
+    KeepSecondTile();
     entities.Clear();
     tileInfo.Clear();
     tileReads++;
@@ -330,21 +342,18 @@ void Mahjong::OnTileClicked(int32_t index) {
     if (number == firstTile) return;
     if (firstTile.IsEmpty()) {
         firstTile = number;
-        firstPartner = tile->partner;
         firstIndex = index;
         firstReads = tileReads;
         ShowClickEffect(*tile);
-        ShowPictogram(*tile, true);
-        EnableTile(*tile, false);
+        TurnTile(*tile, true);
         return;
     }
-    secondTile = number;
+    // The second tile's number is kept only when the tiles are forgotten (KeepSecondTile).
     secondIndex = index;
     secondReads = tileReads;
-    ShowPictogram(*tile, true);
-    EnableTile(*tile, false);
-    // The pairs are symmetric: the first tile's partner is the second one or none is.
-    const bool match = !firstPartner.IsEmpty() && firstPartner == secondTile;
+    TurnTile(*tile, true);
+    // The pairs are symmetric: the second tile's partner is the first one or none is.
+    const bool match = !tile->partner.IsEmpty() && tile->partner == firstTile;
     ShowClickEffect(*tile);
     if (match) {
         matchPending = true;
@@ -363,32 +372,49 @@ Mahjong::TileInfo* Mahjong::TurnedTile(int32_t index, const String& number, uint
     return reads == tileReads || tile->number == number ? tile : nullptr;
 }
 
-void Mahjong::RevertPair() {
-    const struct {
-        int32_t index;
-        const String* number;
-        uint32_t reads;
-    } turned[2] = {{firstIndex, &firstTile, firstReads}, {secondIndex, &secondTile, secondReads}};
-    for (const auto& [index, number, reads] : turned) {
-        if (TileInfo* tile = TurnedTile(index, *number, reads)) {
-            ShowPictogram(*tile, false);
-            EnableTile(*tile, true);
-        } else {
-            // The tiles were read anew since the click: found by number.
-            ShowPictogram(*number, false);
-            Guid tileGuid;
-            if (RefPtr<Game::Entity> entity = PartEntity(*number, "normal", &tileGuid)) Enable(entity.Get(), tileGuid, true);
-        }
+bool Mahjong::SecondTileKept() const {
+    return secondReads == tileReads && secondIndex >= 0 && secondIndex < tileInfo.Size() && tileInfo[secondIndex].known;
+}
+
+const String& Mahjong::SecondTile() const { return SecondTileKept() ? tileInfo[secondIndex].number : secondTile; }
+
+void Mahjong::KeepSecondTile() {
+    if (SecondTileKept()) secondTile = tileInfo[secondIndex].number;
+}
+
+void Mahjong::TurnBack(int32_t index, const String& number, uint32_t reads) {
+    // Kept since the click: the very tile turned over.
+    if (reads == tileReads && index >= 0 && index < tileInfo.Size() && tileInfo[index].known) {
+        TurnTile(tileInfo[index], false);
+    } else {
+        TurnBackAnew(index, number, reads);
     }
+}
+
+void Mahjong::TurnBackAnew(int32_t index, const String& number, uint32_t reads) {
+    if (TileInfo* tile = TurnedTile(index, number, reads)) {
+        TurnTile(*tile, false);
+        return;
+    }
+    // The tiles were read anew since the click: found by number.
+    ShowPictogram(number, false);
+    Guid tileGuid;
+    if (RefPtr<Game::Entity> entity = PartEntity(number, "normal", &tileGuid)) Enable(entity.Get(), tileGuid, true);
+}
+
+void Mahjong::RevertPair() {
+    TurnBack(firstIndex, firstTile, firstReads);
+    TurnBack(secondIndex, SecondTile(), secondReads);
     RemoveClickEffect();
     firstTile = NoTile;
     firstIndex = -1;
 }
 
 void Mahjong::CommitPair() {
+    const String& second = SecondTile();
     ShowPictogram(firstTile, false);
-    ShowPictogram(secondTile, false);
-    for (const String* tile : {&firstTile, &secondTile}) {
+    ShowPictogram(second, false);
+    for (const String* tile : {static_cast<const String*>(&firstTile), &second}) {
         if (RefPtr<Game::Entity> entity = PartEntity(*tile, "normal")) {
             Enable(entity.Get(), false);
             Show(entity.Get(), false);
@@ -405,12 +431,12 @@ void Mahjong::ShowPictogram(const String& tile, bool visible) {
     if (RefPtr<Game::Entity> picture = PartEntity(tile, "pictogram")) Show(picture.Get(), visible);
 }
 
-void Mahjong::ShowPictogram(TileInfo& tile, bool visible) {
-    if (Game::Entity* picture = PictureOf(tile)) Show(picture, visible);
-}
-
-void Mahjong::EnableTile(TileInfo& tile, bool enabled) {
-    if (Game::Entity* entity = NormalOf(tile)) Enable(entity, tile.normalGuid, enabled);
+void Mahjong::TurnTile(TileInfo& tile, bool faceUp) {
+    // Straight to the properties where no other receiver wants the commands.
+    Game::Entity* picture = PictureOf(tile);
+    if (picture != nullptr && !tile.pictureCommands.Show(picture, faceUp)) Show(picture, faceUp);
+    Game::Entity* normal = NormalOf(tile);
+    if (normal != nullptr && !tile.normalCommands.Enable(normal, !faceUp)) Enable(normal, tile.normalGuid, !faceUp);
 }
 
 // --- effects --------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "foundation/math/matrix44.h"
 
+#include "minigames/directshowenable.h"
 #include "minigames/minigame.h"
 #include "minigames/minigameentitycache.h"
 
@@ -89,6 +90,10 @@ private:
         Guid normalGuid;
         RefPtr<Game::Entity> picture;
         TilePlace place;
+        /// The picture's show and hide and the face's enable, called straight where no other
+        /// receiver wants them.
+        DirectShowEnable pictureCommands;
+        DirectShowEnable normalCommands;
     };
     /// The tile at the index of `tiles`, found at its first click and kept with the
     /// entities; null while its entity is not in the level (or for index -1).
@@ -99,22 +104,35 @@ private:
     /// they left the scene; null (with a warning) while missing.
     Game::Entity* NormalOf(TileInfo& tile);
     Game::Entity* PictureOf(TileInfo& tile);
+    /// NormalOf and PictureOf for a part not found yet or gone from the scene.
+    [[gnu::noinline]] Game::Entity* FindNormal(TileInfo& tile);
+    [[gnu::noinline]] Game::Entity* FindPicture(TileInfo& tile);
     /// The partner of a tile in the pair table, empty for the lone tile.
     static String PartnerOf(const String& number);
     void OnTileClicked(int32_t index);
     /// The tile at the index when it is still the tile turned over (read under the count
     /// `reads`) or has the number it was turned over with.
     TileInfo* TurnedTile(int32_t index, const String& number, uint32_t reads);
+    /// Whether the second tile turned over is still kept as read at its click.
+    bool SecondTileKept() const;
+    /// The number of the second tile turned over, read from its kept tile while it is kept.
+    const String& SecondTile() const;
+    /// Copies the second tile's number out of its kept tile before the tiles are forgotten.
+    void KeepSecondTile();
     /// The pause of a turned-over pair has run out: the pair vanishes or turns back.
     [[gnu::noinline]] void EndReveal();
+    /// Turns a tile of the pair face down again, found by number when read anew since.
+    void TurnBack(int32_t index, const String& number, uint32_t reads);
+    /// TurnBack for a tile read anew since its click (or missing).
+    [[gnu::noinline]] void TurnBackAnew(int32_t index, const String& number, uint32_t reads);
     void RevertPair();
     void CommitPair();
     void Show(Game::Entity* entity, bool visible);
     void Enable(Game::Entity* entity, bool enabled);
     void Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled);
     void ShowPictogram(const String& tile, bool visible);
-    void ShowPictogram(TileInfo& tile, bool visible);
-    void EnableTile(TileInfo& tile, bool enabled);
+    /// Face up: the picture shown and the tile disabled; face down: the reverse.
+    void TurnTile(TileInfo& tile, bool faceUp);
     void ShowClickEffect(TileInfo& tile);
     void ShowFoundEffect(TileInfo& tile);
     /// Places the effect at the centre of the tile's picture, with the click or found effect.
@@ -145,8 +163,8 @@ private:
     /// The index in `tiles` of the clicked entity, -1 for none.
     int32_t TileIndex(const Guid& guid) const;
     String firstTile;
+    /// The second tile's number, kept here only once its tile was forgotten (SecondTile).
     String secondTile;
-    String firstPartner;
     /// The indices in `tiles` of the tiles turned over, -1 for none.
     int32_t firstIndex;
     int32_t secondIndex;

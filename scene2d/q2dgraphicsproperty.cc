@@ -221,8 +221,17 @@ void Q2DGraphicsProperty::ShowAll(bool visible) {
         !(enabledColumn_.Has(entity) && enabledColumn_.GetBool(entity))) {
         return;
     }
-    for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetVisible(visible);
+    // Nearly every entity has one picture: no loop (and fewer registers kept) for it.
+    if (sceneEntities_.Size() == 1) {
+        sceneEntities_[0]->SetVisible(visible);
+    } else {
+        ShowPictures(visible);
+    }
     visibleColumn_.SetBoolIfPresent(entity, visible);
+}
+
+void Q2DGraphicsProperty::ShowPictures(bool visible) {
+    for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetVisible(visible);
 }
 
 bool Q2DGraphicsProperty::IsHotSpot(const String& category) {

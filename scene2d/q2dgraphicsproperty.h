@@ -80,6 +80,8 @@ private:
     using Entry = KeyValuePair<Guid, RefPtr<Messaging::Message>>;
     /// The messages other than show and hide (kept out of their path).
     [[gnu::noinline]] void HandleOtherMessage(const RefPtr<Messaging::Message>& msg);
+    /// SetVisible on every scene entity.
+    [[gnu::noinline]] void ShowPictures(bool visible);
     /// Whether the category is the hotspots' ("HotSpot").
     static bool IsHotSpot(const String& category);
 

@@ -14,7 +14,6 @@ VANTRIS_IMPLEMENT_CLASS(Q2DInputFeature::Q2DInputProperty, "Q2IP", Game::Propert
 namespace Q2DInputFeature {
 
 namespace {
-Q2DInputProperty::EnableFlagReader enableFlagReader = nullptr;
 // The script's message ids, found by name when a property registers (the scene library
 // does not link the script library); null until then or without the script library, and
 // a null id matches no message. Plain values, not function-local statics: the enable
@@ -35,7 +34,7 @@ Q2DInputProperty::Q2DInputProperty() = default;
 
 Q2DInputProperty::~Q2DInputProperty() = default;
 
-void Q2DInputProperty::SetEnableFlagReader(EnableFlagReader reader) { enableFlagReader = reader; }
+void Q2DInputProperty::SetEnableFlagReader(EnableFlagReader reader) { enableFlagReader_ = reader; }
 
 void Q2DInputProperty::RegisterAcceptedMessages() {
     FindScriptIds();
@@ -48,7 +47,7 @@ void Q2DInputProperty::RegisterAcceptedMessages() {
 
 void Q2DInputProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
     if (msg->GetId() == setEnableId && setEnableId != nullptr) {
-        ApplyEnable(enableFlagReader != nullptr ? enableFlagReader(msg.Get()) : true);
+        ApplyEnable(enableFlagReader_ != nullptr ? enableFlagReader_(msg.Get()) : true);
         // Every entity enabled or disabled sends one: it goes on only while a view wants
         // it, and the manager is kept, not looked up.
         if (Game::EntityEnableInterest::Views() > 0) SendToInterfaceManager(msg);

@@ -29,10 +29,15 @@ class Q2DInputProperty : public Game::Property {
 
     /// Enables (unless the entity's container is disabled) or disables the entity.
     void ApplyEnable(bool enable);
+    /// What an enable command carrying `enable` does to the entity (the flag as the
+    /// registered reader reads it; on without a reader), short of handing it to a view.
+    void ApplyEnableCommand(bool enable) { ApplyEnable(enableFlagReader_ != nullptr ? enable : true); }
 
     static void SetEnableFlagReader(EnableFlagReader reader);
 
 private:
+    static inline EnableFlagReader enableFlagReader_ = nullptr;
+
     /// The messages other than the enable command (kept out of its path).
     [[gnu::noinline]] void HandleOtherMessage(const RefPtr<Messaging::Message>& msg);
     [[gnu::noinline]] static void SendToInterfaceManager(const RefPtr<Messaging::Message>& msg);

@@ -38,6 +38,7 @@ Dispatcher::~Dispatcher() {
 }
 
 void Dispatcher::Attach(const RefPtr<Port>& port, bool first) {
+    portChanges_++;
     ports_.Append(port);
     const Array<MessageId>& ids = port->GetAcceptedMessages();
     for (int32_t i = 0; i < ids.Size(); i++) {
@@ -67,6 +68,7 @@ void Dispatcher::RemovePort(const RefPtr<Port>& port) {
     if (portIndex == -1) {
         return;
     }
+    portChanges_++;
     // The port array may hold the last reference; keep the port alive until done.
     RefPtr<Port> keep = port;
     KeepWhileDispatching(keep);
@@ -86,6 +88,11 @@ void Dispatcher::RemovePort(const RefPtr<Port>& port) {
 }
 
 bool Dispatcher::HasPort(const RefPtr<Port>& port) const { return ports_.FindIndex(port) != -1; }
+
+const Array<RefPtr<Port>>* Dispatcher::PortsOf(MessageId id) const {
+    const int32_t mapIndex = idMap_.FindIndex(id);
+    return mapIndex == -1 ? nullptr : &portLists_[idMap_.ValueAtIndex(mapIndex)];
+}
 
 int32_t Dispatcher::ListIndexOf(MessageId id) {
     if (id == recentIds_[1]) return recentLists_[1];

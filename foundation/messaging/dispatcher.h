@@ -2,6 +2,8 @@
 // It accepts the union of its ports' ids, so dispatchers nest. Single-threaded.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/messaging/id.h"
@@ -28,6 +30,11 @@ class Dispatcher : public Port {
     /// Detaches a port; the id map and the (maybe empty) per-id lists keep their entries.
     void RemovePort(const RefPtr<Port>& port);
     bool HasPort(const RefPtr<Port>& port) const;
+    /// The ports attached for the id, in dispatch order; null when no port ever took it.
+    const Array<RefPtr<Port>>* PortsOf(MessageId id) const;
+    /// Moves on with every port attached or removed: an answer of PortsOf holds while it
+    /// stays the same.
+    uint64_t GetPortChanges() const { return portChanges_; }
 
 private:
     void Attach(const RefPtr<Port>& port, bool first);
@@ -45,6 +52,7 @@ private:
     /// goes stale.
     MessageId recentIds_[2] = {nullptr, nullptr};
     int32_t recentLists_[2] = {-1, -1};
+    uint64_t portChanges_ = 0;
 };
 
 }  // namespace Messaging

@@ -17,7 +17,9 @@
 #include "game/messages/q2dgraphicsfeature/rotate.h"
 #include "game/messages/q2dgraphicsfeature/setposition.h"
 #include "game/messages/q2dinputfeature/clicked.h"
+#include "game/entityenableinterest.h"
 #include "minigames/clock.h"
+#include "minigames/directshowenable.h"
 #include "minigames/mahjong.h"
 #include "minigames/minigamerandom.h"
 #include "minigames/sequence.h"
@@ -70,9 +72,35 @@ class BoardProbe : public Game::Property {
     }
 };
 
+/// A receiver attached to an entity's dispatcher beside its properties, as a script's
+/// trigger attaches itself: logs the show, hide and enable commands it hears as
+/// "<name>: show|hide|enable on|enable off".
+class CommandListener : public Messaging::Port {
+    VANTRIS_DECLARE_CLASS(CommandListener)
+
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(Actions::SetVisible::Id);
+        RegisterMessage(Actions::SetHidden::Id);
+        RegisterMessage(Actions::SetEnable::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        if (msg->CheckId(Actions::SetVisible::Id)) {
+            heard.push_back(name + ": show");
+        } else if (msg->CheckId(Actions::SetHidden::Id)) {
+            heard.push_back(name + ": hide");
+        } else if (msg->CheckId(Actions::SetEnable::Id)) {
+            heard.push_back(name + (static_cast<Actions::SetEnable*>(msg.Get())->state ? ": enable on" : ": enable off"));
+        }
+    }
+    std::string name;
+    std::vector<std::string> heard;
+};
+
 }  // namespace BoardTest
 
 VANTRIS_IMPLEMENT_CLASS(BoardTest::BoardProbe, "TBPR", Game::Property)
+VANTRIS_IMPLEMENT_CLASS(BoardTest::CommandListener, "TCLS", Messaging::Port)
 
 namespace BoardTest {
 
@@ -166,6 +194,7 @@ protected:
             " (Guid BLOB PRIMARY KEY, _Level TEXT, Id TEXT, Name TEXT, Q2DVisible INTEGER, Q2DEnabled INTEGER,"
             " Transform BLOB, NormalSize BLOB, Q2DGraphics TEXT);\n";
         std::string sql = "CREATE TABLE _Instance_Piece" + columns + "CREATE TABLE _Instance_Hand" + columns +
+                          "CREATE TABLE _Instance_Tile" + columns + "CREATE TABLE _Instance_Picture" + columns +
                           "CREATE TABLE _Instance_MiniGame (Guid BLOB PRIMARY KEY, Name TEXT, GameType TEXT, GameStatus TEXT,"
                           " GameLevel TEXT, NormalName TEXT, Text TEXT, Items TEXT, ItemsState TEXT);\n";
         for (const Piece& p : pieces) {
@@ -180,13 +209,22 @@ protected:
         extraBlueprints =
             "  <Entity type=\"Piece\" cppclass=\"Entity\"><Property type=\"BoardTest::BoardProbe\"/></Entity>\n"
             "  <Entity type=\"Hand\" cppclass=\"Entity\"><Property type=\"BoardTest::BoardProbe\"/>"
-            "<Property type=\"Q2DGraphicsFeature::Q2DGraphicsProperty\"/></Entity>\n";
+            "<Property type=\"Q2DGraphicsFeature::Q2DGraphicsProperty\"/></Entity>\n"
+            // The pair game's tiles and pictures with the properties of the real scene.
+            "  <Entity type=\"Tile\" cppclass=\"Entity\"><Property type=\"Q2DGraphicsFeature::Q2DGraphicsProperty\"/>"
+            "<Property type=\"Q2DInputFeature::Q2DInputProperty\"/><Property type=\"Q2DGameFeature::Q2DHOItemProperty\"/>"
+            "</Entity>\n"
+            "  <Entity type=\"Picture\" cppclass=\"Entity\"><Property type=\"Q2DGraphicsFeature::Q2DGraphicsProperty\"/>"
+            "<Property type=\"Q2DInputFeature::Q2DInputProperty\"/><Property type=\"Q2DGameFeature::ContainedProperty\"/>"
+            "</Entity>\n";
         std::filesystem::create_directories(home_ + "/export/db");
         std::filesystem::remove(home_ + "/export/db/static.db4");
         std::filesystem::remove(home_ + "/export/db/game.db4");
         ASSERT_EQ(DbTest::Sqlite(home_ + "/export/db/static.db4",
                                  ScriptTest::StaticSql() + "INSERT INTO _Categories VALUES ('Piece', 0, 0, '', '_Instance_Piece'),"
-                                                           " ('Hand', 0, 0, '', '_Instance_Hand');\n"),
+                                                           " ('Hand', 0, 0, '', '_Instance_Hand'),"
+                                                           " ('Tile', 0, 0, '', '_Instance_Tile'),"
+                                                           " ('Picture', 0, 0, '', '_Instance_Picture');\n"),
                   "");
         ASSERT_EQ(DbTest::Sqlite(home_ + "/export/db/game.db4", ScriptTest::GameSql() + sql), "");
         TestSupport::WriteBytes(home_ + "/export_win32/system/blueprints.xml", ScriptTest::Blueprints(extraBlueprints));
@@ -522,6 +560,119 @@ TEST_F(MahjongTest, TheSavedStateIsTheRowsStatusAndADamagedStatusReadsAsNotStart
         }
         Stop();
     }
+}
+
+// The tiles and pictures with the scene's own properties (graphics, input, item and contained
+// properties), as in the game's levels: the game turns them by calling the properties while
+// nobody else listens, and by messages while somebody does.
+class MahjongSceneTilesTest : public MahjongTest {
+protected:
+    static std::vector<Piece> SceneTiles() {
+        std::vector<Piece> pieces = AllPieces();
+        for (Piece& p : pieces) {
+            if (p.n > 100 && p.n <= 125) p.category = "Tile";
+            if (p.n > 200 && p.n <= 225) p.category = "Picture";
+        }
+        return pieces;
+    }
+    void BeginScene() {
+        BeginBoard(DefaultRows(), SceneTiles());
+        StartMahjong();
+    }
+    static RefPtr<CommandListener> Listen(const std::string& entityName) {
+        RefPtr<CommandListener> listener = CommandListener::Create();
+        listener->name = entityName;
+        listener->RegisterAcceptedMessages();
+        Named(entityName)->GetDispatcher()->AttachPortFirst(listener.Cast<Messaging::Port>());
+        return listener;
+    }
+    static void StopListening(const std::string& entityName, const RefPtr<CommandListener>& listener) {
+        Named(entityName)->GetDispatcher()->RemovePort(listener.Cast<Messaging::Port>());
+    }
+    /// Whether 13 and 22 (no pair) are face up (picture shown, tile disabled) or face down.
+    static void ExpectFaceUp(bool up) {
+        for (const char* n : {"13", "22"}) {
+            EXPECT_EQ(Visible(std::string(n) + "pictogram"), up) << n;
+            EXPECT_EQ(Enabled(std::string(n) + "normal"), !up) << n;
+        }
+    }
+    void MismatchRound() {
+        ClickTile(13);
+        ClickTile(22);
+        ExpectFaceUp(true);
+        Steps(3, 0.3);
+        ExpectFaceUp(false);
+    }
+};
+
+TEST_F(MahjongSceneTilesTest, TilesTurnThroughTheirPropertiesAndAReceiverAttachedSinceHearsEveryCommand) {
+    BeginScene();
+    MismatchRound();  // the properties alone: no message
+    // Receivers attached after the game went straight to the properties hear every command
+    // again, and the properties still carry them out.
+    RefPtr<CommandListener> picture = Listen("13pictogram");
+    RefPtr<CommandListener> tile = Listen("13normal");
+    MismatchRound();
+    EXPECT_EQ(picture->heard, (std::vector<std::string>{"13pictogram: show", "13pictogram: hide"}));
+    EXPECT_EQ(tile->heard, (std::vector<std::string>{"13normal: enable off", "13normal: enable on"}));
+    // Gone again: they hear nothing more, and the tiles still turn.
+    StopListening("13pictogram", picture);
+    StopListening("13normal", tile);
+    MismatchRound();
+    EXPECT_EQ(picture->heard.size(), 2u);
+    EXPECT_EQ(tile->heard.size(), 2u);
+}
+
+TEST_F(MahjongSceneTilesTest, TheDirectPathStandsBackForOtherReceiversAndForAGameOrViewThatWantsTheEnable) {
+    BeginScene();
+    Game::Entity* tile = Named("13normal").Get();
+    Game::Entity* picture = Named("13pictogram").Get();
+    DirectShowEnable commands;
+    EXPECT_TRUE(commands.Enable(tile, false));
+    EXPECT_FALSE(Enabled("13normal"));
+    EXPECT_TRUE(commands.Show(picture, true));
+    EXPECT_TRUE(Visible("13pictogram"));
+    // The one object serves another entity: its receivers are found anew.
+    EXPECT_TRUE(commands.Enable(Named("22normal").Get(), false));
+    EXPECT_FALSE(Enabled("22normal"));
+    // The item property hands the enable on to the mini-games while one takes it; the
+    // input property to the interface while a view does.
+    for (auto change : {&Game::EntityEnableInterest::ChangeGames, &Game::EntityEnableInterest::ChangeViews}) {
+        change(1);
+        EXPECT_FALSE(commands.Enable(tile, true));
+        EXPECT_FALSE(Enabled("13normal")) << "nothing done: the caller sends the message";
+        change(-1);
+    }
+    EXPECT_TRUE(commands.Enable(tile, true));
+    EXPECT_TRUE(Enabled("13normal"));
+    // Another receiver of show and hide: the caller sends them.
+    RefPtr<CommandListener> listener = Listen("13pictogram");
+    EXPECT_FALSE(commands.Show(picture, false));
+    EXPECT_TRUE(Visible("13pictogram"));
+    // An entity without the scene's properties (the probe's pieces).
+    EXPECT_FALSE(commands.Show(Named("button_1").Get(), false));
+    EXPECT_FALSE(commands.Enable(Named("button_1").Get(), false));
+}
+
+TEST_F(MahjongSceneTilesTest, TilesThatLeftTheSceneAreFoundAgainWithTheirNewProperties) {
+    BeginScene();
+    MismatchRound();
+    SwitchNowTo("B");
+    SwitchNowTo("A");
+    MismatchRound();
+    // A pair pending while the level is left and entered again still vanishes after its pause.
+    ClickTile(13);
+    ClickTile(7);
+    SwitchNowTo("B");
+    SwitchNowTo("A");
+    Steps(3, 0.3);
+    EXPECT_EQ(Game()->GetPairsFound(), 1);
+    for (const char* n : {"13", "7"}) {
+        EXPECT_FALSE(Visible(std::string(n) + "normal")) << n;
+        EXPECT_FALSE(Enabled(std::string(n) + "normal")) << n;
+        EXPECT_FALSE(Visible(std::string(n) + "pictogram")) << n;
+    }
+    EXPECT_EQ(Game()->GetFirstTile(), "");
 }
 
 // --- Sequence ---------------------------------------------------------------------------------

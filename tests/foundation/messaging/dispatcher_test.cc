@@ -207,6 +207,34 @@ TEST_F(DispatcherTest, IdsTakenInTurnFollowPortsAndIdsThatComeLater) {
     EXPECT_EQ(Sample::journal, "PA PB PA PA PB CC PA PA QA PB CC PA QA ");
 }
 
+TEST_F(DispatcherTest, PortsOfAnIdListThemInDispatchOrderAndEveryAttachOrRemoveMovesTheChangeCount) {
+    EXPECT_EQ(dispatcher->PortsOf(&Sample::MsgA::Id), nullptr);
+    RefPtr<Sample::Listener> p = MakeListener("P", true, false);
+    RefPtr<Sample::Listener> q = MakeListener("Q", true, true);
+    uint64_t changes = dispatcher->GetPortChanges();
+    dispatcher->AttachPort(p.Cast<Messaging::Port>());
+    dispatcher->AttachPortFirst(q.Cast<Messaging::Port>());
+    EXPECT_EQ(dispatcher->GetPortChanges(), changes + 2);
+    const Array<RefPtr<Messaging::Port>>* a = dispatcher->PortsOf(&Sample::MsgA::Id);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->Size(), 2);
+    EXPECT_EQ((*a)[0].Get(), q.Get());
+    EXPECT_EQ((*a)[1].Get(), p.Get());
+    ASSERT_NE(dispatcher->PortsOf(&Sample::MsgB::Id), nullptr);
+    EXPECT_EQ(dispatcher->PortsOf(&Sample::MsgB::Id)->Size(), 1);
+    EXPECT_EQ(dispatcher->PortsOf(&Sample::MsgC::Id), nullptr);
+    // Delivering changes nothing; removing a port does, removing one not attached does not.
+    changes = dispatcher->GetPortChanges();
+    Deliver(dispatcher.Get(), Sample::MsgA::Create());
+    EXPECT_EQ(dispatcher->GetPortChanges(), changes);
+    dispatcher->RemovePort(q.Cast<Messaging::Port>());
+    EXPECT_EQ(dispatcher->GetPortChanges(), changes + 1);
+    dispatcher->RemovePort(q.Cast<Messaging::Port>());
+    EXPECT_EQ(dispatcher->GetPortChanges(), changes + 1);
+    EXPECT_EQ(dispatcher->PortsOf(&Sample::MsgA::Id)->Size(), 1);
+    EXPECT_EQ(dispatcher->PortsOf(&Sample::MsgB::Id)->Size(), 0) << "the id's list stays, empty";
+}
+
 TEST_F(DispatcherTest, DispatchersNest) {
     RefPtr<Messaging::Dispatcher> inner = Messaging::Dispatcher::Create();
     inner->AttachPort(MakeListener("I", false, true).Cast<Messaging::Port>());

@@ -46,7 +46,7 @@ void Q2DEntity::Update() {}
 void Q2DEntity::OnTransformChanged() {}
 
 void Q2DEntity::OnAttachToStage(const RefPtr<Q2DStage>& stage) {
-    stage_ = stage;
+    stage_ = stage.Get();
     if (!modelName_.IsEmpty() && !model_.IsValid()) {
         model_ = Q2DModel::Create();
         model_->SetResourceId("qmdl:" + modelName_ + ".qmdl");

@@ -50,7 +50,7 @@ class Q2DEntity : public Core::RefCounted {
     virtual void OnTransformChanged();
 
     int32_t GetId() const { return id_; }
-    bool IsAttached() const { return stage_.IsValid(); }
+    bool IsAttached() const { return stage_ != nullptr; }
     bool IsVisible() const { return visible_; }
     const matrix44& GetTransform() const { return transform_; }
     void SetModelName(const String& name) { modelName_ = name; }
@@ -70,7 +70,9 @@ protected:
     int32_t id_;
     matrix44 transform_;
     matrix44 textureTransform_;
-    RefPtr<Q2DStage> stage_;
+    // The stage the entity is on, not counted: the stage holds the entity while it is on
+    // it, and the pointer only tells that it is (never followed).
+    Q2DStage* stage_ = nullptr;
     bool visible_;
     String modelName_;
     RefPtr<Q2DModel> model_;

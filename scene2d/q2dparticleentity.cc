@@ -16,6 +16,7 @@ Q2DParticleEntity::Q2DParticleEntity()
       querySent_(false),
       finished_(false),
       restart_(false),
+      recordFiled_(false),
       finishQuery_(CoreUI::ParticleFinished::Create()) {
     finishQuery_->id = recordId_;
 }
@@ -58,6 +59,7 @@ void Q2DParticleEntity::Render() {
                                             repeat, positionMode, values, restart_);
     started_ = true;
     restart_ = false;
+    recordFiled_ = true;
     dirty = false;
 }
 
@@ -80,7 +82,11 @@ void Q2DParticleEntity::Update() {
 void Q2DParticleEntity::OnRemoveFromStage() {
     Q2DEntity::OnRemoveFromStage();
     finishQuery_ = nullptr;
-    SceneRenderer::Get()->RemoveElement(recordId_);
+    // Only a record that was filed has anything to remove; the id is this entity's alone.
+    if (recordFiled_) {
+        SceneRenderer::Get()->RemoveElement(recordId_);
+        recordFiled_ = false;
+    }
 }
 
 }  // namespace Q2D

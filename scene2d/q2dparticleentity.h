@@ -43,6 +43,7 @@ private:
     bool querySent_;
     bool finished_;
     bool restart_;
+    bool recordFiled_;  // a record went to the renderer since the last removal
     RefPtr<CoreUI::ParticleFinished> finishQuery_;
 };
 

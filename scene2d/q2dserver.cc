@@ -1,5 +1,7 @@
 #include "scene2d/q2dserver.h"
 
+#include <utility>
+
 VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DServer, "WDSV", Core::RefCounted)
 VANTRIS_IMPLEMENT_SINGLETON(Q2D::Q2DServer)
 
@@ -56,7 +58,10 @@ void Q2DServer::OnFrame() {
     frameCount_++;
 }
 
-void Q2DServer::RegisterEntity(const RefPtr<Q2DEntity>& entity) { entities_.Append(entity); }
+void Q2DServer::RegisterEntity(Q2DEntity* entity) {
+    // Moved in: the one reference the registry holds is the only count taken.
+    entities_.Append(RefPtr<Q2DEntity>(entity));
+}
 
 void Q2DServer::UnregisterEntity(const Q2DEntity* entity) {
     // From the back: the entities that come and go (click and hint effects) are the
@@ -64,7 +69,9 @@ void Q2DServer::UnregisterEntity(const Q2DEntity* entity) {
     for (int32_t i = entities_.Size() - 1; i >= 0; i--) {
         if (entities_[i].Get() == entity) {
             const int32_t last = entities_.Size() - 1;
-            if (i != last) entities_[i] = entities_[last];
+            // The last entry's reference moves into the place: only the leaving one is
+            // released.
+            if (i != last) entities_[i] = std::move(entities_[last]);
             entities_.EraseIndex(last);
             return;
         }

@@ -4,6 +4,8 @@
 #include "scene2d/scenepartners.h"
 #include "scene2d/scenerenderer.h"
 
+#include <utility>
+
 VANTRIS_IMPLEMENT_CLASS(Q2D::Q2DStage, "WSTG", Core::RefCounted)
 
 namespace Q2D {
@@ -21,19 +23,32 @@ void Q2DStage::Close() {
 
 void Q2DStage::AttachEntity(const RefPtr<Q2DEntity>& entity) {
     entities_.Append(entity);
-    entity->OnAttachToStage(this);
+    // The list now holds the entity and the stage holds itself: the stage is lent to it
+    // without a counted temporary.
+    entity->OnAttachToStage(BorrowedRef<Q2DStage>(this));
+}
+
+int32_t Q2DStage::IndexOf(const Q2DEntity* entity) const {
+    // From the back: the entities that come and go (effects) are the latest attached.
+    int32_t index = entities_.Size() - 1;
+    while (index >= 0 && entities_[index].Get() != entity) index--;
+    return index;
 }
 
 void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
-    // Held here so the entity outlives its removal from the list.
-    RefPtr<Q2DEntity> keep = entity;
-    keep->OnRemoveFromStage();
-    // From the back: the entities that come and go (effects) are the latest attached.
-    int32_t index = entities_.Size() - 1;
-    while (index >= 0 && entities_[index] != keep) index--;
-    if (index == -1) return;
-    updatePass_.Keep(entities_[index]);
+    const int32_t index = IndexOf(entity.Get());
+    if (index == -1) {
+        // Not on this stage: it is still told, held here for the call.
+        RefPtr<Q2DEntity> keep = entity;
+        keep->OnRemoveFromStage();
+        return;
+    }
+    // The list's reference moves here and keeps the entity alive through its removal, even
+    // when `entity` is that very list element; the others keep their order.
+    RefPtr<Q2DEntity> keep = std::move(entities_[index]);
     entities_.EraseIndex(index);
+    keep->OnRemoveFromStage();
+    updatePass_.Keep(keep);
 }
 
 void Q2DStage::UpdateEntities() {

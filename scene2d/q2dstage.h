@@ -27,7 +27,8 @@ class Q2DStage : public Core::RefCounted {
     void Close();
     /// Appends the entity, then lets it load its model and register (OnAttachToStage).
     void AttachEntity(const RefPtr<Q2DEntity>& entity);
-    /// Lets the entity unload and unregister, then removes it; the others keep their order.
+    /// Takes the entity out of the list (the others keep their order), then lets it unload
+    /// and unregister; an entity not on the stage is still told.
     void RemoveEntity(const RefPtr<Q2DEntity>& entity);
     const Array<RefPtr<Q2DEntity>>& GetEntities() const { return entities_; }
 
@@ -38,6 +39,9 @@ class Q2DStage : public Core::RefCounted {
     void RenderEntities();
 
 private:
+    /// The last place of the entity in the list, -1 when it is not there.
+    int32_t IndexOf(const Q2DEntity* entity) const;
+
     String name_;
     Array<RefPtr<Q2DEntity>> entities_;
     KeepDuringPass<Q2DEntity> updatePass_;  // entities removed while an update pass runs

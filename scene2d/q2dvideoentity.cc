@@ -35,7 +35,7 @@ void Q2DVideoEntity::SetColour(const float4& colour) {
 }
 
 void Q2DVideoEntity::OnAttachToStage(const RefPtr<Q2DStage>& stage) {
-    stage_ = stage;
+    stage_ = stage.Get();
     if (Q2DServer::HasInstance()) Q2DServer::Instance()->RegisterEntity(this);
 }
 

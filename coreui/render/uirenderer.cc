@@ -169,12 +169,16 @@ void UIRenderer::AddDebugRect(const float4& rect, const int32_t& drawOrder, cons
 void UIRenderer::RemoveElement(int32_t id) {
     const int32_t at = LowerBound(id);
     if (at == entries_.Size() || entries_[at].id != id || entries_[at].removed) return;
-    // The renderer finds the record it drops by its id.
-    RefPtr<FlushUIElement> msg = FlushUIElement::Create();
+    // The renderer finds the record it drops by its id; the rest of the record stays
+    // default. The message is used again while no receiver kept it; it is taken out of
+    // its member while it is sent, so a removal made during the sending gets its own.
+    RefPtr<FlushUIElement> msg = std::move(removeMessage_);
+    Messaging::Reuse(msg);
     msg->threadId = ThreadId();
     msg->record.id = id;
     msg->record.threadId = msg->threadId;
     Send(msg.Cast<Messaging::Message>());
+    removeMessage_ = std::move(msg);
     Entry& entry = entries_[at];
     entry.removed = true;
     removedRecords_++;

@@ -23,6 +23,7 @@
 
 namespace CoreUI {
 
+class FlushUIElement;
 class RenderUIElements;
 class UpdateUIElement;
 
@@ -126,6 +127,7 @@ private:
     // The messages Flush sends, used again once the receiver has let go.
     RefPtr<RenderUIElements> renderMessage_;
     RefPtr<UpdateUIElement> updateMessage_;
+    RefPtr<FlushUIElement> removeMessage_;  // what RemoveElement sends, used again
     bool updatesPending_ = false;
 };
 

@@ -74,5 +74,31 @@ public:
     }
 
 private:
+    template <class>
+    friend class BorrowedRef;
+    struct Uncounted {};
+    /// Holds the pointer without taking a reference (only for BorrowedRef's view).
+    RefPtr(TYPE* p, Uncounted) : ptr_(p) {}
+
     TYPE* ptr_;
+};
+
+/// A RefPtr view of an object whose lifetime someone else holds (`this` in a member, an
+/// element a caller keeps): it lends a `const RefPtr&` to calls that take one without
+/// changing the count. The view must not outlive the call it is lent to.
+template <class TYPE>
+class BorrowedRef {
+public:
+    explicit BorrowedRef(TYPE* object) : ref_(object, typename RefPtr<TYPE>::Uncounted{}) {}
+    // The view never took a reference, so it never drops one: the member is left alone.
+    ~BorrowedRef() {}
+    BorrowedRef(const BorrowedRef&) = delete;
+    BorrowedRef& operator=(const BorrowedRef&) = delete;
+
+    operator const RefPtr<TYPE>&() const { return ref_; }
+
+private:
+    union {
+        RefPtr<TYPE> ref_;
+    };
 };

@@ -114,6 +114,30 @@ TEST_F(SceneServerTest, RegistryFollowsAttachAndRemove) {
     EXPECT_EQ(server->GetEntities().Size(), 2);
 }
 
+// Tells when it is destroyed.
+class FlaggedEntity : public Q2DEntity {
+public:
+    explicit FlaggedEntity(bool* gone) : gone_(gone) {}
+    ~FlaggedEntity() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+
+// Removed through the stage's own list element, outside a pass: the entity lives through
+// its removal and goes with the stage's last reference.
+TEST_F(SceneServerTest, AnEntityOnlyTheStageHeldGoesWithItsRemoval) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    bool gone = false;
+    stage->AttachEntity(RefPtr<Q2DEntity>(new FlaggedEntity(&gone)));
+    stage->AttachEntity(Picture());
+    stage->RemoveEntity(stage->GetEntities()[0]);
+    EXPECT_TRUE(gone);
+    ASSERT_EQ(stage->GetEntities().Size(), 1);
+    EXPECT_EQ(server->GetEntities().Size(), 1);
+    EXPECT_EQ(server->GetEntities()[0], stage->GetEntities()[0]);
+}
+
 // Removes entities from its stage during its update: itself, another one, or closes the
 // stage. The test holds no reference to them, so only the stage keeps them alive.
 class RemovingEntity : public Q2DEntity {
@@ -121,7 +145,7 @@ public:
     enum Action { RemoveSelf, RemoveNext, CloseStage };
     RemovingEntity(Action action, int* updates) : action_(action), updates_(updates) {}
     void Update() override {
-        Q2D::Q2DStage* stage = stage_.Get();
+        Q2D::Q2DStage* stage = stage_;
         const Array<RefPtr<Q2DEntity>>& all = stage->GetEntities();
         const int32_t self = all.FindIndex(RefPtr<Q2DEntity>(this));
         if (action_ == RemoveSelf) stage->RemoveEntity(all[self]);
@@ -357,6 +381,40 @@ TEST_F(SceneEntityKindsTest, ARestartedParticleIsSentAgainToStartAnew) {
     ASSERT_EQ(renderer.particles.size(), 3u);
     EXPECT_FALSE(renderer.particleRestarts[2]);
     EXPECT_FALSE(spark->IsFinished());
+}
+
+// The game's click effect: one entity moved from tile to tile, taken off the stage and put
+// back. A removal asks the renderer to drop a record only when one was filed; put back
+// in the same frame at another place, the effect is filed once, anew, at the new place.
+TEST_F(SceneEntityKindsTest, AnEffectTakenOffAndPutBackIsFiledOnceAtItsNewPlace) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2D::Q2DParticleEntity> click = Q2D::Q2DParticleEntity::Create();
+    click->SetEffectName("click");
+    click->SetTransform(SceneServerTest::At(0, 0, 3));
+    stage->AttachEntity(click.Cast<Q2DEntity>());
+    stage->RemoveEntity(click.Cast<Q2DEntity>());
+    EXPECT_TRUE(renderer.removed.empty()) << "no record was filed: nothing to drop";
+
+    stage->AttachEntity(click.Cast<Q2DEntity>());
+    server->OnFrame();
+    ASSERT_EQ(renderer.particles.size(), 1u);
+    stage->RemoveEntity(click.Cast<Q2DEntity>());
+    click->SetTransform(SceneServerTest::At(512, 384, 3));
+    click->Restart();
+    stage->AttachEntity(click.Cast<Q2DEntity>());
+    server->OnFrame();
+    EXPECT_EQ(renderer.removed, std::vector<int32_t>{renderer.particles[0]});
+    ASSERT_EQ(renderer.particles.size(), 2u);
+    EXPECT_FALSE(renderer.particleRestarts[1]) << "a new record, not a restart of a dropped one";
+    EXPECT_EQ(renderer.particlePosition, float4(0.5f, 0.5f, 0, 1));
+    EXPECT_EQ(stage->GetEntities().Size(), 1);
+    EXPECT_EQ(server->GetEntities().Size(), 1);
+    server->OnFrame();
+    EXPECT_EQ(renderer.particles.size(), 2u);
+
+    stage->RemoveEntity(click.Cast<Q2DEntity>());
+    EXPECT_EQ(renderer.removed.size(), 2u);
+    EXPECT_EQ(click->GetRefCount(), 1) << "the stage and the registry let go";
 }
 
 TEST_F(SceneEntityKindsTest, TextMeasuresOnlyWhenDirty) {

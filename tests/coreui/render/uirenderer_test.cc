@@ -140,6 +140,57 @@ TEST_F(UIRendererTest, AnIdRemovedAndAddedBeforeTheFlushTravelsAsANewRecord) {
     EXPECT_TRUE(renderer_->sent.back()->CheckId(FlushUIElement::Id));
 }
 
+// A receiver that handles a removal at once and keeps nothing; on the removal of
+// `nestedFor` it removes `nested` while the first message is still being handled.
+class PromptReceiver : public UIRenderer {
+public:
+    struct Seen {
+        const Messaging::Message* message;
+        int32_t id;
+        bool handledBefore;
+    };
+    std::vector<Seen> seen;
+    std::vector<int32_t> idAfterNested;
+    int32_t nestedFor = 0, nested = 0;
+
+protected:
+    void Send(const RefPtr<Messaging::Message>& msg) override {
+        if (!msg->CheckId(FlushUIElement::Id)) return;
+        const FlushUIElement* flush = static_cast<const FlushUIElement*>(msg.Get());
+        seen.push_back({msg.Get(), flush->record.id, msg->Handled()});
+        msg->SetHandled();
+        if (flush->record.id == nestedFor) {
+            RemoveElement(nested);
+            idAfterNested.push_back(flush->record.id);
+        }
+    }
+};
+
+// The removal message is used again once the receiver let go of it, unhandled and with the
+// new id; a removal made while one is being handled gets a message of its own.
+TEST(UIRendererRemovalTest, TheRemovalMessageIsUsedAgainOnlyWhenNobodyHoldsIt) {
+    RefPtr<PromptReceiver> receiver = RefPtr<PromptReceiver>(new PromptReceiver);
+    const point corners[4] = {point(-1, 1, 0), point(-1, -1, 0), point(1, -1, 0), point(1, 1, 0)};
+    for (int32_t id : {1, 2, 3}) receiver->AddQuad(id, 0, corners, float4(1, 1, 1, 1), 0.0f);
+    receiver->Flush();
+    receiver->nestedFor = 1;
+    receiver->nested = 2;
+    receiver->RemoveElement(1);
+    receiver->RemoveElement(3);
+
+    ASSERT_EQ(receiver->seen.size(), 3u);
+    EXPECT_EQ(receiver->seen[0].id, 1);
+    EXPECT_EQ(receiver->seen[1].id, 2);
+    EXPECT_NE(receiver->seen[1].message, receiver->seen[0].message) << "the nested removal has its own";
+    EXPECT_EQ(receiver->idAfterNested, std::vector<int32_t>{1}) << "the first message kept its id";
+    EXPECT_EQ(receiver->seen[2].id, 3);
+    EXPECT_TRUE(receiver->seen[2].message == receiver->seen[0].message ||
+                receiver->seen[2].message == receiver->seen[1].message)
+        << "a message nobody holds is used again";
+    for (const PromptReceiver::Seen& s : receiver->seen) EXPECT_FALSE(s.handledBefore);
+    for (int32_t id : {1, 2, 3}) EXPECT_FALSE(receiver->Holds(id));
+}
+
 // A record that takes the place of a removed one of its id, in the same frame or one
 // still waiting for its flush, carries nothing of the record that was there before.
 TEST_F(UIRendererTest, ARecordInTheRemovedOnesPlaceKeepsNothingOfTheOldOne) {

@@ -112,6 +112,23 @@ TEST_F(RefCountedTest, CastViewsTheSamePointerWithoutChangingTheCount) {
     EXPECT_EQ(base->GetRefCount(), 2);
 }
 
+// A borrowed view lends the object to a call taking a RefPtr; the caller's reference is
+// the only one, before, during and after, and the object survives the view.
+TEST_F(RefCountedTest, BorrowedRefLendsWithoutChangingTheCount) {
+    RefPtr<Sample::Counted> owner = Sample::Counted::Create();
+    int32_t countDuringCall = 0;
+    auto take = [&](const RefPtr<Sample::Counted>& lent) {
+        countDuringCall = lent->GetRefCount();
+        return lent.Get();
+    };
+    EXPECT_EQ(take(BorrowedRef<Sample::Counted>(owner.Get())), owner.Get());
+    EXPECT_EQ(countDuringCall, 1);
+    EXPECT_EQ(owner->GetRefCount(), 1);
+    EXPECT_EQ(Sample::destroyed, 0);
+    owner = nullptr;
+    EXPECT_EQ(Sample::destroyed, 1);
+}
+
 TEST_F(RefCountedTest, DeletionReturnsMemoryThroughTheMostDerivedRecord) {
     RefPtr<Sample::Counted> ptr = new Sample::Derived;
     EXPECT_EQ(ptr->GetTypeRecord(), &Sample::Derived::RTTI);

@@ -6,6 +6,10 @@
 // top row first into every framebuffer, as textures keep them: the back buffer then goes
 // to the window, and render targets to their textures, without turning them over, which
 // lets a software rasteriser copy the rows as they are instead of running a drawing pass.
+//
+// Nothing tests depth (draws come in painter's order), so framebuffers have no depth
+// buffer: Mesa's llvmpipe fills a pair of triangles that make an upright rectangle as one
+// rectangle, without testing triangle edges, only when the framebuffer has none.
 #include <epoxy/gl.h>
 
 #include <cstring>
@@ -97,7 +101,6 @@ public:
     bool SetupBackBuffer(int32_t width, int32_t height) override {
         ReleaseBackBuffer();
         glGenFramebuffers(1, &fbo_);
-        glGenRenderbuffers(1, &depth_);
         // The colour is a texture made as the BGRA ones are: a driver that keeps a window's
         // pixels in BGRA order keeps these the same way, and the copy to the window needs
         // no conversion.
@@ -109,11 +112,8 @@ public:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, boundTextures_[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
         backWidth_ = width;
         backHeight_ = height;
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -122,14 +122,10 @@ public:
         Target target;
         glGenFramebuffers(1, &target.fbo);
         glGenRenderbuffers(1, &target.colour);
-        glGenRenderbuffers(1, &target.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, target.colour);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.colour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         if (!complete) {
@@ -376,17 +372,10 @@ public:
     void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) override {
         glViewport(x, y, width, height);
     }
-    void Clear(bool colour, bool depth, const float rgba[4], float depthValue) override {
-        GLbitfield mask = 0;
-        if (colour) {
-            glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-            mask |= GL_COLOR_BUFFER_BIT;
-        }
-        if (depth) {
-            glClearDepth(depthValue);
-            mask |= GL_DEPTH_BUFFER_BIT;
-        }
-        if (mask) glClear(mask);
+    void Clear(bool colour, bool, const float rgba[4], float) override {
+        if (!colour) return;
+        glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
     void Draw(Topology topology, int32_t firstVertex, int32_t vertexCount) override {
         if (streamsDirty_) ApplyStreams();
@@ -394,8 +383,7 @@ public:
             glDrawArrays(AsGl(topology), firstVertex, vertexCount);
             return;
         }
-        // 16-bit indices reach kQuadsPerDraw quads; longer runs go in pieces, each with
-        // its own base vertex.
+        // Runs of more than kQuadsPerDraw quads go in pieces, each with its own base vertex.
         if (!quadIndices_) CreateQuadIndices();
         for (int32_t quads = vertexCount / 4; quads > 0;) {
             const int32_t piece = quads < kQuadsPerDraw ? quads : kQuadsPerDraw;
@@ -416,7 +404,13 @@ private:
         int32_t stride = 0;
     };
     static constexpr int kUnits = 8;
-    static constexpr int32_t kQuadsPerDraw = 16384;
+    // Mesa's draw module hands an indexed draw to its rasteriser in runs of up to 1,023
+    // indices. A draw of at most 170 quads (1,020 indices) arrives in one run of whole
+    // quads, which llvmpipe fills as rectangles (the same pixels as the triangles, without
+    // their edge tests); a longer run splits a quad's triangles and is drawn as triangles.
+    // Measured on Mesa 22.3: a frame of 30,000 small quads costs about 95 ms CPU on one
+    // core in draws of 171 quads, about 60 ms in draws of 170.
+    static constexpr int32_t kQuadsPerDraw = 170;
 
     /// The quads' shared indices (an element buffer belongs to the vertex array object,
     /// which stays bound): corners 0, 3, 1 and 3, 2, 1 of every four vertices.
@@ -434,12 +428,10 @@ private:
     struct Target {
         GLuint fbo = 0;
         GLuint colour = 0;
-        GLuint depth = 0;
     };
     static void DeleteTarget(const Target& t) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteRenderbuffers(1, &t.colour);
-        glDeleteRenderbuffers(1, &t.depth);
     }
 
     void ReleaseBackBuffer() {
@@ -447,9 +439,8 @@ private:
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glDeleteFramebuffers(1, &fbo_);
             glDeleteTextures(1, &colour_);
-            glDeleteRenderbuffers(1, &depth_);
         }
-        fbo_ = colour_ = depth_ = 0;
+        fbo_ = colour_ = 0;
     }
 
     /// Copies the bound read framebuffer's width x height into the bound draw framebuffer,
@@ -503,7 +494,6 @@ private:
     GLuint quadIndices_ = 0;
     GLuint fbo_ = 0;
     GLuint colour_ = 0;  // a texture
-    GLuint depth_ = 0;
     // Every framebuffer holds its picture top row first (clip control).
     bool topRowFirst_ = false;
     int32_t backWidth_ = 0;

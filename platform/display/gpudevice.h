@@ -49,14 +49,14 @@ public:
     /// A text naming the driver and renderer.
     virtual std::string GetRendererName() const = 0;
 
-    /// The back buffer is an offscreen colour and depth buffer of this size that every draw
-    /// goes to; called at creation and at each reset. Presenting copies it to the window.
+    /// The back buffer is an offscreen colour buffer of this size that every draw goes to;
+    /// called at creation and at each reset. Presenting copies it to the window.
     virtual bool SetupBackBuffer(int32_t width, int32_t height) = 0;
     /// Copies the back buffer onto the window's drawable of the given size (scaled).
     virtual void CopyBackBufferToWindow(int32_t windowWidth, int32_t windowHeight) = 0;
 
-    /// An offscreen colour and depth buffer of its own (a render target other than the back
-    /// buffer); 0 when it cannot be made.
+    /// An offscreen colour buffer of its own (a render target other than the back buffer);
+    /// 0 when it cannot be made.
     virtual uint32_t CreateFramebuffer(int32_t width, int32_t height) = 0;
     virtual void DestroyFramebuffer(uint32_t framebuffer) = 0;
     /// Where draws go from now on: a framebuffer, or 0 for the back buffer.
@@ -95,6 +95,7 @@ public:
     virtual void SetStreamSource(int32_t stream, uint32_t buffer, size_t byteOffset, int32_t stride) = 0;
     virtual void SetBlendState(const BlendState& state) = 0;
     virtual void SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) = 0;
+    /// Framebuffers have no depth buffer (nothing tests depth): `depth` clears nothing.
     virtual void Clear(bool colour, bool depth, const float rgba[4], float depthValue) = 0;
     virtual void Draw(Topology topology, int32_t firstVertex, int32_t vertexCount) = 0;
     /// Waits until the GPU has finished every command.

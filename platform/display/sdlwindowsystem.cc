@@ -188,6 +188,13 @@ bool ShowsBoxesOnScreen() {
     return off == nullptr || std::strcmp(off, "0") == 0;
 }
 
+// Mesa's llvmpipe fills upright rectangles with a faster 8-bit "linear" rasteriser when it
+// may, whose rounding differs from its general path by a level here and there and by more
+// at blended edges. Its general path keeps a picture the same however the driver splits
+// the draws; a choice made in the environment is kept. Set before SDL loads the driver,
+// which reads it once.
+void KeepDriverRasterisation() { setenv("LP_PERF", "no_rast_linear", 0); }
+
 class SdlWindowSystem : public WindowSystem {
 public:
     ~SdlWindowSystem() override {
@@ -197,6 +204,7 @@ public:
 
     bool Initialize() override {
         if (initialized_) return true;
+        KeepDriverRasterisation();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             return false;

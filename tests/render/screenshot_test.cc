@@ -7,9 +7,11 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/display/imagecodec.h"
 #include "platform/display/windowsystem.h"
@@ -303,7 +305,7 @@ TEST_F(ScreenshotTest, GroupedTargetsAreClearedEachToItsColour) {
 }  // namespace
 
 // A quad list draws every four vertices as one quad through the device's shared indices,
-// in pieces of 16,384 quads: the quads after the first piece land where their own corners
+// in pieces of 170 quads: the quads after the first piece land where their own corners
 // are, not where the first piece's are.
 TEST_F(ScreenshotTest, QuadListDrawsEveryQuadAcrossIndexPieces) {
     CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
@@ -315,17 +317,18 @@ TEST_F(ScreenshotTest, QuadListDrawsEveryQuadAcrossIndexPieces) {
     white->SetupFromPixels(1, 1, std::vector<uint8_t>(4, 255));
 
     // Corners go top left, top right, bottom right, bottom left; quad 0 fills the top
-    // half red, the next 16,383 are empty, and the first two of the second piece fill the
+    // half red, the next 169 are empty, and the first two of the second piece fill the
     // bottom left quarter green and the bottom right one blue.
-    constexpr int32_t kQuads = 16384 + 2;
+    constexpr int32_t kPiece = 170;
+    constexpr int32_t kQuads = kPiece + 2;
     std::vector<Vertex> vertices(size_t(kQuads) * 4, Vertex{0, 0, 0, 0, 0, 0, 0, 0, 0});
     auto put = [&](int32_t quad, float x0, float y0, float x1, float y1, float r, float g, float b) {
         const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
         for (int32_t k = 0; k < 4; k++) vertices[size_t(quad) * 4 + size_t(k)] = {xs[k], ys[k], 0, r, g, b, 1, 0, 0};
     };
     put(0, -1, 1, 1, 0, 1, 0, 0);
-    put(16384, -1, 0, 0, -1, 0, 1, 0);
-    put(16385, 0, 0, 1, -1, 0, 0, 1);
+    put(kPiece, -1, 0, 0, -1, 0, 1, 0);
+    put(kPiece + 1, 0, 0, 1, -1, 0, 0, 1);
 
     RefPtr<CoreGraphics::VertexBuffer> buffer = LoadedBuffer(vertices);
     ASSERT_TRUE(buffer.IsValid());
@@ -352,4 +355,62 @@ TEST_F(ScreenshotTest, QuadListDrawsEveryQuadAcrossIndexPieces) {
         {5 * w / 8, 7 * h / 8, {255, 0, 0}},  {7 * w / 8, 5 * h / 8, {255, 0, 0}}, // blue
     };
     for (const auto& point : kPoints) EXPECT_EQ(bgr(point.x, point.y), point.expected) << point.x << "," << point.y;
+}
+
+// Quads drawn through the quad list, which the driver may fill as rectangles, give the
+// same pixels as the same quads drawn as plain triangles: blended, tinted, with a texture
+// scaled down by 4 and placed off the pixel grid, at the sizes of a crowded level's
+// pictures.
+TEST_F(ScreenshotTest, QuadListGivesThePixelsOfItsTriangles) {
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    ASSERT_NE(device->GetGpuDevice()->GetRendererName(), "null");
+    RefPtr<CoreGraphics::RenderTarget> target = device->GetDefaultRenderTarget();
+    RefPtr<CoreGraphics::Texture> leaf = Texture("textures:demo/leaf.png");
+    const float u1 = 1.0f, v1 = 1.0f;
+
+    std::vector<Vertex> corners, triangles;
+    for (int32_t i = 0; i < 160; i++) {
+        const float left = float((i * 37) % 1000) + 0.5f, top = float((i * 53) % 740) - 0.25f;
+        const float x0 = left / 512.0f - 1.0f, x1 = (left + 32.0f) / 512.0f - 1.0f;
+        const float y0 = 1.0f - top / 384.0f, y1 = 1.0f - (top + 32.0f) / 384.0f;
+        const float tint = 0.5f + float(i % 5) * 0.1f;
+        const Vertex tl{x0, y0, 0, 1, tint, 1, tint, 0, 0}, tr{x1, y0, 0, 1, tint, 1, tint, u1, 0};
+        const Vertex br{x1, y1, 0, 1, tint, 1, tint, u1, v1}, bl{x0, y1, 0, 1, tint, 1, tint, 0, v1};
+        corners.insert(corners.end(), {tl, tr, br, bl});
+        triangles.insert(triangles.end(), {tl, bl, tr, bl, br, tr});
+    }
+    // A triangle of no area after them: a draw whose triangles do not pair up as quads.
+    triangles.insert(triangles.end(), 3, triangles.back());
+
+    auto draw = [&](const std::vector<Vertex>& vertices, CoreGraphics::PrimitiveTopology::Code topology) {
+        std::vector<uint8_t> pixels;
+        target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+        target->SetClearColor(float4(0.2f, 0.3f, 0.4f, 1));
+        RefPtr<CoreGraphics::VertexBuffer> buffer = LoadedBuffer(vertices);
+        EXPECT_TRUE(buffer.IsValid());
+        if (!buffer.IsValid() || !device->BeginFrame()) return pixels;
+        RefPtr<CoreGraphics::ShaderInstance> shader =
+            DrawPass(*device, target, buffer, leaf, int32_t(vertices.size()), topology);
+        device->EndFrame();
+        target->SetClearFlags(0);
+        shader->Discard();
+        const int32_t w = device->GetBackBufferWidth(), h = device->GetBackBufferHeight();
+        pixels.resize(size_t(w) * size_t(h) * 4);
+        EXPECT_TRUE(device->GetGpuDevice()->ReadPixels(w, h, pixels.data()));
+        return pixels;
+    };
+    const std::vector<uint8_t> asQuads = draw(corners, CoreGraphics::PrimitiveTopology::QuadList);
+    const std::vector<uint8_t> asTriangles = draw(triangles, CoreGraphics::PrimitiveTopology::TriangleList);
+    ASSERT_EQ(asQuads.size(), asTriangles.size());
+    size_t differing = 0, first = asQuads.size();
+    for (size_t i = 0; i < asQuads.size(); i++) {
+        if (asQuads[i] == asTriangles[i]) continue;
+        differing++;
+        first = std::min(first, i);
+    }
+    EXPECT_EQ(differing, 0u) << "first at byte " << first;
+    // The quads cover a good part of the picture (the top-left pixel is the clear colour).
+    size_t covered = 0;
+    for (size_t i = 4; i < asQuads.size(); i += 4) covered += std::memcmp(&asQuads[i], &asQuads[0], 4) != 0;
+    EXPECT_GT(covered, 50000u);
 }

@@ -95,10 +95,16 @@ RefPtr<Game::Entity> Named(const char* name) {
     return EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, name));
 }
 
+/// A click as the input manager sends it: its Clicked message, used again while no
+/// receiver holds on to it.
 void Click(MiniGame* game, const Guid& guid) {
-    RefPtr<Q2DInputFeature::Clicked> click = Q2DInputFeature::Clicked::Create();
+    static RefPtr<Messaging::Message> kept;
+    if (!kept.IsValid() || kept->GetRefCount() > 1) kept = Q2DInputFeature::Clicked::Create();
+    kept->ClearHandled();
+    auto* click = static_cast<Q2DInputFeature::Clicked*>(kept.Get());
     click->guid = guid;
-    game->HandleMessage(click.Cast<Messaging::Message>());
+    click->inInterface = false;
+    game->HandleMessage(kept);
 }
 
 void GameFrame(MiniGame* game) {

@@ -1,6 +1,7 @@
 #include "minigames/mahjong.h"
 
 #include <cstring>
+#include <utility>
 
 #include "db/attr/attributes.h"
 #include "db/database.h"
@@ -118,6 +119,7 @@ void Mahjong::Close() {
     ForgetEntities();
     RemoveClickEffect();
     clickEffect = nullptr;
+    clickEffectOffStage = nullptr;
     stage = nullptr;
 }
 
@@ -495,7 +497,12 @@ void Mahjong::ShowClickEffect(TileInfo& tile) {
     if (!clickEffect.IsValid()) clickEffect = Q2D::Q2DParticleEntity::Create();
     PlaceTileEffect(clickEffect.Get(), tile, false);
     clickEffect->Restart();
-    if (!clickEffect->IsAttached()) stage->AttachEntity(clickEffect.Cast<Q2D::Q2DEntity>());
+    if (clickEffect->IsAttached()) return;
+    if (clickEffectOffStage.Get() == clickEffect.Get()) {
+        stage->AttachTakenEntity(std::move(clickEffectOffStage));
+    } else {
+        stage->AttachEntity(clickEffect.Cast<Q2D::Q2DEntity>());
+    }
 }
 
 void Mahjong::ShowFoundEffect(TileInfo& tile) {
@@ -510,6 +517,6 @@ void Mahjong::ShowFoundEffect(TileInfo& tile) {
 
 void Mahjong::RemoveClickEffect() {
     if (clickEffect.IsValid() && clickEffect->IsAttached() && stage.IsValid()) {
-        stage->RemoveEntity(clickEffect.Cast<Q2D::Q2DEntity>());
+        clickEffectOffStage = stage->TakeEntity(clickEffect.Cast<Q2D::Q2DEntity>());
     }
 }

@@ -177,6 +177,9 @@ private:
     bool boardIncomplete;
     RefPtr<Q2D::Q2DStage> stage;
     RefPtr<Q2D::Q2DParticleEntity> clickEffect;
+    /// The stage's reference to the click effect while the effect is off the stage,
+    /// handed back at its next attach.
+    RefPtr<Q2D::Q2DEntity> clickEffectOffStage;
     /// The tiles and pictures reached on every click.
     mutable MiniGameEntityCache entities;
     /// The parts of the tiles turned last (a pair is shown, enabled and turned back by

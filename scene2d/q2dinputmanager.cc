@@ -493,19 +493,23 @@ void Q2DInputManager::SendClick() {
         return;
     }
     emptyPressed = false;
-    RefPtr<Q2DInputFeature::Clicked> clicked = Q2DInputFeature::Clicked::Create();
-    clicked->guid = entity->GetGuid(Attr::Guid);
-    SendTo(entity.Get(), clicked.Cast<Messaging::Message>());
+    SendTo(entity.Get(), NextClick(entity->GetGuid(Attr::Guid)));
     if (entity->HasAttr(Attr::Container) && EntityManager::HasInstance()) {
         const Guid container = entity->GetGuid(Attr::Container);
         RefPtr<Game::Entity> holder =
             EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, container));
-        if (holder.IsValid()) {
-            RefPtr<Q2DInputFeature::Clicked> second = Q2DInputFeature::Clicked::Create();
-            second->guid = container;
-            SendTo(holder.Get(), second.Cast<Messaging::Message>());
-        }
+        if (holder.IsValid()) SendTo(holder.Get(), NextClick(container));
     }
+}
+
+const RefPtr<Messaging::Message>& Q2DInputManager::NextClick(const Guid& guid) {
+    // A receiver that kept the last click keeps it as it was: a new message is made then.
+    if (!click_.IsValid() || click_->GetRefCount() > 1) click_ = Q2DInputFeature::Clicked::Create();
+    click_->ClearHandled();
+    auto* clicked = static_cast<Q2DInputFeature::Clicked*>(click_.Get());
+    clicked->guid = guid;
+    clicked->inInterface = false;
+    return click_;
 }
 
 void Q2DInputManager::SendEmptyClick() {

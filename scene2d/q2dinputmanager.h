@@ -63,6 +63,9 @@ public:
 
 private:
     void SendClick();
+    /// The Clicked message for the entity of `guid`, unhandled: the kept one while no
+    /// receiver holds it, else a new one.
+    const RefPtr<Messaging::Message>& NextClick(const Guid& guid);
     void SendEmptyClick();
     void RestoreDraggedDepth();
     void SendMouseOut(const RefPtr<Game::Entity>& entity);
@@ -105,6 +108,9 @@ private:
     // Sent to the interface manager every frame the window has the focus; used again once
     // the receiver has let go of it.
     RefPtr<Messaging::Message> hidePauseScreen_;
+    // The Clicked message, filled anew for each click and used again while no receiver
+    // holds on to it (NextClick).
+    RefPtr<Messaging::Message> click_;
     RefPtr<Game::Entity> pressedEntity_;
     RefPtr<Game::Entity> draggedEntity_;
     float draggedDepth_;

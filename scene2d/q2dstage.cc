@@ -35,6 +35,12 @@ int32_t Q2DStage::IndexOf(const Q2DEntity* entity) const {
     return index;
 }
 
+void Q2DStage::AttachTakenEntity(RefPtr<Q2DEntity>&& entity) {
+    Q2DEntity* attached = entity.Get();
+    entities_.Append(std::move(entity));
+    attached->OnAttachToStage(BorrowedRef<Q2DStage>(this));
+}
+
 void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
     const int32_t index = IndexOf(entity.Get());
     if (index == -1) {
@@ -49,6 +55,20 @@ void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
     entities_.EraseIndex(index);
     keep->OnRemoveFromStage();
     updatePass_.Keep(keep);
+}
+
+RefPtr<Q2DEntity> Q2DStage::TakeEntity(const RefPtr<Q2DEntity>& entity) {
+    const int32_t index = IndexOf(entity.Get());
+    if (index == -1) {
+        RemoveEntity(entity);
+        return RefPtr<Q2DEntity>();
+    }
+    // As RemoveEntity, with the list's reference returned instead of dropped.
+    RefPtr<Q2DEntity> taken = std::move(entities_[index]);
+    entities_.EraseIndex(index);
+    taken->OnRemoveFromStage();
+    updatePass_.Keep(taken);
+    return taken;
 }
 
 void Q2DStage::UpdateEntities() {

@@ -30,6 +30,13 @@ class Q2DStage : public Core::RefCounted {
     /// Takes the entity out of the list (the others keep their order), then lets it unload
     /// and unregister; an entity not on the stage is still told.
     void RemoveEntity(const RefPtr<Q2DEntity>& entity);
+    /// RemoveEntity for a caller that holds the entity and will attach it again: the
+    /// list's reference is handed to it rather than dropped (null when the entity was not
+    /// on the stage).
+    RefPtr<Q2DEntity> TakeEntity(const RefPtr<Q2DEntity>& entity);
+    /// AttachEntity with a reference the caller hands over (one TakeEntity gave it): the
+    /// list keeps it and counts no other. The caller holds the entity elsewhere too.
+    void AttachTakenEntity(RefPtr<Q2DEntity>&& entity);
     const Array<RefPtr<Q2DEntity>>& GetEntities() const { return entities_; }
 
     /// Update and render passes, in attach order; neither runs while the pause screen is up.

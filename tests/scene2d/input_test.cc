@@ -253,6 +253,56 @@ TEST_F(InputTest, ClickOnAContainedItemAlsoReachesItsContainer) {
     EXPECT_EQ(boxRec->Heard<Q2DInputFeature::Clicked>()[0]->guid, GuidOf(50));
 }
 
+// Notes each click it hears without keeping the message.
+class ClickPeeker : public Game::Property {
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(Q2DInputFeature::Clicked::Id);
+        Game::Property::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>& msg) override {
+        const auto* click = static_cast<const Q2DInputFeature::Clicked*>(msg.Get());
+        seen.push_back({msg.Get(), click->guid, click->inInterface, msg->Handled()});
+        msg->SetHandled();
+    }
+    struct Seen {
+        const Messaging::Message* message;
+        Guid guid;
+        bool inInterface;
+        bool handled;
+    };
+    std::vector<Seen> seen;
+};
+
+TEST_F(InputTest, ClickMessageIsUsedAgainUnlessAReceiverKeepsIt) {
+    RefPtr<ClickPeeker> aPeek = new ClickPeeker, bPeek = new ClickPeeker;
+    RefPtr<Recorder> keeper = Rec();
+    Item(1, 0, 0, 100, 100, 1, "Item", {aPeek.Cast<Game::Property>()});
+    Item(2, 200, 0, 100, 100, 1, "Item", {bPeek.Cast<Game::Property>()});
+    Item(3, 400, 0, 100, 100, 1, "Item", {keeper.Cast<Game::Property>()});
+
+    Click(50, 50);
+    Click(250, 50);
+    ASSERT_EQ(aPeek->seen.size(), 1u);
+    ASSERT_EQ(bPeek->seen.size(), 1u);
+    EXPECT_EQ(aPeek->seen[0].guid, GuidOf(1));
+    EXPECT_EQ(bPeek->seen[0].guid, GuidOf(2));
+    EXPECT_EQ(aPeek->seen[0].message, bPeek->seen[0].message);  // nobody held it
+    EXPECT_FALSE(bPeek->seen[0].handled);
+    EXPECT_FALSE(bPeek->seen[0].inInterface);
+
+    // The keeper's message stays its own and unchanged by the clicks after it.
+    Click(450, 50);
+    Click(50, 50);
+    ASSERT_EQ(keeper->Heard<Q2DInputFeature::Clicked>().size(), 1u);
+    const RefPtr<Q2DInputFeature::Clicked> kept = keeper->Heard<Q2DInputFeature::Clicked>()[0];
+    EXPECT_EQ(kept->guid, GuidOf(3));
+    ASSERT_EQ(aPeek->seen.size(), 2u);
+    EXPECT_NE(aPeek->seen[1].message, kept.Get());
+    EXPECT_EQ(aPeek->seen[1].guid, GuidOf(1));
+    EXPECT_FALSE(aPeek->seen[1].handled);
+}
+
 TEST_F(InputTest, PickUpFollowDropAndCancel) {
     RefPtr<Recorder> keyRec = Rec(), doorRec = Rec(), wallRec = Rec(kNoDrop);
     RefPtr<Game::Entity> key = Item(1, 0, 0, 40, 20, 3, "Item", {keyRec.Cast<Game::Property>()});

@@ -2,6 +2,7 @@
 // hiding all, attaching with and without models, and the quad's record.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "coreui/render/messages/effectfinished.h"
@@ -112,6 +113,41 @@ TEST_F(SceneServerTest, RegistryFollowsAttachAndRemove) {
     // Attached twice, registered twice.
     stage->AttachEntity(b);
     EXPECT_EQ(server->GetEntities().Size(), 2);
+}
+
+// Taken off and attached again with the list's own reference: removed and re-attached as
+// by RemoveEntity and AttachEntity, with no reference gained or lost on the way.
+TEST_F(SceneServerTest, ATakenEntityComesBackWithTheStagesReference) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2DEntity> a = Picture();
+    RefPtr<Q2DEntity> b = Picture();
+    stage->AttachEntity(a);
+    stage->AttachEntity(b);
+    const int32_t onStage = a->GetRefCount();
+    RefPtr<Q2DEntity> taken = stage->TakeEntity(a);
+    EXPECT_EQ(taken, a);
+    EXPECT_EQ(a->GetRefCount(), onStage - 1);  // the registry let go, the list handed its own
+    EXPECT_FALSE(a->IsAttached());
+    EXPECT_FALSE(a->GetModel().IsValid());
+    EXPECT_FALSE(server->HasEntity(a->GetId()));
+    ASSERT_EQ(stage->GetEntities().Size(), 1);
+    EXPECT_EQ(stage->GetEntities()[0], b);
+
+    stage->AttachTakenEntity(std::move(taken));
+    EXPECT_FALSE(taken.IsValid());
+    EXPECT_EQ(a->GetRefCount(), onStage);
+    EXPECT_TRUE(a->IsAttached());
+    EXPECT_TRUE(a->GetModel().IsValid());
+    EXPECT_EQ(server->FindEntity(a->GetId()), a);
+    ASSERT_EQ(stage->GetEntities().Size(), 2);
+    EXPECT_EQ(stage->GetEntities()[1], a);
+
+    // Not on the stage: told all the same, and nothing is handed back.
+    RefPtr<Q2DEntity> loose = Picture();
+    loose->OnAttachToStage(stage);
+    EXPECT_FALSE(stage->TakeEntity(loose).IsValid());
+    EXPECT_FALSE(loose->IsAttached());
+    EXPECT_EQ(stage->GetEntities().Size(), 2);
 }
 
 // Tells when it is destroyed.

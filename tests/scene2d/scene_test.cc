@@ -115,6 +115,19 @@ TEST_F(SceneServerTest, RegistryFollowsAttachAndRemove) {
     EXPECT_EQ(server->GetEntities().Size(), 2);
 }
 
+// A stage that lets its entities go untold (Close) can be freed: an entity that still
+// counts as attached holds no reference to it.
+TEST_F(SceneServerTest, AnEntityDoesNotKeepItsStageAlive) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    const int32_t held = stage->GetRefCount();
+    RefPtr<Q2DEntity> a = Picture();
+    stage->AttachEntity(a);
+    EXPECT_EQ(stage->GetRefCount(), held);
+    stage->Close();
+    EXPECT_TRUE(a->IsAttached());
+    EXPECT_EQ(stage->GetRefCount(), held);
+}
+
 // Taken off and attached again with the list's own reference: removed and re-attached as
 // by RemoveEntity and AttachEntity, with no reference gained or lost on the way.
 TEST_F(SceneServerTest, ATakenEntityComesBackWithTheStagesReference) {

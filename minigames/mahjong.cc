@@ -374,9 +374,11 @@ Mahjong::TileInfo* Mahjong::TurnedTile(int32_t index, const String& number, uint
     return reads == tileReads || tile->number == number ? tile : nullptr;
 }
 
-bool Mahjong::SecondTileKept() const {
-    return secondReads == tileReads && secondIndex >= 0 && secondIndex < tileInfo.Size() && tileInfo[secondIndex].known;
+bool Mahjong::IsKept(int32_t index, uint32_t reads) const {
+    return reads == tileReads && index >= 0 && index < tileInfo.Size() && tileInfo[index].known;
 }
+
+bool Mahjong::SecondTileKept() const { return IsKept(secondIndex, secondReads); }
 
 const String& Mahjong::SecondTile() const { return SecondTileKept() ? tileInfo[secondIndex].number : secondTile; }
 
@@ -386,7 +388,7 @@ void Mahjong::KeepSecondTile() {
 
 void Mahjong::TurnBack(int32_t index, const String& number, uint32_t reads) {
     // Kept since the click: the very tile turned over.
-    if (reads == tileReads && index >= 0 && index < tileInfo.Size() && tileInfo[index].known) {
+    if (IsKept(index, reads)) {
         TurnTile(tileInfo[index], false);
     } else {
         TurnBackAnew(index, number, reads);

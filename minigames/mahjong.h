@@ -113,6 +113,8 @@ private:
     /// The tile at the index when it is still the tile turned over (read under the count
     /// `reads`) or has the number it was turned over with.
     TileInfo* TurnedTile(int32_t index, const String& number, uint32_t reads);
+    /// Whether the tile at the index is still kept as read under the count `reads`.
+    bool IsKept(int32_t index, uint32_t reads) const;
     /// Whether the second tile turned over is still kept as read at its click.
     bool SecondTileKept() const;
     /// The number of the second tile turned over, read from its kept tile while it is kept.

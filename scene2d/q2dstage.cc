@@ -21,12 +21,7 @@ void Q2DStage::Close() {
     entities_.Clear();
 }
 
-void Q2DStage::AttachEntity(const RefPtr<Q2DEntity>& entity) {
-    entities_.Append(entity);
-    // The list now holds the entity and the stage holds itself: the stage is lent to it
-    // without a counted temporary.
-    entity->OnAttachToStage(BorrowedRef<Q2DStage>(this));
-}
+void Q2DStage::AttachEntity(const RefPtr<Q2DEntity>& entity) { AttachTakenEntity(RefPtr<Q2DEntity>(entity)); }
 
 int32_t Q2DStage::IndexOf(const Q2DEntity* entity) const {
     // From the back: the entities that come and go (effects) are the latest attached.
@@ -38,32 +33,23 @@ int32_t Q2DStage::IndexOf(const Q2DEntity* entity) const {
 void Q2DStage::AttachTakenEntity(RefPtr<Q2DEntity>&& entity) {
     Q2DEntity* attached = entity.Get();
     entities_.Append(std::move(entity));
+    // The list now holds the entity and the stage holds itself: the stage is lent to it
+    // without a counted temporary.
     attached->OnAttachToStage(BorrowedRef<Q2DStage>(this));
 }
 
-void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) {
+void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) { TakeEntity(entity); }
+
+RefPtr<Q2DEntity> Q2DStage::TakeEntity(const RefPtr<Q2DEntity>& entity) {
     const int32_t index = IndexOf(entity.Get());
     if (index == -1) {
         // Not on this stage: it is still told, held here for the call.
         RefPtr<Q2DEntity> keep = entity;
         keep->OnRemoveFromStage();
-        return;
-    }
-    // The list's reference moves here and keeps the entity alive through its removal, even
-    // when `entity` is that very list element; the others keep their order.
-    RefPtr<Q2DEntity> keep = std::move(entities_[index]);
-    entities_.EraseIndex(index);
-    keep->OnRemoveFromStage();
-    updatePass_.Keep(keep);
-}
-
-RefPtr<Q2DEntity> Q2DStage::TakeEntity(const RefPtr<Q2DEntity>& entity) {
-    const int32_t index = IndexOf(entity.Get());
-    if (index == -1) {
-        RemoveEntity(entity);
         return RefPtr<Q2DEntity>();
     }
-    // As RemoveEntity, with the list's reference returned instead of dropped.
+    // The list's reference moves out and keeps the entity alive through its removal, even
+    // when `entity` is that very list element; the others keep their order.
     RefPtr<Q2DEntity> taken = std::move(entities_[index]);
     entities_.EraseIndex(index);
     taken->OnRemoveFromStage();

@@ -8,6 +8,7 @@ int32_t AttrColumn::LookUp(const Db::ValueTable* table) {
         serial_ = table->GetSerial();
         rowChanges_ = table->GetRowChangeCount();
         column_ = table->FindColumnIndex(id_);
+        foundSerial_ = column_ != -1 ? serial_ : 0;
     }
     return column_;
 }

@@ -70,9 +70,9 @@ private:
     /// inside it; null when the column must be looked up or the row is outside.
     Db::ValueTable* KeptCellTable(const Entity* entity) const {
         Db::ValueTable* table = entity->GetValueTable().Get();
-        if (table == nullptr || column_ == -1 || table->GetSerial() != serial_) return nullptr;
-        const int32_t row = entity->GetRow();
-        return row >= 0 && row < table->GetNumRows() ? table : nullptr;
+        if (table == nullptr || table->GetSerial() != foundSerial_) return nullptr;
+        // 0 <= row < rows as one unsigned compare (a table's row count is never negative).
+        return uint32_t(entity->GetRow()) < uint32_t(table->GetNumRows()) ? table : nullptr;
     }
     bool GetBoolLookingUp(const Entity* entity);
     const ::Guid& GetGuidLookingUp(const Entity* entity);
@@ -82,6 +82,9 @@ private:
     Attr::AttrId id_;
     uint64_t serial_ = 0;
     uint64_t rowChanges_ = 0;
+    // serial_ while column_ is a found column, else 0 (no table's serial): the cell
+    // accessors test one value.
+    uint64_t foundSerial_ = 0;
     int32_t column_ = -1;
 };
 

@@ -214,31 +214,12 @@ void Q2DGraphicsProperty::SetCorners(const float4 corners[4]) {
     if (!sceneEntities_.IsEmpty()) sceneEntities_[0]->SetCorners(corners);
 }
 
-void Q2DGraphicsProperty::ShowAll(bool visible) {
-    Game::Entity* entity = GetEntity().Get();
-    // A disabled hotspot is never shown; hiding always works.
-    if (visible && IsHotSpot(entity->GetCategory()) &&
-        !(enabledColumn_.Has(entity) && enabledColumn_.GetBool(entity))) {
-        return;
-    }
-    // Nearly every entity has one picture: no loop (and fewer registers kept) for it.
-    if (sceneEntities_.Size() == 1) {
-        sceneEntities_[0]->SetVisible(visible);
-    } else {
-        ShowPictures(visible);
-    }
-    visibleColumn_.SetBoolIfPresent(entity, visible);
-}
-
 void Q2DGraphicsProperty::ShowPictures(bool visible) {
     for (int32_t i = 0; i < sceneEntities_.Size(); i++) sceneEntities_[i]->SetVisible(visible);
 }
 
-bool Q2DGraphicsProperty::IsHotSpot(const String& category) {
-    // The length first: another category costs no text compare.
-    static constexpr char hotSpot[] = "HotSpot";
-    return category.Length() == int32_t(sizeof hotSpot - 1) &&
-           std::memcmp(category.AsCharPtr(), hotSpot, sizeof hotSpot - 1) == 0;
+bool Q2DGraphicsProperty::IsEnabled(Game::Entity* entity) {
+    return enabledColumn_.Has(entity) && enabledColumn_.GetBool(entity);
 }
 
 // ---- messages ----

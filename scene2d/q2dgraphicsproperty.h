@@ -14,6 +14,8 @@
 // ("MiniGamesManagerBase") when one is attached.
 #pragma once
 
+#include <cstring>
+
 #include "foundation/core/ptr.h"
 #include "foundation/math/float4.h"
 #include "foundation/math/matrix44.h"
@@ -72,7 +74,19 @@ class Q2DGraphicsProperty : public Game::Property, public Q2D::AnimationStatus, 
     void SetUVs(const float2 uvs[4]) override;
     void SetCorners(const float4 corners[4]) override;
     /// Shows or hides every scene entity and stores Q2DVisible (disabled hotspots stay hidden).
-    void ShowAll(bool visible);
+    /// Inline: a game shows and hides its pieces again and again.
+    void ShowAll(bool visible) {
+        Game::Entity* entity = GetEntity().Get();
+        // A disabled hotspot is never shown; hiding always works.
+        if (visible && IsHotSpot(entity->GetCategory()) && !IsEnabled(entity)) return;
+        // Nearly every entity has one picture: no loop for it.
+        if (sceneEntities_.Size() == 1) {
+            sceneEntities_[0]->SetVisible(visible);
+        } else {
+            ShowPictures(visible);
+        }
+        visibleColumn_.SetBoolIfPresent(entity, visible);
+    }
     float GetCurrentAngle() const { return currentAngle_; }
     int32_t GetNumAnimations() const { return animations_.Size(); }
 
@@ -82,8 +96,15 @@ private:
     [[gnu::noinline]] void HandleOtherMessage(const RefPtr<Messaging::Message>& msg);
     /// SetVisible on every scene entity.
     [[gnu::noinline]] void ShowPictures(bool visible);
-    /// Whether the category is the hotspots' ("HotSpot").
-    static bool IsHotSpot(const String& category);
+    /// Whether the category is the hotspots' ("HotSpot"); the length first, so another
+    /// category costs no text compare.
+    static bool IsHotSpot(const String& category) {
+        static constexpr char hotSpot[] = "HotSpot";
+        return category.Length() == int32_t(sizeof hotSpot - 1) &&
+               std::memcmp(category.AsCharPtr(), hotSpot, sizeof hotSpot - 1) == 0;
+    }
+    /// Whether the entity's Q2DEnabled is set (false without one).
+    [[gnu::noinline]] bool IsEnabled(Game::Entity* entity);
 
     void SetVisibleFaded(bool visible, bool fade);
     void HandleVisibility(bool visible, bool faded);

@@ -79,24 +79,32 @@ void Q2DInputProperty::HandleOtherMessage(const RefPtr<Messaging::Message>& msg)
     }
 }
 
-void Q2DInputProperty::ApplyEnable(bool enable) {
-    Game::Entity* entity = GetEntity().Get();
-    if (!enable) {
-        enabledColumn_.SetBool(entity, false);
-        return;
+bool Q2DInputProperty::ContainerAllowsEnable(Game::Entity* entity) {
+    const int32_t column = containerColumn_.Column(entity);
+    if (column == -1 || !containerColumn_.GetGuid(entity).IsValid()) {
+        noContainer_.Note(entity, column);
+        return true;
     }
-    if (containerColumn_.Has(entity) && containerColumn_.GetGuid(entity).IsValid() && EntityManager::HasInstance()) {
-        RefPtr<Game::Entity> container = EntityManager::Instance()->GetEntityByAttr(
-            Attr::Attribute(Attr::Guid, containerColumn_.GetGuid(entity)));
-        if (container.IsValid()) {
-            // Inside a disabled container the entity stays as it is.
-            if (container->HasAttr(Attr::Q2DEnabled) && container->GetBool(Attr::Q2DEnabled)) {
-                enabledColumn_.SetBool(entity, true);
-            }
-            return;
-        }
-    }
-    enabledColumn_.SetBool(entity, true);
+    if (!EntityManager::HasInstance()) return true;
+    RefPtr<Game::Entity> container =
+        EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, containerColumn_.GetGuid(entity)));
+    // Inside a disabled container the entity stays as it is; a container not in the level
+    // holds nothing back.
+    return !container.IsValid() || (container->HasAttr(Attr::Q2DEnabled) && container->GetBool(Attr::Q2DEnabled));
+}
+
+void Q2DInputProperty::NoContainerRow::Note(const Game::Entity* entity, int32_t containerColumn) {
+    const Db::ValueTable* table = entity->GetValueTable().Get();
+    serial = 0;
+    if (table == nullptr) return;
+    // A row outside the table was answered by the entity's getter (with its warning): not kept.
+    const int32_t entityRow = entity->GetRow();
+    if (containerColumn != -1 && (entityRow < 0 || entityRow >= table->GetNumRows())) return;
+    serial = table->GetSerial();
+    rowChanges = table->GetRowChangeCount();
+    row = entityRow;
+    column = containerColumn;
+    containerWrites = containerColumn != -1 ? table->GetColumnWriteCount(containerColumn) : 0;
 }
 
 void Q2DInputProperty::DeclareAttributes() {

@@ -450,6 +450,55 @@ TEST_F(InputTest, EnableFollowsTheContainerRule) {
     EXPECT_NE(inputProperty->GetAcceptedMessages().BinarySearchIndex(&Q2DInputFeature::Clicked::Id), -1);
 }
 
+TEST_F(InputTest, AnEntityEnabledWithoutAContainerObeysOneItIsGivenLater) {
+    Array<Attr::Attribute> box;
+    box.Append(Attr::Attribute(Attr::Guid, GuidOf(50)));
+    box.Append(Attr::Attribute(Attr::Q2DEnabled, false));
+    Make("Container", box);
+    RefPtr<Q2DInputFeature::Q2DInputProperty> inputProperty = Q2DInputFeature::Q2DInputProperty::Create();
+    RefPtr<Game::Entity> item = Item(1, 0, 0, 10, 10, 1, "Item", {inputProperty.Cast<Game::Property>()}, false);
+    for (bool enable : {true, false, true}) {
+        inputProperty->ApplyEnable(enable);
+        EXPECT_EQ(item->GetBool(Attr::Q2DEnabled), enable);
+    }
+    // Put into the disabled container: an enable leaves it as it is; taken out, it obeys again.
+    item->SetBool(Attr::Q2DEnabled, false);
+    item->SetGuid(Attr::Container, GuidOf(50));
+    inputProperty->ApplyEnable(true);
+    EXPECT_FALSE(item->GetBool(Attr::Q2DEnabled));
+    item->SetGuid(Attr::Container, Guid());
+    inputProperty->ApplyEnable(true);
+    EXPECT_TRUE(item->GetBool(Attr::Q2DEnabled));
+
+    // An entity bound to another row, inside the container: it stays disabled.
+    inputProperty->ApplyEnable(false);
+    RefPtr<Game::Entity> boxed = Item(2, 0, 0, 10, 10, 1, "Item", {}, false);
+    boxed->SetGuid(Attr::Container, GuidOf(50));
+    const int32_t itemRow = item->GetRow();
+    item->SetRow(boxed->GetRow());
+    inputProperty->ApplyEnable(true);
+    EXPECT_FALSE(boxed->GetBool(Attr::Q2DEnabled));
+    item->SetRow(itemRow);
+
+    // A table that gains its Container column after the entity was enabled without one.
+    RefPtr<Db::ValueTable> table = Db::ValueTable::Create();
+    table->AddColumn(Attr::Q2DEnabled);
+    table->AddRow();
+    RefPtr<Game::Entity> bare = Game::Entity::Create();
+    bare->SetValueTable(table);
+    bare->SetRow(0);
+    RefPtr<Q2DInputFeature::Q2DInputProperty> bareInput = Q2DInputFeature::Q2DInputProperty::Create();
+    bare->AttachProperty(bareInput.Cast<Game::Property>());
+    bareInput->ApplyEnable(true);
+    EXPECT_TRUE(bare->GetBool(Attr::Q2DEnabled));
+    bareInput->ApplyEnable(false);
+    table->AddColumn(Attr::Container);
+    bare->SetGuid(Attr::Container, GuidOf(50));
+    bareInput->ApplyEnable(true);
+    EXPECT_FALSE(bare->GetBool(Attr::Q2DEnabled));
+    bare->RemoveProperty(bareInput.Cast<Game::Property>());
+}
+
 // Masks: textures drawn by ImageMagick, models written with the model tool's writer.
 class MaskTest : public InputTest {
 protected:

@@ -89,6 +89,18 @@ TEST(AttrColumnTest, SetBoolIfPresentWritesOnlyWhereTheTableHasTheColumn) {
     visible.SetBoolIfPresent(entity.Get(), true);
     EXPECT_FALSE(without->GetBool(column, 0));
     EXPECT_FALSE(without->GetBool(column, 1));
+
+    // Over to a table without the column and back: the found column is not used there.
+    RefPtr<Db::ValueTable> other = TableWith({Attr::Name, Attr::Guid}, 2);
+    const uint64_t otherWrites = other->GetWriteCount();
+    entity->SetValueTable(other);
+    entity->SetRow(1);
+    visible.SetBoolIfPresent(entity.Get(), true);
+    EXPECT_FALSE(visible.Has(entity.Get()));
+    EXPECT_EQ(other->GetWriteCount(), otherWrites);
+    entity->SetValueTable(without);
+    visible.SetBoolIfPresent(entity.Get(), true);
+    EXPECT_TRUE(without->GetBool(column, 1));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "minigames/mahjong.h"
 
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "db/attr/attributes.h"
@@ -46,8 +47,7 @@ T* ReuseAs(RefPtr<Messaging::Message>& kept) {
     return static_cast<T*>(kept.Get());
 }
 
-/// The first tile's number while none is turned over: assigned, a copy of the whole local
-/// text, with no length to measure.
+/// The first tile's number while none is turned over.
 const String NoTile;
 
 String ConfiguredEffect(const char* key, const char* fallback) {
@@ -64,6 +64,7 @@ Mahjong::Mahjong()
       matchPending(false),
       pairsFound(0),
       revealTimer(0.0f),
+      firstNumber(&NoTile),
       firstIndex(-1),
       secondIndex(-1),
       boardIncomplete(false),
@@ -80,7 +81,7 @@ void Mahjong::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     tiles.Clear();
     tileKeys.Clear();
     for (uint8_t& slot : keySlots) slot = 0;
-    KeepSecondTile();
+    KeepTurnedNumbers();
     tileInfo.Clear();
     tileReads++;
     const Array<Guid> listed = ParseGuidList(reader->GetString(Attr::Items));
@@ -191,10 +192,11 @@ void Mahjong::Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled)
 }
 
 Mahjong::GuidKey Mahjong::KeyOf(const Guid& guid) {
-    const unsigned char* bytes = nullptr;
-    guid.AsBinary(bytes);
+    // A Guid is nothing but its binary form (what AsBinary points at): its bytes are read in
+    // place, with no call on every click.
+    static_assert(sizeof(Guid) == Guid::BinarySize && std::is_standard_layout_v<Guid>);
     GuidKey key;
-    std::memcpy(key.half, bytes, sizeof key.half);
+    std::memcpy(key.half, &guid, sizeof key.half);
     return key;
 }
 
@@ -270,7 +272,7 @@ Game::Entity* Mahjong::FindPicture(TileInfo& tile) {
 }
 
 void Mahjong::ForgetEntities() {
-    KeepSecondTile();
+    KeepTurnedNumbers();
     entities.Clear();
     tileInfo.Clear();
     tileReads++;
@@ -341,25 +343,25 @@ void Mahjong::OnTileClicked(int32_t index) {
     TileInfo* tile = TileAt(index);
     if (tile == nullptr) return;
     const String& number = tile->number;
-    if (number == firstTile) return;
-    if (firstTile.IsEmpty()) {
-        firstTile = number;
+    if (number == *firstNumber) return;
+    if (firstNumber->IsEmpty()) {
+        firstNumber = &number;
         firstIndex = index;
         firstReads = tileReads;
         ShowClickEffect(*tile);
         TurnTile(*tile, true);
         return;
     }
-    // The second tile's number is kept only when the tiles are forgotten (KeepSecondTile).
+    // The second tile's number is kept only when the tiles are forgotten (KeepTurnedNumbers).
     secondIndex = index;
     secondReads = tileReads;
     TurnTile(*tile, true);
     // The pairs are symmetric: the second tile's partner is the first one or none is.
-    const bool match = !tile->partner.IsEmpty() && tile->partner == firstTile;
+    const bool match = !tile->partner.IsEmpty() && tile->partner == *firstNumber;
     ShowClickEffect(*tile);
     if (match) {
         matchPending = true;
-        if (TileInfo* first = TurnedTile(firstIndex, firstTile, firstReads)) ShowFoundEffect(*first);
+        if (TileInfo* first = TurnedTile(firstIndex, *firstNumber, firstReads)) ShowFoundEffect(*first);
         ShowFoundEffect(*tile);
     } else {
         mismatchPending = true;
@@ -382,7 +384,13 @@ bool Mahjong::SecondTileKept() const { return IsKept(secondIndex, secondReads); 
 
 const String& Mahjong::SecondTile() const { return SecondTileKept() ? tileInfo[secondIndex].number : secondTile; }
 
-void Mahjong::KeepSecondTile() {
+void Mahjong::KeepTurnedNumbers() {
+    // Called before every clear of `tileInfo` (its tiles stay in place between clears): a
+    // first number that points into it is copied out first.
+    if (firstNumber != &NoTile && firstNumber != &firstTile) {
+        firstTile = *firstNumber;
+        firstNumber = &firstTile;
+    }
     if (SecondTileKept()) secondTile = tileInfo[secondIndex].number;
 }
 
@@ -407,25 +415,26 @@ void Mahjong::TurnBackAnew(int32_t index, const String& number, uint32_t reads) 
 }
 
 void Mahjong::RevertPair() {
-    TurnBack(firstIndex, firstTile, firstReads);
+    TurnBack(firstIndex, *firstNumber, firstReads);
     TurnBack(secondIndex, SecondTile(), secondReads);
     RemoveClickEffect();
-    firstTile = NoTile;
+    firstNumber = &NoTile;
     firstIndex = -1;
 }
 
 void Mahjong::CommitPair() {
+    const String& first = *firstNumber;
     const String& second = SecondTile();
-    ShowPictogram(firstTile, false);
+    ShowPictogram(first, false);
     ShowPictogram(second, false);
-    for (const String* tile : {static_cast<const String*>(&firstTile), &second}) {
+    for (const String* tile : {&first, &second}) {
         if (RefPtr<Game::Entity> entity = PartEntity(*tile, "normal")) {
             Enable(entity.Get(), false);
             Show(entity.Get(), false);
         }
     }
     RemoveClickEffect();
-    firstTile = NoTile;
+    firstNumber = &NoTile;
     firstIndex = -1;
     pairsFound++;
     if (pairsFound >= PairsToWin) Finish();

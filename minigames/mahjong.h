@@ -50,7 +50,8 @@ public:
 
     int32_t GetPairsFound() const { return pairsFound; }
     bool IsBusy() const { return busy; }
-    const String& GetFirstTile() const { return firstTile; }
+    /// The number of the tile turned over first, empty while none is.
+    const String& GetFirstTile() const { return *firstNumber; }
     const Array<Guid>& GetTiles() const { return tiles; }
     const RefPtr<Q2D::Q2DParticleEntity>& GetClickEffect() const { return clickEffect; }
 
@@ -119,8 +120,8 @@ private:
     bool SecondTileKept() const;
     /// The number of the second tile turned over, read from its kept tile while it is kept.
     const String& SecondTile() const;
-    /// Copies the second tile's number out of its kept tile before the tiles are forgotten.
-    void KeepSecondTile();
+    /// Copies the turned tiles' numbers out of their kept tiles before the tiles are forgotten.
+    void KeepTurnedNumbers();
     /// The pause of a turned-over pair has run out: the pair vanishes or turns back.
     [[gnu::noinline]] void EndReveal();
     /// Turns a tile of the pair face down again, found by number when read anew since.
@@ -164,6 +165,11 @@ private:
     static int32_t KeySlotOf(const GuidKey& key);
     /// The index in `tiles` of the clicked entity, -1 for none.
     int32_t TileIndex(const Guid& guid) const;
+    /// The first tile's number: its kept tile's while the tile is kept, the copy in
+    /// `firstTile` once the tiles were forgotten (KeepTurnedNumbers), NoTile while no tile
+    /// is turned over. A click points at the number instead of copying its text.
+    const String* firstNumber;
+    /// The first tile's number, copied here only once its tile was forgotten.
     String firstTile;
     /// The second tile's number, kept here only once its tile was forgotten (SecondTile).
     String secondTile;

@@ -46,6 +46,32 @@ TEST(TimeSourceTest, PausesNestAndFrameTimeFollowsWhilePaused) {
     EXPECT_TRUE(source->IsPaused());
 }
 
+TEST(TimeSourceTest, FrameTimeReadsZeroFromThePauseOnAndTheRawTimeFromTheLastContinue) {
+    // Each step, then what GetFrameTime and GetRawFrameTime read right after it.
+    struct Step {
+        const char* what;
+        void (*apply)(Win32TimeSource&);
+        double frameTime, rawFrameTime;
+    };
+    const Step steps[] = {
+        {"a frame", [](Win32TimeSource& s) { s.UpdateTime(0.25, 1); }, 0.25, 0.25},
+        {"pause", [](Win32TimeSource& s) { s.Pause(); }, 0.0, 0.25},
+        {"pause again", [](Win32TimeSource& s) { s.Pause(); }, 0.0, 0.25},
+        {"a paused frame", [](Win32TimeSource& s) { s.UpdateTime(0.5, 2); }, 0.0, 0.5},
+        {"one continue", [](Win32TimeSource& s) { s.Continue(); }, 0.0, 0.5},
+        {"the last continue", [](Win32TimeSource& s) { s.Continue(); }, 0.5, 0.5},
+        {"pause, then reset", [](Win32TimeSource& s) { s.Pause(); s.Reset(); }, 0.5, 0.5},
+        {"pause, then attach", [](Win32TimeSource& s) { s.Pause(); s.OnAttach(); }, 0.5, 0.5},
+        {"a frame", [](Win32TimeSource& s) { s.UpdateTime(0.125, 3); }, 0.125, 0.125},
+    };
+    RefPtr<Win32TimeSource> source = Win32TimeSource::Create();
+    for (const Step& step : steps) {
+        step.apply(*source);
+        EXPECT_EQ(source->GetFrameTime(), step.frameTime) << step.what;
+        EXPECT_EQ(source->GetRawFrameTime(), step.rawFrameTime) << step.what;
+    }
+}
+
 TEST(TimeSourceTest, FactorScalesTimeButNotFrameTime) {
     RefPtr<Win32TimeSource> source = Win32TimeSource::Create();
     source->SetFactor(2.0f);

@@ -509,6 +509,15 @@ TEST_F(MahjongTest, AFirstTileKeptAcrossAReloadTurnsBackWithAMismatchingSecond) 
     for (const char* part : {"3pictogram", "5pictogram"}) EXPECT_FALSE(Visible(part)) << part;
     for (const char* part : {"3normal", "5normal"}) EXPECT_TRUE(Enabled(part)) << part;
     EXPECT_EQ(AttachedEffects("mahjong_click"), 0);
+    // The next first tile is kept across the next reload in place of the one before.
+    ClickTile(14);
+    SwitchNowTo("B");
+    SwitchNowTo("A");
+    EXPECT_EQ(Game()->GetFirstTile(), "14");
+    ClickTile(2);
+    Steps(3, 0.3);
+    EXPECT_EQ(Game()->GetPairsFound(), 1);
+    EXPECT_EQ(Game()->GetFirstTile(), "");
 }
 
 TEST_F(MahjongTest, AScriptFinishClosesTheGameAndAnotherStartPlacesNoEffectAndDoesNotCrash) {

@@ -79,6 +79,12 @@ protected:
     bool transformDirty_;
     bool textureTransformDirty_;
     uint64_t transformSets_ = 0;
+
+private:
+    // Out of line: an entity without a model, or one that keeps it, attaches and leaves
+    // without the model path's frame and temporaries (effects come and go every click).
+    [[gnu::noinline]] void LoadModel();
+    [[gnu::noinline]] void UnloadModel();
 };
 
 }  // namespace Q2D

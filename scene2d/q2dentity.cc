@@ -18,13 +18,6 @@ Q2DEntity::Q2DEntity()
 
 Q2DEntity::~Q2DEntity() = default;
 
-void Q2DEntity::SetTransform(const matrix44& transform) {
-    transform_ = transform;
-    transformSets_++;
-    OnTransformChanged();
-    transformDirty_ = true;
-}
-
 void Q2DEntity::SetVisible(bool visible) {
     visible_ = visible;
     if (model_.IsValid()) model_->SetVisible(visible);
@@ -42,8 +35,6 @@ void Q2DEntity::Render() {
 }
 
 void Q2DEntity::Update() {}
-
-void Q2DEntity::OnTransformChanged() {}
 
 void Q2DEntity::OnAttachToStage(const RefPtr<Q2DStage>& stage) {
     stage_ = stage.Get();

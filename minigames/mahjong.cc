@@ -56,6 +56,16 @@ String ConfiguredEffect(const char* key, const char* fallback) {
     return String(fallback);
 }
 
+/// The configured click and found effect names. Out of line: read once, at the first
+/// effect, it keeps its temporaries out of every later placement.
+[[gnu::noinline]] void ReadEffectNames(String& click, String& found) {
+    click = ConfiguredEffect("particle_emerald_click", "mahjong_click");
+    found = ConfiguredEffect("particle_emerald_found", "mahjong_found");
+}
+
+/// Where an effect goes on a tile without a picture.
+const matrix44 NoPlace;
+
 }  // namespace
 
 Mahjong::Mahjong()
@@ -454,7 +464,8 @@ void Mahjong::TurnTile(TileInfo& tile, bool faceUp) {
 
 // --- effects --------------------------------------------------------------------------------
 
-bool Mahjong::TilePlace::IsCurrent(const Game::Entity* entity) const {
+// Inline: it runs at every effect placed, and in place it needs no frame of its own.
+inline bool Mahjong::TilePlace::IsCurrent(const Game::Entity* entity) const {
     const Db::ValueTable* table = entity->GetValueTable().Get();
     return entity == picture && table != nullptr && table->GetSerial() == serial &&
            table->GetRowChangeCount() == rowChanges && entity->GetRow() == row &&
@@ -482,18 +493,14 @@ void Mahjong::TilePlace::Read(const Game::Entity* entity) {
 }
 
 void Mahjong::PlaceTileEffect(Q2D::Q2DParticleEntity* effect, TileInfo& tile, bool found) {
-    static const matrix44 identity;
-    const matrix44* transform = &identity;
+    const matrix44* transform = &NoPlace;
     if (Game::Entity* picture = PictureOf(tile)) {
         if (!tile.place.IsCurrent(picture)) tile.place.Read(picture);
         transform = &tile.place.transform;
     }
     effect->repeat = !found;
     // The configuration is read once, at the first effect: it does not change during play.
-    if (clickEffectName.IsEmpty()) {
-        clickEffectName = ConfiguredEffect("particle_emerald_click", "mahjong_click");
-        foundEffectName = ConfiguredEffect("particle_emerald_found", "mahjong_found");
-    }
+    if (clickEffectName.IsEmpty()) ReadEffectNames(clickEffectName, foundEffectName);
     // An entity keeps its effect: the click effect is placed again and again.
     if (effect->GetEffectName().IsEmpty()) effect->SetEffectName(found ? foundEffectName : clickEffectName);
     effect->SetTransform(*transform);

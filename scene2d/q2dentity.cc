@@ -18,13 +18,6 @@ Q2DEntity::Q2DEntity()
 
 Q2DEntity::~Q2DEntity() = default;
 
-void Q2DEntity::SetTransform(const matrix44& transform) {
-    transform_ = transform;
-    transformSets_++;
-    OnTransformChanged();
-    transformDirty_ = true;
-}
-
 void Q2DEntity::SetVisible(bool visible) {
     visible_ = visible;
     if (model_.IsValid()) model_->SetVisible(visible);
@@ -43,35 +36,37 @@ void Q2DEntity::Render() {
 
 void Q2DEntity::Update() {}
 
-void Q2DEntity::OnTransformChanged() {}
-
 void Q2DEntity::OnAttachToStage(const RefPtr<Q2DStage>& stage) {
     stage_ = stage.Get();
-    if (!modelName_.IsEmpty() && !model_.IsValid()) {
-        model_ = Q2DModel::Create();
-        model_->SetResourceId("qmdl:" + modelName_ + ".qmdl");
-        model_->SetLoader(Q2DModelLoader::Create());
-        model_->SetAsyncEnabled(false);
-        if (model_->Load() != Q2DModel::Loaded) {
-            Error("Q2DEntity: failed to load model '%s'!\n", modelName_.AsCharPtr());
-        }
-        model_->SetLoader(nullptr);
-        // A fresh model has no record yet: the next render must send one even when the
-        // transform did not change since the entity was last on a stage.
-        transformDirty_ = true;
-        textureTransformDirty_ = true;
-    }
+    if (!modelName_.IsEmpty() && !model_.IsValid()) LoadModel();
     if (Q2DServer::HasInstance()) Q2DServer::Instance()->RegisterEntity(this);
+}
+
+void Q2DEntity::LoadModel() {
+    model_ = Q2DModel::Create();
+    model_->SetResourceId("qmdl:" + modelName_ + ".qmdl");
+    model_->SetLoader(Q2DModelLoader::Create());
+    model_->SetAsyncEnabled(false);
+    if (model_->Load() != Q2DModel::Loaded) {
+        Error("Q2DEntity: failed to load model '%s'!\n", modelName_.AsCharPtr());
+    }
+    model_->SetLoader(nullptr);
+    // A fresh model has no record yet: the next render must send one even when the
+    // transform did not change since the entity was last on a stage.
+    transformDirty_ = true;
+    textureTransformDirty_ = true;
 }
 
 void Q2DEntity::OnRemoveFromStage() {
     stage_ = nullptr;
-    if (!modelName_.IsEmpty() && model_.IsValid()) {
-        model_->SetLoader(nullptr);
-        model_->Unload();
-    }
+    if (!modelName_.IsEmpty() && model_.IsValid()) UnloadModel();
     if (Q2DServer::HasInstance()) Q2DServer::Instance()->UnregisterEntity(this);
     model_ = nullptr;
+}
+
+void Q2DEntity::UnloadModel() {
+    model_->SetLoader(nullptr);
+    model_->Unload();
 }
 
 void Q2DEntity::SetTextureTransform(const matrix44& transform) {

@@ -25,8 +25,15 @@ class Q2DEntity : public Core::RefCounted {
     Q2DEntity();
     ~Q2DEntity() override;
 
-    /// Copies the matrix, OnTransformChanged, transform dirty; counts the set.
-    virtual void SetTransform(const matrix44& transform);
+    /// Copies the matrix, OnTransformChanged, transform dirty; counts the set. Inline: a
+    /// caller holding a class that overrides neither (a particle effect moved on every
+    /// click) copies the matrix in place.
+    virtual void SetTransform(const matrix44& transform) {
+        transform_ = transform;
+        transformSets_++;
+        OnTransformChanged();
+        transformDirty_ = true;
+    }
     /// The transform's cells (row-major) for a caller that rewrites a few of them in place
     /// on every frame and keeps the others (a turn); marks the transform dirty. The caller
     /// knows its kept cells were replaced when GetTransformSetCount moved.
@@ -47,7 +54,7 @@ class Q2DEntity : public Core::RefCounted {
     virtual void OnAttachToStage(const RefPtr<Q2DStage>& stage);
     /// Drops the stage, unloads the model, unregisters.
     virtual void OnRemoveFromStage();
-    virtual void OnTransformChanged();
+    virtual void OnTransformChanged() {}
 
     int32_t GetId() const { return id_; }
     bool IsAttached() const { return stage_ != nullptr; }
@@ -79,6 +86,12 @@ protected:
     bool transformDirty_;
     bool textureTransformDirty_;
     uint64_t transformSets_ = 0;
+
+private:
+    // Out of line: an entity without a model, or one that keeps it, attaches and leaves
+    // without the model path's frame and temporaries (effects come and go every click).
+    [[gnu::noinline]] void LoadModel();
+    [[gnu::noinline]] void UnloadModel();
 };
 
 }  // namespace Q2D

@@ -10,7 +10,7 @@
 
 namespace Q2D {
 
-class Q2DParticleEntity : public Q2DEntity {
+class Q2DParticleEntity final : public Q2DEntity {
     VANTRIS_DECLARE_CLASS(Q2DParticleEntity)
 
     Q2DParticleEntity();

@@ -58,11 +58,6 @@ void Q2DServer::OnFrame() {
     frameCount_++;
 }
 
-void Q2DServer::RegisterEntity(Q2DEntity* entity) {
-    // Moved in: the one reference the registry holds is the only count taken.
-    entities_.Append(RefPtr<Q2DEntity>(entity));
-}
-
 void Q2DServer::UnregisterEntity(const Q2DEntity* entity) {
     // From the back: the entities that come and go (click and hint effects) are the
     // latest registered, while the level's own stay at the front.

@@ -40,8 +40,9 @@ public:
     void OnFrame();
     int32_t GetFrameCount() const { return frameCount_; }
 
-    /// Appends without a duplicate check; the registry holds a reference.
-    void RegisterEntity(Q2DEntity* entity);
+    /// Appends without a duplicate check; the registry holds a reference. Inline: an
+    /// effect registers at every attach.
+    void RegisterEntity(Q2DEntity* entity) { entities_.Append(RefPtr<Q2DEntity>(entity)); }
     /// Removes the entry by moving the last one into its place.
     void UnregisterEntity(const Q2DEntity* entity);
     bool HasEntity(int32_t id) const;

@@ -267,9 +267,14 @@ private:
     /// Moves the elements into new storage of `newCapacity` slots.
     void Reallocate(int32_t newCapacity);
     /// Grows and appends in one pass, so an element that lives in the old storage
-    /// is copied before that storage goes away.
+    /// is copied before that storage goes away. Out of line: it is the rare path, and
+    /// kept apart it leaves Append a few instructions that callers can inline.
     template <class U>
-    void GrowAndAppend(U&& element);
+    [[gnu::noinline]] void GrowAndAppend(U&& element);
+    /// Moves the elements after `index` down by one place; EraseIndex resets the last slot.
+    /// Out of line: it is the costly part of EraseIndex, and kept apart it leaves
+    /// erasing the last element a few instructions that callers can inline.
+    [[gnu::noinline]] void CloseGap(int32_t index);
     /// Opens a gap at `index` (growing if needed) and stores the element there.
     template <class U>
     void InsertAt(int32_t index, U&& element);
@@ -579,16 +584,19 @@ int32_t Array<T>::InsertSortedImpl(U&& element) {
 
 template <class T>
 void Array<T>::EraseIndex(int32_t index) {
-    if (index < size_ - 1) {
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            std::memmove(static_cast<void*>(elements_ + index), elements_ + index + 1,
-                         static_cast<size_t>(size_ - index - 1) * sizeof(T));
-        } else {
-            std::move(elements_ + index + 1, elements_ + size_, elements_ + index);
-        }
-    }
+    if (index < size_ - 1) CloseGap(index);
     size_--;
     Storage::Reset(elements_ + size_);
+}
+
+template <class T>
+void Array<T>::CloseGap(int32_t index) {
+    if constexpr (std::is_trivially_copyable_v<T>) {
+        std::memmove(static_cast<void*>(elements_ + index), elements_ + index + 1,
+                     static_cast<size_t>(size_ - index - 1) * sizeof(T));
+    } else {
+        std::move(elements_ + index + 1, elements_ + size_, elements_ + index);
+    }
 }
 
 template <class T>

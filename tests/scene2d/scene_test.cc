@@ -466,6 +466,63 @@ TEST_F(SceneEntityKindsTest, AnEffectTakenOffAndPutBackIsFiledOnceAtItsNewPlace)
     EXPECT_EQ(click->GetRefCount(), 1) << "the stage and the registry let go";
 }
 
+// An effect that comes and goes round after round, among entities that stay and others
+// attached after it (so its registry entry is not always the last): registered exactly
+// while it is on the stage, its record dropped at each removal and filed anew after each
+// attach, and the others found all along. Odd rounds hand the stage's reference back as
+// the pair game does, and the round after attaches with it; the others remove with counted
+// references.
+TEST_F(SceneEntityKindsTest, AnEffectThatComesAndGoesIsRegisteredExactlyWhileOnTheStage) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    RefPtr<Q2DEntity> kept = Picture();
+    stage->AttachEntity(kept);
+    RefPtr<Q2D::Q2DParticleEntity> click = Q2D::Q2DParticleEntity::Create();
+    click->SetEffectName("click");
+    const int32_t id = click->GetId();
+    const int32_t heldOff = click->GetRefCount();
+    RefPtr<Q2DEntity> offStage;  // the stage's reference while the effect is off it
+    std::vector<RefPtr<Q2DEntity>> later;
+    for (int round = 0; round < 6; round++) {
+        SCOPED_TRACE(round);
+        const bool handBack = round % 2 == 1;
+        click->SetTransform(SceneServerTest::At(float(100 * round), 0, 3));
+        click->Restart();
+        if (offStage.IsValid()) {
+            stage->AttachTakenEntity(std::move(offStage));
+        } else {
+            stage->AttachEntity(click.Cast<Q2DEntity>());
+        }
+        if (round % 3 != 0) {  // attached after the effect: its entry moves on removal
+            later.push_back(Q2DEntity::Create());
+            stage->AttachEntity(later.back());
+        }
+        EXPECT_EQ(server->FindEntity(id), click);
+        server->OnFrame();
+        ASSERT_EQ(renderer.particles.size(), size_t(round + 1));
+        EXPECT_FALSE(renderer.particleRestarts.back()) << "a new record each time";
+        EXPECT_FLOAT_EQ(renderer.particlePosition.x(), float(100 * round) / 1024.0f);
+
+        if (handBack) {
+            offStage = stage->TakeEntity(click.Cast<Q2DEntity>());
+            EXPECT_EQ(offStage, click);
+        } else {
+            stage->RemoveEntity(click.Cast<Q2DEntity>());
+        }
+        EXPECT_FALSE(click->IsAttached());
+        EXPECT_FALSE(server->HasEntity(id));
+        EXPECT_EQ(click->GetRefCount(), heldOff + (handBack ? 1 : 0)) << "the registry let go";
+        ASSERT_EQ(renderer.removed.size(), size_t(round + 1));
+        EXPECT_EQ(renderer.removed.back(), renderer.particles.back());
+        server->OnFrame();  // off the stage: neither drawn nor updated
+        EXPECT_EQ(renderer.particles.size(), size_t(round + 1));
+
+        EXPECT_EQ(server->FindEntity(kept->GetId()), kept);
+        for (const RefPtr<Q2DEntity>& other : later) EXPECT_EQ(server->FindEntity(other->GetId()), other);
+        EXPECT_EQ(server->GetEntities().Size(), 1 + int32_t(later.size()));
+        EXPECT_EQ(stage->GetEntities().Size(), 1 + int32_t(later.size()));
+    }
+}
+
 TEST_F(SceneEntityKindsTest, TextMeasuresOnlyWhenDirty) {
     RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
     RefPtr<Q2D::Q2DText> text = Q2D::Q2DText::Create();

@@ -99,9 +99,7 @@ RefPtr<Game::Entity> Named(const char* name) {
 /// receiver holds on to it.
 void Click(MiniGame* game, const Guid& guid) {
     static RefPtr<Messaging::Message> kept;
-    if (!kept.IsValid() || kept->GetRefCount() > 1) kept = Q2DInputFeature::Clicked::Create();
-    kept->ClearHandled();
-    auto* click = static_cast<Q2DInputFeature::Clicked*>(kept.Get());
+    auto* click = Messaging::ReuseAs<Q2DInputFeature::Clicked>(kept);
     click->guid = guid;
     click->inInterface = false;
     game->HandleMessage(kept);

@@ -9,13 +9,13 @@
 VANTRIS_IMPLEMENT_CLASS(Win32TimeSource, "TTSC", Core::RefCounted)
 
 Win32TimeSource::Win32TimeSource()
-    : frameTime_(0.001), rawFrameTime_(0.001), time_(0.0), frameId_(0), pauseCount_(0), factor_(1.0f) {}
+    : frameTime_(0.001), time_(0.0), frameId_(0), pauseCount_(0), factor_(1.0f) {}
 
 Win32TimeSource::~Win32TimeSource() = default;
 
 void Win32TimeSource::OnAttach() {
     time_ = 0.0;
-    SetPauseCount(0);
+    pauseCount_ = 0;
 }
 
 void Win32TimeSource::OnRemove() {}
@@ -23,8 +23,8 @@ void Win32TimeSource::OnRemove() {}
 void Win32TimeSource::OnLoad(Db::Reader* reader) {
     time_ = reader->GetFloat(Attr::TimeSourceTime);
     factor_ = 1.0f;
-    rawFrameTime_ = 0.0;
-    SetPauseCount(0);
+    pauseCount_ = 0;
+    frameTime_ = 0.0;
 }
 
 void Win32TimeSource::OnSave(Db::Writer* writer) {
@@ -39,20 +39,15 @@ void Win32TimeSource::OnSave(Db::Writer* writer) {
 
 void Win32TimeSource::Reset() {
     time_ = 0.0;
-    SetPauseCount(0);
+    pauseCount_ = 0;
 }
 
-void Win32TimeSource::Pause() { SetPauseCount(pauseCount_ + 1); }
+void Win32TimeSource::Pause() { pauseCount_++; }
 
 void Win32TimeSource::Continue() {
     if (pauseCount_ > 0) {
-        SetPauseCount(pauseCount_ - 1);
+        pauseCount_--;
     }
-}
-
-void Win32TimeSource::SetPauseCount(int32_t count) {
-    pauseCount_ = count;
-    frameTime_ = count > 0 ? 0.0 : rawFrameTime_;
 }
 
 void Win32TimeSource::SetFactor(float factor) { factor_ = factor; }

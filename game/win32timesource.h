@@ -35,18 +35,17 @@ class Win32TimeSource : public Core::RefCounted {
     /// One frame of `seconds`; the time advances only while the source is not paused.
     /// Inline: called every frame (a final source's callers skip the virtual call).
     virtual void UpdateTime(double seconds, int32_t frameId) {
-        // The raw frame time follows every frame, paused or not; readers see 0 while paused.
-        rawFrameTime_ = seconds;
-        if (pauseCount_ > 0) return;
+        // The frame time follows every frame, paused or not; readers see 0 while paused.
         frameTime_ = seconds;
+        if (pauseCount_ > 0) return;
         time_ += seconds * factor_;
         frameId_ = frameId;
     }
 
     /// 0 while paused, else the last frame's duration in seconds.
-    double GetFrameTime() const { return frameTime_; }
+    double GetFrameTime() const { return pauseCount_ > 0 ? 0.0 : frameTime_; }
     /// The last frame's duration whether paused or not.
-    double GetRawFrameTime() const { return rawFrameTime_; }
+    double GetRawFrameTime() const { return frameTime_; }
     double GetTime() const { return time_; }
     int32_t GetFrameId() const { return frameId_; }
     bool IsPaused() const { return pauseCount_ > 0; }
@@ -54,13 +53,7 @@ class Win32TimeSource : public Core::RefCounted {
     float GetFactor() const { return factor_; }
 
 private:
-    /// Sets the pause count and what the readers of the frame time see with it.
-    void SetPauseCount(int32_t count);
-
-    /// What GetFrameTime reads: the raw frame time, 0 while paused. Kept apart from the
-    /// raw one so that its many per-frame readers need no pause check.
     double frameTime_;
-    double rawFrameTime_;
     double time_;
     int32_t frameId_;
     int32_t pauseCount_;

@@ -38,15 +38,6 @@ void SendToMahjong(Game::Entity* entity, const RefPtr<Messaging::Message>& msg) 
     entity->GetDispatcher()->HandleMessage(msg);
 }
 
-/// As Messaging::Reuse, for a message kept as a plain message: sent on without a new
-/// counted reference per send.
-template <class T>
-T* ReuseAs(RefPtr<Messaging::Message>& kept) {
-    if (!kept.IsValid() || kept->GetRefCount() > 1) kept = T::Create();
-    kept->ClearHandled();
-    return static_cast<T*>(kept.Get());
-}
-
 /// The first tile's number while none is turned over.
 const String NoTile;
 
@@ -74,7 +65,6 @@ Mahjong::Mahjong()
       matchPending(false),
       pairsFound(0),
       revealTimer(0.0f),
-      firstNumber(&NoTile),
       firstIndex(-1),
       secondIndex(-1),
       boardIncomplete(false),
@@ -184,10 +174,10 @@ void Mahjong::Finish() {
 // kept and sent again while no receiver holds on to it.
 void Mahjong::Show(Game::Entity* entity, bool visible) {
     if (visible) {
-        ReuseAs<Actions::SetVisible>(showMessage);
+        Messaging::ReuseAs<Actions::SetVisible>(showMessage);
         SendToMahjong(entity, showMessage);
     } else {
-        ReuseAs<Actions::SetHidden>(hideMessage);
+        Messaging::ReuseAs<Actions::SetHidden>(hideMessage);
         SendToMahjong(entity, hideMessage);
     }
 }
@@ -195,7 +185,7 @@ void Mahjong::Show(Game::Entity* entity, bool visible) {
 void Mahjong::Enable(Game::Entity* entity, bool enabled) { Enable(entity, entity->GetGuid(Attr::Guid), enabled); }
 
 void Mahjong::Enable(Game::Entity* entity, const Guid& entityGuid, bool enabled) {
-    Actions::SetEnable* enable = ReuseAs<Actions::SetEnable>(enableMessage);
+    Actions::SetEnable* enable = Messaging::ReuseAs<Actions::SetEnable>(enableMessage);
     enable->SetTarget(entityGuid);
     enable->state = enabled;
     SendToMahjong(entity, enableMessage);
@@ -353,9 +343,9 @@ void Mahjong::OnTileClicked(int32_t index) {
     TileInfo* tile = TileAt(index);
     if (tile == nullptr) return;
     const String& number = tile->number;
-    if (number == *firstNumber) return;
-    if (firstNumber->IsEmpty()) {
-        firstNumber = &number;
+    const String& first = GetFirstTile();
+    if (number == first) return;
+    if (first.IsEmpty()) {
         firstIndex = index;
         firstReads = tileReads;
         ShowClickEffect(*tile);
@@ -367,11 +357,11 @@ void Mahjong::OnTileClicked(int32_t index) {
     secondReads = tileReads;
     TurnTile(*tile, true);
     // The pairs are symmetric: the second tile's partner is the first one or none is.
-    const bool match = !tile->partner.IsEmpty() && tile->partner == *firstNumber;
+    const bool match = !tile->partner.IsEmpty() && tile->partner == first;
     ShowClickEffect(*tile);
     if (match) {
         matchPending = true;
-        if (TileInfo* first = TurnedTile(firstIndex, *firstNumber, firstReads)) ShowFoundEffect(*first);
+        if (TileInfo* firstInfo = TurnedTile(firstIndex, first, firstReads)) ShowFoundEffect(*firstInfo);
         ShowFoundEffect(*tile);
     } else {
         mismatchPending = true;
@@ -390,18 +380,19 @@ bool Mahjong::IsKept(int32_t index, uint32_t reads) const {
     return reads == tileReads && index >= 0 && index < tileInfo.Size() && tileInfo[index].known;
 }
 
-bool Mahjong::SecondTileKept() const { return IsKept(secondIndex, secondReads); }
+const String& Mahjong::TurnedNumber(int32_t index, uint32_t reads, const String& copy) const {
+    return IsKept(index, reads) ? tileInfo[index].number : copy;
+}
 
-const String& Mahjong::SecondTile() const { return SecondTileKept() ? tileInfo[secondIndex].number : secondTile; }
+const String& Mahjong::GetFirstTile() const {
+    return firstIndex == -1 ? NoTile : TurnedNumber(firstIndex, firstReads, firstTile);
+}
+
+const String& Mahjong::SecondTile() const { return TurnedNumber(secondIndex, secondReads, secondTile); }
 
 void Mahjong::KeepTurnedNumbers() {
-    // Called before every clear of `tileInfo` (its tiles stay in place between clears): a
-    // first number that points into it is copied out first.
-    if (firstNumber != &NoTile && firstNumber != &firstTile) {
-        firstTile = *firstNumber;
-        firstNumber = &firstTile;
-    }
-    if (SecondTileKept()) secondTile = tileInfo[secondIndex].number;
+    if (IsKept(firstIndex, firstReads)) firstTile = tileInfo[firstIndex].number;
+    if (IsKept(secondIndex, secondReads)) secondTile = tileInfo[secondIndex].number;
 }
 
 void Mahjong::TurnBack(int32_t index, const String& number, uint32_t reads) {
@@ -425,15 +416,14 @@ void Mahjong::TurnBackAnew(int32_t index, const String& number, uint32_t reads) 
 }
 
 void Mahjong::RevertPair() {
-    TurnBack(firstIndex, *firstNumber, firstReads);
+    TurnBack(firstIndex, GetFirstTile(), firstReads);
     TurnBack(secondIndex, SecondTile(), secondReads);
     RemoveClickEffect();
-    firstNumber = &NoTile;
     firstIndex = -1;
 }
 
 void Mahjong::CommitPair() {
-    const String& first = *firstNumber;
+    const String& first = GetFirstTile();
     const String& second = SecondTile();
     ShowPictogram(first, false);
     ShowPictogram(second, false);
@@ -444,7 +434,6 @@ void Mahjong::CommitPair() {
         }
     }
     RemoveClickEffect();
-    firstNumber = &NoTile;
     firstIndex = -1;
     pairsFound++;
     if (pairsFound >= PairsToWin) Finish();

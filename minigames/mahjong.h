@@ -51,7 +51,7 @@ public:
     int32_t GetPairsFound() const { return pairsFound; }
     bool IsBusy() const { return busy; }
     /// The number of the tile turned over first, empty while none is.
-    const String& GetFirstTile() const { return *firstNumber; }
+    const String& GetFirstTile() const;
     const Array<Guid>& GetTiles() const { return tiles; }
     const RefPtr<Q2D::Q2DParticleEntity>& GetClickEffect() const { return clickEffect; }
 
@@ -116,9 +116,10 @@ private:
     TileInfo* TurnedTile(int32_t index, const String& number, uint32_t reads);
     /// Whether the tile at the index is still kept as read under the count `reads`.
     bool IsKept(int32_t index, uint32_t reads) const;
-    /// Whether the second tile turned over is still kept as read at its click.
-    bool SecondTileKept() const;
-    /// The number of the second tile turned over, read from its kept tile while it is kept.
+    /// The number of a tile turned over: read from its kept tile while the tile is kept as
+    /// read at its click (`reads`), else `copy`, made when the tiles were forgotten.
+    const String& TurnedNumber(int32_t index, uint32_t reads, const String& copy) const;
+    /// The number of the second tile turned over.
     const String& SecondTile() const;
     /// Copies the turned tiles' numbers out of their kept tiles before the tiles are forgotten.
     void KeepTurnedNumbers();
@@ -165,11 +166,8 @@ private:
     static int32_t KeySlotOf(const GuidKey& key);
     /// The index in `tiles` of the clicked entity, -1 for none.
     int32_t TileIndex(const Guid& guid) const;
-    /// The first tile's number: its kept tile's while the tile is kept, the copy in
-    /// `firstTile` once the tiles were forgotten (KeepTurnedNumbers), NoTile while no tile
-    /// is turned over. A click points at the number instead of copying its text.
-    const String* firstNumber;
-    /// The first tile's number, copied here only once its tile was forgotten.
+    /// The first tile's number, copied here only once its tile was forgotten: a click
+    /// copies no text (GetFirstTile).
     String firstTile;
     /// The second tile's number, kept here only once its tile was forgotten (SecondTile).
     String secondTile;

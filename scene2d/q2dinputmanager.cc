@@ -504,9 +504,7 @@ void Q2DInputManager::SendClick() {
 
 const RefPtr<Messaging::Message>& Q2DInputManager::NextClick(const Guid& guid) {
     // A receiver that kept the last click keeps it as it was: a new message is made then.
-    if (!click_.IsValid() || click_->GetRefCount() > 1) click_ = Q2DInputFeature::Clicked::Create();
-    click_->ClearHandled();
-    auto* clicked = static_cast<Q2DInputFeature::Clicked*>(click_.Get());
+    auto* clicked = Messaging::ReuseAs<Q2DInputFeature::Clicked>(click_);
     clicked->guid = guid;
     clicked->inInterface = false;
     return click_;

@@ -80,4 +80,13 @@ T* Reuse(RefPtr<T>& kept) {
     return kept.Get();
 }
 
+/// Reuse for a message of class T kept as a plain message, so that each send passes the
+/// kept reference itself rather than a converted temporary.
+template <class T>
+T* ReuseAs(RefPtr<Message>& kept) {
+    if (!kept.IsValid() || kept->GetRefCount() > 1) kept = T::Create();
+    kept->ClearHandled();
+    return static_cast<T*>(kept.Get());
+}
+
 }  // namespace Messaging

@@ -419,10 +419,10 @@ void Q2DInputManager::OnBeginFrame() {
     }
 
     if (hit.IsValid() && !windowFound) {
-        // 11. Buttons over an entity.
-        if (mouse.leftDown) {
-            pressedEntity_ = hit;
-        } else if (mouse.leftUp) {
+        // 11. Buttons over an entity. A quick click (a tap, a click with no hold) brings its
+        // press and its release before one frame: the press is taken first, then the release.
+        if (mouse.leftDown) pressedEntity_ = hit;
+        if (mouse.leftUp) {
             if (pressedEntity_ == hit) {
                 if (partners->HasCursorItem()) {
                     if (Accepts(hit.Get(), Q2DInputFeature::Drop::Id)) {

@@ -220,9 +220,12 @@ TEST_F(InputTest, ClicksPressesAndReleases) {
     EXPECT_TRUE(bRec->Heard<Q2DInputFeature::Clicked>().empty());
     EXPECT_EQ(aRec->Heard<Q2DInputFeature::MouseOut>().size(), 1u);
 
-    // Down and up in one frame: only the press counts.
+    // A quick click: press and release both before one frame. It clicks as a held one does.
     Frame(250, 50, true, true);
-    EXPECT_TRUE(bRec->Heard<Q2DInputFeature::Clicked>().empty());
+    ASSERT_EQ(bRec->Heard<Q2DInputFeature::Clicked>().size(), 1u);
+    EXPECT_EQ(bRec->Heard<Q2DInputFeature::Clicked>()[0]->guid, GuidOf(2));
+    EXPECT_EQ(input->GetPressedEntity(), nullptr);
+    Frame(250, 50, true);
     EXPECT_EQ(input->GetPressedEntity(), b);
 
     // Release over empty scene: an empty click, even with an entity pressed.

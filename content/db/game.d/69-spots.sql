@@ -25,4 +25,23 @@ INSERT INTO _Instance_ZoomSpot VALUES (X'00000069000000408000000000000001', 'zoo
   'spots/hall_desk_zoom', 0, 1, X'00009643000048430000000000000000', X'00009643000048430000000000000000', '',
   X'00000063000000408000000000000003');
 
+-- 69000000-0000-4000-8000-000000000003, the desk close-up's way out: the whole screen at
+-- depth 101, over the open close-up (depth 100), with no picture. A member of the close-up
+-- group, disabled with it: while the close-up is open it takes every click in the scene, so
+-- nothing of the hall under the close-up answers, and a click closes the close-up.
+INSERT INTO _Instance_ZoomSpot (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, NormalSize, Q2DTargetScreen, ToContainer) VALUES (X'00000069000000408000000000000003', 'zoomspot', 'hall_closeup_out', 'demo_hall', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000000000000000000000CA420000803F',
+  '', 0, 0, X'00008044000040440000000000000000', X'00008044000040440000000000000000', '', NULL);
+UPDATE _Instance_Container
+  SET Entities = Entities || '69000000-0000-4000-8000-000000000003;',
+      EntityStateVisible = EntityStateVisible || '0;', EntityStateEnabled = EntityStateEnabled || '1;'
+  WHERE Name = 'hall_closeup_group';
+
+-- desk_closeup_opens (000069e1-5c00-4000-8000-000000000000) and desk_closeup_closes
+-- (000069e2-...), again at every click
+INSERT INTO _Instance_Trigger VALUES (X'E1690000005C00408000000000000000', 'desk_closeup_opens', 'demo_hall', '', 1, 0,
+  X'10690000005C00408000000000000000', X'11690000005C00408000000000000000', X'20690000005C00408000000000000000', X'21690000005C00408000000000000000', '', '');
+INSERT INTO _Instance_Trigger VALUES (X'E2690000005C00408000000000000000', 'desk_closeup_closes', 'demo_hall', '', 1, 0,
+  X'30690000005C00408000000000000000', X'31690000005C00408000000000000000', X'40690000005C00408000000000000000', X'41690000005C00408000000000000000', '', '');
+
 COMMIT;

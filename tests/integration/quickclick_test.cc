@@ -1,0 +1,77 @@
+// Quick clicks in the hall, in the real program (null window back end, in a child process,
+// tests/integration/inprocessgame.h): a press and its release queued together, as a click
+// with no hold or a touchpad's tap brings them, both reach the game before one frame. Each
+// one clicks the clock, the key and the talker.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/gameapp.h"
+#include "game/messages/q2dinputfeature/clicked.h"
+#include "platform/display/nullwindowsystem.h"
+#include "platform/display/windowsystem.h"
+#include "tests/integration/inprocessgame.h"
+
+namespace {
+
+using InProcessGame::ByName;
+using Platform::WindowEvent;
+
+// Counts the clicks an entity receives.
+class ClickCounter : public Messaging::Port {
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(Q2DInputFeature::Clicked::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>&) override { clicks++; }
+    int clicks = 0;
+};
+
+// The pointer moves to (x, y) and rests; then a press and a release are queued together
+// and the game runs on.
+void QuickClickAt(float x, float y) {
+    InProcessGame::PushMouse(WindowEvent::MouseMove, x, y);
+    auto* window = static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem());
+    for (const WindowEvent::Kind kind : {WindowEvent::MouseButtonDown, WindowEvent::MouseButtonUp}) {
+        WindowEvent event;
+        event.kind = kind;
+        InProcessGame::WindowPixel(x, y, event.x, event.y);
+        window->PushEvent(event);
+    }
+    InProcessGame::Frames(3);
+}
+
+// Exit codes of the child name the step that failed.
+int PlayQuickClicks() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return 10;
+    InProcessGame::Frames(3);
+    if (!InProcessGame::SwitchTo("demo_hall")) return 11;
+    // The talker last: its line opens a window that takes the next click.
+    const char* const names[] = {"hall_clock", "hall_key_complete", "hall_talker"};
+    for (int i = 0; i < 3; i++) {
+        RefPtr<Game::Entity> entity = ByName(names[i]);
+        float x = 0, y = 0;
+        if (!entity || !InProcessGame::PointOn(names[i], x, y)) return 20 + i;
+        RefPtr<ClickCounter> counter = new ClickCounter;
+        counter->RegisterAcceptedMessages();
+        entity->GetDispatcher()->AttachPort(counter.Cast<Messaging::Port>());
+        QuickClickAt(x, y);
+        if (counter->clicks != 1) return 30 + i;
+    }
+    app.Close();
+    return 0;
+}
+
+TEST(QuickClickTest, APressAndReleaseBeforeOneFrameClickTheHallsEntities) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [] { return PlayQuickClicks(); });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+}  // namespace

@@ -161,6 +161,8 @@ bool Lock::ParseDialPositions(const String& text) {
     const Array<String> pieces = text.Tokenize(";");
     String problem;
     if (pieces.Size() % 2 != 0) problem = "an odd number of pieces";
+    // Only the empty text stands for "no positions yet"; one of separators alone names no dial.
+    if (pieces.IsEmpty()) problem = "no dial";
     SortedMap<Guid, int32_t> read;
     for (int32_t i = 0; problem.IsEmpty() && i + 1 < pieces.Size(); i += 2) {
         const Guid dial = Guid::FromString(pieces[i]);

@@ -122,6 +122,10 @@ bool Painting::ParsePlacements(const String& text) {
         } else if (!Contains(names[i + 1], HotspotMark)) {
             fault = "a place that is no hotspot";
             culprit = names[i + 1];
+        } else if (placements.Contains(names[i])) {
+            // A piece lies in one place: a second one would leave the table and the scene apart.
+            fault = "a piece named twice";
+            culprit = names[i];
         } else {
             placements.Add(names[i], names[i + 1]);
         }

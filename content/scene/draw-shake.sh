@@ -47,6 +47,12 @@ png shake_window -size 300x220 xc:'#6e8fb0' -fill '#c8e0f0' -draw 'circle 220,60
     -strokewidth 10 -draw 'rectangle 5,5 294,214' -draw 'line 150,5 150,214' -draw 'line 5,110 294,110'
 png shake_bottle -size 64x96 xc:none -fill '#7ab0d8' -stroke '#2e4a5a' -strokewidth 2 \
     -draw 'roundrectangle 12,30 51,93 8,8' -draw 'rectangle 24,6 39,32' -fill '#c0a070' -draw 'rectangle 22,2 41,10'
+# The same window frosted over, shown until the shaking clears it (the window fades in on it).
+png shake_frost -size 300x220 xc:'#6e8fb0' -fill '#c8e0f0' -draw 'circle 220,60 220,30' -fill '#3e5a2e' \
+    -draw 'polygon 0,220 0,150 80,110 170,160 240,120 300,150 300,220' -blur 0x8 -fill '#e8f0f8c0' \
+    -draw 'rectangle 0,0 299,219' -fill '#ffffff80' -draw 'circle 60,50 60,30' -draw 'circle 230,170 230,140' \
+    -draw 'circle 150,100 150,88' -fill none -stroke '#5a3a1e' -strokewidth 10 -draw 'rectangle 5,5 294,214' \
+    -draw 'line 150,5 150,214' -draw 'line 5,110 294,110'
 png shake_note -size 300x40 xc:none -fill '#f4ecd0' -pointsize 20 -gravity center -annotate +0+0 'The window is clear!'
 
 # Micro: the tone gauge's frame, a progress gauge's frame and the microphone.
@@ -61,8 +67,17 @@ png micro_mic -size 96x128 xc:none -fill '#a8b4c0' -stroke '#e0e8f0' -strokewidt
 png script_lever -size 100x160 xc:none -fill '#3a3a3a' -draw 'rectangle 20,120 79,155' -stroke '#8a8a8a' \
     -strokewidth 8 -draw 'line 50,130 70,20' -stroke none -fill '#b02020' -draw 'circle 70,20 70,6'
 
+# The lever pulled down, shown once the game is won.
+png script_lever_down -size 100x160 xc:none -fill '#3a3a3a' -draw 'rectangle 20,120 79,155' -stroke '#8a8a8a' \
+    -strokewidth 8 -draw 'line 50,130 86,62' -stroke none -fill '#20b040' -draw 'circle 86,62 86,48'
+
 # Drag: the candle and the lamp.
 png drag_candle -size 48x96 xc:none -fill '#f4ecd0' -draw 'rectangle 14,30 33,92' -fill '#f0a020' \
     -draw 'ellipse 24,18 7,14 0,360' -fill '#fff0a0' -draw 'ellipse 24,22 3,7 0,360'
 png drag_lamp -size 140x140 xc:none -fill '#806020' -stroke '#3a2a10' -strokewidth 3 \
     -draw 'polygon 40,20 100,20 120,90 20,90' -fill '#5a4020' -draw 'rectangle 60,90 79,125' -draw 'rectangle 35,125 104,136'
+# The lamp lit, shown over the dark one once the game is won.
+png drag_lamp_lit -size 140x140 xc:none -fill '#ffd84090' -draw 'ellipse 70,60 68,58 0,360' -fill '#ffd860' \
+    -stroke '#3a2a10' -strokewidth 3 -draw 'polygon 40,20 100,20 120,90 20,90' -fill '#5a4020' \
+    -draw 'rectangle 60,90 79,125' -draw 'rectangle 35,125 104,136' -stroke none -fill '#fffae0' \
+    -draw 'ellipse 70,58 18,22 0,360'

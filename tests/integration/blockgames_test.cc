@@ -4,7 +4,7 @@
 // mouse (the puzzles solved from their shuffled boards, the dials turned from their start
 // positions), the door of each room opened by its script, the wins saved with the world and
 // kept after a restart; a lock left half-turned is found as it was, and its skip panel
-// finishes it.
+// finishes it; a skipped lamp puzzle leaves its picture and lamps as a won one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +105,9 @@ bool TurnDial(Lock* lock, const char* dialName, int target) {
 }
 
 const char* const kDials[] = {"lock_dial_a", "lock_dial_b", "lock_dial_c"};
+// The lamp puzzle's home lights, one per piece.
+const char* const kLamps[] = {"puzzle_1_1", "puzzle_1_2", "puzzle_1_3", "puzzle_1_4",
+                              "puzzle_2_1", "puzzle_2_2", "puzzle_2_3", "puzzle_2_4"};
 
 TEST_F(BlockGamesTest, EachGameIsWonWithTheMouseItsDoorOpensAndTheWinsSurviveARestart) {
     const int first = RunGame([] {
@@ -118,7 +121,7 @@ TEST_F(BlockGamesTest, EachGameIsWonWithTheMouseItsDoorOpensAndTheWinsSurviveARe
         if (!Enter("study_to_light", "room_lightblocks")) return 30;
         if (const int step = SolvePuzzle("lightPuzzleBlocks")) return 40 + step;
         // Every piece home: every lamp of the room is lit.
-        for (const char* lamp : {"puzzle_1_1", "puzzle_1_2", "puzzle_1_3", "puzzle_1_4", "puzzle_2_1", "puzzle_2_2", "puzzle_2_3", "puzzle_2_4"}) {
+        for (const char* lamp : kLamps) {
             if (!ByName(lamp).IsValid() || !ByName(lamp)->GetBool(Attr::Q2DVisible)) return 31;
         }
         if (!DoorOpen("light_door")) return 32;
@@ -204,11 +207,25 @@ TEST_F(BlockGamesTest, AHalfPlayedGameIsFoundAsItWasAndItsSkipPanelFinishesIt) {
         if (!FramesUntil([&] { return lock->GetState() == MiniGame::Completed; })) return 41;
         if (!DoorOpen("lock_door")) return 42;
         if (ByName("lock_skip")->GetBool(Attr::Q2DVisible)) return 43;
+
+        // The lamp puzzle skipped unplayed: its board is left as a won one, the picture and
+        // every lamp shown.
+        if (!Enter("lock_to_study", "demo_study")) return 50;
+        if (!Enter("study_to_light", "room_lightblocks")) return 51;
+        if (!FramesUntil([] { return GameNamed("lightPuzzleBlocks")->GetState() == MiniGame::Running; })) return 52;
+        if (!ClickEntity("light_skip")) return 53;
+        if (!FramesUntil([] { return GameNamed("lightPuzzleBlocks")->GetState() == MiniGame::Completed; })) return 54;
+        if (!DoorOpen("light_door")) return 55;
+        if (!ByName("template")->GetBool(Attr::Q2DVisible)) return 56;
+        for (const char* lamp : kLamps) {
+            if (!ByName(lamp).IsValid() || !ByName(lamp)->GetBool(Attr::Q2DVisible)) return 57;
+        }
         return 0;
     });
     ASSERT_EQ(code, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'lock';"), "completed");
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'puzzleBlocksBase';"), "running");
+    EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'lightPuzzleBlocks';"), "completed");
 }
 
 }  // namespace

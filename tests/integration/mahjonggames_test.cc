@@ -21,6 +21,7 @@
 #include "game/messages/q2dgraphicsfeature/rotate.h"
 #include "minigames/clock.h"
 #include "minigames/mahjong.h"
+#include "minigames/minigamemodelpicture.h"
 #include "minigames/minigamesmanager.h"
 #include "minigames/sequence.h"
 #include "tests/db/dbfixture.h"
@@ -52,6 +53,25 @@ bool CentreOf(const char* name, float& x, float& y) {
     y = at.y() + size.y() / 2.0f;
     RefPtr<Game::Entity> hit = Q2DInputManager::Instance()->HitTest(x, y);
     return hit.IsValid() && hit->GetString(Attr::Name) == name;
+}
+
+/// The crystal room's prize, drawn at its model's size where it stands, covers no crystal.
+bool PrizeClearOfCrystals() {
+    RefPtr<Game::Entity> prize = ByName("sequence_prize");
+    MiniGameModelPicture picture;
+    if (!prize || !picture.Load(prize->GetString(Attr::Q2DGraphics))) return false;
+    const float4 p = prize->GetMatrix44(Attr::Transform).get_position();
+    for (int i = 1; i <= 7; i++) {
+        RefPtr<Game::Entity> crystal = ByName(("button_" + std::to_string(i)).c_str());
+        if (!crystal) return false;
+        const float4 c = crystal->GetMatrix44(Attr::Transform).get_position();
+        const float4 size = crystal->GetFloat4(Attr::Q2DInputSize);
+        if (p.x() < c.x() + size.x() && c.x() < p.x() + picture.size.x() && p.y() < c.y() + size.y() &&
+            c.y() < p.y() + picture.size.y()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ClickOn(const char* name) {
@@ -197,6 +217,7 @@ TEST_F(MahjongGamesTest, EachGameIsWonWithTheMouseSavedAsCompletedAndStaysWonAft
         if (const int failed = PlaySequence(5)) return failed;
         if (GameNamed<Sequence>("sequence")->GetState() != MiniGame::Completed) return 33;
         if (!FramesUntil([] { return Visible("sequence_prize"); })) return 34;
+        if (!PrizeClearOfCrystals()) return 37;
         if (!Walk("sequence_to_study", "demo_study")) return 35;
         if (StoredStatus("sequence") != "completed") return 36;
 

@@ -2,8 +2,8 @@
 // window back end), played with mouse events only: from "demo_study" through each door into
 // its room, the bottle shaken over the window, the microphone clicked while the tone stands
 // high (once left half-played and taken up again after a visit to the study), the lever
-// pulled, the candle carried to the lamp. After each win the room's star shows (the
-// script's follow-up); the saved world holds every game as completed, and a second run on
+// pulled, the candle carried to the lamp. After each win the room's star shows and its
+// reward is seen (the window clear, the lever down, the lamp lit: the script's follow-up); the saved world holds every game as completed, and a second run on
 // it finds them so. A fresh player's skip plaque completes a game without playing it.
 #include <unistd.h>
 
@@ -66,6 +66,8 @@ int PlayShake() {
     if (!GoThrough("study_to_shake", "room_shake")) return 10;
     if (!Running("shake")) return 11;
     Shake* shake = static_cast<Shake*>(GameNamed("shake"));
+    // The window is there from the start, frosted over, while the clear one is still unseen.
+    if (!Shown("shake_frost")) return 16;
     bool right = false;
     const bool won = FramesUntil([&] {
         right = !right;
@@ -124,6 +126,8 @@ int PlayScript() {
     if (!Running("script")) return 41;
     if (!ClickOn("script_lever")) return 42;
     if (!FramesUntil([] { return Completed("script") && Shown("script_prize"); })) return 43;
+    // The lever is seen pulled.
+    if (Shown("script_lever") || !Shown("script_lever_down")) return 45;
     return GoThrough("script_to_study", "demo_study") ? 0 : 44;
 }
 
@@ -139,6 +143,7 @@ int PlayDrag() {
     if (std::abs(at.x() - x) > 2 || std::abs(at.y() - y) > 2 || at.z() != 3000000.0f) return 54;
     ClickAt(x, y);
     if (!FramesUntil([] { return Completed("drag") && Shown("drag_prize"); })) return 55;
+    if (!Shown("drag_lamp_lit")) return 58;  // the lamp is lit
     if (Shown("drag_item")) return 56;
     return GoThrough("drag_to_study", "demo_study") ? 0 : 57;
 }

@@ -252,6 +252,7 @@ TEST_F(PaintingGame, SavedArrangementIsRestoredAndDamagedTextsStartAfresh) {
         const char* itemsState;
         int placed;
         const char* placements;  // as written back
+        const char* warning = nullptr;  // for a refused text: what the warning names
     };
     const Case cases[] = {
         {"1_1;hotspot_1_1", 1, "1_1;hotspot_1_1"},
@@ -263,10 +264,18 @@ TEST_F(PaintingGame, SavedArrangementIsRestoredAndDamagedTextsStartAfresh) {
         {"1_1;nowhere", 0, ""},                                 // not a hotspot
         {"1_1;hotspot_9_9", 0, ""},                             // not on the level
         {"2_1;hotspot_1_1;1_1;hotspot_2_1", 0, "1_1;hotspot_2_1;2_1;hotspot_1_1"},  // written in piece order
+        {"1_1;hotspot_1_1;1_1;hotspot_2_1", 0, "", "a piece named twice ('1_1')"},
+        {"1_1;hotspot_2_1;2_1;hotspot_1_1;1_1;hotspot_1_1", 0, "", "a piece named twice ('1_1')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.itemsState);
+        testing::internal::CaptureStderr();
         BeginPainting(c.itemsState);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        if (c.warning != nullptr) {
+            EXPECT_NE(warnings.find("Painting 'painting'"), std::string::npos) << warnings;
+            EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+        }
         EXPECT_EQ(game->GetPlacedCount(), c.placed);
         EXPECT_EQ(std::string(game->PlacementsToString().AsCharPtr()), c.placements);
         game->Save();

@@ -636,6 +636,8 @@ TEST_F(BlocksTest, TheDialPositionsSurviveASaveAndADamagedTextStartsTheDialsAfre
         {a + ";1.5;" + b + ";1", "", "'1.5' is not a position"},
         {"nonsense;1;" + b + ";1", "", "'nonsense' is not a GUID"},
         {a + ";1;" + a + ";2", "", "named twice"},
+        {";;;", "", "(no dial)"},
+        {";", "", "(no dial)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);

@@ -92,6 +92,10 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000009C430000C842000020410000803F',
   '', 1, 0, X'0000C843000070420000000000000000', '', 255, X'0000C843000070420000000000000000', 0);
 
+-- de382000-0000-4000-8000-00000000002a, shake_frost: the frosted window, seen until the shaking clears it, at (362, 180) of 300 by 220, depth 9
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE00000040800000000000002A', 'shake_frost', 'shake_frost', 'room_shake', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000B54300003443000010410000803F',
+  'shakerooms/shake_frost', 1, 0, X'0000964300005C430000000000000000', '', 255, X'0000964300005C430000000000000000', 0);
 -- room_micro: background, the door back to the study, the skip plaque and the prize star
 -- de382000-0000-4000-8000-000000000040, micro_background: the background at (0, 0) of 0 by 0, depth 0
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000040', 'micro_background', 'micro_background', 'room_micro', '',
@@ -160,6 +164,10 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E74300008C43000020410000803F',
   'shakerooms/script_lever', 1, 1, X'0000C842000020430000000000000000', '', 255, X'0000C842000020430000000000000000', 0);
 
+-- de382000-0000-4000-8000-000000000066, script_lever_down: the lever pulled, shown when the game is won at (462, 280) of 100 by 160, depth 10, hidden
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000066', 'script_lever_down', 'script_lever_down', 'room_script', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E74300008C43000020410000803F',
+  'shakerooms/script_lever_down', 0, 0, X'0000C842000020430000000000000000', '', 255, X'0000C842000020430000000000000000', 0);
 -- room_drag: background, the door back to the study, the skip plaque and the prize star
 -- de382000-0000-4000-8000-000000000080, drag_background: the background at (0, 0) of 0 by 0, depth 0
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000080', 'drag_background', 'drag_background', 'room_drag', '',
@@ -189,6 +197,10 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000086', 'drag_lamp', 'drag_lamp', 'room_drag', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000DD4300007A43000020410000803F',
   'shakerooms/drag_lamp', 1, 1, X'00000C4300000C430000000000000000', '', 255, X'00000C4300000C430000000000000000', 0);
+-- de382000-0000-4000-8000-000000000087, drag_lamp_lit: the lamp lit, shown when the game is won at (442, 250) of 140 by 140, depth 11, hidden
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000087', 'drag_lamp_lit', 'drag_lamp_lit', 'room_drag', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000DD4300007A43000030410000803F',
+  'shakerooms/drag_lamp_lit', 0, 0, X'00000C4300000C430000000000000000', '', 255, X'00000C4300000C430000000000000000', 0);
 
 -- The games: the Items column lists each game's scene entities (Micro scores the clicks on
 -- the last entry, its microphone). Shake's caption is its NormalName text.

@@ -34,9 +34,9 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_SwitchSpot VALUES (X'00C00CB1000000408000000000000014', 'switchspot', 'sliding_to_study', 'room_slidingblocks', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000003443000029440000A0410000803F',
   'blocks/blocks_back', 0, 1, X'0000F042000070420000000000000000', X'0000F042000070420000000000000000', 'demo_study');
--- b10cc000-0000-4000-8000-000000000015, the skip panel (a script finishes the game): at (864, 676), depth 15, takes clicks
+-- b10cc000-0000-4000-8000-000000000015, the skip panel (a script finishes the game): at (740, 676), left of the hint button, depth 15, takes clicks
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000015', 'sliding_skip', 'sliding_skip', 'room_slidingblocks', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000584400002944000070410000803F',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000394400002944000070410000803F',
   'blocks/blocks_skip', 1, 1, X'0000F042000040420000000000000000', '', 255, X'0000F042000040420000000000000000', 0);
 -- b10cc000-0000-4000-8000-000000000016, the door the win opens: at (60, 250), depth 8, hidden
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000016', 'sliding_door', 'sliding_door', 'room_slidingblocks', '',
@@ -70,9 +70,9 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_SwitchSpot VALUES (X'00C00CB1000000408000000000000024', 'switchspot', 'light_to_study', 'room_lightblocks', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000003443000029440000A0410000803F',
   'blocks/blocks_back', 0, 1, X'0000F042000070420000000000000000', X'0000F042000070420000000000000000', 'demo_study');
--- b10cc000-0000-4000-8000-000000000025, the skip panel (a script finishes the game): at (864, 676), depth 15, takes clicks
+-- b10cc000-0000-4000-8000-000000000025, the skip panel (a script finishes the game): at (740, 676), left of the hint button, depth 15, takes clicks
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000025', 'light_skip', 'light_skip', 'room_lightblocks', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000584400002944000070410000803F',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000394400002944000070410000803F',
   'blocks/blocks_skip', 1, 1, X'0000F042000040420000000000000000', '', 255, X'0000F042000040420000000000000000', 0);
 -- b10cc000-0000-4000-8000-000000000026, the door the win opens: at (60, 250), depth 8, hidden
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000026', 'light_door', 'light_door', 'room_lightblocks', '',
@@ -138,9 +138,9 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_SwitchSpot VALUES (X'00C00CB1000000408000000000000034', 'switchspot', 'lock_to_study', 'room_lock', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000003443000029440000A0410000803F',
   'blocks/blocks_back', 0, 1, X'0000F042000070420000000000000000', X'0000F042000070420000000000000000', 'demo_study');
--- b10cc000-0000-4000-8000-000000000035, the skip panel (a script finishes the game): at (864, 676), depth 15, takes clicks
+-- b10cc000-0000-4000-8000-000000000035, the skip panel (a script finishes the game): at (740, 676), left of the hint button, depth 15, takes clicks
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000035', 'lock_skip', 'lock_skip', 'room_lock', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000584400002944000070410000803F',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000394400002944000070410000803F',
   'blocks/blocks_skip', 1, 1, X'0000F042000040420000000000000000', '', 255, X'0000F042000040420000000000000000', 0);
 -- b10cc000-0000-4000-8000-000000000036, the door the win opens: at (60, 250), depth 8, hidden
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000036', 'lock_door', 'lock_door', 'room_lock', '',

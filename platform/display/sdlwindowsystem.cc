@@ -391,6 +391,11 @@ private:
             case SDL_WINDOWEVENT_EXPOSED: event.kind = WindowEvent::Paint; break;
             case SDL_WINDOWEVENT_ENTER: event.kind = WindowEvent::SetCursor; event.inClient = true; break;
             case SDL_WINDOWEVENT_LEAVE: event.kind = WindowEvent::SetCursor; event.inClient = false; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                event.kind = WindowEvent::Resized;
+                event.x = e.window.data1;
+                event.y = e.window.data2;
+                break;
             default: return;
             }
             if (event.kind == WindowEvent::SetCursor) inClient_ = event.inClient;

@@ -31,6 +31,7 @@ struct WindowEvent {
         MouseButtonDoubleClick,
         MouseWheel,         // wheelDelta, positive forward
         ToggleFullscreen,   // the Alt+Enter accelerator
+        Resized,            // the client area's new size: x the width, y the height
     };
     Kind kind = Paint;
     int32_t virtualKey = 0;

@@ -8,6 +8,7 @@
 #include "app/gameapp.h"
 #include "app/quitsignals.h"
 #include "foundation/core/debug.h"
+#include "platform/display/windowsystem.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ void RunGame(const String& cmdLineText) {
         SystemExit(exitCode);
     }
     App::QuitSignals::Install();
+    // A player who starts the game from a desktop sees why it does not start (another copy
+    // runs, the user data folder cannot be written), not only a terminal.
+    Platform::GetWindowSystem()->ShowMessageBoxesOnScreen();
 
     GameApp app;
     app.SetCompanyName("Tamblix");

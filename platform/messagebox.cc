@@ -1,8 +1,10 @@
 #include "platform/messagebox.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace Platform {
@@ -15,14 +17,24 @@ std::atomic<MinimiseWindowHook> minimiseWindowHook{nullptr};
 
 // Plain write(2) rather than stdio: this runs on the fatal path, possibly while another
 // thread holds a stdio lock, and must not allocate.
-void WriteAll(const char* text, size_t size) {
+void WriteAll(int fd, const char* text, size_t size) {
     while (size > 0) {
-        ssize_t written = ::write(STDERR_FILENO, text, size);
+        ssize_t written = ::write(fd, text, size);
         if (written <= 0) return;  // nothing to report to: the box text is best effort
         text += written;
         size -= static_cast<size_t>(written);
     }
 }
+// "[title]", the text and a line feed when the text has none.
+void WriteBox(int fd, const char* title, const char* text) {
+    WriteAll(fd, "[", 1);
+    WriteAll(fd, title, std::strlen(title));
+    WriteAll(fd, "]\n", 2);
+    size_t length = std::strlen(text);
+    WriteAll(fd, text, length);
+    if (length == 0 || text[length - 1] != '\n') WriteAll(fd, "\n", 1);
+}
+
 }  // namespace
 
 void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook.store(hook); }
@@ -32,12 +44,7 @@ void SetMinimiseWindowHook(MinimiseWindowHook hook) { minimiseWindowHook.store(h
 int ShowMessageBox(const char* title, const char* text, uint32_t style) {
     if (title == nullptr) title = "";
     if (text == nullptr) text = "";
-    WriteAll("[", 1);
-    WriteAll(title, std::strlen(title));
-    WriteAll("]\n", 2);
-    size_t length = std::strlen(text);
-    WriteAll(text, length);
-    if (length == 0 || text[length - 1] != '\n') WriteAll("\n", 1);
+    WriteBox(STDERR_FILENO, title, text);
 
     MessageBoxHook hook = messageBoxHook.load();
     return hook ? hook(title, text, style) : kMessageBoxOk;
@@ -46,6 +53,17 @@ int ShowMessageBox(const char* title, const char* text, uint32_t style) {
 bool MinimiseWindow(const char* windowClass) {
     MinimiseWindowHook hook = minimiseWindowHook.load();
     return hook ? hook(windowClass) : false;
+}
+
+bool RecordMessageBox(const char* title, const char* text) {
+    const char* path = std::getenv("VANTRIS_RECORD_MESSAGE_BOXES");
+    if (path == nullptr || *path == '\0') return false;
+    // Appended whole by one process at a time at most: boxes are rare and modal.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd == -1) return true;  // recording was asked for: never a real box instead
+    WriteBox(fd, title ? title : "", text ? text : "");
+    ::close(fd);
+    return true;
 }
 
 }  // namespace Platform

@@ -1,6 +1,8 @@
 // Message boxes of the fatal-error and warning paths. Every box is written to standard
 // error; the display layer may install hooks that also show a real window box and make
 // the game window step aside for it. Usable before anything else of the engine exists.
+// The recording back end (VANTRIS_RECORD_MESSAGE_BOXES) lets a test of the whole program
+// see the boxes a player would see.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +36,10 @@ int ShowMessageBox(const char* title, const char* text, uint32_t style);
 /// Minimises the top-level window of the class through the hook; false without a hook or
 /// without such a window.
 bool MinimiseWindow(const char* windowClass);
+
+/// The recording back end: when VANTRIS_RECORD_MESSAGE_BOXES names a file, a box that an
+/// on-screen hook would show is appended to that file instead ("[title]", the text, a line
+/// feed), and nobody has to close it. False when not recording (the hook shows the box).
+bool RecordMessageBox(const char* title, const char* text);
 
 }  // namespace Platform

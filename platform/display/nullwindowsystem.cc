@@ -36,6 +36,17 @@ void NullWindowSystem::SetWindowPlacement(const WindowRect& rect, bool fullScree
     fullScreen_ = fullScreen;
 }
 
+void NullWindowSystem::ResizeClientArea(int32_t width, int32_t height) {
+    const bool framed = !fullScreen_;
+    rect_.width = width + (framed ? 2 * frameWidth : 0);
+    rect_.height = height + (framed ? captionHeight + 2 * frameWidth : 0);
+    WindowEvent event;
+    event.kind = WindowEvent::Resized;
+    event.x = width;
+    event.y = height;
+    PushEvent(event);
+}
+
 bool NullWindowSystem::GetClientSize(int32_t& width, int32_t& height) const {
     if (!open_) return false;
     if (fullScreen_) {

@@ -47,6 +47,9 @@ public:
 
     /// Queues an event for the next pump.
     void PushEvent(const WindowEvent& event) { pending_.push_back(event); }
+    /// Resizes the window as a user or window manager would: its client area becomes
+    /// width by height, and a Resized event is queued.
+    void ResizeClientArea(int32_t width, int32_t height);
     const std::string& GetTitle() const { return title_; }
     const WindowRect& GetWindowRect() const { return rect_; }
     bool IsFullScreen() const { return fullScreen_; }

@@ -163,10 +163,14 @@ bool ReparentToForeignWindow(SDL_Window* window, void* parent, int x, int y) {
     return true;
 }
 
-// The open game window, parent of the boxes the hooks below show.
+// The open game window, parent of the boxes the hooks below show; null shows a box on
+// its own (before the window opens, after it closes).
 SDL_Window* gBoxParent = nullptr;
+// Boxes go on screen while no game window is open too (ShowMessageBoxesOnScreen).
+bool gBoxesWithoutWindow = false;
 
 int ShowSdlBox(const char* title, const char* text, uint32_t style) {
+    if (RecordMessageBox(title, text)) return kMessageBoxOk;
     const Uint32 kind = (style & kMessageBoxIconStop) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     SDL_ShowSimpleMessageBox(kind, title, text, gBoxParent);
     return kMessageBoxOk;
@@ -180,10 +184,20 @@ bool MinimiseSdlWindow(const char* windowClass) {
 
 // Boxes on screen only where someone can close them: a real video driver, and not turned
 // off by VANTRIS_NO_MESSAGE_BOX (tests and headless runs set it, since a modal box there
-// would wait for ever). Every box goes to standard error in any case.
+// would wait for ever). Every box goes to standard error in any case. Before SDL's video
+// starts, the driver is the one it would choose: none without a display server to reach,
+// else the one SDL_VIDEODRIVER names.
 bool ShowsBoxesOnScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
+    if (driver == nullptr) {
+        driver = std::getenv("SDL_VIDEODRIVER");
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        const bool server = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+        if (!server) return false;
+        if (driver == nullptr) driver = "";
+    }
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return false;
     const char* off = std::getenv("VANTRIS_NO_MESSAGE_BOX");
     return off == nullptr || std::strcmp(off, "0") == 0;
 }
@@ -283,7 +297,7 @@ public:
     void CloseWindow() override {
         DestroyGpuContext();
         if (window_ && gBoxParent == window_) {
-            SetMessageBoxHook(nullptr);
+            if (!gBoxesWithoutWindow) SetMessageBoxHook(nullptr);
             SetMinimiseWindowHook(nullptr);
             gBoxParent = nullptr;
         }
@@ -293,6 +307,11 @@ public:
         }
     }
     bool IsWindowOpen() const override { return window_ != nullptr; }
+    void ShowMessageBoxesOnScreen() override {
+        if (!ShowsBoxesOnScreen()) return;
+        gBoxesWithoutWindow = true;
+        SetMessageBoxHook(&ShowSdlBox);
+    }
     void* GetNativeWindow() const override { return window_; }
     void SetWindowTitle(const char* title) override {
         if (window_) SDL_SetWindowTitle(window_, title);
@@ -391,6 +410,11 @@ private:
             case SDL_WINDOWEVENT_EXPOSED: event.kind = WindowEvent::Paint; break;
             case SDL_WINDOWEVENT_ENTER: event.kind = WindowEvent::SetCursor; event.inClient = true; break;
             case SDL_WINDOWEVENT_LEAVE: event.kind = WindowEvent::SetCursor; event.inClient = false; break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                event.kind = WindowEvent::Resized;
+                event.x = e.window.data1;
+                event.y = e.window.data2;
+                break;
             default: return;
             }
             if (event.kind == WindowEvent::SetCursor) inClient_ = event.inClient;

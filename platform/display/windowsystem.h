@@ -31,6 +31,7 @@ struct WindowEvent {
         MouseButtonDoubleClick,
         MouseWheel,         // wheelDelta, positive forward
         ToggleFullscreen,   // the Alt+Enter accelerator
+        Resized,            // the client area's new size: x the width, y the height
     };
     Kind kind = Paint;
     int32_t virtualKey = 0;
@@ -91,6 +92,10 @@ public:
     virtual bool OpenWindow(const char* title, const WindowRect& rect, bool fullScreen, void* parent) = 0;
     /// Called when the display device closes; destroys the window and its context.
     virtual void CloseWindow() = 0;
+    /// Message boxes go on screen from now on, before the window opens and after it closes
+    /// as well, where a player can close them (a back end with a screen). The start-up
+    /// checks report before there is a window.
+    virtual void ShowMessageBoxesOnScreen() {}
     virtual bool IsWindowOpen() const = 0;
     /// Opaque handle of the main window (null without one).
     virtual void* GetNativeWindow() const = 0;

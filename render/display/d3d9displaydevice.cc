@@ -15,6 +15,28 @@ using CoreGraphics::PixelFormat;
 
 namespace {
 PixelFormat::Code FormatOfBits(int32_t bits) { return bits == 16 ? PixelFormat::R5G6B5 : PixelFormat::X8R8G8B8; }
+
+// Sets the mode's letterbox: the bars that fit the 4:3 virtual screen into its size, at the
+// sides of a wider picture and above and below a narrower one (always above and below on a
+// portrait monitor).
+void FitLetterbox(DisplayMode& mode, bool portrait) {
+    const float w = float(mode.GetWidth()), h = float(mode.GetHeight());
+    const float scale = h / 768.0f;
+    float offX, offY;
+    if (portrait) {
+        offX = 0.0f;
+        offY = (h - w * 3.0f / 4.0f) / 2.0f;
+    } else {
+        offX = (w - 1024.0f * scale) / 2.0f;
+        offY = 0.0f;
+        if (offX < 0.0f) {
+            offX = 0.0f;
+            offY = (h - w * 768.0f / 1024.0f) / 2.0f;
+        }
+    }
+    mode.SetLetterboxOffsetX(offX);
+    mode.SetLetterboxOffsetY(offY);
+}
 }  // namespace
 
 D3D9DisplayDevice::D3D9DisplayDevice() { VANTRIS_CONSTRUCT_SINGLETON }
@@ -113,28 +135,13 @@ DisplayMode D3D9DisplayDevice::ComputeWindowRect() {
         const int32_t y = monitor.y + (int32_t(desktop.GetHeight()) - int32_t(displayMode_.GetHeight())) / 2;
         answer = DisplayMode(x, y, displayMode_.GetWidth(), displayMode_.GetHeight(), displayMode_.GetPixelFormat());
     } else if (fullScreen_) {
-        const float w = float(monitor.width), h = float(monitor.height);
-        const float scale = h / 768.0f;
         displayMode_.SetWidth(uint32_t(monitor.width));
         displayMode_.SetHeight(uint32_t(monitor.height));
-        float offX, offY;
-        if (portrait_) {
-            offX = 0.0f;
-            offY = (h - w * 3.0f / 4.0f) / 2.0f;
-        } else {
-            offX = (w - 1024.0f * scale) / 2.0f;
-            offY = 0.0f;
-            if (offX < 0.0f) {
-                offX = 0.0f;
-                offY = (h - w * 768.0f / 1024.0f) / 2.0f;
-            }
-        }
-        displayMode_.SetLetterboxOffsetX(offX);
-        displayMode_.SetLetterboxOffsetY(offY);
+        FitLetterbox(displayMode_, portrait_);
         answer = DisplayMode(monitor.x, monitor.y, uint32_t(monitor.width), uint32_t(monitor.height),
                              displayMode_.GetPixelFormat());
-        answer.SetLetterboxOffsetX(offX);
-        answer.SetLetterboxOffsetY(offY);
+        answer.SetLetterboxOffsetX(displayMode_.GetLetterboxOffsetX());
+        answer.SetLetterboxOffsetY(displayMode_.GetLetterboxOffsetY());
     } else {
         Print("Mode windowed!\n");
         const Platform::DesktopMode primary = system->GetDesktopMode(0);
@@ -146,6 +153,25 @@ DisplayMode D3D9DisplayDevice::ComputeWindowRect() {
     answer.SetFullscreen(fullScreen_);
     answer.SetWindowedAllowed(windowedAllowed_);
     return answer;
+}
+
+void D3D9DisplayDevice::OnResized(int32_t width, int32_t height) {
+    Win32::Win32DisplayDevice::OnResized(width, height);
+    // A fitted full-screen picture follows its window: the back buffer takes the new size
+    // and the letterbox is fitted to it again, so the picture keeps its shape and the mouse
+    // mapping its bars. A minimised window (no area) keeps the picture it had.
+    if (!fullScreen_ || !fitToMonitor_ || width < 1 || height < 1) return;
+    if (uint32_t(width) == displayMode_.GetWidth() && uint32_t(height) == displayMode_.GetHeight()) return;
+    CoreGraphics::RenderDevice* renderDevice =
+        CoreGraphics::RenderDevice::HasInstance() && CoreGraphics::RenderDevice::Instance()->IsOpen()
+            ? CoreGraphics::RenderDevice::Instance()
+            : nullptr;
+    if (renderDevice) renderDevice->OnLostDevice();
+    displayMode_.SetWidth(uint32_t(width));
+    displayMode_.SetHeight(uint32_t(height));
+    FitLetterbox(displayMode_, portrait_);
+    Print("\nResized %d, %d\n", int(width), int(height));
+    if (renderDevice) renderDevice->ResetDevice();
 }
 
 void D3D9DisplayDevice::SetFullscreen(bool requested) {

@@ -26,6 +26,9 @@ public:
     CoreGraphics::DisplayMode ComputeWindowRect() override;
     /// Enters or leaves full screen, around a device reset.
     void SetFullscreen(bool fullScreen) override;
+    /// In fitted full screen the picture takes the new size with its letterbox fitted again,
+    /// around a device reset.
+    void OnResized(int32_t width, int32_t height) override;
 };
 
 }  // namespace Direct3D9

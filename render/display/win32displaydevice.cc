@@ -89,6 +89,7 @@ void Win32DisplayDevice::Dispatch(const WindowEvent& event) {
     case WindowEvent::KeyUp: OnKeyUp(event.virtualKey); break;
     case WindowEvent::Character: OnChar(event.character); break;
     case WindowEvent::ToggleFullscreen: OnToggleFullscreen(); break;
+    case WindowEvent::Resized: OnResized(event.x, event.y); break;
     case WindowEvent::MouseMove:
         // The window layer tells with each move whether the pointer is inside; a window
         // opened under the pointer may never report it entering.
@@ -145,6 +146,8 @@ void Win32DisplayDevice::OnToggleFullscreen() {
     NotifyEventHandlers(DisplayEvent(DisplayEvent::ToggleFullscreen));
 }
 
+void Win32DisplayDevice::OnResized(int32_t, int32_t) { repaintRequests_++; }
+
 void Win32DisplayDevice::OnKeyDown(int32_t virtualKey) {
     const Input::Key::Code key = TranslateKeyCode(virtualKey);
     if (key == Input::Key::InvalidKey) return;
@@ -199,8 +202,16 @@ float2 Win32DisplayDevice::PixelToScreenPos(int32_t x, int32_t y) {
     const float px = float(x), py = float(y);
     lastMousePixel_ = float2(px, py);
     const float ox = displayMode_.GetLetterboxOffsetX(), oy = displayMode_.GetLetterboxOffsetY();
-    const float w = fullScreen_ ? float(displayMode_.GetWidth()) : 1024.0f;
-    const float h = fullScreen_ ? float(displayMode_.GetHeight()) : 768.0f;
+    float w = 1024.0f, h = 768.0f;
+    int32_t clientW = 0, clientH = 0;
+    if (fullScreen_) {
+        w = float(displayMode_.GetWidth());
+        h = float(displayMode_.GetHeight());
+    } else if (window_ && GetWindowSystem()->GetClientSize(clientW, clientH) && clientW > 0 && clientH > 0) {
+        // A window's 1024 by 768 picture is stretched over its client area, whatever its size.
+        w = float(clientW);
+        h = float(clientH);
+    }
     return float2((px - ox) * 1024.0f / (w - 2.0f * ox), (py - oy) * 768.0f / (h - 2.0f * oy));
 }
 

@@ -47,6 +47,8 @@ public:
     virtual void OnKillFocus();
     virtual void OnCloseRequested();
     virtual void OnToggleFullscreen();
+    /// The client area became width by height pixels (the user or the window manager).
+    virtual void OnResized(int32_t width, int32_t height);
     virtual void OnKeyDown(int32_t virtualKey);
     virtual void OnKeyUp(int32_t virtualKey);
     virtual void OnChar(uint32_t character);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -364,6 +365,49 @@ TEST(GameApp, UnusableLockFolderStopsTheStart) {
     EXPECT_NE(run.output.find("cannot check whether another copy of it runs"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(blocker), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("GameApp: opening"), std::string::npos) << run.output;
+}
+
+// The reasons the game does not start reach a player who started it from a desktop in a
+// message box, shown before any window exists: another copy runs (the end is still 0), or
+// the user data folder cannot be written. The recording back end stands in for the screen.
+TEST(GameApp, StartRefusalsAreShownInAMessageBox) {
+    const char* display = getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "needs an X server (the test command runs Xvfb)";
+    TestSupport::TempDir dir;
+    const std::string blocker = dir.File("file");
+    std::ofstream(blocker) << "not a folder";
+    struct Case {
+        const char* name;
+        std::string dataHome;
+        bool lockHeld;
+        int exitCode;
+        const char* reason;
+    } cases[] = {
+        {"another copy runs", dir.File("data"), true, 0, "The game already running!"},
+        {"user data folder cannot be written", blocker, false, GameAppBase::kExitCannotStart,
+         "cannot check whether another copy of it runs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv data("XDG_DATA_HOME", c.dataHome.c_str());
+        App::InstanceLock holder;
+        if (c.lockHeld) {
+            ASSERT_EQ(holder.Acquire(App::InstanceLock::UserDataFolder("Tamblix", "QuarvelWorld"),
+                                     GameAppBase::kInstanceLockName),
+                      App::InstanceLock::Acquired);
+        }
+        const std::string boxes = dir.File(std::string("boxes ") + c.name);
+        ScopedEnv record("VANTRIS_RECORD_MESSAGE_BOXES", boxes.c_str());
+        ScopedEnv boxesOn("VANTRIS_NO_MESSAGE_BOX", nullptr);
+        ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+        ChildResult run = RunInChild([] { RunGame("-frames 2"); });
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_EQ(run.output.find("GameApp: opening"), std::string::npos) << run.output;
+        std::ifstream file(boxes);
+        const std::string shown((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(shown.find("[VANTRIS3 MESSAGE]"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+    }
 }
 
 // A content home (worldcontent.h) and a user-data folder for whole runs of the game.

@@ -166,6 +166,50 @@ TEST_F(DisplayDeviceTest, MousePositionsMapOntoTheVirtualScreen) {
     EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(1280, 0).x(), 1024.0f);
 }
 
+// A full-screen window resized from 1280 by 800 (16:10) to 800 by 600 (4:3) and to a
+// portrait-like 600 by 800: the letterbox is fitted to the new size, the back buffer takes
+// it, and the mouse maps the picture's corners onto the virtual screen's.
+TEST_F(DisplayDeviceTest, ResizedWindowRefitsTheLetterboxAndTheMouse) {
+    SetDesktop(1280, 800);
+    OpenGraphics(false);  // a small desktop: fitted full screen
+    ASSERT_TRUE(Device()->IsFullscreen());
+    EXPECT_NEAR(Device()->GetDisplayMode().GetLetterboxOffsetX(), 106.67f, 0.01f);
+    CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+    const struct {
+        int32_t width, height;
+        float offX, offY;
+    } cases[] = {{800, 600, 0, 0}, {600, 800, 0, 175}, {1280, 800, 106.666667f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->ResizeClientArea(c.width, c.height);
+        Device()->ProcessWindowMessages();
+        const DisplayMode& mode = Device()->GetDisplayMode();
+        EXPECT_EQ(mode.GetWidth(), uint32_t(c.width));
+        EXPECT_EQ(mode.GetHeight(), uint32_t(c.height));
+        EXPECT_NEAR(mode.GetLetterboxOffsetX(), c.offX, 0.01f);
+        EXPECT_NEAR(mode.GetLetterboxOffsetY(), c.offY, 0.01f);
+        EXPECT_EQ(device->GetBackBufferWidth(), c.width);
+        EXPECT_EQ(device->GetBackBufferHeight(), c.height);
+        // The picture's corners are the virtual screen's corners.
+        const float2 topLeft = Device()->PixelToScreenPos(int32_t(c.offX), int32_t(c.offY));
+        const float2 bottomRight = Device()->PixelToScreenPos(c.width - int32_t(c.offX), c.height - int32_t(c.offY));
+        EXPECT_NEAR(topLeft.x(), 0.0f, 1.0f);
+        EXPECT_NEAR(topLeft.y(), 0.0f, 1.0f);
+        EXPECT_NEAR(bottomRight.x(), 1024.0f, 1.0f);
+        EXPECT_NEAR(bottomRight.y(), 768.0f, 1.0f);
+    }
+    // A window's 1024 by 768 picture is stretched over its resized client area; the mouse
+    // follows the stretch.
+    graphics->Close();
+    SetDesktop(1920, 1080);
+    OpenGraphics(false);
+    ASSERT_FALSE(Device()->IsFullscreen());
+    window->ResizeClientArea(512, 384);
+    Device()->ProcessWindowMessages();
+    EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(256, 96).x(), 512.0f);
+    EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(256, 96).y(), 192.0f);
+}
+
 TEST_F(DisplayDeviceTest, WindowEventsBecomeDisplayEvents) {
     SetDesktop(1920, 1080);
     OpenGraphics(false);

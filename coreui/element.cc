@@ -339,8 +339,11 @@ void Element::Unregister() {
         if (children_[i]->parent_ == this) children_[i]->parent_ = nullptr;
     }
     children_.Clear();
+    // Whatever the element sent under its id goes before the id is free again: a hidden
+    // element may still have a record (a video keeps one while hidden); the renderer drops
+    // only a record it holds.
+    if (UIRenderer::HasInstance()) UIRenderer::Instance()->RemoveElement(renderId_);
     if (UIManager::HasInstance()) UIManager::Instance()->ReleaseElementId(renderId_);
-    if (visible_ && UIRenderer::HasInstance()) UIRenderer::Instance()->RemoveElement(renderId_);
     recordSent_ = false;
     parent_ = nullptr;
     window_ = nullptr;

@@ -135,3 +135,20 @@ TEST_F(ParticleVideoTest, VideoThatDoesNotLoopAsksForItsEndUnderItsRenderId) {
     Frame();
     EXPECT_TRUE(video->IsFinished());
 }
+
+TEST_F(ParticleVideoTest, AHiddenVideoTakesItsRecordAlongWhenItsWindowGoes) {
+    RefPtr<VideoElement> video = Child<VideoElement>(
+        Load("<Video id=\"v\" position=\"0,0\" size=\"64,64\" videoname=\"talker\" videotype=\"talker\"/>"), "v");
+    Frame();
+    const int32_t id = video->GetRenderId();
+    ASSERT_NE(LastRecord(id), nullptr) << "a hidden video has a record";
+
+    renderer_->sent.clear();
+    window_->Detach();
+    renderer_->Flush();
+    bool flushed = false;
+    for (const RefPtr<Messaging::Message>& msg : renderer_->sent) {
+        if (msg->CheckId(FlushUIElement::Id) && static_cast<FlushUIElement*>(msg.Get())->record.id == id) flushed = true;
+    }
+    EXPECT_TRUE(flushed) << "the renderer is told to drop the record (and its video) before the id is reused";
+}

@@ -152,3 +152,19 @@ TEST_F(ParticleVideoTest, AHiddenVideoTakesItsRecordAlongWhenItsWindowGoes) {
     }
     EXPECT_TRUE(flushed) << "the renderer is told to drop the record (and its video) before the id is reused";
 }
+
+TEST_F(ParticleVideoTest, RemovedParticlesGiveTheirRenderIdsBack) {
+    RefPtr<Canvas> canvas = Load("");
+    const int32_t next = manager_->AcquireElementId();
+    manager_->ReleaseElementId(next);
+    for (int i = 0; i < 100; i++) {
+        RefPtr<ParticleElement> effect = ParticleElement::Create();
+        effect->SetEffectName("sparkle");
+        effect->SetLoop(false);
+        canvas->AddChild(effect.Cast<Element>());
+        ASSERT_EQ(effect->GetRenderId(), next);
+        ASSERT_EQ(effect->GetFinishedMessage()->id, next) << "the query names the effect by its id";
+        canvas->RemoveChild(effect.Cast<Element>());
+    }
+    EXPECT_EQ(manager_->AcquireElementId(), next) << "nothing kept an id";
+}

@@ -278,7 +278,10 @@ void Element::RemoveChild(const RefPtr<Element>& child) {
     const int32_t index = children_.FindIndex(keep);
     if (index != -1) {
         children_.EraseIndex(index);
-        NoteHitChange(false);
+        // A parent whose hits a child decided answers where the child was not (a label
+        // losing its mask), so its area may grow; a root's area is its children's and only
+        // shrinks.
+        NoteHitChange(parent_ != nullptr);
     }
 }
 
@@ -289,7 +292,7 @@ void Element::DetachChild(const RefPtr<Element>& child) {
         if (keep->parent_ == this) keep->NoteHitChange(false);  // while it is in the tree
         children_.EraseIndex(index);
         keep->attached_ = false;
-        NoteHitChange(false);
+        NoteHitChange(parent_ != nullptr);  // may grow, as in RemoveChild
     }
 }
 
@@ -339,8 +342,11 @@ void Element::Unregister() {
         if (children_[i]->parent_ == this) children_[i]->parent_ = nullptr;
     }
     children_.Clear();
+    // Whatever the element sent under its id goes before the id is free again: a hidden
+    // element may still have a record (a video keeps one while hidden); the renderer drops
+    // only a record it holds.
+    if (UIRenderer::HasInstance()) UIRenderer::Instance()->RemoveElement(renderId_);
     if (UIManager::HasInstance()) UIManager::Instance()->ReleaseElementId(renderId_);
-    if (visible_ && UIRenderer::HasInstance()) UIRenderer::Instance()->RemoveElement(renderId_);
     recordSent_ = false;
     parent_ = nullptr;
     window_ = nullptr;

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Fuzzes the readers of files a player or content author can change (zip archives, XML,
-# spreadsheets, binary files, saved worlds, profiles) with libFuzzer.
+# spreadsheets, binary files, saved worlds, profiles, interface layouts, "cursors.xml",
+# "windows.xml", the mini-games' saved texts, the options of a profile, the -input file)
+# with libFuzzer.
 #
 #   sh tools/fuzz.sh SECONDS [TARGET...]
 #
@@ -18,7 +20,7 @@ if [ $# -lt 1 ]; then
 fi
 seconds=$1
 shift
-targets=${*:-zip xmlreader excelxmlreader binaryreader world profile}
+targets=${*:-zip xmlreader excelxmlreader binaryreader world profile layout cursors windows minigame options input}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
@@ -95,6 +97,49 @@ if [ -d "$seeds/profile" ]; then
 XML
 fi
 
+# Interface layouts: every layout of the demo, each through the element factory.
+[ -d "$seeds/layout" ] && cp "$root"/content/ui/*.xml "$seeds/layout/"
+[ -d "$seeds/cursors" ] && cp "$root/content/ui/cursors.xml" "$seeds/cursors/"
+[ -d "$seeds/windows" ] && cp "$root/content/ui/windows.xml" "$seeds/windows/"
+if [ -d "$seeds/minigame" ]; then
+    # The saved texts the games write: hidden or found items (Guid;flag pairs), the lock's
+    # dials (Guid;position pairs) and the painting's pieces (piece;hotspot pairs).
+    d1=6f1c0e52-7d7a-4c39-9b43-0a3c3f9c2c01
+    d2=6f1c0e52-7d7a-4c39-9b43-0a3c3f9c2c02
+    printf '%s;1;%s;0' $d1 $d2 > "$seeds/minigame/items.txt"
+    printf '%s;3;%s;5' $d1 $d2 > "$seeds/minigame/dials.txt"
+    printf '1_1;hotspot_1_1;2_1;hotspot_2_1;3_2;hotspot_3_2' > "$seeds/minigame/pieces.txt"
+    : > "$seeds/minigame/empty.txt"
+fi
+if [ -d "$seeds/options" ]; then
+    cat > "$seeds/options/profile.xml" <<'XML'
+<?xml version="1.0"?>
+<Profile>
+  <attrName title="nickname" type="string" value="Ann"/>
+  <attrName title="options_cursor" type="bool" value="true"/>
+  <attrName title="options_fullscreen" type="bool" value="false"/>
+  <attrName title="music_slide" type="float" value="0.75"/>
+  <attrName title="sound_slide" type="float" value="0.5"/>
+  <attrName title="ambient_slide" type="float" value="0"/>
+</Profile>
+XML
+fi
+if [ -d "$seeds/input" ]; then
+    cat > "$seeds/input/walk.txt" <<'TXT'
+# New game from the menu, then a click in the hall.
+wait ready
+move 512 400
+press left
+release left
+wait 30 frames
+move 100 700
+press right
+release right
+wait 2 frames
+close
+TXT
+fi
+
 # Run.
 status=0
 for target in $targets; do
@@ -102,7 +147,9 @@ for target in $targets; do
     crashes=$build/fuzz-crashes/$target
     mkdir -p "$corpus" "$crashes"
     dict=""
-    case $target in xmlreader|excelxmlreader|profile) dict="-dict=$root/tests/fuzz/xml.dict" ;; esac
+    case $target in
+        xmlreader|excelxmlreader|profile|layout|cursors|windows|options) dict="-dict=$root/tests/fuzz/xml.dict" ;;
+    esac
     echo "== fuzz_$target for $seconds s"
     if ! ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 "$build/tests/fuzz/fuzz_$target" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -fork=1 -ignore_crashes=1 \

@@ -217,11 +217,15 @@ void CoreUIRendererBase::AddRecords(const Array<UIRenderData>& all, Array<UIRend
             merged.AddInPlace(records_.KeyAtIndex(held), std::move(records_.ValueAtIndex(held)));
         // The element is built in its place in the table, the record moved into it when the
         // sender gave it away and copied otherwise (each further move of a record costs as
-        // much as the copy).
-        RenderElement& element =
-            movable ? merged.AddInPlace(arrival.drawOrder, arrival.serial, false, nullptr,
-                                        std::move((*movable)[arrival.index]))
-                    : merged.AddInPlace(arrival.drawOrder, arrival.serial, false, nullptr, all[arrival.index]);
+        // much as the copy). Filled after it is built: compilers before C++20's parenthesised
+        // aggregate initialisation cannot build the aggregate from the fields in place.
+        RenderElement& element = merged.AddInPlace(arrival.drawOrder);
+        element.serial = arrival.serial;
+        if (movable) {
+            element.record = std::move((*movable)[arrival.index]);
+        } else {
+            element.record = all[arrival.index];
+        }
         ResolveElement(element);
     }
     for (; held < records_.Size(); held++)

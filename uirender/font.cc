@@ -687,6 +687,15 @@ private:
     int32_t written_ = 0;         // vertices reserved
 };
 
+/// `value` itself, its type made to depend on `Tag`: inside a generic lambda, a branch that
+/// `if constexpr` discards may still be checked where it names members of a type known
+/// before the lambda is called; named through this, they are looked at only when the branch
+/// is kept.
+template <class Tag, class T>
+T& DependentOn(T& value) {
+    return value;
+}
+
 /// The shader text is drawn with: the normal particle shader.
 const RefPtr<CoreGraphics::ShaderInstance>& TextShader() {
     static const RefPtr<CoreGraphics::ShaderInstance> noShader;
@@ -763,8 +772,9 @@ bool Font::LayOut(float4& position, const float2& boxSize, const String& source,
                     lineEnd = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
                     if (!lineEnd) lineEnd = end;
                 }
-                p = sink.UprightRun(p, lineEnd, end, dense_, penX, penY, justification, lastGy, lastH);
-                if (p >= lineEnd || sink.OutOfRoom()) continue;
+                auto& runs = DependentOn<decltype(uprightTag)>(sink);
+                p = runs.UprightRun(p, lineEnd, end, dense_, penX, penY, justification, lastGy, lastH);
+                if (p >= lineEnd || runs.OutOfRoom()) continue;
             }
             int32_t n;
             const DenseGlyph& d = DenseAt(p, end, n, other);

@@ -3,7 +3,6 @@
 #include "coreui/elements/label.h"
 #include "coreui/render/uirenderer.h"
 #include "coreui/uianimator.h"
-#include "coreui/uimanager.h"
 #include "io/xmlreader.h"
 #include "render/display/graphicsinterface.h"
 
@@ -21,7 +20,6 @@ ParticleElement::ParticleElement()
       finishedMessage_(ParticleFinished::Create()),
       imageParams_{0, 0, 0, 0, 0, 0} {
     SetIgnoreInput(true);
-    if (UIManager::HasInstance()) renderId_ = UIManager::Instance()->AcquireElementId();
     finishedMessage_->finished = false;
     finishedMessage_->id = GetRenderId();
 }
@@ -38,16 +36,9 @@ void ParticleElement::ParseXmlAttributes(IO::XmlReader* reader) {
 }
 
 void ParticleElement::Register() {
-    registered_ = true;
-    NoteHitChange(true);
-}
-
-void ParticleElement::Unregister() {
-    if (!IsRegistered()) return;
-    Element::Unregister();
-    // The base gave the id back to the manager; a later registration must not reuse it
-    // while another element may hold it.
-    if (UIManager::HasInstance()) renderId_ = UIManager::Instance()->AcquireElementId();
+    if (IsRegistered()) return;
+    Element::Register();
+    // The end-of-effect query names the effect by the id it is registered under.
     finishedMessage_->id = GetRenderId();
 }
 

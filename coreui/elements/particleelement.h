@@ -22,11 +22,9 @@ public:
     /// The common attributes, "ptc" (required: the effect name) and "loop" (optional bool,
     /// true when absent).
     void ParseXmlAttributes(IO::XmlReader* reader) override;
-    /// Marks the element registered; it keeps the render id taken at construction.
+    /// Takes a render id as every element does (given back by Unregister) and names the
+    /// end-of-effect query by it.
     void Register() override;
-    /// Gives the render id back and takes a fresh one, so that an element registered again
-    /// never shares an id with another element.
-    void Unregister() override;
     /// While visible, the animator's position track (children follow through their own
     /// update); in every frame, the end-of-effect query of a one-shot effect.
     void Update() override;

@@ -175,6 +175,34 @@ TEST_F(WindowTest, KeptHitBoundsFollowEveryChangeOfTheElements) {
     EXPECT_NEAR(bounds.bottom * 768.0f, 700 + 5, 1e-2f);
 }
 
+TEST_F(WindowTest, ALabelThatLosesItsMaskIsHitOnItsOwnPlaceAgain) {
+    const struct {
+        const char* how;
+        std::function<void(const RefPtr<Label>&, const RefPtr<Element>&)> remove;
+    } cases[] = {
+        {"removed", [](const RefPtr<Label>& label, const RefPtr<Element>& mask) { label->RemoveChild(mask); }},
+        {"detached", [](const RefPtr<Label>& label, const RefPtr<Element>& mask) { label->DetachChild(mask); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        RefPtr<Window> w = MakeWindow("w");
+        w->Attach();
+        RefPtr<Label> label = Label::Create();
+        label->SetId("label");
+        label->SetPosition(float2(300, 300));
+        label->SetSize(float2(100, 100));
+        w->GetCanvas()->AddChild(label.Cast<Element>());
+        RefPtr<Element> mask = MakeElement("mask", 300, 300, 10, 10);
+        label->AddChild(mask);
+        const float2 edge(340.0f / 1024, 340.0f / 768);  // the label's, outside the mask
+        EXPECT_FALSE(manager->TopWindowAt(edge).IsValid()) << "the mask decides";
+
+        c.remove(label, mask);
+        EXPECT_EQ(manager->TopWindowAt(edge), w) << "the label's own rectangle answers";
+        w->Detach();
+    }
+}
+
 TEST(WindowDeathTest, UnknownAlignmentsAreFatal) {
     EXPECT_DEATH(Window::StringToAlignX("Middle"), "Wrong X alignment set!");
     EXPECT_DEATH(Window::StringToAlignY("CenterX"), "Wrong Y alignment set!");

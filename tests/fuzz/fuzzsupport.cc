@@ -49,7 +49,6 @@ void SetupOnce() {
 
     static RefPtr<IO::Console> console = IO::Console::Create();
     console->AttachHandler(RefPtr<IO::ConsoleHandler>(new FuzzConsoleHandler));
-    static RefPtr<IO::IoServer> ioServer = IO::IoServer::Create();
 
     char pattern[] = "/tmp/vantris-fuzz-XXXXXX";
     if (!::mkdtemp(pattern)) {
@@ -59,6 +58,10 @@ void SetupOnce() {
     folder = pattern;
     folder.Append("/");
     std::atexit(RemoveFolder);
+    // The private folder is the game's home: a target's "export:ui/" layouts live there.
+    std::filesystem::create_directories(std::string(pattern) + "/export/ui");
+    ::setenv("VANTRIS_HOME", pattern, 1);
+    static RefPtr<IO::IoServer> ioServer = IO::IoServer::Create();
 }
 
 void Setup(FatalErrors policy) {
@@ -67,6 +70,11 @@ void Setup(FatalErrors policy) {
 }
 
 const String& Folder() { return folder; }
+
+String WriteLayout(const uint8_t* data, size_t size, const char* layoutName) {
+    const String name = String("export/ui/") + layoutName;
+    return WriteInput(data, size, name.AsCharPtr());
+}
 
 String WriteInput(const uint8_t* data, size_t size, const char* fileName) {
     String path = folder;

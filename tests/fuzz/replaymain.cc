@@ -1,6 +1,7 @@
 // Replays fuzz inputs through a target's LLVMFuzzerTestOneInput without the fuzzer: each
-// argument is a file or a folder of files (taken in name order). A missing folder holds
-// nothing to replay. Any input that still crashes ends the run like the fuzzer would.
+// argument is a file or a folder whose files, in its sub-folders too, are replayed (all
+// taken in path order). A missing folder holds nothing to replay. Any input that still
+// crashes ends the run like the fuzzer would.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         const fs::path path(argv[i]);
         if (fs::is_directory(path)) {
-            for (const fs::directory_entry& entry : fs::directory_iterator(path)) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path)) {
                 if (entry.is_regular_file()) inputs.push_back(entry.path());
             }
         } else if (fs::is_regular_file(path)) {

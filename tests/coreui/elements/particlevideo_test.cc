@@ -135,3 +135,36 @@ TEST_F(ParticleVideoTest, VideoThatDoesNotLoopAsksForItsEndUnderItsRenderId) {
     Frame();
     EXPECT_TRUE(video->IsFinished());
 }
+
+TEST_F(ParticleVideoTest, AHiddenVideoTakesItsRecordAlongWhenItsWindowGoes) {
+    RefPtr<VideoElement> video = Child<VideoElement>(
+        Load("<Video id=\"v\" position=\"0,0\" size=\"64,64\" videoname=\"talker\" videotype=\"talker\"/>"), "v");
+    Frame();
+    const int32_t id = video->GetRenderId();
+    ASSERT_NE(LastRecord(id), nullptr) << "a hidden video has a record";
+
+    renderer_->sent.clear();
+    window_->Detach();
+    renderer_->Flush();
+    bool flushed = false;
+    for (const RefPtr<Messaging::Message>& msg : renderer_->sent) {
+        if (msg->CheckId(FlushUIElement::Id) && static_cast<FlushUIElement*>(msg.Get())->record.id == id) flushed = true;
+    }
+    EXPECT_TRUE(flushed) << "the renderer is told to drop the record (and its video) before the id is reused";
+}
+
+TEST_F(ParticleVideoTest, RemovedParticlesGiveTheirRenderIdsBack) {
+    RefPtr<Canvas> canvas = Load("");
+    const int32_t next = manager_->AcquireElementId();
+    manager_->ReleaseElementId(next);
+    for (int i = 0; i < 100; i++) {
+        RefPtr<ParticleElement> effect = ParticleElement::Create();
+        effect->SetEffectName("sparkle");
+        effect->SetLoop(false);
+        canvas->AddChild(effect.Cast<Element>());
+        ASSERT_EQ(effect->GetRenderId(), next);
+        ASSERT_EQ(effect->GetFinishedMessage()->id, next) << "the query names the effect by its id";
+        canvas->RemoveChild(effect.Cast<Element>());
+    }
+    EXPECT_EQ(manager_->AcquireElementId(), next) << "nothing kept an id";
+}

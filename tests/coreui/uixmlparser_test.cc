@@ -214,7 +214,11 @@ TEST_F(UIXmlParserTest, MalformedLayoutsAreFatal) {
          "attribute 'id' doesn't exist on node 'Element'"},
         {"<Layout><Window xAlign=\"CenterX\" yAlign=\"CenterY\" title=\"w\" texture=\"t\"><Canvas id=\"c\">"
          "<Element id=\"e\" visible=\"1\"/></Canvas></Window></Layout>",
-         "Invalid string value for bool!"},
+         "Invalid string value for bool! Attribute 'visible' is '1' on node /Layout/Window/Canvas/Element \\(line 1\\) "
+         "of '.*/export/ui/broken.xml'"},
+        {"<Layout>\n<Window xAlign=\"CenterX\" yAlign=\"CenterY\" title=\"w\" texture=\"t\">\n<Canvas id=\"c\">\n"
+         "<Element id=\"e\" enabled=\"0\"/></Canvas></Window></Layout>",
+         "Attribute 'enabled' is '0' on node /Layout/Window/Canvas/Element \\(line 4\\) of '.*/export/ui/broken.xml'"},
         {"<Layout><Window xAlign=\"CenterX\" yAlign=\"CenterY\" title=\"w\" texture=\"t\"><Canvas id=\"c\">"
          "<Element id=\"e\" blinking=\"yes\" blinkTime=\"1\"/></Canvas></Window></Layout>",
          "attribute 'blinkColor' doesn't exist on node 'Element'"},

@@ -192,7 +192,8 @@ TEST_F(UIXmlParserTest, MissingFileGivesNoWindowsAndNamesTheFile) {
     Array<RefPtr<Window>> windows = manager->LoadLayout("nope.xml", true);
     const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_TRUE(windows.IsEmpty());
-    EXPECT_NE(out.find("Layout file 'export:ui/nope.xml' cannot be opened"), std::string::npos) << out;
+    EXPECT_NE(out.find("Layout file 'export:ui/nope.xml' cannot be opened; no windows loaded.\n"), std::string::npos)
+        << out;
     EXPECT_TRUE(manager->GetAttachedWindows().IsEmpty());
 }
 

@@ -70,8 +70,8 @@ BaseOptionsView::BaseOptionsView()
     : optionsShown_(false), fullScreen_(true), windowedAllowed_(true), systemCursor_(false), hardMode_(true),
       modeChangeAllowed_(false), musicLevel_(0.5f), ambientLevel_(0.5f), soundLevel_(0.5f),
       fullscreenLabelColor_(White), gameModeColors_(NumGameModePieces), draggedCategory_(None), sliderLeftEdges_(4),
-      levelsFromProfile_(false), volumesSent_(false), defaultMusicLevel_(0.5f), defaultAmbientLevel_(0.5f), defaultSoundLevel_(0.5f),
-      buttonHovered_(false) {
+      levelsFromProfile_(false), volumesSent_(false), defaultMusicLevel_(0.5f), defaultAmbientLevel_(0.5f),
+      defaultSoundLevel_(0.5f), buttonHovered_(false) {
     sliderLeftEdges_.Fill(0.0f);
     gameModeColors_.Fill(White);
 }

@@ -182,7 +182,8 @@ TEST_F(OptionsTest, ChoicesOfAnotherTypeGiveTheDefaultsAndAreReported) {
     EXPECT_FLOAT_EQ(view->GetLevel(BaseOptionsView::Music), 0.5f);
     EXPECT_FLOAT_EQ(view->GetLevel(BaseOptionsView::Effects), 1.0f);
     EXPECT_FLOAT_EQ(view->GetLevel(BaseOptionsView::Ambient), 0.5f);
-    for (const char* setting : {"options_cursor", "options_fullscreen", "music_slide", "sound_slide", "ambient_slide"}) {
+    for (const char* setting :
+         {"options_cursor", "options_fullscreen", "music_slide", "sound_slide", "ambient_slide"}) {
         EXPECT_NE(warnings.find(std::string("the setting '") + setting + "' of the profile file '"), std::string::npos)
             << setting << "\n" << warnings;
     }

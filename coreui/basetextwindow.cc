@@ -1,7 +1,11 @@
 #include "coreui/basetextwindow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "coreui/canvas.h"
 #include "coreui/elements/text.h"
+#include "foundation/core/debug.h"
 #include "game/configmanagerbase.h"
 #include "game/gametimesource.h"
 #include "script/partners.h"
@@ -15,9 +19,21 @@ namespace CoreUI {
 namespace {
 const char* const BottomPieces[] = {"rightbottom", "leftbottom"};
 
+// The longest side in pixels a message window's layout may give: far beyond any screen,
+// and small enough for every pixel count made from it to fit an int.
+constexpr float MaxSide = 16384.0f;
+// A background that would need more pattern tiles than this is left untiled.
+constexpr int32_t MaxTiles = 16384;
+
 // Whole pixels of a size. Sizes are kept normalised to the screen, so a 200-pixel side may
 // read back as 199.99998: truncating that would lose a pixel that was never missing.
-int32_t WholePixels(float pixels) { return int32_t(pixels + 1.0e-3f); }
+int32_t WholePixels(float pixels) {
+    if (std::isnan(pixels)) return 0;
+    return int32_t(std::clamp(pixels, -MaxSide, MaxSide) + 1.0e-3f);
+}
+
+// A side a layout gave, kept to 0 ... MaxSide (nothing for one that is no number).
+float CheckedSide(float side) { return std::isnan(side) ? 0.0f : std::clamp(side, 0.0f, MaxSide); }
 }  // namespace
 
 BaseTextWindow::BaseTextWindow()
@@ -48,12 +64,23 @@ RefPtr<Element> BaseTextWindow::Child(const String& id) const {
 void BaseTextWindow::SetWindow(const RefPtr<Window>& bound) {
     window = bound;
     const RefPtr<Canvas>& canvas = window.IsValid() ? window->GetCanvas() : RefPtr<Canvas>();
+    title = window.IsValid() ? window->GetTitle() : String();
     if (canvas.IsValid()) {
         layoutSize = canvas->GetSize();
-        if (RefPtr<Element> background = canvas->FindChildById("background")) layoutSize = background->GetSize();
+        if (RefPtr<Element> background = canvas->FindChildById("background")) {
+            layoutSize = background->GetSize();
+            // The background grows, moves its pieces and is tiled in whole pixels: a size
+            // beyond any screen (or no number) is reported and brought into range first.
+            const float2 checked(CheckedSide(layoutSize.x()), CheckedSide(layoutSize.y()));
+            if (checked.x() != layoutSize.x() || checked.y() != layoutSize.y()) {
+                Warning("BaseTextWindow: the background of window '%s' is %g x %g pixels, not 0 to %g; it is %g x %g\n",
+                        title.AsCharPtr(), layoutSize.x(), layoutSize.y(), MaxSide, checked.x(), checked.y());
+                background->SetSize(checked);
+                layoutSize = checked;
+            }
+        }
         layoutPosition = canvas->GetPosition();
     }
-    title = window.IsValid() ? window->GetTitle() : String();
     OnWindowBound();
 }
 
@@ -213,6 +240,11 @@ void BaseTextWindow::BuildPatternTiles() {
     const int32_t areaHeight = WholePixels(area.y());
     const int32_t columns = areaWidth / tileWidth + (areaWidth % tileWidth != 0 ? 1 : 0);
     const int32_t rows = areaHeight / tileHeight + (areaHeight % tileHeight != 0 ? 1 : 0);
+    if (int64_t(columns) * int64_t(rows) > MaxTiles) {
+        Warning("BaseTextWindow: window '%s' would need %d x %d tiles of its pattern; the background is not tiled\n",
+                title.AsCharPtr(), columns, rows);
+        return;
+    }
     String id;
     id.Format("tile_%d_%d", rows, columns);
     const float4 uv = pattern->GetUV();

@@ -55,14 +55,14 @@ Array<RefPtr<Window>> UIXmlParser::Load() {
     IO::IoServer* io = IO::IoServer::Instance();
     const IO::URI uri(location);
     if (io == nullptr || !io->FileExists(uri)) {
-        Warning("Layout file '%s' cannot be opened; no windows loaded.", location.AsCharPtr());
+        Warning("Layout file '%s' cannot be opened; no windows loaded.\n", location.AsCharPtr());
         return windows_;
     }
     RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
     reader->SetStream(io->CreateStream(uri));
     // Text that is not well-formed XML ends the program inside Open, naming the file.
     if (!reader->Open()) {
-        Warning("Layout file '%s' cannot be opened; no windows loaded.", location.AsCharPtr());
+        Warning("Layout file '%s' cannot be opened; no windows loaded.\n", location.AsCharPtr());
         return windows_;
     }
     if (reader->SetToFirstChild("Window")) {
@@ -121,7 +121,7 @@ void UIXmlParser::CreateElement(IO::XmlReader* reader, const RefPtr<Element>& pa
     RefPtr<Element> element = CreateElementOfClass(nodeName);
     if (!element.IsValid()) {
         // Skipped with its subtree; the rest of the layout loads.
-        Warning("Layout '%s': unknown element class '%s' at node %s (line %d); the node is skipped.",
+        Warning("Layout '%s': unknown element class '%s' at node %s (line %d); the node is skipped.\n",
                 fileName_.AsCharPtr(), name.AsCharPtr(), reader->GetCurrentNodePath().AsCharPtr(),
                 reader->GetCurrentNodeLineNumber());
         return;

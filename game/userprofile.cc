@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "foundation/core/coreserver.h"
 #include "foundation/core/debug.h"
 #include "io/ioserver.h"
+#include "io/uri.h"
 #include "io/xmlreader.h"
 #include "io/xmlwriter.h"
 
@@ -195,6 +198,78 @@ const Variant& UserProfile::GetAttr(const String& name) const {
     return index != -1 ? attrs_.ValueAtIndex(index) : VoidVariant();
 }
 
+void UserProfile::ReportSetting(const String& name, const String& problem) const {
+    if (reported_.FindIndex(name) != -1) return;
+    reported_.Append(name);
+    const String file =
+        loadedPath_.IsEmpty() ? IO::URI(GetProfileFilePath(name_)).GetHostAndLocalPath() : loadedPath_;
+    Warning("UserProfile: the setting '%s' of the profile file '%s' %s\n", name.AsCharPtr(), file.AsCharPtr(),
+            problem.AsCharPtr());
+}
+
+namespace {
+
+/// The setting's value when it has the type; otherwise null, with a report when it is
+/// held with another type.
+const Variant* Typed(const UserProfile& profile, const String& name, Variant::Type type, const char* typeName,
+                     String& problem) {
+    if (!profile.HasAttr(name)) return nullptr;
+    const Variant& value = profile.GetAttr(name);
+    if (value.GetType() == type) return &value;
+    problem.Format("has the type '%s', not '%s'; the default is used",
+                   Variant::TypeToString(value.GetType()).AsCharPtr(), typeName);
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<bool> UserProfile::FindBool(const String& name) const {
+    String problem;
+    if (const Variant* value = Typed(*this, name, Variant::Bool, "bool", problem)) return value->GetBool();
+    if (!problem.IsEmpty()) ReportSetting(name, problem);
+    return std::nullopt;
+}
+
+std::optional<int32_t> UserProfile::FindInt(const String& name) const {
+    String problem;
+    if (const Variant* value = Typed(*this, name, Variant::Int, "int", problem)) return value->GetInt();
+    if (!problem.IsEmpty()) ReportSetting(name, problem);
+    return std::nullopt;
+}
+
+std::optional<String> UserProfile::FindString(const String& name) const {
+    String problem;
+    if (const Variant* value = Typed(*this, name, Variant::String, "string", problem)) return value->GetString();
+    if (!problem.IsEmpty()) ReportSetting(name, problem);
+    return std::nullopt;
+}
+
+std::optional<float> UserProfile::FindLevel(const String& name) const {
+    if (!HasAttr(name)) return std::nullopt;
+    const Variant& value = GetAttr(name);
+    float level = 0.0f;
+    if (value.GetType() == Variant::Float) {
+        level = value.GetFloat();
+    } else if (value.GetType() == Variant::Int) {
+        level = static_cast<float>(value.GetInt());
+    } else {
+        String problem;
+        problem.Format("has the type '%s', not a level's 'float'; the default is used",
+                       Variant::TypeToString(value.GetType()).AsCharPtr());
+        ReportSetting(name, problem);
+        return std::nullopt;
+    }
+    if (!std::isfinite(level)) {
+        ReportSetting(name, "is not a finite level; the default is used");
+        return std::nullopt;
+    }
+    if (level < 0.0f || level > 1.0f) {
+        ReportSetting(name, "lies outside 0 ... 1; the nearest end is used");
+        level = std::clamp(level, 0.0f, 1.0f);
+    }
+    return level;
+}
+
 void UserProfile::SetAppIdentity(const String& companyName, const String& appId) {
     IdentityCompany() = companyName.AsCharPtr();
     IdentityAppId() = appId.AsCharPtr();
@@ -342,6 +417,7 @@ bool UserProfile::Load(const String& path) {
         attrs_.Add(loaded.KeyAtIndex(i), loaded.ValueAtIndex(i));
     }
     if (failedPath_ == uri.GetHostAndLocalPath()) failedPath_ = String();
+    loadedPath_ = uri.GetHostAndLocalPath();
     isLoaded_ = true;
     return true;
 }

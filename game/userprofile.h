@@ -4,6 +4,8 @@
 // read and set single settings by name.
 #pragma once
 
+#include <optional>
+
 #include "foundation/core/rttimacros.h"
 #include "foundation/util/array.h"
 #include "foundation/util/sortedmap.h"
@@ -47,6 +49,16 @@ class UserProfile : public Core::RefCounted {
     void SetMatrix44(const String& name, const matrix44& value) { SetAttr(name, Variant(value)); }
     /// The stored value; a void Variant for a name the profile does not hold.
     const Variant& GetAttr(const String& name) const;
+    /// Typed reading of a setting, for values a player's file may hold in any type: the
+    /// value when the profile holds the setting with that type, nothing when it is absent.
+    /// A setting of another type gives nothing as well and is reported once, naming the
+    /// profile file and the setting.
+    std::optional<bool> FindBool(const String& name) const;
+    std::optional<int32_t> FindInt(const String& name) const;
+    std::optional<String> FindString(const String& name) const;
+    /// A volume level: a float, or a whole number standing for itself, clamped to 0 … 1
+    /// (reported when it was outside). A value that is not finite gives nothing, reported.
+    std::optional<float> FindLevel(const String& name) const;
     /// Every setting in name order (a name read twice is held twice).
     const SortedMap<String, Variant>& GetAttrs() const { return attrs_; }
 
@@ -70,11 +82,18 @@ class UserProfile : public Core::RefCounted {
     static String GetSaveFilePath(const String& profileName, const String& fileName);
 
 private:
+    /// Warns once per setting that its value is unusable; `problem` says why.
+    void ReportSetting(const String& name, const String& problem) const;
+
     bool isLoaded_;
     String name_;
     /// Local path of a file whose Load failed; Save never writes over it.
     String failedPath_;
+    /// The file the settings were last loaded from, for messages.
+    String loadedPath_;
     SortedMap<String, Variant> attrs_;
+    /// Settings already reported as unusable.
+    mutable Array<String> reported_;
 };
 
 VANTRIS_REGISTER_CLASS(UserProfile);

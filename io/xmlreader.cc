@@ -327,7 +327,17 @@ Array<String> XmlReader::GetAttrs() const {
 
 String XmlReader::GetString(const char* name) const { return String(RequireAttr(name)); }
 
-bool XmlReader::GetBool(const char* name) const { return String(RequireAttr(name)).AsBool(); }
+bool XmlReader::GetBool(const char* name) const {
+    const String text(RequireAttr(name));
+    // The reader knows where the text stands; a bare "not a bool" would leave the author
+    // searching every file.
+    if (!text.IsValidBool()) {
+        Error("XmlReader: Invalid string value for bool! Attribute '%s' is '%s' on node %s (line %d) of '%s'", name,
+              text.AsCharPtr(), GetCurrentNodePath().AsCharPtr(), GetCurrentNodeLineNumber(),
+              StreamName().AsCharPtr());
+    }
+    return text.AsBool();
+}
 
 int32_t XmlReader::GetInt(const char* name) const { return String(RequireAttr(name)).AsInt(); }
 

@@ -69,7 +69,8 @@ class XmlReader : public StreamReader {
     Array<String> GetAttrs() const;
     /// The attribute's text; a missing attribute is fatal, as for every typed getter.
     String GetString(const char* name) const;
-    /// "yes"/"on"/"true" or "no"/"off"/"false" in any case; anything else is fatal.
+    /// "yes"/"on"/"true" or "no"/"off"/"false" in any case; anything else is fatal, with
+    /// the attribute, the node, its line and the file named.
     bool GetBool(const char* name) const;
     /// As atoi: 0 when the text does not start with a number.
     int32_t GetInt(const char* name) const;

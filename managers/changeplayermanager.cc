@@ -40,21 +40,16 @@ RefPtr<UserProfile> NewProfile() {
 
 // The profile's int setting, or `fallback` when it holds none of that type.
 int32_t IntSetting(const UserProfile& profile, const char* name, int32_t fallback) {
-    const Variant& value = profile.GetAttr(name);
-    return value.GetType() == Variant::Int ? value.GetInt() : fallback;
+    return profile.FindInt(name).value_or(fallback);
 }
 
-// A slider level: stored as a float; a whole number stands for itself.
+// A slider level: 0 to 1; a whole number stands for itself.
 float LevelSetting(const UserProfile& profile, const char* name, float fallback) {
-    const Variant& value = profile.GetAttr(name);
-    if (value.GetType() == Variant::Float) return value.GetFloat();
-    if (value.GetType() == Variant::Int) return static_cast<float>(value.GetInt());
-    return fallback;
+    return profile.FindLevel(name).value_or(fallback);
 }
 
 String StringSetting(const UserProfile& profile, const char* name) {
-    const Variant& value = profile.GetAttr(name);
-    return value.GetType() == Variant::String ? value.GetString() : String();
+    return profile.FindString(name).value_or(String());
 }
 
 void ShowLoadScreen(const char* mode) {
@@ -106,8 +101,9 @@ SortedMap<int32_t, String> ChangePlayerManager::ReadProfiles() const {
         RefPtr<UserProfile> profile = NewProfile();
         // A folder whose name cannot name a profile holds none.
         if (!profile->SetName(folders[i]) || !profile->Load(String())) continue;
-        if (profile->GetAttr("nickname_index").GetType() != Variant::Int) continue;
-        players.Add(profile->GetAttr("nickname_index").GetInt(), StringSetting(*profile, "nickname"));
+        const std::optional<int32_t> number = profile->FindInt("nickname_index");
+        if (!number) continue;
+        players.Add(*number, StringSetting(*profile, "nickname"));
     }
     return players;
 }

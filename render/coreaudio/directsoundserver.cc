@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 #include "foundation/core/debug.h"
@@ -387,7 +388,13 @@ void DirectSoundServer::StopEffect() {
 }
 
 void DirectSoundServer::SetCategoryVolume(int32_t type, float level, bool mute) {
-    const float x = (1.0f - level) * kLowVolume;
+    // Levels run from 0 to 1; one outside would become a buffer volume no integer holds.
+    // A level that is no number keeps the category's current volume.
+    const int32_t resource = type == 0   ? SoundResource::Music
+                             : type == 2 ? SoundResource::Ambient
+                                         : SoundResource::Effect;
+    const float x =
+        std::isnan(level) ? userVolume_[resource] : (1.0f - std::clamp(level, 0.0f, 1.0f)) * kLowVolume;
     switch (type) {
         case 0:
             if (currentMusic_) currentMusic_->SetVolume(x);

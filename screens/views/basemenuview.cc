@@ -159,7 +159,7 @@ void BaseMenuView::OnLoad() {
 void BaseMenuView::UpdateGreeting() {
     UserProfile* profile = ScreenServices::CurrentProfile();
     String nickname;
-    if (profile && profile->HasAttr("nickname")) nickname = profile->GetAttr("nickname").GetString();
+    if (profile) nickname = profile->FindString("nickname").value_or(String());
     if (nickname.IsEmpty()) {
         if (welcome_) welcome_->SetText(String());
         // No player yet: the player choice opens over the menu.

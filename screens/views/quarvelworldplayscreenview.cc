@@ -117,13 +117,15 @@ void QuarvelWorldPlayScreenView::CreateChildViews() {
 }
 
 void QuarvelWorldPlayScreenView::BindChildWindows() {
+    // A layout that gave no windows at all was reported by its reader: one message is enough.
+    const bool layoutGaveWindows = !ownWindows_.IsEmpty();
     const Array<RefPtr<ViewManager>> children = GetChildViews();
     for (const RefPtr<ViewManager>& child : children) {
         const String title = child->NextWindowName();
         RefPtr<CoreUI::Window> window = title.IsEmpty() ? RefPtr<CoreUI::Window>() : FindWindow(title);
         if (window.IsValid()) {
             child->AddWindow(window);
-        } else {
+        } else if (layoutGaveWindows) {
             Warning("playscreen: the layout '%s' has no window '%s' for the view '%s'.\n", GetLayoutFile().AsCharPtr(),
                     title.AsCharPtr(), child->GetName().AsCharPtr());
         }

@@ -3,6 +3,7 @@
 // cover it (the last column and row clipped), and the dismissal timer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "coreui/basetextwindow.h"
@@ -159,6 +160,40 @@ TEST_F(BaseTextWindowTest, PatternTilesCoverTheBackgroundClippedAtItsEdges) {
     EXPECT_NEAR(corner->GetUV().w(), 0.25f, 1e-3);
     EXPECT_NEAR(corner->GetPosition().y(), 309.0f + 125.0f, 1e-3);
     EXPECT_EQ(tiles[0]->drawOrder, Child("patern")->ComputeDrawOrder() + 1);
+}
+
+// A layout's background beyond any screen (or no number) is reported and brought into
+// range before it is counted in whole pixels; one that would need endless tiles stays bare.
+TEST_F(BaseTextWindowTest, OutOfRangeBackgroundsAreReportedAndClamped) {
+    const struct {
+        float2 background;
+        float2 pattern;
+        float2 size;
+        int32_t tiles;
+        const char* warning;
+    } cases[] = {
+        {float2(400, 1e33f), float2(100, 100), float2(400, 16384), 4 * 164,
+         "the background of window 'NPC' is 400 x 1e+33 pixels, not 0 to 16384; it is 400 x 16384"},
+        {float2(std::nanf(""), 200), float2(100, 100), float2(0, 200), 0, "of window 'NPC' is nan x 200 pixels"},
+        {float2(4000, 4000), float2(1, 1), float2(4000, 4000), 0,
+         "window 'NPC' would need 4000 x 4000 tiles of its pattern; the background is not tiled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        testing::internal::CaptureStderr();
+        Bind("NPC", c.background, c.pattern);
+        message->SetPosition(100, 50);
+        message->ShowMessage("Hello", 0.0f);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+        EXPECT_NEAR(message->GetLayoutSize().x(), c.size.x(), 1e-2);
+        EXPECT_NEAR(message->GetLayoutSize().y(), c.size.y(), 1e-2);
+        EXPECT_EQ(Tiles(), c.tiles);
+        const float2 at = message->GetWindow()->GetCanvas()->GetPosition();
+        EXPECT_NEAR(at.x(), 100.0f + c.size.x() / 2.0f, 1e-2);  // the top-left point asked for
+        EXPECT_NEAR(at.y(), 50.0f + c.size.y() / 2.0f, 1e-2);
+        message->ReleaseWindow();
+    }
 }
 
 TEST_F(BaseTextWindowTest, ShowsWithoutText) {

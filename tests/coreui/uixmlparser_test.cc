@@ -192,7 +192,8 @@ TEST_F(UIXmlParserTest, MissingFileGivesNoWindowsAndNamesTheFile) {
     Array<RefPtr<Window>> windows = manager->LoadLayout("nope.xml", true);
     const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_TRUE(windows.IsEmpty());
-    EXPECT_NE(out.find("Layout file 'export:ui/nope.xml' cannot be opened"), std::string::npos) << out;
+    EXPECT_NE(out.find("Layout file 'export:ui/nope.xml' cannot be opened; no windows loaded.\n"), std::string::npos)
+        << out;
     EXPECT_TRUE(manager->GetAttachedWindows().IsEmpty());
 }
 
@@ -214,7 +215,11 @@ TEST_F(UIXmlParserTest, MalformedLayoutsAreFatal) {
          "attribute 'id' doesn't exist on node 'Element'"},
         {"<Layout><Window xAlign=\"CenterX\" yAlign=\"CenterY\" title=\"w\" texture=\"t\"><Canvas id=\"c\">"
          "<Element id=\"e\" visible=\"1\"/></Canvas></Window></Layout>",
-         "Invalid string value for bool!"},
+         "Invalid string value for bool! Attribute 'visible' is '1' on node /Layout/Window/Canvas/Element \\(line 1\\) "
+         "of '.*/export/ui/broken.xml'"},
+        {"<Layout>\n<Window xAlign=\"CenterX\" yAlign=\"CenterY\" title=\"w\" texture=\"t\">\n<Canvas id=\"c\">\n"
+         "<Element id=\"e\" enabled=\"0\"/></Canvas></Window></Layout>",
+         "Attribute 'enabled' is '0' on node /Layout/Window/Canvas/Element \\(line 4\\) of '.*/export/ui/broken.xml'"},
         {"<Layout><Window xAlign=\"CenterX\" yAlign=\"CenterY\" title=\"w\" texture=\"t\"><Canvas id=\"c\">"
          "<Element id=\"e\" blinking=\"yes\" blinkTime=\"1\"/></Canvas></Window></Layout>",
          "attribute 'blinkColor' doesn't exist on node 'Element'"},

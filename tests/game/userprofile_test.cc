@@ -155,6 +155,51 @@ TEST_F(UserProfileTest, ReadingRules) {
     EXPECT_EQ(other->GetAttrs().Size(), 3);
 }
 
+// Settings read by type from a player's file: the value in its own type, nothing for an
+// absent one, the default for another type (reported once, with the file and the setting);
+// levels kept to 0 ... 1.
+TEST_F(UserProfileTest, TypedReadersGiveTheDefaultForAnotherTypeAndKeepLevelsInRange) {
+    TestSupport::WriteBytes(FileOf("anna"),
+                            "<Profile>\n"
+                            "  <attrName title=\"name\" type=\"int\" value=\"7\"/>\n"
+                            "  <attrName title=\"flag\" type=\"int\" value=\"2\"/>\n"
+                            "  <attrName title=\"count\" type=\"string\" value=\"3\"/>\n"
+                            "  <attrName title=\"high\" type=\"float\" value=\"1e30\"/>\n"
+                            "  <attrName title=\"low\" type=\"float\" value=\"-1e30\"/>\n"
+                            "  <attrName title=\"nan\" type=\"float\" value=\"nan\"/>\n"
+                            "  <attrName title=\"whole\" type=\"int\" value=\"5\"/>\n"
+                            "  <attrName title=\"half\" type=\"float\" value=\"0.5\"/>\n"
+                            "  <attrName title=\"word\" type=\"string\" value=\"loud\"/>\n"
+                            "</Profile>\n");
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    ASSERT_TRUE(profile->Load(String()));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(profile->FindString("name"));
+    EXPECT_FALSE(profile->FindBool("flag"));
+    EXPECT_FALSE(profile->FindInt("count"));
+    EXPECT_EQ(profile->FindInt("name"), 7);
+    EXPECT_FALSE(profile->FindBool("absent"));
+    const struct {
+        const char* setting;
+        std::optional<float> level;
+    } levels[] = {{"high", 1.0f}, {"low", 0.0f}, {"nan", std::nullopt}, {"whole", 1.0f},
+                  {"half", 0.5f}, {"word", std::nullopt}, {"absent", std::nullopt}};
+    for (const auto& c : levels) EXPECT_EQ(profile->FindLevel(c.setting), c.level) << c.setting;
+    EXPECT_FALSE(profile->FindString("name"));  // reported once
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    const std::string file = FileOf("anna");
+    for (const char* setting : {"name", "flag", "count", "high", "low", "nan", "whole", "word"}) {
+        const std::string report = std::string("the setting '") + setting + "' of the profile file '";
+        const size_t at = warnings.find(report);
+        ASSERT_NE(at, std::string::npos) << setting << "\n" << warnings;
+        EXPECT_NE(warnings.find(file, at), std::string::npos) << warnings;
+        EXPECT_EQ(warnings.find(report, at + 1), std::string::npos) << setting << " reported twice\n" << warnings;
+    }
+    EXPECT_EQ(warnings.find("'half'"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("'absent'"), std::string::npos) << warnings;
+}
+
 TEST_F(UserProfileTest, MissingFileLoadsNothing) {
     RefPtr<UserProfile> profile = UserProfile::Create();
     profile->SetName("nobody");

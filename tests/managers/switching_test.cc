@@ -140,6 +140,47 @@ TEST_F(PlayerSwitchingTest, VolumesComeFromTheCurrentProfileAndMuteAtThreePercen
     EXPECT_EQ(players->volumes, (std::vector<std::string>{"1:0.500", "2:0.500", "0:0.500"}));
 }
 
+// Levels a player's file holds out of range or of another type reach the sound side
+// clamped to 0 ... 1, or as the default; each is reported with the file and the setting.
+TEST_F(PlayerSwitchingTest, DamagedVolumeLevelsAreClampedOrDefaultedAndReported) {
+    const struct {
+        const char* music;
+        const char* sound;
+        const char* ambient;
+        const char* sent;
+    } cases[] = {
+        {"type=\"float\" value=\"1e30\"", "type=\"float\" value=\"-1e30\"", "type=\"float\" value=\"nan\"",
+         "1:0.000 mute|2:0.500|0:1.000"},
+        {"type=\"int\" value=\"5\"", "type=\"string\" value=\"loud\"", "type=\"float\" value=\"0.25\"",
+         "1:0.500|2:0.250|0:1.000"},
+    };
+    const std::string file = Folder("player_1") + "/player_1.xml";
+    std::filesystem::create_directories(Folder("player_1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        TestSupport::WriteBytes(file, std::string("<Profile>") + "<attrName title=\"music_slide\" " + c.music + "/>" +
+                                          "<attrName title=\"sound_slide\" " + c.sound + "/>" +
+                                          "<attrName title=\"ambient_slide\" " + c.ambient + "/></Profile>");
+        RefPtr<UserProfile> profile = UserProfile::Create();
+        ASSERT_TRUE(profile->SetName("player_1"));
+        ASSERT_TRUE(profile->Load(String()));
+        LoaderServer::Instance()->SetCurrentProfile(profile);
+        players->volumes.clear();
+        testing::internal::CaptureStderr();
+        players->ApplyVolumes();
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        std::string sent;
+        for (const std::string& volume : players->volumes) sent += (sent.empty() ? "" : "|") + volume;
+        EXPECT_EQ(sent, c.sent);
+        for (const char* setting : {"'music_slide'", "'sound_slide'"}) {
+            EXPECT_NE(warnings.find(std::string("the setting ") + setting + " of the profile file '"),
+                      std::string::npos)
+                << warnings;
+        }
+        EXPECT_NE(warnings.find("player_1/player_1.xml'"), std::string::npos) << warnings;
+    }
+}
+
 TEST_F(PlayerSwitchingTest, SwitchingPlayersRestartsTheWorldWithEachPlayersOwnGame) {
     const std::string Ann = "Ann \"O'Neil\" <&>";
     // The first start: the fallback profile without a player, in its own world.

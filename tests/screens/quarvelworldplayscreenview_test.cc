@@ -104,6 +104,21 @@ TEST_F(PlayScreenTest, ItCreatesTheChildViewsThatExistAndHandsThemTheirWindows) 
               static_cast<Script::PlayScreenPartner*>(play.Get()));
 }
 
+TEST_F(PlayScreenTest, AMissingLayoutIsNamedOnceOnALineOfItsOwn) {
+    play->OnDeactivate();
+    play = QuarvelWorldPlayScreenView::Create();
+    play->SetLayoutFile("missing.xml");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    play->OnActivate();
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("Layout file 'export:ui/missing.xml' cannot be opened; no windows loaded.\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("missing.xml"), out.rfind("missing.xml")) << out;
+    EXPECT_EQ(out.find("has no window"), std::string::npos) << out;
+    EXPECT_TRUE(play->GetOwnWindows().IsEmpty());
+}
+
 TEST_F(PlayScreenTest, ShowingAndHidingTakeTheChildrenAndTheSwitchTooltip) {
     play->Show();
     EXPECT_TRUE(play->IsShown());

@@ -3,6 +3,8 @@
 // damaged files, and a device that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "render/coreaudio/soundloader.h"
 #include "render/display/graphicsinterface.h"
 #include "tests/render/coreaudio/soundserverfixture.h"
@@ -124,6 +126,27 @@ TEST_F(SoundServerTest, CategoryVolumesUseTheMessageNumbering) {
     server_->SetCategoryVolume(1, 1.0f, false);
     Step(0.1);
     EXPECT_EQ(server_->GetCurrentMusic()->GetVolume(), -3000.0f) << "category 1 is the effects, not the music";
+}
+
+// A level from a damaged profile reaches the buffer as a volume it can hold: clamped to
+// 0 ... 1, and one that is no number keeps the category's volume.
+TEST_F(SoundServerTest, LevelsOutsideTheRangeAreClampedAndNaNIsIgnored) {
+    Play(0, "a");
+    server_->SetCategoryVolume(0, 0.5f, false);
+    const struct {
+        float level;
+        float volume;
+    } cases[] = {{5.0f, 0.0f}, {1e30f, 0.0f}, {-1e30f, -3000.0f}, {-0.5f, -3000.0f},
+                 {std::numeric_limits<float>::infinity(), 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        server_->SetCategoryVolume(0, c.level, false);
+        EXPECT_EQ(server_->GetVolume(SoundResource::Music), c.volume) << c.level;
+        EXPECT_EQ(server_->GetUserVolume(SoundResource::Music), c.volume) << c.level;
+        Step(0.1);
+        RefPtr<DirectSoundResource> music = server_->GetCurrentMusic();
+        ASSERT_TRUE(music);
+        EXPECT_EQ(music->GetSound()->GetBuffer(0)->GetVolume(), int32_t(c.volume)) << c.level;
+    }
 }
 
 TEST_F(SoundServerTest, MutedCategoryStartsNewSoundsPausedUntilUnmuted) {

@@ -5,6 +5,7 @@
 #include "game/gameserver.h"
 #include "game/messages/q2dgamefeature/setmenu.h"
 #include "tests/screens/views/screensworld.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -115,6 +116,27 @@ TEST_F(MainMenuTest, AProfileWithoutANameOpensThePlayerChoice) {
     Enter();
     EXPECT_EQ(welcome->GetText(), "");
     EXPECT_NE(std::find(Log().begin(), Log().end(), "interface ChoosePlayer"), Log().end());
+}
+
+// A nickname of another type in the player's file is no name: the menu greets nobody,
+// opens the player choice and says which file and setting it passed over.
+TEST_F(MainMenuTest, ANicknameThatIsNoStringIsReportedAndOpensThePlayerChoice) {
+    std::filesystem::create_directories(Folder("player_1"));
+    TestSupport::WriteBytes(Folder("player_1") + "/player_1.xml",
+                            "<Profile>\n"
+                            "  <attrName title=\"default\" type=\"bool\" value=\"true\" />\n"
+                            "  <attrName title=\"nickname\" type=\"int\" value=\"7\" />\n"
+                            "  <attrName title=\"nickname_index\" type=\"int\" value=\"1\" />\n"
+                            "</Profile>\n");
+    testing::internal::CaptureStderr();
+    Open(nullptr);
+    Enter();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(welcome->GetText(), "");
+    EXPECT_NE(std::find(Log().begin(), Log().end(), "interface ChoosePlayer"), Log().end());
+    EXPECT_NE(warnings.find("the setting 'nickname' of the profile file '"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("player_1/player_1.xml' has the type 'int', not 'string'"), std::string::npos)
+        << warnings;
 }
 
 TEST_F(MainMenuTest, TheHoverSoundPlaysOncePerVisit) {

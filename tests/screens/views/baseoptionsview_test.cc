@@ -7,6 +7,7 @@
 #include "render/coreaudio/messages/setvolumebycategory.h"
 #include "render/display/displaymode.h"
 #include "tests/screens/views/screensworld.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -60,8 +61,9 @@ protected:
         Add(window, "ambient_round", 430.0f, 320.0f, 20.0f, 20.0f);
         Add(window, "sound_rect", 512.0f, 260.0f, 300.0f, 30.0f);  // wider than its track
         for (const char* id : {"cursor_rect", "cursor_ok", "fullscreen_rect", "fullscreen_ok", "fullscreen",
-                               "resolution_error_background", "resolution_error_text_background", "easy_mode_rect",
-                               "hard_mode_rect", "easy_mode_choose", "hard_mode_choose", "ok", "cancel"}) {
+                               "resolution_error_background", "resolution_error_text_background", "easy_mode",
+                               "hard_mode", "easy_mode_rect", "hard_mode_rect", "easy_mode_choose",
+                               "hard_mode_choose", "ok", "cancel"}) {
             Add(window, id, 100.0f, 600.0f, 40.0f, 40.0f);
         }
         view = RefPtr<TestOptions>(new TestOptions);
@@ -157,6 +159,37 @@ TEST_F(OptionsTest, StoredLevelsPlaceTheKnobsAndGoToTheSoundThreadOnceAndAfterAR
     EXPECT_EQ(view->volumes.size(), 6u);
 }
 
+// Choices of another type in the player's file give the defaults, each reported with the
+// file and the setting; levels are kept to 0 ... 1.
+TEST_F(OptionsTest, ChoicesOfAnotherTypeGiveTheDefaultsAndAreReported) {
+    std::filesystem::create_directories(Folder("player_1"));
+    TestSupport::WriteBytes(Folder("player_1") + "/player_1.xml",
+                            "<Profile>\n"
+                            "  <attrName title=\"default\" type=\"bool\" value=\"true\" />\n"
+                            "  <attrName title=\"nickname\" type=\"string\" value=\"Ann\" />\n"
+                            "  <attrName title=\"nickname_index\" type=\"int\" value=\"1\" />\n"
+                            "  <attrName title=\"options_cursor\" type=\"int\" value=\"2\" />\n"
+                            "  <attrName title=\"options_fullscreen\" type=\"string\" value=\"false\" />\n"
+                            "  <attrName title=\"music_slide\" type=\"string\" value=\"0.2\" />\n"
+                            "  <attrName title=\"sound_slide\" type=\"float\" value=\"1e30\" />\n"
+                            "  <attrName title=\"ambient_slide\" type=\"bool\" value=\"true\" />\n"
+                            "</Profile>\n");
+    testing::internal::CaptureStderr();
+    Open();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(view->IsSystemCursor());
+    EXPECT_TRUE(view->IsFullScreen());
+    EXPECT_FLOAT_EQ(view->GetLevel(BaseOptionsView::Music), 0.5f);
+    EXPECT_FLOAT_EQ(view->GetLevel(BaseOptionsView::Effects), 1.0f);
+    EXPECT_FLOAT_EQ(view->GetLevel(BaseOptionsView::Ambient), 0.5f);
+    for (const char* setting :
+         {"options_cursor", "options_fullscreen", "music_slide", "sound_slide", "ambient_slide"}) {
+        EXPECT_NE(warnings.find(std::string("the setting '") + setting + "' of the profile file '"), std::string::npos)
+            << setting << "\n" << warnings;
+    }
+    EXPECT_NE(warnings.find("player_1/player_1.xml'"), std::string::npos) << warnings;
+}
+
 TEST_F(OptionsTest, OkStoresTheDisplayAndPointerChoicesAndSwitchesTheDisplay) {
     WritePlayer(1, "Ann", true);
     Open();
@@ -239,14 +272,20 @@ TEST_F(OptionsTest, WithoutAWindowedModeTheToggleIsGreyAndHintsWhileHovered) {
 
 TEST_F(OptionsTest, GameModeChangesOnlyWithAStartModeAndBringsTheTutorialBack) {
     Open();
+    const float4 laidOut = Child(window, "easy_mode")->GetColor();
     view->Show();
     EXPECT_TRUE(view->IsHardMode());  // without "GameMode" the hard mode is shown
     Click("easy_mode_rect");
     EXPECT_FALSE(globals->HasAttr(Attr::GameMode));
+    // Before a game is started the choice does nothing, and is shown greyed; after, in the layout's colours.
+    for (const char* id : {"easy_mode", "hard_mode", "easy_mode_rect", "hard_mode_rect"}) {
+        EXPECT_EQ(Child(window, id)->GetColor(), float4(0.5f, 0.5f, 0.5f, 1.0f)) << id;
+    }
 
     globals->SetString(Attr::StartMode, "HardMode");
     globals->SetString(Attr::GameMode, "HardMode");
     view->Show();
+    EXPECT_EQ(Child(window, "easy_mode")->GetColor(), laidOut);
     Click("easy_mode_rect");
     EXPECT_EQ(globals->GetString(Attr::GameMode), "EasyMode");
     EXPECT_TRUE(globals->GetBool(Attr::Tutorial));

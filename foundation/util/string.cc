@@ -354,7 +354,9 @@ void String::StripFileExtension() {
 
 int32_t String::AsInt() const { return std::atoi(AsCharPtr()); }
 
-float String::AsFloat() const { return static_cast<float>(std::atof(AsCharPtr())); }
+// strtof, not atof narrowed: a number beyond float's range becomes infinity, where narrowing
+// a double would be undefined.
+float String::AsFloat() const { return std::strtof(AsCharPtr(), nullptr); }
 
 namespace {
 const char* const kTrueWords[] = {"yes", "on", "true"};
@@ -498,7 +500,7 @@ const char* String::StrPBrk(const char* text, const char* set) { return std::str
 namespace {
 
 // Reads up to `count` numbers from the tokens of `text` split on ", \t"; a missing
-// token counts 0. atof stops at the separator that ends a token.
+// token counts 0. strtof stops at the separator that ends a token.
 void ParseFloats(const char* text, float* values, int32_t count) {
     static const char kSeparators[] = ", \t";
     for (int32_t i = 0; i < count; ++i) {
@@ -507,7 +509,7 @@ void ParseFloats(const char* text, float* values, int32_t count) {
             values[i] = 0.0f;
             continue;
         }
-        values[i] = static_cast<float>(std::atof(text));
+        values[i] = std::strtof(text, nullptr);
         text += std::strcspn(text, kSeparators);
     }
 }

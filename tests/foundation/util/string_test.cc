@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -352,6 +353,9 @@ TEST(StringTest, NumbersFromText) {
     EXPECT_EQ(String("abc").AsInt(), 0);
     EXPECT_FLOAT_EQ(String("2.5").AsFloat(), 2.5f);
     EXPECT_FLOAT_EQ(String("x").AsFloat(), 0.0f);
+    // Beyond float's range: infinity, not a narrowed double.
+    EXPECT_EQ(String("1e40").AsFloat(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(String("0, -1e40").AsFloat2(), float2(0, -std::numeric_limits<float>::infinity()));
 
     const float4 two = String("1, 2").AsFloat4();
     EXPECT_EQ(two, float4(1, 2, 0, 0));

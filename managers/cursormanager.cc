@@ -9,6 +9,7 @@
 #include "game/messages/q2dgamefeature/changecursor.h"
 #include "game/messages/q2dgamefeature/setcursor.h"
 #include "io/ioserver.h"
+#include "io/xmlreader.h"
 #include "render/display/graphicsinterface.h"
 #include "render/display/messages/setcursorelement.h"
 #include "render/display/messages/setsystemcursor.h"
@@ -74,6 +75,7 @@ void CursorManager::OnActivate() {
         return;
     }
     cursorWindows = CoreUI::UIManager::Instance()->LoadLayout(LayoutName, false);
+    LoadHotSpots(location);
     RefPtr<Element> picture = FindPicture(baseCursorName);
     if (!picture.IsValid()) {
         Warning("CursorManager: '%s' has no pointer picture \"default\"; the system pointer is shown instead.\n",
@@ -85,7 +87,27 @@ void CursorManager::OnActivate() {
     picture->dirty = true;
     picture->SetVisible(true);
     currentCursor = picture;
-    MakeInterfaceCursor(picture, float2(float(offsetX), float(offsetY)));
+    MakeInterfaceCursor(picture, LinkOffset(picture));
+}
+
+void CursorManager::LoadHotSpots(const String& location) {
+    RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
+    reader->SetStream(IO::IoServer::Instance()->CreateStream(IO::URI(location)));
+    reader->SetFailureFatal(false);
+    if (!reader->Open()) return;
+    // Depth first over the whole document: the Cursor elements sit inside a window's canvas.
+    // A failed step to the next sibling leaves the reader on the parent.
+    int32_t depth = 0;
+    do {
+        if (reader->GetCurrentNodeName() == "Cursor" && reader->HasAttr("id") && reader->HasAttr("hotSpot"))
+            hotSpots.Add(reader->GetString("id"), reader->GetFloat2("hotSpot"));
+        if (reader->SetToFirstChild()) {
+            depth++;
+            continue;
+        }
+        while (depth > 0 && !reader->SetToNextChild()) depth--;
+    } while (depth > 0);
+    reader->Close();
 }
 
 void CursorManager::OnDeactivate() {
@@ -98,6 +120,7 @@ void CursorManager::OnDeactivate() {
         if (window.IsValid()) window->Detach();
     cursorWindows.Clear();
     aliases.Clear();
+    hotSpots.Clear();
     if (Q2D::SceneCursor::Get() == this) Q2D::SceneCursor::Set(nullptr);
     Game::Manager::OnDeactivate();
 }
@@ -155,7 +178,7 @@ void CursorManager::SetCursorByName(const String& name) {
     PlaceAtPointer(picture);
     previousCursor = currentCursor;
     currentCursor = picture;
-    if (isVisible) MakeInterfaceCursor(picture, float2(float(offsetX), float(offsetY)));
+    if (isVisible) MakeInterfaceCursor(picture, LinkOffset(picture));
 }
 
 void CursorManager::CursorForEntity(Game::Entity* entity) {
@@ -235,7 +258,7 @@ void CursorManager::OnFrame() {
         currentCursor->SetVisible(false);
     } else if (useSystemCursor || pointerInWindow) {
         SendSystemCursor(false, String());
-        currentCursor->LinkToCursor(float2(float(offsetX), float(offsetY)));
+        currentCursor->LinkToCursor(LinkOffset(currentCursor));
         currentCursor->SetVisible(true);
     } else {
         SendSystemCursor(true, String());
@@ -255,6 +278,16 @@ RefPtr<Element> CursorManager::GetCursorElement() {
 
 String CursorManager::GetCurrentCursorName() const {
     return currentCursor.IsValid() ? currentCursor->GetId() : String();
+}
+
+float2 CursorManager::GetHotSpot(const String& name) const {
+    const int32_t index = hotSpots.FindIndex(name);
+    return index == -1 ? float2(0.0f, 0.0f) : hotSpots.ValueAtIndex(index);
+}
+
+float2 CursorManager::LinkOffset(const RefPtr<Element>& picture) const {
+    const float2 hotSpot = GetHotSpot(picture->GetId());
+    return float2(hotSpot.x() + float(offsetX), hotSpot.y() + float(offsetY));
 }
 
 String CursorManager::GetAlias(const String& kind) const {
@@ -279,7 +312,8 @@ void CursorManager::HideAllPictures() {
 void CursorManager::PlaceAtPointer(const RefPtr<Element>& element) {
     const float2 mouse = MousePixels();
     const float2 size = element->GetSize();
-    element->SetPosition(float2(mouse.x() + size.x() / 2.0f - float(offsetX), mouse.y() + size.y() / 2.0f - float(offsetY)));
+    const float2 offset = LinkOffset(element);
+    element->SetPosition(float2(mouse.x() + size.x() / 2.0f - offset.x(), mouse.y() + size.y() / 2.0f - offset.y()));
     element->drawOrder = PointerDrawOrder;
     element->dirty = true;
 }
@@ -301,7 +335,7 @@ void CursorManager::ShowCursor() {
     isVisible = true;
     if (!currentCursor.IsValid()) return;
     currentCursor->SetVisible(true);
-    MakeInterfaceCursor(currentCursor, float2(float(offsetX), float(offsetY)));
+    MakeInterfaceCursor(currentCursor, LinkOffset(currentCursor));
 }
 
 void CursorManager::HideCursor() {
@@ -327,7 +361,7 @@ void CursorManager::UpdateInterfaceCursor() {
     PlaceAtPointer(picture);
     interfaceCursorShown = true;
     currentCursor = picture;
-    if (isVisible) MakeInterfaceCursor(picture, float2(0.0f, 0.0f));
+    if (isVisible) MakeInterfaceCursor(picture, GetHotSpot(picture->GetId()));
 }
 
 void CursorManager::RestorePreviousCursor() {
@@ -337,7 +371,7 @@ void CursorManager::RestorePreviousCursor() {
     currentCursor = previousCursor;
     currentCursor->SetVisible(isVisible);
     offsetX = offsetY = 0;
-    MakeInterfaceCursor(currentCursor, float2(0.0f, 0.0f));
+    MakeInterfaceCursor(currentCursor, LinkOffset(currentCursor));
 }
 
 void CursorManager::RestoreBaseOffset() {

@@ -22,12 +22,12 @@
 #include "game/messages/q2dinputfeature/stopdrag.h"
 #include "properties/worldstage.h"
 #include "render/input/inputserver.h"
+#include "scene2d/scenepartners.h"
 #include "script/actions/setenable.h"
 #include "script/actions/setvisible.h"
 #include "script/partners.h"
 #include "script/partners/messagewindowpartner.h"
 #include "script/partners/minigamespartner.h"
-#include "script/partners/widgetpartner.h"
 
 namespace {
 
@@ -388,7 +388,9 @@ void HotSpotPropertyBase::OnItemDropped(Q2DInputFeature::Drop& msg) {
     // Only a placed container is announced: the inventory takes every announced item away.
     if (containerPlaced) announce(container);
 
-    if (auto* widgets = Script::Partners::FindAs<Script::WidgetPartner>("UIManager")) widgets->ReleaseCursorItem();
+    // The item is used: it leaves the pointer, so the pointer is no longer the ring and the
+    // next click reaches the scene.
+    Q2D::ScenePartners::Get()->ClearCursorItem();
     if (dragged.IsValid()) EntityManager::Instance()->DeleteEntityDelayed(dragged);
 
     const float2 mouse = MousePosition();

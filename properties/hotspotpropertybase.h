@@ -7,8 +7,8 @@
 //
 // Partners of later libraries are reached by name through Script::Partners and skipped
 // when absent: "ConfigManager", "SoundManager", "InventoryManager", "MessageManager"
-// (Script::MessageWindowPartner), "MiniGamesManager" (Script::MiniGamesPartner) and
-// "UIManager" (Script::WidgetPartner). Not registered: the registered hotspot is
+// (Script::MessageWindowPartner) and "MiniGamesManager" (Script::MiniGamesPartner); a used
+// item leaves the pointer through the scene's partners. Not registered: the registered hotspot is
 // Q2DGameFeature::Q2DHotSpotProperty.
 #pragma once
 

@@ -2,8 +2,8 @@
 # Draws the pointer pictures of the demo with ImageMagick into one atlas,
 # <textures folder>/ui/cursors.jpg (8-bit RGBA PNG bytes) with its alpha as the grey mask
 # cursors.png beside it, as the texture loader reads them. Every picture is 48 by 48 in a
-# 64-pixel cell, its hot spot at its top-left corner; content/ui/cursors.xml names the cells
-# in this order, left to right, top to bottom:
+# 64-pixel cell; content/ui/cursors.xml names the cells, in this order, left to right, top
+# to bottom, and gives each its hot spot, the point it points with:
 #   default use move perehod zoom_in zoom_out lamp take
 #   talk round round_use magnifying_glass windows_cursor windows_hand
 #
@@ -41,7 +41,8 @@ lens_draw() {
 }
 lens_draw zoom_in -draw 'line 12,19 26,19' -draw 'line 19,12 19,26'
 lens_draw zoom_out -draw 'line 12,19 26,19'
-lens_draw magnifying_glass -stroke '#c08a2a' -draw 'line 1,1 8,8'
+# The magnifier points with its lens's centre, marked by a dot.
+lens_draw magnifying_glass -stroke none -fill '#c08a2a' -draw 'circle 19,19 19,16'
 pic lamp -fill '#ffe27a' -draw 'circle 20,16 20,2' -fill '#8a8a8a' -draw 'rectangle 14,28 26,38'
 # The taking hand: fingers curled over the palm.
 pic take -fill '#f4d7b0' -draw 'roundrectangle 2,1 12,20 4,4 roundrectangle 4,12 40,42 10,10'

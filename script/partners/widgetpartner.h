@@ -12,8 +12,6 @@ public:
     virtual Messaging::Dispatcher* GetWidgetDispatcher() = 0;
     /// Whether the interface windows take mouse input.
     virtual void SetInputOn(bool on) = 0;
-    /// Releases the item picture the pointer carries (the base carries none).
-    virtual void ReleaseCursorItem() {}
 };
 
 }  // namespace Script

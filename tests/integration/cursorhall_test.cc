@@ -15,6 +15,8 @@
 #include "managers/cursormanager.h"
 #include "platform/display/nullwindowsystem.h"
 #include "scene2d/q2dinputmanager.h"
+#include "game/messages/q2dgamefeature/closetutor.h"
+#include "script/partners.h"
 #include "tests/integration/inprocessgame.h"
 
 namespace {
@@ -53,6 +55,13 @@ int HoverTheLevels() {
     for (const auto& [level, spots, count] :
          {std::tuple{"demo_hall", hall, 4}, std::tuple{"demo_study", study, 1}}) {
         if (!SwitchTo(level)) return step;
+        // The door shows the key, as it does for the player.
+        if (float x = 0, y = 0; std::string(level) == "demo_hall" && PointOn("hall_door", x, y)) {
+            Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
+            InProcessGame::ClickAt(x, y);
+            if (!InProcessGame::FramesUntil([] { return InProcessGame::ByName("hall_key_complete")->GetBool(Attr::Q2DEnabled); }))
+                return step + 9;
+        }
         for (int i = 0; i < count; i++, step += 10) {
             const Spot& spot = spots[i];
             float x = 0, y = 0;

@@ -22,6 +22,8 @@
 #include "scene2d/q2dgraphicsproperty.h"
 #include "scene2d/q2dinputmanager.h"
 #include "scene2d/q2dserver.h"
+#include "game/messages/q2dgamefeature/closetutor.h"
+#include "script/partners.h"
 #include "tests/integration/inprocessgame.h"
 
 namespace {
@@ -49,6 +51,12 @@ void PlayTheHall() {
     RefPtr<Game::Entity> key = ByName("hall_key_complete");
     RefPtr<Game::Entity> drawer = ByName("hall_drawer");
     if (!key || !drawer) _exit(12);
+    // The door shows the key, as it does for the player.
+    Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
+    float doorX = 0, doorY = 0;
+    if (!InProcessGame::PointOn("hall_door", doorX, doorY)) _exit(15);
+    InProcessGame::ClickAt(doorX, doorY);
+    if (!InProcessGame::FramesUntil([&] { return key->GetBool(Attr::Q2DEnabled) && key->GetBool(Attr::Q2DVisible); })) _exit(16);
     if (!MaskManager::HasInstance() || !MaskManager::Instance()->GetEntityMasks().Contains("scene/hall_key")) _exit(13);
     if (!Q2D::Q2DServer::HasInstance() || Q2D::Q2DServer::Instance()->GetEntities().Size() < 5) _exit(14);
     RefPtr<ClickCounter> counter = new ClickCounter;

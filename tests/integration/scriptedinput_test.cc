@@ -116,8 +116,16 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
                              "move 652 545\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
                              "move 760 340\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 60 frames\n"
                              "move 624 556\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
-                             "move 168 228\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n";
-    // The story ends by switching to the study once the door has faded; the world is saved.
+                             "move 168 228\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
+                             // The clock's remark is clicked away; the key, first in the bar at
+                             // (910, 250), is carried to the lock's knob at (795, 345) and used,
+                             // and the opened door is clicked.
+                             "wait 120 frames\nmove 560 520\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
+                             "wait 30 frames\nmove 910 250\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
+                             "wait 10 frames\nmove 850 300\nwait 2 frames\nmove 795 345\nwait 2 frames\npress left\n"
+                             "wait 2 frames\nrelease left\nwait 90 frames\n"
+                             "move 740 300\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n";
+    // The story ends by switching to the study once the key opened the door; the world is saved.
     const ProgramRun run = RunUntil({exe, "-level", "demo_hall", "-input", script},
                                     "Switch to level: demo_study", std::chrono::seconds(180));
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -140,15 +148,16 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     EXPECT_GT(run.output.find("ENT - hall_key_complete"), run.output.find("ENT - hall_door")) << run.output;
 
     // Clicked reached the door, the key and the clock: their triggers ran. The key's block
-    // hid it; the door was faded to half (the last step may pass the target by a frame's
-    // share) and shown again.
+    // hid it; the key used on the lock faded the door to half (the last step may pass the
+    // target by a frame's share) and showed it.
     const std::string world = temp.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4";
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT Name, State FROM _Instance_Trigger WHERE Name IN "
                                     "('show_key', 'find_key', 'find_clock', 'all_found') ORDER BY Name;"),
               "all_found|completed\nfind_clock|completed\nfind_key|completed\nshow_key|completed");
-    // The clicked key went from the hall into the inventory.
+    // The clicked key went from the hall into the inventory and from there into the lock.
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT COUNT(*) FROM _Instance_Item WHERE Name = 'hall_key_complete';"), "0");
-    EXPECT_EQ(DbTest::Sqlite(world, "SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "1");
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "0");
+    EXPECT_EQ(DbTest::Sqlite(world, "SELECT HotSpotFeeded FROM _Instance_HotSpot WHERE Name = 'hall_lock';"), "1");
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT BaseOpacity BETWEEN 114 AND 127, Q2DVisible FROM _Instance_Decoration "
                                     "WHERE Name = 'hall_door';"),
               "1|1");

@@ -2,8 +2,8 @@
 // window back end: mouse moves and clicks on the door, the key and the clock go the way of
 // the window's events (input server, the scene input manager's hit test with the click
 // masks, Clicked to the entity), the triggers run their blocks (show the key, count the
-// found items, complete the task at the counter's maximum, wait a second of game time,
-// move and fade the door, an if-then-else), and a last click switches to "demo_study",
+// found items, complete the task at the counter's maximum; the key dropped on the lock fades
+// the door open and an if-then-else shows it), and a last click switches to "demo_study",
 // which saves the world. A second run continues on the saved world and finds the story
 // where it was left. Game time follows the frame clock that the graphics handler keeps.
 #include <unistd.h>
@@ -26,6 +26,7 @@
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
 #include "game/messages/q2dgamefeature/closetutor.h"
+#include "game/messages/q2dinputfeature/drop.h"
 #include "scene2d/q2dinputmanager.h"
 #include "script/partners.h"
 #include "screens/messages/messagemanager.h"
@@ -156,24 +157,34 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
         if (!FramesUntil([] { return TriggerState("all_found") == Trigger::Completed; })) return 14;
         if (CounterManager::Instance()->GetCounter(Guid::FromString(kFound))->GetValue() != 2) return 15;
         if (TasksManager::Instance()->GetTask(Guid::FromString(kTask))->GetState() != GameTask::Completed) return 16;
-        // Now it leads to the study; leaving the hall saves the world. The trigger remembers
-        // the door's first click, so it goes on its own once everything is found (and the
-        // loading screen of its switch holds the scene input back); a click only when not.
-        if (!FramesUntil([] { return TriggerState("to_study") == Trigger::Completed; })) Click(kDoor);
+        // The door stays shut until its lock takes the key; then it fades open, the if-branch
+        // shows it, and a click leads to the study (leaving the hall saves the world).
+        Click(kDoor);
+        Frame();
+        if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() != "demo_hall") return 17;
+        RefPtr<Game::Entity> lock = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Name, "hall_lock"));
+        RefPtr<Q2DInputFeature::Drop> drop = Q2DInputFeature::Drop::Create();
+        drop->sourceGuid = Guid::FromString(kKey);
+        drop->targetGuid = lock->GetGuid(Attr::Guid);
+        lock->GetDispatcher()->HandleMessage(drop.Cast<Messaging::Message>());
+        if (!FramesUntil([] { return TriggerState("unlock_door") == Trigger::Completed; })) return 19;
+        Click(kDoor);
         if (!FramesUntil([] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_study"; })) return 18;
         return 0;
     });
     ASSERT_EQ(first, 0) << output;
-    // The story's triggers (the sound triggers repeat and stay armed).
+    // The story's triggers (the sound triggers and the way to the study repeat and stay armed).
     EXPECT_EQ(Sql("SELECT Name, State, CurrentAction FROM _Instance_Trigger WHERE Repeat = 0 AND _Level = 'demo_hall'"
                   " ORDER BY Name;"),
               "all_found|completed|-1\nfind_clock|completed|-1\nfind_key|completed|-1\nhall_intro|completed|-1\n"
-              "show_key|completed|-1\nto_study|completed|-1");
+              "show_key|completed|-1\nunlock_door|completed|-1");
+    // The way to the study repeats: it is armed again for the next visit.
+    EXPECT_EQ(Sql("SELECT State FROM _Instance_Trigger WHERE Name = 'to_study';"), "notstarted");
     EXPECT_EQ(Sql("SELECT Value, Maximum FROM _Instance_Counters WHERE Name = 'found_items';"), "2|2");
     EXPECT_EQ(Sql("SELECT State FROM _Instance_Task WHERE Name = 'find_items';"), "completed");
     EXPECT_EQ(Sql("SELECT CurrentLevel FROM _Globals;"), "demo_study");
-    // The door was faded to half (the last step may pass the target by a frame's share) and
-    // shown again by the if-branch.
+    // The door was faded to half by the key (the last step may pass the target by a frame's
+    // share) and shown by the if-branch.
     EXPECT_EQ(Sql("SELECT BaseOpacity BETWEEN 114 AND 127, Q2DVisible FROM _Instance_Decoration WHERE Name = 'hall_door';"),
               "1|1");
 

@@ -107,13 +107,13 @@ TEST_F(CursorManagerTest, ActivationShowsTheDefaultArrowAboveEveryWindow) {
     RefPtr<CoreUI::Element> arrow = static_cast<CoreUI::Cursor*>(cursors->GetCurrentCursor().Get())->GetContent()->FindChildById("arrow");
     ASSERT_TRUE(arrow.IsValid());
     EXPECT_EQ(arrow->drawOrder, 2000000);
-    // Linked with its top-left corner, the hot spot, at the mouse.
+    // Linked with its hot spot of the layout, the arrow's tip at (1, 1), on the mouse.
     bool linked = false;
     for (Graphics::LinkElementToCursor* link : Recorded<Graphics::LinkElementToCursor>(handler)) {
         if (link->GetRenderId() != arrow->GetRenderId()) continue;
         linked = true;
-        EXPECT_FLOAT_EQ(link->GetOffset().x(), -24.0f);
-        EXPECT_FLOAT_EQ(link->GetOffset().y(), -24.0f);
+        EXPECT_FLOAT_EQ(link->GetOffset().x(), -23.0f);
+        EXPECT_FLOAT_EQ(link->GetOffset().y(), -23.0f);
     }
     EXPECT_TRUE(linked);
     // Every picture the manager and the scripts name is in the demo's layout.

@@ -1,7 +1,8 @@
 -- The 2D scene of the demo's levels: every entity's model (Q2DGraphics), visibility,
 -- input state, input rectangle (Q2DInputSize: width and height in x and y, 4 floats) and
 -- click mask (a model name; the mask is the alpha of that model's texture rectangle).
--- The drawer and the desk close-up are new entities of "demo_hall".
+-- The drawer and the desk close-up are new entities of "demo_hall". The key is hidden and
+-- cannot be taken until the door shows it.
 
 BEGIN TRANSACTION;
 
@@ -28,7 +29,7 @@ UPDATE _Instance_Decoration SET Q2DGraphics = 'scene/hall_door', Q2DVisible = 1,
 UPDATE _Instance_Decoration SET Q2DGraphics = 'scene/hall_clock', Q2DVisible = 1, Q2DEnabled = 1, Q2DInputSize = X'0000C0420000C0420000000000000000', Q2DInputClickMask = 'scene/hall_clock', BaseOpacity = 255, NormalSize = X'0000C0420000C0420000000000000000', Draggable = 0 WHERE Name = 'hall_clock';
 UPDATE _Instance_Decoration SET Q2DGraphics = '', Q2DVisible = 1, Q2DEnabled = 0, Q2DInputSize = X'00000000000000000000000000000000', Q2DInputClickMask = '', BaseOpacity = 255, NormalSize = X'00000000000000000000000000000000', Draggable = 0 WHERE Name = 'hall_dust';
 UPDATE _Instance_Decoration SET Q2DGraphics = 'scene/study_background', Q2DVisible = 1, Q2DEnabled = 0, Q2DInputSize = X'00000000000000000000000000000000', Q2DInputClickMask = '', BaseOpacity = 255, NormalSize = X'00000000000000000000000000000000', Draggable = 0 WHERE Name = 'study_background';
-UPDATE _Instance_Item SET Q2DGraphics = 'scene/hall_key', Q2DVisible = 1, Q2DEnabled = 1, Q2DInputSize = X'00008042000000420000000000000000', Q2DInputClickMask = 'scene/hall_key', BaseOpacity = 255, NormalSize = X'00008042000000420000000000000000', Draggable = 0 WHERE Name = 'hall_key';
+UPDATE _Instance_Item SET Q2DGraphics = 'scene/hall_key', Q2DVisible = 0, Q2DEnabled = 0, Q2DInputSize = X'00008042000000420000000000000000', Q2DInputClickMask = 'scene/hall_key', BaseOpacity = 255, NormalSize = X'00008042000000420000000000000000', Draggable = 0 WHERE Name = 'hall_key';
 UPDATE _Instance_Item SET Q2DGraphics = 'scene/study_book', Q2DVisible = 1, Q2DEnabled = 1, Q2DInputSize = X'0000C042000080420000000000000000', Q2DInputClickMask = 'scene/study_book', BaseOpacity = 255, NormalSize = X'0000C042000080420000000000000000', Draggable = 0 WHERE Name = 'study_book';
 
 -- de300000-0000-4000-8000-000000000009, the drawer at (380, 560), depth 6

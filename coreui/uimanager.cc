@@ -13,6 +13,7 @@
 #include "render/input/inputserver.h"
 #include "render/input/mouse.h"
 #include "scene2d/widgetpartner.h"
+#include "script/partners.h"
 
 VANTRIS_IMPLEMENT_CLASS(CoreUI::UIManager, "UISV", Core::RefCounted)
 VANTRIS_IMPLEMENT_SINGLETON(CoreUI::UIManager)
@@ -98,6 +99,7 @@ bool UIManager::Open() {
     hoveredElement_ = Element::Create();
     if (scenePartner_ == nullptr) scenePartner_ = new ScenePartner(this);
     Q2D::WidgetPartner::Set(scenePartner_);
+    Script::Partners::RegisterService(PartnerName, this);
     return true;
 }
 
@@ -127,6 +129,9 @@ void UIManager::Close() {
     dispatcher_ = nullptr;
     hoveredElement_ = nullptr;
     if (Q2D::WidgetPartner::Get() == scenePartner_) Q2D::WidgetPartner::Set(nullptr);
+    if (Script::Partners::FindAs<Script::WidgetPartner>(PartnerName) == this) {
+        Script::Partners::UnregisterService(PartnerName);
+    }
     open_ = false;
 }
 

@@ -19,6 +19,7 @@
 #include "foundation/messaging/dispatcher.h"
 #include "foundation/util/array.h"
 #include "foundation/util/string.h"
+#include "script/partners/widgetpartner.h"
 
 class ElementFactory;
 
@@ -26,7 +27,7 @@ namespace CoreUI {
 
 class UIXmlParser;
 
-class UIManager : public Core::RefCounted {
+class UIManager : public Core::RefCounted, public Script::WidgetPartner {
     VANTRIS_DECLARE_CLASS(UIManager)
     VANTRIS_DECLARE_SINGLETON(UIManager)
 
@@ -36,6 +37,8 @@ public:
     static constexpr int32_t AttachedWindowStep = 100;
     static constexpr int32_t OverlayWindowBase = 30000000;  // loading screen and pause
     static constexpr int32_t CursorDrawOrder = 2000000;
+    /// The name the scripts find it by.
+    static constexpr const char* PartnerName = "UIManager";
 
     /// The mouse of one input pass: virtual-screen pixels (letterbox offsets taken off)
     /// and this frame's per-button flags, indexed by button (0 left, 1 right, 2 middle).
@@ -50,7 +53,7 @@ public:
     ~UIManager() override;
 
     /// Takes the element registry, makes the parser and the dispatcher, registers the
-    /// scene's widget partner. Returns true.
+    /// scene's widget partner and the scripts' partner "UIManager". Returns true.
     bool Open();
     /// Drops the focus, detaches every attached and loading-screen window, releases the
     /// cursor element and the dispatcher.
@@ -91,6 +94,10 @@ public:
     /// Routes the given mouse state (the steps after reading the mouse).
     void ProcessInput(const MouseState& mouse);
     void SetInputEnabled(bool enabled) { inputEnabled_ = enabled; }
+    /// The scripts' partner: the input-mute action and the levels manager's punishment switch
+    /// the interface's mouse; a hidden-object item tells the interface its drag ended.
+    void SetInputOn(bool on) override { SetInputEnabled(on); }
+    Messaging::Dispatcher* GetWidgetDispatcher() override { return dispatcher_.Get(); }
     bool IsInputEnabled() const { return inputEnabled_; }
 
     // Hit tests at the last routed mouse position.

@@ -14,6 +14,8 @@
 #include "render/coreaudio/soundmanager.h"
 #include "scene2d/scenepartners.h"
 #include "scene2d/widgetpartner.h"
+#include "script/actions/inputmute.h"
+#include "script/partners.h"
 #include "tests/coreui/uifixture.h"
 
 using namespace CoreUI;
@@ -511,6 +513,26 @@ TEST_F(UIManagerTest, TheSceneAsksWhichWindowTakesTheMouse) {
 
     manager->Close();
     EXPECT_EQ(Q2D::WidgetPartner::Get(), nullptr);
+    manager->Open();
+}
+
+// The scripts reach the open manager by the name "UIManager": the global input mute
+// switches the interface's mouse off and on again; a closed manager is not found.
+TEST_F(UIManagerTest, TheGlobalInputMuteReachesTheOpenManager) {
+    RefPtr<Actions::InputMute> mute = Actions::InputMute::Create();
+    mute->global = true;
+    mute->state = true;
+    mute->Execute();
+    EXPECT_FALSE(manager->IsInputEnabled());
+    mute->state = false;
+    mute->Execute();
+    EXPECT_TRUE(manager->IsInputEnabled());
+    auto* found = Script::Partners::FindAs<Script::WidgetPartner>(UIManager::PartnerName);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->GetWidgetDispatcher(), manager->GetDispatcher().Get());
+
+    manager->Close();
+    EXPECT_EQ(Script::Partners::FindAs<Script::WidgetPartner>(UIManager::PartnerName), nullptr);
     manager->Open();
 }
 

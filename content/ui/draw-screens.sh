@@ -42,8 +42,9 @@ convert -size 512x96 xc:none -fill '#101830d8' -stroke '#c9a24a' -strokewidth 3 
     -draw 'circle 76,48 76,18' -draw 'circle 166,48 166,18' -draw 'circle 256,48 256,18' \
     -draw 'circle 346,48 346,18' -draw 'circle 436,48 436,18' PNG32:"$tmp/parts.png"
 
-# The tooltip panel behind a switch spot's level name.
-convert -size 256x64 xc:none -fill '#f1e4c0e8' -stroke '#6b4a1e' -strokewidth 3 \
+# The tooltip panel behind a switch spot's level name: dark wood like the bars' tooltips, so
+# the light title ("switchspot" "text_colour" of the configuration) reads on it.
+convert -size 256x64 xc:none -fill '#2a1a10e8' -stroke '#c9a24a' -strokewidth 3 \
     -draw 'roundrectangle 2,2 253,61 12,12' PNG32:"$tmp/tooltip.png"
 
 # The popup frame: parchment edges and filling.

@@ -62,6 +62,7 @@ AreaSwitchSpotProperty::AreaSwitchSpotProperty()
       isHintHighlighted(false),
       tooltipDefaultSize(DefaultTooltipSize),
       tooltip(nullptr),
+      tooltipShown(false),
       tooltipSize(DefaultTooltipSize),
       tooltipPosition(0.0f, 0.0f) {}
 
@@ -178,11 +179,18 @@ void AreaSwitchSpotProperty::ShowTitle(bool show) {
         if (!titleText->IsAttached() && stage != nullptr) {
             stage->AttachEntity(titleText.Cast<Q2D::Q2DEntity>());
             SetTooltipVisible(true);
+            tooltipShown = true;
         }
-    } else if (titleText->IsAttached()) {
-        if (stage != nullptr) stage->RemoveEntity(titleText.Cast<Q2D::Q2DEntity>());
-        SetTooltipVisible(false);
-        SetTooltipSize(tooltipDefaultSize);
+    } else {
+        if (titleText->IsAttached() && stage != nullptr) stage->RemoveEntity(titleText.Cast<Q2D::Q2DEntity>());
+        // The tooltip goes with the title also when the title has left the stage already (a
+        // level unloaded empties its stage before its entities are deactivated): it belongs
+        // to the play screen, which outlives the level.
+        if (tooltipShown) {
+            SetTooltipVisible(false);
+            SetTooltipSize(tooltipDefaultSize);
+            tooltipShown = false;
+        }
     }
 }
 
@@ -215,8 +223,10 @@ void AreaSwitchSpotProperty::HandleMessage(const RefPtr<Messaging::Message>& msg
     } else if (msg->CheckId(Q2DInputFeature::Clicked::Id)) {
         const Game::Entity* entity = GetEntity().Get();
         const String target = entity->HasAttr(Attr::Q2DTargetScreen) ? entity->GetString(Attr::Q2DTargetScreen) : String();
-        // The switch itself happens at the end of the frame.
+        // The switch itself happens at the end of the frame. The title and its tooltip go
+        // now, so that the loading screen's picture of the last frame does not show them.
         if (!target.IsEmpty() && BaseGameFeatureUnit::HasInstance()) {
+            ShowTitle(false);
             BaseGameFeatureUnit::Instance()->SetLevelToSwitch(target);
         }
     } else if (msg->CheckId(Q2DGameFeature::HighLight::Id)) {

@@ -74,6 +74,8 @@ private:
     // The element (null without one), and the tooltip's own size and place, kept also when
     // there is no element.
     Script::ScreenElement* tooltip;
+    // Whether this spot put the tooltip up (and so takes it down).
+    bool tooltipShown;
     float2 tooltipSize;
     float2 tooltipPosition;
 };

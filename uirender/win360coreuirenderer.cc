@@ -241,6 +241,7 @@ void Win360CoreUIRenderer::CollectTextureGarbage() {
 
 void Win360CoreUIRenderer::Render() {
     repeated_ = false;
+    clearedThisFrame_ = false;
     if (!vertexBuffer_) return;
     if (startup_ && startup_->IsActive()) {
         keptFrame_ = false;
@@ -256,8 +257,26 @@ void Win360CoreUIRenderer::Render() {
             if (batches_[i].texture) batches_[i].texture->SetLastUseTime(currentTime_);
     } else {
         DrawBatches(batches_);
+        // A frame that drew nothing shows nothing, not the frames before it.
+        ClearBackBufferOnce();
     }
     batches_.Clear();
+}
+
+void Win360CoreUIRenderer::ClearBackBufferOnce() {
+    if (clearedThisFrame_) return;
+    CoreGraphics::RenderDevice* device =
+        CoreGraphics::RenderDevice::HasInstance() ? CoreGraphics::RenderDevice::Instance() : nullptr;
+    if (!device || !device->IsOpen() || !device->GetGpuDevice()) return;
+    clearedThisFrame_ = true;
+    const RefPtr<CoreGraphics::RenderTarget>& target = device->GetDefaultRenderTarget();
+    if (!target) return;
+    // In the target's own clear colour (black unless set).
+    const int32_t flags = target->GetClearFlags();
+    target->SetClearFlags(Base::RenderTargetBase::ClearColor);
+    device->BeginPass(target, nullptr);
+    device->EndPass();
+    target->SetClearFlags(flags);
 }
 
 void Win360CoreUIRenderer::BeginStream() {
@@ -287,6 +306,7 @@ void Win360CoreUIRenderer::DrawBatches(Array<UIRenderBatch>& batches) {
         if (batch.vertexCount == 0) continue;
         if (batch.texture) batch.texture->SetLastUseTime(currentTime_);
         if (!canDraw) continue;
+        ClearBackBufferOnce();
         const RefPtr<CoreGraphics::ShaderInstance>& shader = batch.shader ? batch.shader : guiShader_;
         device->BeginPass(device->GetDefaultRenderTarget(), shader);
         RefPtr<CoreGraphics::ShaderVariable> diffMap = shader->GetVariableBySemantic(diffMapSemantic_);

@@ -73,6 +73,10 @@ public:
 private:
     /// Starts the frame's stream on the mapped vertex buffer.
     void BeginStream();
+    /// Clears the back buffer, once per frame, before the frame's first draw: a
+    /// screen that covers only part of it (the credits over a level without a background)
+    /// must not show what earlier frames left there.
+    void ClearBackBufferOnce();
     void EndStream();
     void DrawPlainQuadRun(int32_t& index, float depthRange, float left, float right, int32_t& elementCount,
                           int32_t& sceneCount);
@@ -134,6 +138,7 @@ private:
     std::vector<BatchKey> keptBatches_;
     bool keptFrame_ = false;
     bool repeated_ = false;
+    bool clearedThisFrame_ = false;
     // Bound for batches without a texture, so untextured quads show their colour.
     RefPtr<CoreGraphics::Texture> whiteTexture_;
 };

@@ -10,7 +10,7 @@
 #     bottom edges 256 x 32 at (64, 256) and (64, 288), the filling 64 x 64 at (320, 256);
 #   the loading screen's hourglass: 128 x 128 at (512, 256);
 #   the menu button: 96 x 40 at (0, 384); the hint button (a talisman): 80 x 80 at (128, 384),
-#     its frame 96 x 96 at (224, 384), its recharge bar 80 x 80 at (320, 384);
+#     its frame 96 x 96 at (224, 384), its recharge light (a disc) 80 x 80 at (320, 384);
 #   the inventory arrows: up 48 x 24 at (416, 384), down 48 x 24 at (416, 416);
 #   the tooltip panel of both bars: 200 x 36 at (480, 384); a slot's found star: 16 x 16 at
 #     (480, 432);
@@ -42,8 +42,9 @@ convert -size 512x96 xc:none -fill '#101830d8' -stroke '#c9a24a' -strokewidth 3 
     -draw 'circle 76,48 76,18' -draw 'circle 166,48 166,18' -draw 'circle 256,48 256,18' \
     -draw 'circle 346,48 346,18' -draw 'circle 436,48 436,18' PNG32:"$tmp/parts.png"
 
-# The tooltip panel behind a switch spot's level name.
-convert -size 256x64 xc:none -fill '#f1e4c0e8' -stroke '#6b4a1e' -strokewidth 3 \
+# The tooltip panel behind a switch spot's level name: dark wood like the bars' tooltips, so
+# the light title ("switchspot" "text_colour" of the configuration) reads on it.
+convert -size 256x64 xc:none -fill '#2a1a10e8' -stroke '#c9a24a' -strokewidth 3 \
     -draw 'roundrectangle 2,2 253,61 12,12' PNG32:"$tmp/tooltip.png"
 
 # The popup frame: parchment edges and filling.
@@ -67,7 +68,9 @@ convert -size 80x80 xc:none -fill '#2a6a8a' -stroke '#c9a24a' -strokewidth 4 -dr
     -fill '#e0f0ff' -stroke '#6b4a1e' -strokewidth 2 -draw 'polygon 40,16 48,36 68,40 48,44 40,64 32,44 12,40 32,36' \
     PNG32:"$tmp/talisman.png"
 convert -size 96x96 xc:none -fill none -stroke '#8a6d2c' -strokewidth 6 -draw 'circle 48,48 48,6' PNG32:"$tmp/frame.png"
-convert -size 80x80 gradient:'#ffe89080'-'#c9a24ac0' PNG32:"$tmp/hintfill.png"
+# The recharge light fills the talisman's disc only (it rises from the bottom as it grows).
+convert -size 80x80 gradient:'#ffe89080'-'#c9a24ac0' \( -size 80x80 xc:none -fill white -draw 'circle 40,40 40,7' \) \
+    -compose DstIn -composite PNG32:"$tmp/hintfill.png"
 
 # The inventory arrows, the tooltip panel and the found star.
 convert -size 48x24 xc:none -fill '#c9a24a' -stroke '#6b4a1e' -strokewidth 2 -draw 'polygon 24,3 44,21 4,21' \

@@ -7,6 +7,7 @@
 #     four looks (normal, pressed, mouse over, disabled) are 240 x 56 pictures at
 #     (8, 4 + 64 k) in the cell, k = 0 .. 3;
 #   the panel behind the buttons: 384 x 448 at (0, 512);
+#   the opaque frame of the menu's questions: 460 x 260 at (512, 640);
 #   the lantern's four flame frames: 64 x 96 each at (512 + 64 f, 512);
 #   the spinning star: 96 x 96 at (768, 512).
 # The output carries no time stamps, so it depends only on this script and ImageMagick.
@@ -29,6 +30,13 @@ convert -size 384x448 xc:none -fill '#101830c8' -stroke '#c9a24a' -strokewidth 4
     -draw 'roundrectangle 4,4 379,443 24,24' -fill none -stroke '#8a6d2c' -strokewidth 2 \
     -draw 'roundrectangle 16,16 367,431 16,16' PNG32:"$tmp/panel.png"
 args="$args $tmp/panel.png -geometry +0+512 -composite"
+
+# The frame of the questions (quit, start again): the panel's colours, opaque, so nothing of
+# the menu shows through it.
+convert -size 460x260 xc:none -fill '#101830' -stroke '#c9a24a' -strokewidth 4 \
+    -draw 'roundrectangle 4,4 455,255 24,24' -fill none -stroke '#8a6d2c' -strokewidth 2 \
+    -draw 'roundrectangle 16,16 443,243 16,16' PNG32:"$tmp/question.png"
+args="$args $tmp/question.png -geometry +512+640 -composite"
 
 # The lantern: a brass frame around a flame that flickers through four heights.
 f=0

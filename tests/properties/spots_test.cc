@@ -19,6 +19,7 @@
 #include "game/messages/q2dinputfeature/mouseout.h"
 #include "properties/areaswitchspotproperty.h"
 #include "properties/q2dswitchspotproperty.h"
+#include "properties/worldstage.h"
 #include "properties/zoomspotproperty.h"
 #include "render/input/inputserver.h"
 #include "script/partners.h"
@@ -201,8 +202,13 @@ TEST_F(SpotsTest, ClickAsksForTheTargetLevelAndAnEmptyTargetDoesNothing) {
     Tell<Q2DInputFeature::Clicked>(nowhere);
     EXPECT_TRUE(baseUnit->GetLevelToSwitch().IsEmpty());
     RefPtr<Game::Entity> door = Switch("study");
+    Tell<Q2DInputFeature::MouseIn>(door);
+    ASSERT_TRUE(screen->tooltip->visible);
     Tell<Q2DInputFeature::Clicked>(door);
     EXPECT_STREQ(baseUnit->GetLevelToSwitch().AsCharPtr(), "study");
+    // The level's last frame, which the loading screen shows, has no title or tooltip.
+    EXPECT_FALSE(switchSpot->GetTitleText()->IsAttached());
+    EXPECT_FALSE(screen->tooltip->visible);
 }
 
 TEST_F(SpotsTest, MouseOverShowsPictureTitleAndTooltipWidenedForALongTitle) {
@@ -231,6 +237,19 @@ TEST_F(SpotsTest, MouseOverShowsPictureTitleAndTooltipWidenedForALongTitle) {
     // A short title keeps the tooltip's own width.
     fonts->width = 100.0f;
     Tell<Q2DInputFeature::MouseIn>(door);
+    EXPECT_EQ(screen->tooltip->size.x(), 200.0f);
+}
+
+// A level that is left empties its stage before its entities go: the spot under the
+// pointer still takes its tooltip down, which would otherwise stay over the next level.
+TEST_F(SpotsTest, LeavingTheLevelTakesTheTooltipDownAfterTheStageWasEmptied) {
+    fonts->width = 300.0f;
+    RefPtr<Game::Entity> door = Switch();
+    Tell<Q2DInputFeature::MouseIn>(door);
+    ASSERT_TRUE(screen->tooltip->visible);
+    Q2DGameFeature::WorldStage()->RemoveEntity(switchSpot->GetTitleText().Cast<Q2D::Q2DEntity>());
+    switchSpot->OnDeactivate();
+    EXPECT_FALSE(screen->tooltip->visible);
     EXPECT_EQ(screen->tooltip->size.x(), 200.0f);
 }
 

@@ -146,6 +146,33 @@ TEST_F(RecordScreenshotTest, Quads) {
     Compare("quads");
 }
 
+// Frames as the game draws them, with nothing clearing the back buffer before the renderer:
+// over a level without a background a translucent quad keeps its shade from frame to frame
+// instead of building up to an opaque box (and moving text leaves no streaks).
+TEST_F(RecordScreenshotTest, EachFrameStartsFromAClearedPicture) {
+    const point corners[4] = {point(-0.8f, 0.5f, 0), point(-0.4f, 0.5f, 0), point(-0.4f, -0.5f, 0),
+                              point(-0.8f, -0.5f, 0)};
+    Array<UIRenderData> records;
+    records.Append(UIRenderData::PlainQuad(1, 1, corners, float4(1, 1, 1, 0.5f), 1));
+    Show(records);
+    EndSplash();
+    for (double time = 301.0; time < 306.0; time += 1.0) {
+        Resources::ResourceManager::Instance()->Prepare();
+        CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+        ASSERT_TRUE(device->BeginFrame());
+        renderer->Update(0, time);
+        renderer->Render();
+        device->EndFrame();
+    }
+    const std::string png = Screenshot("uncleared");
+    Platform::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(Platform::DecodeImage(png.data(), png.size(), image, error)) << error;
+    // Half white over the cleared picture (green 25 of the fixture's clear colour): 140.
+    const size_t at = (size_t(384) * size_t(image.bufferWidth) + size_t(200)) * 4;
+    EXPECT_NEAR(int(image.bgra[at + 1]), 140, 6) << "the quad's shade builds up from frame to frame";
+}
+
 // Pictures reaching past every edge of the screen, upright and mirrored, beside one turned
 // on its corner: each shows its part within the screen, the texture where it was.
 TEST_F(RecordScreenshotTest, QuadsPastTheScreenEdges) {

@@ -9,7 +9,12 @@
 // - the first frame after loading a level of 10,000 or 30,000 entities (small decorations
 //   with a picture, spread over the screen), as the player meets it after "Level loaded!",
 //   against a steady frame of the same level (aim: under 20 ms). On Mesa's software
-//   rasteriser the frames of such a level are bound by filling the pictures' pixels.
+//   rasteriser the frames of such a level are bound by filling the pictures' pixels;
+// - the whole switch from the hall to a level of 0, 10,000 or 30,000 such decorations and
+//   back, as the player meets it: the loading screen's frames, the save and removal of the
+//   level left, the load (entities, their pictures and input, the records filed and sent to
+//   the renderer, the hit tables), in a process whose heap is set up as the game's. Above
+//   the empty level, 30,000 should cost at most 3.3x what 10,000 do.
 // The content is a copy of the built demo content (`build/home`) with the large levels
 // added to its world template; the saves go to a folder of their own.
 #include <SDL2/SDL.h>
@@ -26,6 +31,7 @@
 #include "coreui/uimanager.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
+#include "bench/pagefaults.h"
 #include "tests/support/ownallocations.h"
 #include "uirender/win360coreuirenderer.h"
 
@@ -44,9 +50,9 @@ constexpr const char* kHall = "demo_hall";
 
 std::string CrowdLevel(int entities) { return "crowd_" + std::to_string(entities); }
 
-// The levels of 10,000 and 30,000 small decorations spread over the screen that
-// tools/crowd-levels.sh adds to a copy of the content (the same levels as timed runs of
-// the program use).
+// The levels of 10,000 and 30,000 small decorations spread over the screen, and the empty
+// one, that tools/crowd-levels.sh adds to a copy of the content (the same levels as timed
+// runs of the program use).
 bool AddCrowdLevels(const fs::path& home) {
     std::string command = "sh '";
     command += VANTRIS_SOURCE_DIR;
@@ -205,5 +211,44 @@ BENCHMARK(BM_FirstFrameAfterLoad)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// Each iteration switches from the settled hall to the level and back, timed from the first
+// request to the end of the frame that loads the hall again: the loading screen's frames
+// on both ways, the hall's save and removal, the level's load, the level's save and
+// removal, the hall's load. The main thread's CPU time; counter "faults": the process's
+// page faults in those frames. The empty level's figure is the switch's fixed part; what
+// the entities add should grow with their number. Measure with --benchmark_repetitions
+// (one switch each way per repetition).
+void BM_CrowdLevelSwitch(benchmark::State& state) {
+    Game& game = TheGame();
+    if (!game.ok) {
+        state.SkipWithError("the game did not start on the built content (build the 'content' target)");
+        return;
+    }
+    const std::string level = CrowdLevel(int(state.range(0)));
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (game.Unit()->GetCurrentLevel() != kHall && !game.SwitchTo(kHall)) {
+            state.SkipWithError("no switch to the hall");
+            break;
+        }
+        if (!game.SettleIn(kHall)) {
+            state.SkipWithError("the hall did not settle");
+            break;
+        }
+        const long before = PageFaults();
+        state.ResumeTiming();
+        if (!game.SwitchTo(level) || !game.SwitchTo(kHall)) {
+            state.SkipWithError("no switch to the level and back");
+            break;
+        }
+        state.PauseTiming();
+        faults += PageFaults() - before;
+        state.ResumeTiming();
+    }
+    state.counters["faults"] = double(faults) / double(state.iterations());
+}
+BENCHMARK(BM_CrowdLevelSwitch)->Arg(0)->Arg(10000)->Arg(30000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -53,6 +53,29 @@ void AdviseHugePages(void* block, size_t size) {
     if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// The program break up to which the heap carries the huge-page advice; 0 until the process
+// set-up advised its reserve (and for good where blocks do not come from the break).
+std::atomic<uintptr_t> advisedBreak{0};
+
+// The heap grows past the set-up's reserve in 64 MB steps, and each step would come on
+// small pages: a large level's fresh memory then costs a fault per 4 KB, and a level
+// twice as large pays them for all of the memory it takes beyond the reserve. Each step
+// is advised as soon as a call sees the break moved. The C library has written the new
+// top's header by then, so the step's first 2 MB stay on small pages; the rest of it is
+// untouched. Reading the break is a load, not a system call.
+void AdviseHeapGrowth() {
+    uintptr_t advised = advisedBreak.load(std::memory_order_relaxed);
+    if (advised == 0) return;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
+    if (end == advised || !advisedBreak.compare_exchange_strong(advised, end, std::memory_order_relaxed)) return;
+    // A heap trimmed below the advised end lost that part: its regrowth is advised anew.
+    if (end < advised) return;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t first = (advised + page - 1) & ~(page - 1);
+    const uintptr_t last = end & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void* Fail(uint32_t flags, int error) {
     lastError = static_cast<uint32_t>(error);
     if (flags & kSystemHeapGenerateExceptions) {
@@ -77,6 +100,7 @@ public:
         if (permanent_) {
             void* block = std::malloc(size);
             if (!block) return Fail(flags, ENOMEM);
+            AdviseHeapGrowth();
             AdviseHugePages(block, size);
             if (Counting() && !Charge(malloc_usable_size(block))) {
                 std::free(block);
@@ -87,6 +111,7 @@ public:
         }
         auto* link = static_cast<BlockLink*>(std::malloc(sizeof(BlockLink) + size));
         if (!link) return Fail(flags, ENOMEM);
+        AdviseHeapGrowth();
         AdviseHugePages(link, sizeof(BlockLink) + size);
         if (Counting() && !Charge(UsableOf(link))) {
             std::free(link);
@@ -111,6 +136,7 @@ public:
         if (permanent_) {
             void* moved = std::realloc(block, size);
             if (!moved) return Fail(flags, ENOMEM);
+            AdviseHeapGrowth();
             return Rebalance(flags, moved, oldUsable, malloc_usable_size(moved));
         }
         std::lock_guard<std::mutex> lock(mutex_);
@@ -119,6 +145,7 @@ public:
         BlockLink* next = link->next;
         auto* moved = static_cast<BlockLink*>(std::realloc(link, sizeof(BlockLink) + size));
         if (!moved) return Fail(flags, ENOMEM);
+        AdviseHeapGrowth();
         prev->next = moved;
         next->prev = moved;
         return Rebalance(flags, moved + 1, oldUsable, UsableOf(moved));
@@ -287,7 +314,7 @@ void SystemHeapConfigureProcess() {
     // small pages; and heap growth never inherits it. So the heap grows here, by one
     // large block that is freed at once (its pages stay untouched: no memory is used
     // until a block is written), and the new part is advised. Later growth comes in
-    // steps of 64 MB and stays on small pages.
+    // steps of 64 MB, each advised when an allocation first sees it (AdviseHeapGrowth).
     mallopt(M_TOP_PAD, 64 << 20);
     const uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
     // Only where blocks come from the break (not from a sanitizer's allocator, which
@@ -317,6 +344,7 @@ void SystemHeapConfigureProcess() {
     // With its 8-byte size field the block ends 16 bytes short of the boundary, where
     // the heap's top keeps its own header: the first block after it begins on the boundary.
     if (aligned - top >= page) heapAlignmentBlock = std::malloc(aligned - top - 8);
+    advisedBreak.store(reinterpret_cast<uintptr_t>(sbrk(0)), std::memory_order_relaxed);
 }
 
 SystemMemoryInfo QuerySystemMemory() {

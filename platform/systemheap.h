@@ -52,8 +52,9 @@ uint32_t SystemHeapLastError();
 
 /// Sets the C library's heap up for a program that drops and takes levels of tens of
 /// megabytes: freed memory stays with the process for the next level, and the main
-/// heap's next 60 MB and more lie on transparent huge pages where the system offers them
-/// (one page fault per 2 MB of fresh memory in place of one per 4 KB). Called
+/// heap's next 60 MB and all its later growth lie on transparent huge pages where the
+/// system offers them (one page fault per 2 MB of fresh memory in place of one per 4 KB,
+/// however large the level). Called
 /// once at start-up, before the program allocates much; later calls change nothing.
 void SystemHeapConfigureProcess();
 

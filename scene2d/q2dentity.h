@@ -88,6 +88,11 @@ protected:
     uint64_t transformSets_ = 0;
 
 private:
+    friend class Q2DServer;
+    // Where the scene server's registry last put the entity (-1: not registered), so that
+    // a level of thousands unregisters each without a search.
+    mutable int32_t registryIndex_ = -1;
+
     // Out of line: an entity without a model, or one that keeps it, attaches and leaves
     // without the model path's frame and temporaries (effects come and go every click).
     [[gnu::noinline]] void LoadModel();

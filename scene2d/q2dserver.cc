@@ -59,18 +59,22 @@ void Q2DServer::OnFrame() {
 }
 
 void Q2DServer::UnregisterEntity(const Q2DEntity* entity) {
-    // From the back: the entities that come and go (click and hint effects) are the
-    // latest registered, while the level's own stay at the front.
-    for (int32_t i = entities_.Size() - 1; i >= 0; i--) {
-        if (entities_[i].Get() == entity) {
-            const int32_t last = entities_.Size() - 1;
-            // The last entry's reference moves into the place: only the leaving one is
-            // released.
-            if (i != last) entities_[i] = std::move(entities_[last]);
-            entities_.EraseIndex(last);
-            return;
+    int32_t i = entity->registryIndex_;
+    if (i < 0 || i >= entities_.Size() || entities_[i].Get() != entity) {
+        // Registered more than once: the other entries are searched from the back, where
+        // the entities that come and go (click and hint effects) are.
+        for (i = entities_.Size() - 1; i >= 0 && entities_[i].Get() != entity; i--) {
         }
+        if (i < 0) return;
     }
+    entity->registryIndex_ = -1;
+    const int32_t last = entities_.Size() - 1;
+    // The last entry's reference moves into the place: only the leaving one is released.
+    if (i != last) {
+        entities_[i] = std::move(entities_[last]);
+        if (entities_[i]->registryIndex_ == last) entities_[i]->registryIndex_ = i;
+    }
+    entities_.EraseIndex(last);
 }
 
 bool Q2DServer::HasEntity(int32_t id) const { return FindEntity(id).IsValid(); }

@@ -42,7 +42,10 @@ public:
 
     /// Appends without a duplicate check; the registry holds a reference. Inline: an
     /// effect registers at every attach.
-    void RegisterEntity(Q2DEntity* entity) { entities_.Append(RefPtr<Q2DEntity>(entity)); }
+    void RegisterEntity(Q2DEntity* entity) {
+        entity->registryIndex_ = entities_.Size();
+        entities_.Append(RefPtr<Q2DEntity>(entity));
+    }
     /// Removes the entry by moving the last one into its place.
     void UnregisterEntity(const Q2DEntity* entity);
     bool HasEntity(int32_t id) const;

@@ -19,6 +19,7 @@ void Q2DStage::Open() {}
 void Q2DStage::Close() {
     updatePass_.KeepAll(entities_);
     entities_.Clear();
+    front_ = 0;
 }
 
 void Q2DStage::AttachEntity(const RefPtr<Q2DEntity>& entity) { AttachTakenEntity(RefPtr<Q2DEntity>(entity)); }
@@ -26,8 +27,17 @@ void Q2DStage::AttachEntity(const RefPtr<Q2DEntity>& entity) { AttachTakenEntity
 int32_t Q2DStage::IndexOf(const Q2DEntity* entity) const {
     // From the back: the entities that come and go (effects) are the latest attached.
     int32_t index = entities_.Size() - 1;
-    while (index >= 0 && entities_[index].Get() != entity) index--;
-    return index;
+    while (index >= front_ && entities_[index].Get() != entity) index--;
+    return index >= front_ ? index : -1;
+}
+
+void Q2DStage::DropTakenFront() const {
+    // Not while a pass walks the list by index.
+    if (front_ == 0 || passes_ > 0) return;
+    const int32_t kept = entities_.Size() - front_;
+    for (int32_t i = 0; i < kept; i++) entities_[i] = std::move(entities_[front_ + i]);
+    while (entities_.Size() > kept) entities_.EraseIndex(entities_.Size() - 1);
+    front_ = 0;
 }
 
 void Q2DStage::AttachTakenEntity(RefPtr<Q2DEntity>&& entity) {
@@ -41,6 +51,17 @@ void Q2DStage::AttachTakenEntity(RefPtr<Q2DEntity>&& entity) {
 void Q2DStage::RemoveEntity(const RefPtr<Q2DEntity>& entity) { TakeEntity(entity); }
 
 RefPtr<Q2DEntity> Q2DStage::TakeEntity(const RefPtr<Q2DEntity>& entity) {
+    if (front_ < entities_.Size() && entities_[front_].Get() == entity.Get()) {
+        // The first entity: its entry is emptied and the front moves on (see front_).
+        RefPtr<Q2DEntity> taken = std::move(entities_[front_]);
+        if (++front_ == entities_.Size()) {
+            entities_.Clear();
+            front_ = 0;
+        }
+        taken->OnRemoveFromStage();
+        updatePass_.Keep(taken);
+        return taken;
+    }
     const int32_t index = IndexOf(entity.Get());
     if (index == -1) {
         // Not on this stage: it is still told, held here for the call.
@@ -59,25 +80,31 @@ RefPtr<Q2DEntity> Q2DStage::TakeEntity(const RefPtr<Q2DEntity>& entity) {
 
 void Q2DStage::UpdateEntities() {
     if (ScenePartners::Get()->IsPauseScreenShown()) return;
+    DropTakenFront();
     // By index against the live size, through plain pointers: counting a reference per
     // entity costs two atomic operations each frame. An update may lead to an entity's
     // removal from the list; RemoveEntity and Close then keep it until the pass ends.
     updatePass_.Enter();
+    passes_++;
     for (int32_t i = 0; i < entities_.Size(); i++) {
         Q2DEntity* entity = entities_[i].Get();
         if (entity != nullptr) entity->Update();
     }
+    passes_--;
     updatePass_.Leave();
 }
 
 void Q2DStage::RenderEntities() {
     if (ScenePartners::Get()->IsPauseScreenShown()) return;
+    DropTakenFront();
     // A level's first pass files a record per entity in one go.
     SceneRenderer::Get()->ExpectRecords(entities_.Size());
+    passes_++;
     for (int32_t i = 0; i < entities_.Size(); i++) {
         const RefPtr<Q2DEntity>& entity = entities_[i];
         if (entity.IsValid()) entity->Render();
     }
+    passes_--;
 }
 
 }  // namespace Q2D

@@ -2,7 +2,8 @@
 # Adds the large measurement levels "crowd_10000" and "crowd_30000" to a copy of the built
 # content: 10,000 and 30,000 small decorations (the hall's key picture at a quarter of its
 # size, 16 by 8 pixels) spread over the screen at depths 1 to 50, visible and clickable, as
-# a content author crowding a level would place them. game_bench and timed runs of the
+# a content author crowding a level would place them; and "crowd_0", the same level empty,
+# to measure them against. game_bench and timed runs of the
 # program use them:
 #   cp -r build/home /tmp/crowd && sh tools/crowd-levels.sh /tmp/crowd
 #   VANTRIS_HOME=/tmp/crowd build/app/vantris -level crowd_30000 -frametimes 3 -frames 200
@@ -29,8 +30,8 @@ awk 'function f(n,   e, p, bits) {
          size = "00008041" "00000041" zero zero;  # 16 by 8
          print "BEGIN;";
          serial = 0;
-         split("10000 30000", counts, " ");
-         for (c = 1; c <= 2; c++) {
+         split("0 10000 30000", counts, " ");
+         for (c = 1; c <= 3; c++) {
              level = "crowd_" counts[c];
              printf "INSERT INTO _Instance_Levels (Id, _Layers, Name, EnterCount, Textures, Q2DEnabled)" \
                     " VALUES (\047%s\047, \047\047, \047%s\047, 0, \047\047, 0);\n", level, level;

@@ -115,6 +115,40 @@ TEST_F(SceneServerTest, RegistryFollowsAttachAndRemove) {
     EXPECT_EQ(server->GetEntities().Size(), 2);
 }
 
+// A level's removal takes its entities in attach order: taken from the front, from the
+// middle and attached anew, the rest keep their order on the stage, in the passes and in
+// the registry.
+TEST_F(SceneServerTest, RemovalInAttachOrderKeepsTheRestInOrder) {
+    RefPtr<Q2D::Q2DStage> stage = server->CreateStage("worldstage");
+    std::vector<RefPtr<CountingEntity>> all;
+    for (int i = 0; i < 5; i++) {
+        all.push_back(new CountingEntity);
+        stage->AttachEntity(all.back().Cast<Q2DEntity>());
+    }
+    stage->RemoveEntity(all[0].Cast<Q2DEntity>());
+    stage->RemoveEntity(all[1].Cast<Q2DEntity>());
+    stage->RemoveEntity(all[3].Cast<Q2DEntity>());
+    RefPtr<CountingEntity> late = new CountingEntity;
+    stage->AttachEntity(late.Cast<Q2DEntity>());
+    server->OnFrame();
+    for (int i : {0, 1, 3}) {
+        EXPECT_EQ(all[i]->updates + all[i]->renders, 0) << i;
+        EXPECT_FALSE(server->HasEntity(all[i]->GetId())) << i;
+    }
+    const RefPtr<Q2DEntity> kept[] = {all[2].Cast<Q2DEntity>(), all[4].Cast<Q2DEntity>(), late.Cast<Q2DEntity>()};
+    ASSERT_EQ(stage->GetEntities().Size(), 3);
+    ASSERT_EQ(server->GetEntities().Size(), 3);
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(stage->GetEntities()[i], kept[i]) << i;
+        EXPECT_EQ(server->FindEntity(kept[i]->GetId()), kept[i]) << i;
+        EXPECT_EQ(static_cast<CountingEntity*>(kept[i].Get())->updates, 1) << i;
+    }
+    // Emptied from the front to the last: nothing left anywhere.
+    for (const RefPtr<Q2DEntity>& entity : kept) stage->RemoveEntity(entity);
+    EXPECT_EQ(stage->GetEntities().Size(), 0);
+    EXPECT_EQ(server->GetEntities().Size(), 0);
+}
+
 // A stage that lets its entities go untold (Close) can be freed: an entity that still
 // counts as attached holds no reference to it.
 TEST_F(SceneServerTest, AnEntityDoesNotKeepItsStageAlive) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -334,4 +335,22 @@ TEST(MemoryTest, ConfiguredProcessHeapUsesHugePagesAndKeepsFreedMemory) {
     EXPECT_EQ(mallinfo2().arena, heap);
 #endif
     for (void* block : blocks) Memory::Free(Memory::DefaultHeap, block);
+}
+
+// Growth of the heap past the set-up's reserve is advised as well: a level larger than the
+// reserve takes its fresh memory in 2 MB faults too, not one fault per 4 KB beyond it.
+TEST(MemoryTest, HeapGrowthPastTheReserveUsesHugePages) {
+    Platform::SystemHeapConfigureProcess();
+#if !defined(__SANITIZE_ADDRESS__)
+    if (!HugePagesOffered()) GTEST_SKIP() << "the system offers no transparent huge pages";
+    // Blocks of 1 MB (below the mmap threshold, so from the heap), left unwritten, until the
+    // heap has grown by more than two of its 64 MB steps.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(sbrk(0));
+    std::vector<void*> blocks;
+    while (reinterpret_cast<uintptr_t>(sbrk(0)) < start + (uintptr_t(160) << 20) && blocks.size() < 1000)
+        blocks.push_back(Memory::Alloc(Memory::DefaultHeap, 1 << 20));
+    ASSERT_GE(reinterpret_cast<uintptr_t>(sbrk(0)), start + (uintptr_t(160) << 20));
+    EXPECT_NE(MappingFlags(blocks.back()).find(" hg "), std::string::npos) << MappingFlags(blocks.back());
+    for (void* block : blocks) Memory::Free(Memory::DefaultHeap, block);
+#endif
 }

@@ -5,7 +5,7 @@ set -eu
 packages="build-essential cmake ninja-build ccache lld pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   uuid-dev zlib1g-dev libminizip-dev libtinyxml-dev libsqlite3-dev
-  sqlite3 zip unzip xvfb xauth
+  sqlite3 zip unzip xvfb xauth xdotool
   libsdl2-dev libx11-dev libgl-dev libepoxy-dev libgl1-mesa-dri libegl1
   libpng-dev libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libogg-dev libvorbis-dev libtheora-dev libsamplerate0-dev

@@ -85,8 +85,12 @@ bool MouseBase::OnEvent(const InputEvent& event) {
         }
         break;
     case InputEvent::MouseButtonDoubleClick:
+        // The window layer sends the second press of a double click in place of its press:
+        // it is a press as well, or every second quick click would be lost.
         if (Valid(button)) {
             buttons_[button].doubleClicked = 1;
+            buttons_[button].wentDown = 1;
+            buttons_[button].held = 1;
             UpdatePosition(event.GetAbsMousePos(), event.GetNormMousePos());
         }
         break;

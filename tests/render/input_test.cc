@@ -224,6 +224,36 @@ TEST_F(InputTest, MouseStateAndFocusChanges) {
     EXPECT_FALSE(mouse->IsFocusLost());
 }
 
+// The second of two quick clicks comes as a double click (SDL counts the clicks): it is a
+// press too, so a game that polls presses sees both clicks, in frames of their own or in one.
+TEST_F(InputTest, ADoubleClickIsAlsoAPress) {
+    Push(WindowEvent::MouseButtonDown, 100, 100, 0);
+    Push(WindowEvent::MouseButtonUp, 100, 100, 0);
+    Frame();
+    Frame();
+    ASSERT_TRUE(mouse->ButtonWentDown(MouseButton::LeftButton));
+
+    Push(WindowEvent::MouseButtonDoubleClick, 100, 100, 0);
+    Frame();
+    Frame();
+    EXPECT_TRUE(mouse->ButtonWentDown(MouseButton::LeftButton));
+    EXPECT_TRUE(mouse->ButtonHeld(MouseButton::LeftButton));
+    EXPECT_TRUE(mouse->ButtonDoubleClicked(MouseButton::LeftButton));
+    Push(WindowEvent::MouseButtonUp, 100, 100, 0);
+    Frame();
+    Frame();
+    EXPECT_TRUE(mouse->ButtonWentUp(MouseButton::LeftButton));
+    EXPECT_FALSE(mouse->ButtonWentDown(MouseButton::LeftButton));
+
+    // Both halves of a quick second click before one frame.
+    Push(WindowEvent::MouseButtonDoubleClick, 100, 100, 0);
+    Push(WindowEvent::MouseButtonUp, 100, 100, 0);
+    Frame();
+    Frame();
+    EXPECT_TRUE(mouse->ButtonWentDown(MouseButton::LeftButton));
+    EXPECT_TRUE(mouse->ButtonWentUp(MouseButton::LeftButton));
+}
+
 TEST_F(InputTest, ClosingTheWindowRaisesTheQuitRequestOnly) {
     std::string log;
     RefPtr<LogHandler> spy = new LogHandler(&log, "spy");

@@ -1,0 +1,547 @@
+// A new player's way through the demo, played on the real program as a player plays it:
+// the game runs on an Xvfb of the test's own (1024 by 768, the size of the game's picture,
+// so a full-screen game's pixels are screen pixels) and xdotool moves the X server's own
+// pointer and presses its keys, with quick clicks (a press and its release with no hold).
+// The way: the player choice, the tutorial note, the hall's story up to the key taken, the
+// escape screen, "quit", the menu's exit; a restart and "Continue" back into the hall. The
+// saved world and profile are read on the way.
+//
+// The test never sleeps a fixed time to let the game catch up: before each click it waits
+// for a sign that the game takes it (the scene prints the entity the pointer comes over;
+// an interface button shows its hover look on screen; the name entry prints each character
+// it takes), and after it for its outcome (the level switch the game prints, a picture on
+// screen, the exit), each with a generous time limit. VANTRIS_SCREENSHOT_DIR, when set,
+// receives a picture of each step.
+//
+// Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
+// the built demo content.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/imagecodec.h"
+#include "tests/db/dbfixture.h"
+#include "tests/integration/xserver.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 4;  // the sanitizer build runs a frame several times slower
+#else
+constexpr int kSlowdown = 1;
+#endif
+// Only a hung game needs this long for one step, even on a loaded machine.
+const std::chrono::seconds kStepLimit(90 * kSlowdown);
+
+fs::path BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+std::string FromEnvOr(const char* name, const fs::path& fallback) {
+    const char* value = std::getenv(name);
+    return (value && value[0]) ? std::string(value) : fallback.string();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// Polls the condition every 50 ms until it holds; false after `limit`.
+bool Until(const std::function<bool()>& condition, std::chrono::seconds limit = kStepLimit) {
+    const auto deadline = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// ---- Where the player clicks -------------------------------------------------------------
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    int cx() const { return x + w / 2; }
+    int cy() const { return y + h / 2; }
+};
+
+/// A point of the scene (screen pixels) on the named entity, from its place and size in the
+/// world's template: the entity's rectangle centre unless a transparent pixel lies there.
+struct ScenePoint {
+    const char* entity;
+    int x, y;
+};
+const ScenePoint kScene[] = {
+    {"hall_door", 760, 340},          // 120 x 240 at (700, 220)
+    {"hall_key_complete", 624, 556},  // the key's ring, in its 64 x 32 at (612, 540)
+    {"hall_clock", 168, 228},         // the clock's face, 96 x 96 at (120, 180)
+};
+
+ScenePoint Scene(const std::string& entity) {
+    for (const ScenePoint& p : kScene) {
+        if (entity == p.entity) return p;
+    }
+    ADD_FAILURE() << "no point for " << entity;
+    return {"", 0, 0};
+}
+
+/// Interface buttons, found in the built layouts: the window's title and the button's id.
+struct LayoutButton {
+    const char* layout;
+    const char* window;
+    const char* id;
+};
+const LayoutButton kChoiceOk{"choose_player", "choose_player", "ok"};
+const LayoutButton kMenuPlay{"mainmenu", "menu", "play"};
+const LayoutButton kMenuContinue{"mainmenu", "menu", "resume"};
+const LayoutButton kMenuExit{"mainmenu", "menu", "exit"};
+const LayoutButton kExitYes{"mainmenu", "exit", "yes"};
+const LayoutButton kEscapeQuit{"escape", "escape", "quit"};
+
+// ---- The game program --------------------------------------------------------------------
+
+/// The game in a child process; its standard output and error are collected as they come.
+class GameProcess {
+public:
+    explicit GameProcess(const std::vector<std::string>& command) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            std::vector<char*> argv;
+            for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(98);
+        }
+        close(out[1]);
+        fd_ = out[0];
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && exitCode_ == kRunning) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) close(fd_);
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    /// Everything the game printed so far.
+    const std::string& Output() {
+        Read();
+        return output_;
+    }
+    /// Where the output has come to: a mark for WaitFor.
+    size_t Mark() { return Output().size(); }
+    /// Waits until each text appears in the output after `from`, in order; the position after
+    /// the last, or npos when the time ran out or the game ended first.
+    size_t WaitFor(const std::vector<std::string>& texts, size_t from) {
+        size_t at = from;
+        const bool found = Until([&] {
+            Read();
+            size_t next = at;
+            for (const std::string& text : texts) {
+                next = output_.find(text, next);
+                if (next == std::string::npos) return !Running();
+                next += text.size();
+            }
+            at = next;
+            return true;
+        });
+        return found && at != from ? at : std::string::npos;
+    }
+    bool Running() {
+        if (exitCode_ != kRunning) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        return exitCode_ == kRunning;
+    }
+    /// The exit code once the game has ended by itself, else -1.
+    int WaitForExit() {
+        Until([&] {
+            Read();
+            return !Running();
+        });
+        Read();
+        return exitCode_ == kRunning ? -1 : exitCode_;
+    }
+
+private:
+    static constexpr int kRunning = -1000;
+    void Read() {
+        if (fd_ < 0) return;
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) return;
+            char buffer[8192];
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
+            output_.append(buffer, size_t(n));
+        }
+    }
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    int exitCode_ = kRunning;
+    std::string output_;
+};
+
+// ---- The X server's pointer, keyboard and screen ----------------------------------------
+
+/// Runs xdotool with these arguments on the test's display; true when it succeeded.
+bool XDo(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv{const_cast<char*>("xdotool")};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp("xdotool", argv.data());
+        _exit(98);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool MoveTo(int x, int y) { return XDo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+/// A quick click: press and release with no hold, as a click with no hold or a tap brings.
+bool Click() { return XDo({"click", "1"}); }
+bool Key(const std::string& name) { return XDo({"key", name}); }
+
+/// The screen's pixels, read from the X server.
+class Screen {
+public:
+    explicit Screen(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    ~Screen() {
+        if (display_) XCloseDisplay(display_);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    bool IsOpen() const { return display_ != nullptr; }
+
+    /// The rectangle's pixels as BGRA, rows top first.
+    std::vector<uint8_t> Grab(const Rect& r) const {
+        std::vector<uint8_t> bgra(size_t(r.w) * size_t(r.h) * 4);
+        XImage* image = XGetImage(display_, DefaultRootWindow(display_), r.x, r.y, unsigned(r.w), unsigned(r.h),
+                                  AllPlanes, ZPixmap);
+        if (!image) return {};
+        for (int y = 0; y < r.h; y++) {
+            for (int x = 0; x < r.w; x++) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                uint8_t* out = &bgra[(size_t(y) * size_t(r.w) + size_t(x)) * 4];
+                out[0] = uint8_t(pixel & 0xff);
+                out[1] = uint8_t((pixel >> 8) & 0xff);
+                out[2] = uint8_t((pixel >> 16) & 0xff);
+                out[3] = 255;
+            }
+        }
+        XDestroyImage(image);
+        return bgra;
+    }
+
+    /// Saves the whole screen as a PNG file.
+    void Save(const std::string& file) const {
+        const std::vector<uint8_t> bgra = Grab({0, 0, 1024, 768});
+        std::vector<uint8_t> png;
+        if (bgra.empty() || !Platform::EncodeImage(Platform::ImageFileKind::Png, 1024, 768, bgra.data(), png)) return;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+private:
+    Display* display_;
+};
+
+/// Mean difference of two grabs of one rectangle, per colour channel (0 to 255); 255 when
+/// either grab failed.
+double Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.empty() || a.size() != b.size()) return 255.0;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); i++) {
+        if (i % 4 != 3) sum += std::abs(int(a[i]) - int(b[i]));
+    }
+    return sum / double(a.size() / 4 * 3);
+}
+
+/// Mean colour of a grab: blue, green, red.
+std::array<double, 3> MeanColour(const std::vector<uint8_t>& bgra) {
+    std::array<double, 3> sum{0, 0, 0};
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
+        for (int c = 0; c < 3; c++) sum[size_t(c)] += bgra[i + size_t(c)];
+    }
+    const double n = std::max<double>(1.0, double(bgra.size() / 4));
+    return {sum[0] / n, sum[1] / n, sum[2] / n};
+}
+
+// ---- The player --------------------------------------------------------------------------
+
+class NewPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe_ = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
+        home_ = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+        ASSERT_TRUE(fs::exists(exe_)) << "no game program at " << exe_;
+        ASSERT_TRUE(fs::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+        ASSERT_FALSE(x_.Display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", x_.Display().c_str(), 1);
+        setenv("VANTRIS_HOME", home_.c_str(), 1);
+        setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);
+        setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("VANTRIS_DISPLAY");
+        screen_ = std::make_unique<Screen>(x_.Display());
+        ASSERT_TRUE(screen_->IsOpen());
+        const char* shots = std::getenv("VANTRIS_SCREENSHOT_DIR");
+        if (shots && shots[0]) {
+            shots_ = shots;
+            fs::create_directories(shots_);
+        }
+    }
+
+    std::string World() const { return temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4"; }
+    std::string Sql(const std::string& sql) const { return DbTest::Sqlite(World(), sql); }
+
+    void Start() { game_ = std::make_unique<GameProcess>(std::vector<std::string>{exe_}); }
+
+    /// The screen now, for the failure's message and VANTRIS_SCREENSHOT_DIR.
+    std::string Shot(const std::string& name) {
+        if (shots_.empty()) return "";
+        const std::string file = shots_ + "/" + std::to_string(++shotCount_) + "_" + name + ".png";
+        screen_->Save(file);
+        return " (screen: " + file + ")";
+    }
+
+    std::string Tail() {
+        const std::string& out = game_->Output();
+        return "\n--- the game's last output ---\n" + out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    }
+
+    /// The level is switched to and loaded.
+    ::testing::AssertionResult LevelReached(const std::string& level, size_t from) {
+        if (game_->WaitFor({"Switch to level: " + level + "\n", "Level loaded!"}, from) != std::string::npos) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "level " << level << " not reached" << Shot("no_" + level) << Tail();
+    }
+
+    /// Whether the scene's last hover (since the last level switch) is the entity.
+    bool Hovering(const std::string& entity) {
+        const std::string& out = game_->Output();
+        const size_t hover = out.rfind("ENT - ");
+        const size_t none = out.rfind("UNDER MOUSE ISNT VALID");
+        const size_t level = out.rfind("Switch to level: ");
+        if (hover == std::string::npos) return false;
+        if ((none != std::string::npos && none > hover) || (level != std::string::npos && level > hover)) return false;
+        return out.compare(hover, 6 + entity.size() + 5, "ENT - " + entity + " cat:") == 0;
+    }
+
+    /// Brings the pointer over the scene's entity and waits until the scene says so: then the
+    /// scene takes input (no loading screen, no pause) and the click lands on that entity.
+    ::testing::AssertionResult HoverEntity(const std::string& entity, int offsetX = 0) {
+        const ScenePoint p = Scene(entity);
+        if (Hovering(entity)) {
+            // The scene reports a change of hover only: leave first, then come back.
+            const size_t mark = game_->Mark();
+            MoveTo(2, 2);
+            game_->WaitFor({"UNDER MOUSE ISNT VALID"}, mark);
+        }
+        const size_t mark = game_->Mark();
+        if (!MoveTo(p.x + offsetX, p.y)) return ::testing::AssertionFailure() << "xdotool failed";
+        if (game_->WaitFor({"ENT - " + entity + " cat:"}, mark) != std::string::npos) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the pointer at (" << p.x + offsetX << ", " << p.y << ") is not over "
+                                             << entity << Shot("not_over_" + entity) << Tail();
+    }
+
+    /// Hovers the entity, then clicks it quickly.
+    ::testing::AssertionResult ClickEntity(const std::string& entity) {
+        ::testing::AssertionResult over = HoverEntity(entity);
+        if (!over) return over;
+        Click();
+        return ::testing::AssertionSuccess();
+    }
+
+    /// The button's rectangle in screen pixels: its layout places it at an offset from the
+    /// centre of a 1024 by 768 canvas centred on the screen.
+    Rect ButtonRect(const LayoutButton& button) const {
+        const std::string xml = ReadFile(home_ + "/export/ui/" + button.layout + ".xml");
+        const size_t window = xml.find(std::string("<Window title=\"") + button.window + "\"");
+        const size_t end = xml.find("</Window>", window);
+        std::smatch m;
+        const std::string part = window == std::string::npos ? "" : xml.substr(window, end - window);
+        const std::regex pattern(std::string("id=\"") + button.id +
+                                 "\"\\s+position=\"(-?\\d+),(-?\\d+)\"\\s+size=\"(\\d+),(\\d+)\"");
+        if (!std::regex_search(part, m, pattern)) {
+            ADD_FAILURE() << "no button " << button.id << " in " << button.layout;
+            return {};
+        }
+        const int w = std::stoi(m[3]), h = std::stoi(m[4]);
+        return {512 + std::stoi(m[1]) - w / 2, 384 + std::stoi(m[2]) - h / 2, w, h};
+    }
+
+    /// A grab of the rectangle taken once two grabs in a row agree (no fade under way).
+    std::vector<uint8_t> SteadyGrab(const Rect& r) {
+        std::vector<uint8_t> last = screen_->Grab(r), now;
+        Until([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            now = screen_->Grab(r);
+            const bool steady = Difference(last, now) < 1.0;
+            last = now;
+            return steady;
+        });
+        return last;
+    }
+
+    /// Brings the pointer over the interface button and waits until the button takes it: the
+    /// pointer rests on the button's right end, and its left part (clear of the pointer's
+    /// picture) shows another look than with the pointer away, on a steady screen.
+    ::testing::AssertionResult HoverButton(const LayoutButton& button) {
+        const Rect r = ButtonRect(button);
+        const Rect left{r.x + 3, r.y + 3, r.w / 2 - 6, r.h - 6};
+        const int px = r.x + r.w - r.w / 6, py = r.cy();
+        const bool hovered = Until([&] {
+            MoveTo(2, 2);
+            const std::vector<uint8_t> away = SteadyGrab(left);
+            MoveTo(px, py);
+            const std::vector<uint8_t> over = SteadyGrab(left);
+            return Difference(away, over) > 4.0;
+        });
+        if (!hovered) {
+            return ::testing::AssertionFailure() << "button " << button.id << " never showed its hover look"
+                                                 << Shot(std::string("no_hover_") + button.id) << Tail();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult ClickButton(const LayoutButton& button) {
+        ::testing::AssertionResult over = HoverButton(button);
+        if (over) Click();
+        return over;
+    }
+
+    std::string exe_;
+    std::string home_;
+    std::string shots_;
+    int shotCount_ = 0;
+    TestSupport::XServer x_;
+    TestSupport::TempDir temp_;
+    std::unique_ptr<Screen> screen_;
+    std::unique_ptr<GameProcess> game_;
+};
+
+/// The tutorial note's red button, which closes it (the note's place in the windows' layout).
+const Rect kNoteButton{716, 121, 24, 24};
+
+TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
+    // ---- First start: the player choice over the menu. It takes input once its "ok"
+    // lights up under the pointer. The entry takes one character a frame, so each is typed
+    // once the one before has been taken. Return makes player 1. ----
+    Start();
+    ASSERT_TRUE(LevelReached("menu_final", 0));
+    ASSERT_TRUE(HoverButton(kChoiceOk));
+    size_t mark = game_->Mark();
+    for (const char c : std::string("Alice")) {
+        ASSERT_TRUE(XDo({"type", std::string(1, c)}));
+        mark = game_->WaitFor({std::string("Nice ") + c + "\n"}, mark);
+        ASSERT_NE(mark, std::string::npos) << "'" << c << "' not taken" << Shot("typing") << Tail();
+    }
+    Shot("choice");
+    ASSERT_TRUE(Key("Return"));
+
+    // ---- "play": the hall, with the tutorial note on top; its red button closes it. ----
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickButton(kMenuPlay));
+    ASSERT_TRUE(LevelReached("demo_hall", mark));
+    ASSERT_TRUE(Until([&] {
+        const std::array<double, 3> c = MeanColour(SteadyGrab(kNoteButton));
+        return c[2] > 120 && c[2] > 1.6 * c[1];
+    })) << "no red button on the tutorial note" << Shot("no_note") << Tail();
+    Shot("hall_note");
+    MoveTo(kNoteButton.cx(), kNoteButton.cy());
+    Click();
+
+    // ---- The hall's story, with quick clicks: the door, then the key, which goes to the
+    // inventory. ----
+    ASSERT_TRUE(ClickEntity("hall_door"));
+    ASSERT_TRUE(ClickEntity("hall_key_complete"));
+    Shot("key_taken");
+
+    // ---- The escape screen pauses the hall; "quit" leads to the menu; "exit" asks and
+    // "yes" ends the game, which saves the world. ----
+    ASSERT_TRUE(Key("Escape"));
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickButton(kEscapeQuit));
+    Shot("escape");
+    ASSERT_TRUE(LevelReached("menu_final", mark));
+    ASSERT_TRUE(ClickButton(kMenuExit));
+    ASSERT_TRUE(ClickButton(kExitYes));
+    ASSERT_EQ(game_->WaitForExit(), 0) << Tail();
+    EXPECT_EQ(Sql("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|demo_hall");
+    EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Trigger WHERE Name IN ('show_key', 'find_key') ORDER BY Name;"),
+              "find_key|completed\nshow_key|completed");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "1");
+    EXPECT_NE(ReadFile(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/player_1.xml").find("\"Alice\""),
+              std::string::npos);
+
+    // ---- A restart: the menu greets the player, "Continue" leads back to the hall, whose
+    // scene takes the pointer again. ----
+    Start();
+    ASSERT_TRUE(LevelReached("menu_final", 0));
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickButton(kMenuContinue));
+    ASSERT_TRUE(LevelReached("demo_hall", mark));
+    // The player's remark on the key, showing when the hall was left, is back: a click on
+    // the empty floor closes it once it has been read (until then the click is an empty
+    // one), and the scene takes the pointer again.
+    Shot("hall_again");
+    ASSERT_TRUE(Until([&] {
+        MoveTo(560, 520);
+        Click();
+        const size_t at = game_->Mark();
+        MoveTo(Scene("hall_clock").x, Scene("hall_clock").y);
+        return Until([&] { return game_->Output().find("ENT - hall_clock cat:", at) != std::string::npos; },
+                     std::chrono::seconds(3));
+    })) << "the remark stayed" << Shot("remark_stayed") << Tail();
+    ASSERT_TRUE(Key("Escape"));
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickButton(kEscapeQuit));
+    ASSERT_TRUE(LevelReached("menu_final", mark));
+    ASSERT_TRUE(ClickButton(kMenuExit));
+    ASSERT_TRUE(ClickButton(kExitYes));
+    ASSERT_EQ(game_->WaitForExit(), 0) << Tail();
+}
+
+}  // namespace

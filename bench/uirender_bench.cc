@@ -603,7 +603,16 @@ struct BusyScene {
                 continue;
             textures.ValueAtIndex(i).texture->SetResource(texture.Get());
         }
-        for (double t : {100.0, 200.0, 300.0}) renderer->Update(0, t);  // the splash ends
+        // The splash ends once its picture (loaded through the IO thread) has been drawn and
+        // its time has passed.
+        Resources::ResourceManager::Instance()->FinishPendingLoads();
+        CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+        for (double t : {100.0, 200.0, 300.0}) {
+            renderer->Update(0, t);
+            device->BeginFrame();
+            renderer->Render();
+            device->EndFrame();
+        }
         ok = !renderer->GetStartup()->IsActive();
     }
     ~BusyScene() {

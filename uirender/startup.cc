@@ -10,6 +10,7 @@
 #include "io/assignregistry.h"
 #include "render/device/texture.h"
 #include "render/resources/resourcemanager.h"
+#include "render/resources/sharedresourceserver.h"
 #include "uirender/coreuirendererbase.h"
 
 VANTRIS_IMPLEMENT_CLASS(Startup, "STRT", Core::RefCounted)
@@ -26,9 +27,26 @@ std::string LocalPath(const String& text) {
     return path;
 }
 
+enum class Picture { Ready, Loading, Failed };
+
+// A picture is ready once its texture is there; it is loading while the shared resource
+// of its id waits for its data or has yet to be handed over; without one, nothing will
+// ever load it.
+Picture StateOf(const Resources::ManagedTexture& texture) {
+    if (texture.GetState() == Resources::Resource::Loaded && texture.GetTexture()) return Picture::Ready;
+    if (!Resources::SharedResourceServer::HasInstance()) return Picture::Failed;
+    const RefPtr<Resources::Resource> shared =
+        Resources::SharedResourceServer::Instance()->LookupSharedResource(texture.GetResourceId());
+    if (!shared) return Picture::Failed;
+    const Resources::Resource::State state = shared->GetState();
+    const bool waiting = state == Resources::Resource::Initial || state == Resources::Resource::Pending ||
+                         state == Resources::Resource::Loaded;
+    return waiting ? Picture::Loading : Picture::Failed;
+}
+
 }  // namespace
 
-Startup::Startup() : active_(false), current_(-1), shownSince_(0.0) { VANTRIS_CONSTRUCT_SINGLETON }
+Startup::Startup() : active_(false), current_(-1), shownSince_(0.0), drawn_(false), shown_(false) { VANTRIS_CONSTRUCT_SINGLETON }
 
 Startup::~Startup() { VANTRIS_DESTRUCT_SINGLETON }
 
@@ -112,41 +130,64 @@ void Startup::Load(const String& configName) {
 }
 
 void Startup::Update(double time) {
-    if (current_ == -1) {
-        // With no pictures the splash ends at once rather than keeping the screen blank.
-        if (images_.Size() == 0) {
-            active_ = false;
-            Stop();
-            return;
-        }
-        current_ = 0;
+    if (current_ == -1) current_ = 0;
+    SkipFailedImages();
+    // With no pictures (or none that can show) the splash ends at once rather than keeping
+    // the screen blank.
+    if (current_ >= images_.Size()) {
+        End();
+        return;
+    }
+    if (!shown_) {
+        // The time runs from the frame after the one that drew the picture.
+        if (!drawn_) return;
+        shown_ = true;
         shownSince_ = time;
+        return;
     }
     if (!(time - shownSince_ > images_.KeyAtIndex(current_))) return;
+    const int32_t last = current_;
     current_++;
-    shownSince_ = time;
+    drawn_ = shown_ = false;
+    SkipFailedImages();
     if (current_ < images_.Size()) return;
-    current_--;
-    if (CoreUIRendererBase::HasInstance() && CoreUIRendererBase::Instance()->GetElementCount() >= 1) {
-        active_ = false;
-        Stop();
-    }
+    // The last picture that showed stays until the renderer has something to draw.
+    current_ = last;
+    drawn_ = shown_ = true;
+    shownSince_ = time;
+    if (CoreUIRendererBase::HasInstance() && CoreUIRendererBase::Instance()->GetElementCount() >= 1) End();
+}
+
+void Startup::SkipFailedImages() {
+    while (current_ >= 0 && current_ < images_.Size() && !drawn_ &&
+           StateOf(*images_.ValueAtIndex(current_)) == Picture::Failed)
+        current_++;
+}
+
+void Startup::End() {
+    active_ = false;
+    Stop();
 }
 
 void Startup::Draw(UIVertexStream& stream) {
     stream.GetBatches().Clear();
     if (current_ < 0 || current_ >= images_.Size()) return;
+    // A picture still loading leaves the screen black: a quad of no texture in black.
+    static const RefPtr<Resources::ManagedTexture> noTexture;
+    const RefPtr<Resources::ManagedTexture>& picture = images_.ValueAtIndex(current_);
+    const bool ready = StateOf(*picture) == Picture::Ready;
     static const RefPtr<CoreGraphics::ShaderInstance> none;
-    UIVertex* v = stream.Reserve(6, images_.ValueAtIndex(current_), none);
-    const float4 white(1, 1, 1, 1);
+    UIVertex* v = stream.Reserve(6, ready ? picture : noTexture, none);
+    const float4 colour = ready ? float4(1, 1, 1, 1) : float4(0, 0, 0, 1);
     const float l = -1.0f - 1.0f / 1024.0f, r = 1.0f - 1.0f / 1024.0f;
     const float t = 1.0f + 1.0f / 768.0f, b = -1.0f + 1.0f / 768.0f;
-    v[0].Set(l, t, 0, white, 0, 0);
-    v[1].Set(l, b, 0, white, 0, 0.75f);
-    v[2].Set(r, t, 0, white, 1, 0);
-    v[3].Set(l, b, 0, white, 0, 0.75f);
-    v[4].Set(r, b, 0, white, 1, 0.75f);
-    v[5].Set(r, t, 0, white, 1, 0);
+    v[0].Set(l, t, 0, colour, 0, 0);
+    v[1].Set(l, b, 0, colour, 0, 0.75f);
+    v[2].Set(r, t, 0, colour, 1, 0);
+    v[3].Set(l, b, 0, colour, 0, 0.75f);
+    v[4].Set(r, b, 0, colour, 1, 0.75f);
+    v[5].Set(r, t, 0, colour, 1, 0);
+    if (ready) drawn_ = true;
 }
 
 void Startup::Stop() {

@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
+#include "platform/display/x11messagebox.h"
 
 namespace Platform {
 
@@ -169,10 +170,25 @@ SDL_Window* gBoxParent = nullptr;
 // Boxes go on screen while no game window is open too (ShowMessageBoxesOnScreen).
 bool gBoxesWithoutWindow = false;
 
+// The X11 window id of the box's parent, 0 for none or off X11.
+unsigned long BoxParentOnX11() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (gBoxParent == nullptr || !SDL_GetWindowWMInfo(gBoxParent, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+// On X11 the box is the game's own: SDL's X11 box asks for fonts a server may not have (one
+// with only its built-in fonts, a bare Xvfb) and runs in a forked child, which hangs when
+// another thread held an Xlib lock at the fork (a fatal error while the main thread pumps
+// events); its fallback needs zenity. SDL's box remains for displays without X11.
 int ShowSdlBox(const char* title, const char* text, uint32_t style) {
     if (RecordMessageBox(title, text)) return kMessageBoxOk;
-    const Uint32 kind = (style & kMessageBoxIconStop) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    SDL_ShowSimpleMessageBox(kind, title, text, gBoxParent);
+    const bool error = (style & kMessageBoxIconStop) != 0;
+    if (ShowX11MessageBox(title, text, error, BoxParentOnX11())) return kMessageBoxOk;
+    const Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    if (SDL_ShowSimpleMessageBox(kind, title, text, gBoxParent) != 0)
+        std::fprintf(stderr, "SDL message box: %s\n", SDL_GetError());
     return kMessageBoxOk;
 }
 

@@ -93,8 +93,10 @@ protected:
         renderer->Render();
         device->EndFrame();
     }
-    /// Ends the splash: its picture's time passes while records exist.
+    /// Ends the splash: its picture (loaded through the IO thread) is drawn, then its time
+    /// passes while records exist.
     void EndSplash() {
+        WaitForPendingResources();
         Frame(100.0);
         Frame(200.0);
         Frame(300.0);

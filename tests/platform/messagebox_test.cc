@@ -1,0 +1,122 @@
+// Message boxes on screen before the game has a window: on an X server with nothing but
+// its built-in fonts (a bare Xvfb) a box still appears, shows its text and closes with
+// Return.
+#include <gtest/gtest.h>
+
+// After gtest: Xlib defines macros (None, Bool, ...) that gtest's own names would meet.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "platform/display/windowsystem.h"
+#include "platform/messagebox.h"
+#include "tests/integration/xserver.h"
+
+namespace {
+
+// Sets an environment variable (or removes it, for null) for the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        hadOld_ = old != nullptr;
+        if (hadOld_) old_ = old;
+        if (value) setenv(name, value, 1); else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (hadOld_) setenv(name_, old_.c_str(), 1); else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+// The viewable top-level window with this title, 0 when there is none.
+::Window FindWindowTitled(::Display* x, const char* title) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && found == 0; i++) {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(x, children[i], &name) && std::strcmp(name, title) == 0)
+            found = children[i];
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+TEST(MessageBoxOnScreenTest, ShowsBeforeAnyWindowOnAServerWithBuiltInFontsOnly) {
+    TestSupport::XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ScopedEnv display("DISPLAY", server.Display().c_str());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv boxesOn("VANTRIS_NO_MESSAGE_BOX", nullptr);
+    ScopedEnv notRecorded("VANTRIS_RECORD_MESSAGE_BOXES", nullptr);
+
+    // As the game does at start: no window, no video initialised.
+    std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
+    system->ShowMessageBoxesOnScreen();
+    const char* title = "Quarvel World";
+    std::future<int> shown = std::async(std::launch::async, [title] {
+        return Platform::ShowMessageBox(title, "The game already running!", Platform::kMessageBoxFatalStyle);
+    });
+
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    ::Window box = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (box == 0 && std::chrono::steady_clock::now() < deadline &&
+           shown.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
+        box = FindWindowTitled(x, title);
+    }
+    ASSERT_NE(box, 0u) << "no box appeared";
+
+    // Drawn: once exposed, the box shows more than its background (text, sign, button).
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x, box, &attributes));
+    EXPECT_GT(attributes.width, 100);
+    EXPECT_GT(attributes.height, 40);
+    std::set<unsigned long> colours;
+    while (colours.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        colours.clear();
+        XImage* image = XGetImage(x, box, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                                  ZPixmap);
+        if (image == nullptr) break;  // not an ASSERT: the box would stay open and the call never return
+        for (int py = 0; py < attributes.height; py += 2)
+            for (int px = 0; px < attributes.width; px += 2) colours.insert(XGetPixel(image, px, py));
+        XDestroyImage(image);
+        if (colours.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GE(colours.size(), 3u);
+
+    // Return closes it, and the call returns OK.
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = x;
+    key.xkey.window = box;
+    key.xkey.root = DefaultRootWindow(x);
+    key.xkey.same_screen = True;
+    key.xkey.keycode = XKeysymToKeycode(x, XK_Return);
+    XSendEvent(x, box, True, KeyPressMask, &key);
+    XFlush(x);
+    ASSERT_EQ(shown.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not close";
+    EXPECT_EQ(shown.get(), Platform::kMessageBoxOk);
+    XCloseDisplay(x);
+    Platform::SetMessageBoxHook(nullptr);
+}
+
+}  // namespace

@@ -46,16 +46,6 @@ bool ClickEntity(const char* name) {
     return true;
 }
 
-/// Waits for the message showing to be done, then clicks it away where nothing of the hall is.
-bool Dismiss() {
-    MessageManager* messages = MessageManager::Instance();
-    if (!FramesUntil([&] { return messages->GetCurrentTextId().IsValid(); })) return false;
-    RefPtr<CoreUI::BaseTextWindow> shown = messages->GetWindow(messages->GetCurrentCategory());
-    if (!shown.IsValid() || !FramesUntil([&] { return shown->IsDone(); })) return false;
-    InProcessGame::ClickAt(560.0f, 520.0f);
-    return FramesUntil([&] { return !messages->GetCurrentTextId().IsValid(); });
-}
-
 QuarvelWorldInventoryView* Inventory() {
     const auto& views = InterfaceManager::Instance()->GetViews();
     for (int32_t i = 0; i < views.Size(); i++) {
@@ -101,9 +91,9 @@ TEST_F(HallDoorTest, TheKeyOpensTheDoorAndTheWayHoldsOnEveryVisitAndAfterARestar
         if (!FramesUntil([&] { return key->GetBool(Attr::Q2DVisible) && key->GetBool(Attr::Q2DEnabled); }))
             return Fail(21, "the door did not show the key");
         if (!ClickEntity("hall_key_complete")) return Fail(22, "key not clickable");
-        if (!Dismiss()) return Fail(23, "no remark on the key");
+        if (!InProcessGame::DismissMessage()) return Fail(23, "no remark on the key");
         if (!ClickEntity("hall_clock")) return Fail(24, "no clock");
-        if (!Dismiss()) return Fail(25, "no remark on the clock");
+        if (!InProcessGame::DismissMessage()) return Fail(25, "no remark on the clock");
         if (!ClickEntity("hall_door")) return Fail(26, "door gone");
         InProcessGame::Frames(30);
         if (Level() != "demo_hall") return Fail(27, "the locked door led to " + Level());

@@ -29,6 +29,7 @@
 #include "render/display/displaydevice.h"
 #include "platform/display/windowsystem.h"
 #include "scene2d/q2dinputmanager.h"
+#include "screens/messages/messagemanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/support/tempdir.h"
 
@@ -233,5 +234,16 @@ private:
     std::string home_;
     TestSupport::TempDir data_;
 };
+
+/// Waits for the message showing to be done, then clicks it away where nothing of the hall
+/// is; false when no message came or it stayed.
+inline bool DismissMessage() {
+    MessageManager* messages = MessageManager::Instance();
+    if (!FramesUntil([&] { return messages->GetCurrentTextId().IsValid(); })) return false;
+    RefPtr<CoreUI::BaseTextWindow> shown = messages->GetWindow(messages->GetCurrentCategory());
+    if (!shown.IsValid() || !FramesUntil([&] { return shown->IsDone(); })) return false;
+    ClickAt(560.0f, 520.0f);
+    return FramesUntil([&] { return !messages->GetCurrentTextId().IsValid(); });
+}
 
 }  // namespace InProcessGame

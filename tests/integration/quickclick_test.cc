@@ -1,16 +1,20 @@
 // Quick clicks in the hall, in the real program (null window back end, in a child process,
 // tests/integration/inprocessgame.h): a press and its release queued together, as a click
 // with no hold or a touchpad's tap brings them, both reach the game before one frame. Each
-// one clicks the clock, the key and the talker.
+// one clicks the door, the clock, the key and the talker.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/gameapp.h"
+#include "db/attr/attributes.h"
+#include "game/messages/q2dgamefeature/closetutor.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
+#include "script/partners.h"
 #include "tests/integration/inprocessgame.h"
 
 namespace {
@@ -50,9 +54,13 @@ int PlayQuickClicks() {
     if (!app.Open()) return 10;
     InProcessGame::Frames(3);
     if (!InProcessGame::SwitchTo("demo_hall")) return 11;
-    // The talker last: its line opens a window that takes the next click.
-    const char* const names[] = {"hall_clock", "hall_key_complete", "hall_talker"};
-    for (int i = 0; i < 3; i++) {
+    // The first visit's tutorial note holds the hall's story back until it is closed.
+    if (!InProcessGame::FramesUntil([] { return MessageManager::Instance()->GetCurrentCategory() == "Tutorial"; })) return 12;
+    Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
+    // The door first: it shows the key. The clock's and the key's remarks are read and clicked
+    // away; the talker last.
+    const char* const names[] = {"hall_door", "hall_clock", "hall_key_complete", "hall_talker"};
+    for (int i = 0; i < 4; i++) {
         RefPtr<Game::Entity> entity = ByName(names[i]);
         float x = 0, y = 0;
         if (!entity || !InProcessGame::PointOn(names[i], x, y)) return 20 + i;
@@ -60,7 +68,18 @@ int PlayQuickClicks() {
         counter->RegisterAcceptedMessages();
         entity->GetDispatcher()->AttachPort(counter.Cast<Messaging::Port>());
         QuickClickAt(x, y);
-        if (counter->clicks != 1) return 30 + i;
+        // The door's click reaches the hall's script, not a port of its own: it shows the key.
+        const bool clicked =
+            std::string(names[i]) == "hall_door"
+                ? InProcessGame::FramesUntil([] { return ByName("hall_key_complete")->GetBool(Attr::Q2DVisible); })
+                : counter->clicks == 1;
+        if (!clicked) {
+            std::fprintf(stderr, "quick click: %s took %d clicks\n", names[i], counter->clicks);
+            return 30 + i;
+        }
+        if (i == 1 || i == 2) {
+            if (!InProcessGame::DismissMessage()) return 40 + i;
+        }
     }
     app.Close();
     return 0;

@@ -22,16 +22,7 @@ using InProcessGame::FramesUntil;
 using InProcessGame::PropertyOf;
 using Q2DGameFeature::CloseupProperty;
 
-// Counts the clicks an entity receives.
-class ClickCounter : public Messaging::Port {
-public:
-    void RegisterAcceptedMessages() override {
-        RegisterMessage(Q2DInputFeature::Clicked::Id);
-        Messaging::Port::RegisterAcceptedMessages();
-    }
-    void HandleMessage(const RefPtr<Messaging::Message>&) override { clicks++; }
-    int clicks = 0;
-};
+using InProcessGame::ClickCounter;
 
 bool Open(CloseupProperty* closeup) {
     return !closeup->IsClosed() && !closeup->IsOpening() && closeup->GetCloseupEntity()->IsAttached();

@@ -25,6 +25,7 @@
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
+#include "game/messages/q2dinputfeature/clicked.h"
 #include "platform/display/nullwindowsystem.h"
 #include "render/display/displaydevice.h"
 #include "platform/display/windowsystem.h"
@@ -233,6 +234,17 @@ private:
     const int warmUpFrames_;
     std::string home_;
     TestSupport::TempDir data_;
+};
+
+/// Counts the clicks an entity receives: attached to the entity's dispatcher.
+class ClickCounter : public Messaging::Port {
+public:
+    void RegisterAcceptedMessages() override {
+        RegisterMessage(Q2DInputFeature::Clicked::Id);
+        Messaging::Port::RegisterAcceptedMessages();
+    }
+    void HandleMessage(const RefPtr<Messaging::Message>&) override { clicks++; }
+    int clicks = 0;
 };
 
 /// Waits for the message showing to be done, then clicks it away where nothing of the hall

@@ -22,16 +22,7 @@ namespace {
 using InProcessGame::ByName;
 using Platform::WindowEvent;
 
-// Counts the clicks an entity receives.
-class ClickCounter : public Messaging::Port {
-public:
-    void RegisterAcceptedMessages() override {
-        RegisterMessage(Q2DInputFeature::Clicked::Id);
-        Messaging::Port::RegisterAcceptedMessages();
-    }
-    void HandleMessage(const RefPtr<Messaging::Message>&) override { clicks++; }
-    int clicks = 0;
-};
+using InProcessGame::ClickCounter;
 
 // The pointer moves to (x, y) and rests; then a press and a release are queued together
 // and the game runs on.

@@ -28,16 +28,7 @@
 
 namespace {
 
-// Counts the clicks an entity receives.
-class ClickCounter : public Messaging::Port {
-public:
-    void RegisterAcceptedMessages() override {
-        RegisterMessage(Q2DInputFeature::Clicked::Id);
-        Messaging::Port::RegisterAcceptedMessages();
-    }
-    void HandleMessage(const RefPtr<Messaging::Message>&) override { clicks++; }
-    int clicks = 0;
-};
+using InProcessGame::ClickCounter;
 
 using InProcessGame::ByName;
 using InProcessGame::Frames;

@@ -4,8 +4,9 @@
 // pointer and presses its keys, with quick clicks (a press and its release with no hold).
 // The way: the player choice, the tutorial note, the hall's story up to the key taken, the
 // key from the inventory bar used on the door's lock, the desk's close-up opened and closed,
-// hall -> study -> hall -> study, the escape screen, "quit", the menu's exit; a restart and
-// "Continue" back into the study. The saved world and profile are read on the way.
+// hall -> study -> hall -> study, the escape screen, "quit", the menu's exit; a restart,
+// "Continue" back into the study, the mini-game rooms entered from it and their games
+// skipped, and the exit. The saved world and profile are read on the way.
 //
 // The test never sleeps a fixed time to let the game catch up: before each click it waits
 // for a sign that the game takes it (the scene prints the entity the pointer comes over;
@@ -104,6 +105,34 @@ const ScenePoint kScene[] = {
     {"hall_lock", 795, 345},          // the door's knob, 24 x 24 at (783, 333)
     {"hall_desk_zoom", 512, 384},     // 300 x 200 at (362, 284)
     {"study_to_hall", 100, 370},      // the study's arch, 120 x 240 at (40, 250)
+    // The study and its doors to the rooms (100 x 80 panels).
+    {"study_to_hidden", 470, 150},
+    {"study_to_soup", 580, 150},
+    {"study_to_invisible", 690, 150},
+    {"study_to_shake", 800, 150},
+    {"study_to_micro", 470, 240},
+    {"study_to_script", 580, 240},
+    {"study_to_drag", 690, 240},
+    {"study_to_sliding", 580, 330},
+    {"study_to_light", 690, 330},
+    {"study_to_lock", 800, 330},
+    {"study_to_mahjong", 470, 420},
+    {"study_to_sequence", 580, 420},
+    {"study_to_clock", 690, 420},
+    // The rooms' Skip panels and ways back.
+    {"hidden_skip", 810, 720},   {"hidden_to_study", 180, 710},
+    {"soup_skip", 810, 720},     {"soup_to_study", 180, 710},
+    {"invisible_skip", 810, 720}, {"invisible_to_study", 180, 710},
+    {"shake_skip", 944, 45},     {"shake_to_study", 70, 580},
+    {"micro_skip", 944, 45},     {"micro_to_study", 70, 580},
+    {"script_skip", 944, 45},    {"script_to_study", 70, 580},
+    {"drag_skip", 944, 45},      {"drag_to_study", 70, 580},
+    {"sliding_skip", 800, 700},  {"sliding_to_study", 240, 706},
+    {"light_skip", 800, 700},    {"light_to_study", 240, 706},
+    {"lock_skip", 800, 700},     {"lock_to_study", 240, 706},
+    {"mahjong_skip", 800, 715},  {"mahjong_to_study", 260, 720},
+    {"sequence_skip", 800, 715}, {"sequence_to_study", 260, 720},
+    {"clock_skip", 800, 715},    {"clock_to_study", 260, 720},
 };
 
 ScenePoint Scene(const std::string& entity) {
@@ -126,6 +155,32 @@ const LayoutButton kMenuContinue{"mainmenu", "menu", "resume"};
 const LayoutButton kMenuExit{"mainmenu", "menu", "exit"};
 const LayoutButton kExitYes{"mainmenu", "exit", "yes"};
 const LayoutButton kEscapeQuit{"escape", "escape", "quit"};
+
+/// Each mini-game room: the door in the study, the room's level, its Skip panel and way back,
+/// and the game's name in the world's table of mini-games. The painting's and the magic
+/// dust's rooms are left out: their Skip buttons charge for two minutes first.
+struct Room {
+    const char* door;
+    const char* level;
+    const char* skip;
+    const char* back;
+    const char* game;
+};
+const Room kRooms[] = {
+    {"study_to_hidden", "room_hidden", "hidden_skip", "hidden_to_study", "hiddenScene"},
+    {"study_to_soup", "room_soup", "soup_skip", "soup_to_study", "interimSoup"},
+    {"study_to_invisible", "room_invisible", "invisible_skip", "invisible_to_study", "invisibleItems"},
+    {"study_to_shake", "room_shake", "shake_skip", "shake_to_study", "shake"},
+    {"study_to_micro", "room_micro", "micro_skip", "micro_to_study", "micro"},
+    {"study_to_script", "room_script", "script_skip", "script_to_study", "script"},
+    {"study_to_drag", "room_drag", "drag_skip", "drag_to_study", "drag"},
+    {"study_to_sliding", "room_slidingblocks", "sliding_skip", "sliding_to_study", "puzzleBlocksBase"},
+    {"study_to_light", "room_lightblocks", "light_skip", "light_to_study", "lightPuzzleBlocks"},
+    {"study_to_lock", "room_lock", "lock_skip", "lock_to_study", "lock"},
+    {"study_to_mahjong", "room_mahjong", "mahjong_skip", "mahjong_to_study", "mahjong"},
+    {"study_to_sequence", "room_sequence", "sequence_skip", "sequence_to_study", "sequence"},
+    {"study_to_clock", "room_clock", "clock_skip", "clock_to_study", "clock"},
+};
 
 // ---- The game program --------------------------------------------------------------------
 
@@ -606,6 +661,23 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     ASSERT_TRUE(ClickButton(kMenuContinue));
     ASSERT_TRUE(LevelReached("demo_study", mark));
     Shot("study_again");
+
+    // ---- Every mini-game room: entered through its door, its game skipped through its
+    // Skip panel, and back to the study. The running game holds the world's file, so the
+    // games' states are read once it has ended. ----
+    const char* const gameStates = "SELECT Name || '|' || GameStatus FROM _Instance_MiniGame ORDER BY Name;";
+    for (const Room& room : kRooms) {
+        SCOPED_TRACE(room.level);
+        mark = game_->Mark();
+        ASSERT_TRUE(ClickEntity(room.door));
+        ASSERT_TRUE(LevelReached(room.level, mark));
+        ASSERT_TRUE(ClickEntity(room.skip));
+        Shot(std::string(room.level) + "_skipped");
+        mark = game_->Mark();
+        ASSERT_TRUE(ClickEntity(room.back));
+        ASSERT_TRUE(LevelReached("demo_study", mark));
+    }
+
     ASSERT_TRUE(HoverEntity("study_to_hall"));
     ASSERT_TRUE(Key("Escape"));
     mark = game_->Mark();
@@ -614,6 +686,11 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     ASSERT_TRUE(ClickButton(kMenuExit));
     ASSERT_TRUE(ClickButton(kExitYes));
     ASSERT_EQ(game_->WaitForExit(), 0) << Tail();
+    for (const Room& room : kRooms) {
+        EXPECT_EQ(Sql(std::string("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = '") + room.game + "';"),
+                  "completed")
+            << room.game << "\n" << Sql(gameStates);
+    }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // so a full-screen game's pixels are screen pixels) and xdotool moves the X server's own
 // pointer and presses its keys, with quick clicks (a press and its release with no hold).
 // The way: the player choice, the tutorial note, the hall's story up to the key taken, the
-// escape screen, "quit", the menu's exit; a restart and "Continue" back into the hall. The
-// saved world and profile are read on the way.
+// key from the inventory bar used on the door's lock, the desk's close-up opened and closed,
+// hall -> study -> hall -> study, the escape screen, "quit", the menu's exit; a restart,
+// "Continue" back into the study, the mini-game rooms entered from it and their games
+// skipped, and the exit. The saved world and profile are read on the way.
 //
 // The test never sleeps a fixed time to let the game catch up: before each click it waits
 // for a sign that the game takes it (the scene prints the entity the pointer comes over;
@@ -100,6 +102,37 @@ const ScenePoint kScene[] = {
     {"hall_door", 760, 340},          // 120 x 240 at (700, 220)
     {"hall_key_complete", 624, 556},  // the key's ring, in its 64 x 32 at (612, 540)
     {"hall_clock", 168, 228},         // the clock's face, 96 x 96 at (120, 180)
+    {"hall_lock", 795, 345},          // the door's knob, 24 x 24 at (783, 333)
+    {"hall_desk_zoom", 512, 384},     // 300 x 200 at (362, 284)
+    {"study_to_hall", 100, 370},      // the study's arch, 120 x 240 at (40, 250)
+    // The study and its doors to the rooms (100 x 80 panels).
+    {"study_to_hidden", 470, 150},
+    {"study_to_soup", 580, 150},
+    {"study_to_invisible", 690, 150},
+    {"study_to_shake", 800, 150},
+    {"study_to_micro", 470, 240},
+    {"study_to_script", 580, 240},
+    {"study_to_drag", 690, 240},
+    {"study_to_sliding", 580, 330},
+    {"study_to_light", 690, 330},
+    {"study_to_lock", 800, 330},
+    {"study_to_mahjong", 470, 420},
+    {"study_to_sequence", 580, 420},
+    {"study_to_clock", 690, 420},
+    // The rooms' Skip panels and ways back.
+    {"hidden_skip", 810, 720},   {"hidden_to_study", 180, 710},
+    {"soup_skip", 810, 720},     {"soup_to_study", 180, 710},
+    {"invisible_skip", 810, 720}, {"invisible_to_study", 180, 710},
+    {"shake_skip", 944, 45},     {"shake_to_study", 70, 580},
+    {"micro_skip", 944, 45},     {"micro_to_study", 70, 580},
+    {"script_skip", 944, 45},    {"script_to_study", 70, 580},
+    {"drag_skip", 944, 45},      {"drag_to_study", 70, 580},
+    {"sliding_skip", 800, 700},  {"sliding_to_study", 240, 706},
+    {"light_skip", 800, 700},    {"light_to_study", 240, 706},
+    {"lock_skip", 800, 700},     {"lock_to_study", 240, 706},
+    {"mahjong_skip", 800, 715},  {"mahjong_to_study", 260, 720},
+    {"sequence_skip", 800, 715}, {"sequence_to_study", 260, 720},
+    {"clock_skip", 800, 715},    {"clock_to_study", 260, 720},
 };
 
 ScenePoint Scene(const std::string& entity) {
@@ -122,6 +155,32 @@ const LayoutButton kMenuContinue{"mainmenu", "menu", "resume"};
 const LayoutButton kMenuExit{"mainmenu", "menu", "exit"};
 const LayoutButton kExitYes{"mainmenu", "exit", "yes"};
 const LayoutButton kEscapeQuit{"escape", "escape", "quit"};
+
+/// Each mini-game room: the door in the study, the room's level, its Skip panel and way back,
+/// and the game's name in the world's table of mini-games. The painting's and the magic
+/// dust's rooms are left out: their Skip buttons charge for two minutes first.
+struct Room {
+    const char* door;
+    const char* level;
+    const char* skip;
+    const char* back;
+    const char* game;
+};
+const Room kRooms[] = {
+    {"study_to_hidden", "room_hidden", "hidden_skip", "hidden_to_study", "hiddenScene"},
+    {"study_to_soup", "room_soup", "soup_skip", "soup_to_study", "interimSoup"},
+    {"study_to_invisible", "room_invisible", "invisible_skip", "invisible_to_study", "invisibleItems"},
+    {"study_to_shake", "room_shake", "shake_skip", "shake_to_study", "shake"},
+    {"study_to_micro", "room_micro", "micro_skip", "micro_to_study", "micro"},
+    {"study_to_script", "room_script", "script_skip", "script_to_study", "script"},
+    {"study_to_drag", "room_drag", "drag_skip", "drag_to_study", "drag"},
+    {"study_to_sliding", "room_slidingblocks", "sliding_skip", "sliding_to_study", "puzzleBlocksBase"},
+    {"study_to_light", "room_lightblocks", "light_skip", "light_to_study", "lightPuzzleBlocks"},
+    {"study_to_lock", "room_lock", "lock_skip", "lock_to_study", "lock"},
+    {"study_to_mahjong", "room_mahjong", "mahjong_skip", "mahjong_to_study", "mahjong"},
+    {"study_to_sequence", "room_sequence", "sequence_skip", "sequence_to_study", "sequence"},
+    {"study_to_clock", "room_clock", "clock_skip", "clock_to_study", "clock"},
+};
 
 // ---- The game program --------------------------------------------------------------------
 
@@ -305,6 +364,15 @@ std::array<double, 3> MeanColour(const std::vector<uint8_t>& bgra) {
     return {sum[0] / n, sum[1] / n, sum[2] / n};
 }
 
+/// How many pixels of a grab have the gold of the hall's key.
+int GoldPixels(const std::vector<uint8_t>& bgra) {
+    int gold = 0;
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4) {
+        if (bgra[i + 2] > 180 && bgra[i + 1] > 140 && bgra[i] < 110) gold++;
+    }
+    return gold;
+}
+
 // ---- The player --------------------------------------------------------------------------
 
 class NewPlayerTest : public ::testing::Test {
@@ -446,6 +514,22 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    /// Closes the player's remark in the hall: a click on the empty floor closes it once it
+    /// has been read (until then the click is an empty one); then the scene takes the pointer
+    /// again, which shows as the hover of the clock.
+    ::testing::AssertionResult CloseRemark() {
+        const bool closed = Until([&] {
+            MoveTo(560, 520);
+            Click();
+            const size_t at = game_->Mark();
+            MoveTo(Scene("hall_clock").x, Scene("hall_clock").y);
+            return Until([&] { return game_->Output().find("ENT - hall_clock cat:", at) != std::string::npos; },
+                         std::chrono::seconds(3));
+        });
+        if (closed) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the remark stayed" << Shot("remark_stayed") << Tail();
+    }
+
     ::testing::AssertionResult ClickButton(const LayoutButton& button) {
         ::testing::AssertionResult over = HoverButton(button);
         if (over) Click();
@@ -498,9 +582,61 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     ASSERT_TRUE(ClickEntity("hall_door"));
     ASSERT_TRUE(ClickEntity("hall_key_complete"));
     Shot("key_taken");
+    ASSERT_TRUE(CloseRemark());
 
-    // ---- The escape screen pauses the hall; "quit" leads to the menu; "exit" asks and
+    // ---- The key, once it rests in the inventory bar's first slot, goes onto the pointer
+    // with a click and leaves the bar; a click on the door's knob gives it to the lock: it
+    // leaves the pointer and the door fades open. ----
+    const Rect slot{910 - 30, 250 - 30, 60, 60};
+    ASSERT_TRUE(Until([&] { return GoldPixels(SteadyGrab(slot)) > 60; }))
+        << "the key is not in the bar" << Shot("no_key_in_bar") << Tail();
+    const Rect doorTop{710, 230, 100, 90};  // clear of the knob and of the pointer on it
+    const std::vector<uint8_t> closedDoor = SteadyGrab(doorTop);
+    MoveTo(slot.cx(), slot.cy());
+    Click();
+    ASSERT_TRUE(HoverEntity("hall_lock"));
+    ASSERT_TRUE(Until([&] { return GoldPixels(SteadyGrab(slot)) < 10; }))
+        << "the key stayed in the bar" << Shot("key_in_bar") << Tail();
+    Shot("key_on_pointer");
+    Click();
+    // Away from the door, which lights up under a pointer that carries an item.
+    MoveTo(560, 520);
+    ASSERT_TRUE(Until([&] { return Difference(closedDoor, SteadyGrab(doorTop)) > 5.0; }))
+        << "the door did not open" << Shot("door_shut") << Tail();
+    const Rect nearFloorPoint{560 - 20, 520 - 20, 120, 120};  // the pointer and where an item on it hangs
+    ASSERT_LT(GoldPixels(SteadyGrab(nearFloorPoint)), 10) << "the key stayed on the pointer" << Shot("key_kept") << Tail();
+    Shot("door_open");
+
+    // ---- The desk's zoom spot opens its close-up over the hall; a click on it closes it,
+    // and the desk takes the pointer again. The close-up grows from the desk: its paper
+    // covers the painting's corner once it is fully open. ----
+    const Rect paper{262, 234, 30, 30};
+    const std::vector<uint8_t> painting = SteadyGrab(paper);
+    ASSERT_TRUE(ClickEntity("hall_desk_zoom"));
+    ASSERT_TRUE(Until([&] {
+        const std::array<double, 3> c = MeanColour(SteadyGrab(paper));
+        return c[2] > 190 && c[1] > 175;
+    })) << "the close-up did not open" << Shot("no_closeup") << Tail();
+    Shot("closeup");
+    mark = game_->Mark();
+    Click();
+    ASSERT_NE(game_->WaitFor({"ENT - hall_desk_zoom cat:"}, mark), std::string::npos)
+        << "the close-up stayed" << Shot("closeup_stayed") << Tail();
+    EXPECT_TRUE(Until([&] { return Difference(painting, SteadyGrab(paper)) < 4.0; }))
+        << "the close-up still shows" << Shot("closeup_shows") << Tail();
+
+    // ---- The open door leads to the study on every visit, and the study's arch back. ----
+    for (const char* level : {"demo_study", "demo_hall", "demo_study"}) {
+        SCOPED_TRACE(level);
+        mark = game_->Mark();
+        ASSERT_TRUE(ClickEntity(std::string(level) == "demo_study" ? "hall_door" : "study_to_hall"));
+        ASSERT_TRUE(LevelReached(level, mark));
+    }
+    Shot("study");
+
+    // ---- The escape screen pauses the study; "quit" leads to the menu; "exit" asks and
     // "yes" ends the game, which saves the world. ----
+    ASSERT_TRUE(HoverEntity("study_to_hall"));  // the study takes input
     ASSERT_TRUE(Key("Escape"));
     mark = game_->Mark();
     ASSERT_TRUE(ClickButton(kEscapeQuit));
@@ -509,32 +645,40 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     ASSERT_TRUE(ClickButton(kMenuExit));
     ASSERT_TRUE(ClickButton(kExitYes));
     ASSERT_EQ(game_->WaitForExit(), 0) << Tail();
-    EXPECT_EQ(Sql("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|demo_hall");
-    EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Trigger WHERE Name IN ('show_key', 'find_key') ORDER BY Name;"),
-              "find_key|completed\nshow_key|completed");
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "1");
+    EXPECT_EQ(Sql("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|demo_study");
+    EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Trigger WHERE Name IN ('show_key', 'find_key', 'unlock_door') "
+                  "ORDER BY Name;"),
+              "find_key|completed\nshow_key|completed\nunlock_door|completed");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "0");
     EXPECT_NE(ReadFile(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/player_1.xml").find("\"Alice\""),
               std::string::npos);
 
-    // ---- A restart: the menu greets the player, "Continue" leads back to the hall, whose
-    // scene takes the pointer again. ----
+    // ---- A restart: "Continue" leads back to the study, whose scene takes the pointer
+    // again; the way out is the same. ----
     Start();
     ASSERT_TRUE(LevelReached("menu_final", 0));
     mark = game_->Mark();
     ASSERT_TRUE(ClickButton(kMenuContinue));
-    ASSERT_TRUE(LevelReached("demo_hall", mark));
-    // The player's remark on the key, showing when the hall was left, is back: a click on
-    // the empty floor closes it once it has been read (until then the click is an empty
-    // one), and the scene takes the pointer again.
-    Shot("hall_again");
-    ASSERT_TRUE(Until([&] {
-        MoveTo(560, 520);
-        Click();
-        const size_t at = game_->Mark();
-        MoveTo(Scene("hall_clock").x, Scene("hall_clock").y);
-        return Until([&] { return game_->Output().find("ENT - hall_clock cat:", at) != std::string::npos; },
-                     std::chrono::seconds(3));
-    })) << "the remark stayed" << Shot("remark_stayed") << Tail();
+    ASSERT_TRUE(LevelReached("demo_study", mark));
+    Shot("study_again");
+
+    // ---- Every mini-game room: entered through its door, its game skipped through its
+    // Skip panel, and back to the study. The running game holds the world's file, so the
+    // games' states are read once it has ended. ----
+    const char* const gameStates = "SELECT Name || '|' || GameStatus FROM _Instance_MiniGame ORDER BY Name;";
+    for (const Room& room : kRooms) {
+        SCOPED_TRACE(room.level);
+        mark = game_->Mark();
+        ASSERT_TRUE(ClickEntity(room.door));
+        ASSERT_TRUE(LevelReached(room.level, mark));
+        ASSERT_TRUE(ClickEntity(room.skip));
+        Shot(std::string(room.level) + "_skipped");
+        mark = game_->Mark();
+        ASSERT_TRUE(ClickEntity(room.back));
+        ASSERT_TRUE(LevelReached("demo_study", mark));
+    }
+
+    ASSERT_TRUE(HoverEntity("study_to_hall"));
     ASSERT_TRUE(Key("Escape"));
     mark = game_->Mark();
     ASSERT_TRUE(ClickButton(kEscapeQuit));
@@ -542,6 +686,11 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     ASSERT_TRUE(ClickButton(kMenuExit));
     ASSERT_TRUE(ClickButton(kExitYes));
     ASSERT_EQ(game_->WaitForExit(), 0) << Tail();
+    for (const Room& room : kRooms) {
+        EXPECT_EQ(Sql(std::string("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = '") + room.game + "';"),
+                  "completed")
+            << room.game << "\n" << Sql(gameStates);
+    }
 }
 
 }  // namespace

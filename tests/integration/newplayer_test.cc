@@ -47,6 +47,7 @@
 #include "platform/display/imagecodec.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/xserver.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -187,24 +188,7 @@ const Room kRooms[] = {
 /// The game in a child process; its standard output and error are collected as they come.
 class GameProcess {
 public:
-    explicit GameProcess(const std::vector<std::string>& command) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            std::vector<char*> argv;
-            for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(98);
-        }
-        close(out[1]);
-        fd_ = out[0];
-    }
+    explicit GameProcess(const std::vector<std::string>& command) { pid_ = TestSupport::SpawnWithOutput(command, fd_); }
     ~GameProcess() {
         if (pid_ > 0 && exitCode_ == kRunning) {
             kill(pid_, SIGKILL);

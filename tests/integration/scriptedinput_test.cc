@@ -23,6 +23,7 @@
 
 #include "tests/db/dbfixture.h"
 #include "tests/integration/xserver.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -46,21 +47,9 @@ struct ProgramRun {
 
 ProgramRun RunUntil(const std::vector<std::string>& command, const std::string& endMarker,
              std::chrono::seconds limit) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(98);
-    }
-    close(out[1]);
+    int output = -1;
+    const pid_t pid = TestSupport::SpawnWithOutput(command, output);
+    if (pid == -1) return {};
     ProgramRun run;
     bool asked = false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -72,10 +61,10 @@ ProgramRun RunUntil(const std::vector<std::string>& command, const std::string& 
             kill(pid, SIGKILL);
             break;
         }
-        pollfd p{out[0], POLLIN, 0};
+        pollfd p{output, POLLIN, 0};
         if (poll(&p, 1, int(left.count())) <= 0) continue;
         char buffer[4096];
-        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        const ssize_t n = read(output, buffer, sizeof buffer);
         if (n <= 0) break;
         run.output.append(buffer, size_t(n));
         if (!asked && run.output.find(endMarker) != std::string::npos) {
@@ -83,7 +72,7 @@ ProgramRun RunUntil(const std::vector<std::string>& command, const std::string& 
             asked = true;
         }
     }
-    close(out[0]);
+    close(output);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);

@@ -1,5 +1,6 @@
 // Forked child processes for tests of what survives a failing or killed process: run a body
-// in a child and read its wait status, or kill a child that loops forever after a delay.
+// in a child and read its wait status, or kill a child that loops forever after a delay; and
+// programs started with their output on a pipe.
 #pragma once
 
 #include <signal.h>
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace TestSupport {
 
@@ -35,6 +38,35 @@ inline int KillChildAfter(std::chrono::microseconds delay, const std::function<v
     kill(child, SIGKILL);
     int status = 0;
     return waitpid(child, &status, 0) == child ? status : -1;
+}
+
+/// Starts `command` (the program, found on PATH unless a path, then its arguments) with its
+/// standard output and error on one pipe, whose read end goes to `output`. The child's pid,
+/// or -1 (and `output` -1) when the pipe or the fork failed; a program that cannot be started
+/// exits with 98.
+inline pid_t SpawnWithOutput(const std::vector<std::string>& command, int& output) {
+    output = -1;
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(98);
+    }
+    close(out[1]);
+    if (pid == -1) {
+        close(out[0]);
+        return -1;
+    }
+    output = out[0];
+    return pid;
 }
 
 }  // namespace TestSupport

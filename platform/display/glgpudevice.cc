@@ -12,10 +12,12 @@
 // rectangle, without testing triangle edges, only when the framebuffer has none.
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/display/gpudevice.h"
+#include "platform/display/picturefit.h"
 
 namespace Platform {
 
@@ -177,10 +179,19 @@ public:
         if (!fbo_) return;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        // The window shows its rows bottom first (OpenGL's way).
-        const int32_t top = topRowFirst_ ? windowHeight : 0, bottom = topRowFirst_ ? 0 : windowHeight;
-        glBlitFramebuffer(0, 0, backWidth_, backHeight_, 0, top, windowWidth, bottom, GL_COLOR_BUFFER_BIT,
-                          backWidth_ == windowWidth && backHeight_ == windowHeight ? GL_NEAREST : GL_LINEAR);
+        // The picture keeps its shape in a window of another: black bars around it.
+        const PictureRect fit = FitPicture(float(backWidth_), float(backHeight_), float(windowWidth), float(windowHeight));
+        const int32_t left = int32_t(std::lround(fit.x)), right = int32_t(std::lround(fit.x + fit.width));
+        const int32_t low = int32_t(std::lround(fit.y)), high = int32_t(std::lround(fit.y + fit.height));
+        if (left > 0 || low > 0) {
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // The window shows its rows bottom first (OpenGL's way); the fit is centred, so its
+        // rows are the same counted from either edge.
+        const int32_t top = topRowFirst_ ? high : low, bottom = topRowFirst_ ? low : high;
+        glBlitFramebuffer(0, 0, backWidth_, backHeight_, left, top, right, bottom, GL_COLOR_BUFFER_BIT,
+                          backWidth_ == right - left && backHeight_ == high - low ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     }
     void Close() override {

@@ -52,7 +52,8 @@ public:
     /// The back buffer is an offscreen colour buffer of this size that every draw goes to;
     /// called at creation and at each reset. Presenting copies it to the window.
     virtual bool SetupBackBuffer(int32_t width, int32_t height) = 0;
-    /// Copies the back buffer onto the window's drawable of the given size (scaled).
+    /// Copies the back buffer onto the window's drawable of the given size, scaled to the
+    /// largest centred rectangle of its own shape (FitPicture), with black bars around it.
     virtual void CopyBackBufferToWindow(int32_t windowWidth, int32_t windowHeight) = 0;
 
     /// An offscreen colour buffer of its own (a render target other than the back buffer);

@@ -64,13 +64,7 @@ void D3D9RenderDevice::SetupBackBuffer() {
     if (!display->IsFullscreen()) backBufferCount_ = 1;
     backBufferFormat_ = display->GetCurrentAdapterDisplayMode(adapter_).GetPixelFormat();
     Print("\nCreated backbuffer format: %d\n", int(D3D9Types::AsD3D9PixelFormat(backBufferFormat_)));
-    if (display->IsFullscreen()) {
-        backBufferWidth_ = int32_t(display->GetDisplayMode().GetWidth());
-        backBufferHeight_ = int32_t(display->GetDisplayMode().GetHeight());
-    } else {
-        backBufferWidth_ = 1024;
-        backBufferHeight_ = 768;
-    }
+    display->GetBackBufferSize(backBufferWidth_, backBufferHeight_);
 }
 
 void D3D9RenderDevice::SetupPresentParams() {

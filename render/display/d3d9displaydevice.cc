@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/core/debug.h"
+#include "platform/display/picturefit.h"
 #include "render/device/renderdevice.h"
 
 VANTRIS_IMPLEMENT_CLASS(Direct3D9::D3D9DisplayDevice, "D9DD", Win32::Win32DisplayDevice)
@@ -18,24 +19,17 @@ PixelFormat::Code FormatOfBits(int32_t bits) { return bits == 16 ? PixelFormat::
 
 // Sets the mode's letterbox: the bars that fit the 4:3 virtual screen into its size, at the
 // sides of a wider picture and above and below a narrower one (always above and below on a
-// portrait monitor).
+// portrait monitor). A window's picture is fitted to its client area the same way.
 void FitLetterbox(DisplayMode& mode, bool portrait) {
     const float w = float(mode.GetWidth()), h = float(mode.GetHeight());
-    const float scale = h / 768.0f;
-    float offX, offY;
     if (portrait) {
-        offX = 0.0f;
-        offY = (h - w * 3.0f / 4.0f) / 2.0f;
-    } else {
-        offX = (w - 1024.0f * scale) / 2.0f;
-        offY = 0.0f;
-        if (offX < 0.0f) {
-            offX = 0.0f;
-            offY = (h - w * 768.0f / 1024.0f) / 2.0f;
-        }
+        mode.SetLetterboxOffsetX(0.0f);
+        mode.SetLetterboxOffsetY((h - w * 3.0f / 4.0f) / 2.0f);
+        return;
     }
-    mode.SetLetterboxOffsetX(offX);
-    mode.SetLetterboxOffsetY(offY);
+    const Platform::PictureRect fit = Platform::FitPicture(1024.0f, 768.0f, w, h);
+    mode.SetLetterboxOffsetX(fit.x);
+    mode.SetLetterboxOffsetY(fit.y);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "render/display/win32displaydevice.h"
 
 #include "foundation/core/debug.h"
+#include "platform/display/picturefit.h"
 
 VANTRIS_IMPLEMENT_CLASS(Win32::Win32DisplayDevice, "W32D", Base::DisplayDeviceBase)
 VANTRIS_IMPLEMENT_SINGLETON(Win32::Win32DisplayDevice)
@@ -198,21 +199,28 @@ void Win32DisplayDevice::RestoreFullscreenPlacement() {
     if (fullScreen_) GetWindowSystem()->RestoreWindow();
 }
 
+void Win32DisplayDevice::GetBackBufferSize(int32_t& width, int32_t& height) const {
+    width = fullScreen_ ? int32_t(displayMode_.GetWidth()) : 1024;
+    height = fullScreen_ ? int32_t(displayMode_.GetHeight()) : 768;
+}
+
 float2 Win32DisplayDevice::PixelToScreenPos(int32_t x, int32_t y) {
-    const float px = float(x), py = float(y);
-    lastMousePixel_ = float2(px, py);
-    const float ox = displayMode_.GetLetterboxOffsetX(), oy = displayMode_.GetLetterboxOffsetY();
-    float w = 1024.0f, h = 768.0f;
-    int32_t clientW = 0, clientH = 0;
-    if (fullScreen_) {
-        w = float(displayMode_.GetWidth());
-        h = float(displayMode_.GetHeight());
-    } else if (window_ && GetWindowSystem()->GetClientSize(clientW, clientH) && clientW > 0 && clientH > 0) {
-        // A window's 1024 by 768 picture is stretched over its client area, whatever its size.
-        w = float(clientW);
-        h = float(clientH);
+    // Back through what presenting does: the back buffer fitted to the client area in its
+    // own shape (a window's 4:3 picture between black bars), then the virtual screen
+    // letterboxed inside the back buffer (full screen).
+    int32_t backW = 0, backH = 0;
+    GetBackBufferSize(backW, backH);
+    int32_t clientW = backW, clientH = backH;
+    if (!window_ || !GetWindowSystem()->GetClientSize(clientW, clientH) || clientW < 1 || clientH < 1) {
+        clientW = backW;
+        clientH = backH;
     }
-    return float2((px - ox) * 1024.0f / (w - 2.0f * ox), (py - oy) * 768.0f / (h - 2.0f * oy));
+    const Platform::PictureRect shown = Platform::FitPicture(float(backW), float(backH), float(clientW), float(clientH));
+    lastMousePixel_ = float2((float(x) - shown.x) * float(backW) / shown.width,
+                             (float(y) - shown.y) * float(backH) / shown.height);
+    const float ox = displayMode_.GetLetterboxOffsetX(), oy = displayMode_.GetLetterboxOffsetY();
+    return float2((lastMousePixel_.x() - ox) * 1024.0f / (float(backW) - 2.0f * ox),
+                  (lastMousePixel_.y() - oy) * 768.0f / (float(backH) - 2.0f * oy));
 }
 
 float2 Win32DisplayDevice::PixelToNormalizedPos(const float2& pixel) {

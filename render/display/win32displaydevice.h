@@ -59,7 +59,12 @@ public:
 
     /// In full screen the window is restored to cover the monitor again.
     void RestoreFullscreenPlacement();
-    /// Client pixel position to the virtual screen (letterboxed in full screen).
+    /// The size of the back buffer the game draws: the mode's in full screen (the virtual
+    /// screen letterboxed inside), the virtual screen's in a window.
+    void GetBackBufferSize(int32_t& width, int32_t& height) const;
+    /// Client pixel position to the virtual screen, through the back buffer as it is shown
+    /// (fitted to the client area in its shape) and the letterbox inside it; the back
+    /// buffer pixel under the pointer is kept as the last mouse pixel.
     float2 PixelToScreenPos(int32_t x, int32_t y);
     float2 PixelToNormalizedPos(const float2& pixel);
     /// Windows virtual key to engine key code; InvalidKey when the key has none.
@@ -68,6 +73,7 @@ public:
     /// The main window's handle, null before OpenWindow, after CloseWindow and after a close
     /// request.
     void* GetHwnd() const { return window_; }
+    /// The back buffer pixel under the pointer at its last event.
     const float2& GetLastMousePixel() const { return lastMousePixel_; }
     bool IsCursorInClient() const { return cursorInClient_; }
     /// Times the window asked to be drawn again (exposed, restored, maximized, focused):

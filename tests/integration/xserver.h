@@ -1,6 +1,6 @@
-// An Xvfb server of the test's own, with a screen of the game's size (1024 by 768) so the
-// game's window covers it and client pixels are virtual-screen pixels; ended with the
-// object. Tests that drive the real SDL window layer point DISPLAY at it.
+// An Xvfb server of the test's own, by default with a screen of the game's size (1024 by
+// 768) so the game's window covers it and client pixels are virtual-screen pixels; ended
+// with the object. Tests that drive the real SDL window layer point DISPLAY at it.
 #pragma once
 
 #include <poll.h>
@@ -14,14 +14,15 @@ namespace TestSupport {
 
 class XServer {
 public:
-    XServer() {
+    /// `screen` is Xvfb's "WIDTHxHEIGHTxDEPTH".
+    explicit XServer(const char* screen = "1024x768x24") {
         int ready[2];
         if (pipe(ready) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(98);
         }

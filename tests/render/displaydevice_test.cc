@@ -1,8 +1,15 @@
 // The display device on the null window layer: mode choice and letterboxing per desktop,
 // the window rectangle, mouse mapping onto the virtual screen, full-screen changes with
-// their device-loss sequence, and the graphics messages answered through the front.
+// their device-loss sequence, and the graphics messages answered through the front; and on
+// the real window layer and OpenGL under an X server of its own, a resized window's picture.
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "render/device/memoryvertexbufferloader.h"
@@ -14,8 +21,14 @@
 #include "render/display/messages/savescreenshot.h"
 #include "render/display/messages/setfullscreen.h"
 #include "render/display/messages/setsystemcursor.h"
+#include "tests/integration/xserver.h"
 #include "tests/render/renderfixture.h"
 #include "tests/support/consoleenvironment.h"
+
+// Last: Xlib defines macros (None, Bool, Status, ...) that the names above would meet.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -198,16 +211,41 @@ TEST_F(DisplayDeviceTest, ResizedWindowRefitsTheLetterboxAndTheMouse) {
         EXPECT_NEAR(bottomRight.x(), 1024.0f, 1.0f);
         EXPECT_NEAR(bottomRight.y(), 768.0f, 1.0f);
     }
-    // A window's 1024 by 768 picture is stretched over its resized client area; the mouse
-    // follows the stretch.
+    // A window keeps its 1024 by 768 back buffer, shown in its 4:3 shape between bars in a
+    // client area of another shape; the mouse maps through those bars, and the back buffer
+    // pixel under it (where the pointer is drawn) is the virtual screen's.
     graphics->Close();
     SetDesktop(1920, 1080);
     OpenGraphics(false);
     ASSERT_FALSE(Device()->IsFullscreen());
-    window->ResizeClientArea(512, 384);
-    Device()->ProcessWindowMessages();
-    EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(256, 96).x(), 512.0f);
-    EXPECT_FLOAT_EQ(Device()->PixelToScreenPos(256, 96).y(), 192.0f);
+    device = CoreGraphics::RenderDevice::Instance();
+    const struct {
+        int32_t width, height;
+        float left, top;  // the picture's corner in the client area
+    } windowed[] = {{512, 384, 0, 0}, {1280, 800, 106.666667f, 0}, {800, 600, 0, 0}, {600, 800, 0, 175}};
+    for (const auto& c : windowed) {
+        SCOPED_TRACE("window " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        window->ResizeClientArea(c.width, c.height);
+        Device()->ProcessWindowMessages();
+        EXPECT_EQ(device->GetBackBufferWidth(), 1024);
+        EXPECT_FLOAT_EQ(Device()->GetDisplayMode().GetLetterboxOffsetX(), 0.0f);
+        const float scale = (float(c.width) - 2.0f * c.left) / 1024.0f;
+        const float2 middle = Device()->PixelToScreenPos(c.width / 2, c.height / 2);
+        EXPECT_NEAR(middle.x(), 512.0f, 1.0f);
+        EXPECT_NEAR(middle.y(), 384.0f, 1.0f);
+        const float2 point = Device()->PixelToScreenPos(int32_t(c.left + 776.0f * scale), int32_t(c.top + 100.0f * scale));
+        EXPECT_NEAR(point.x(), 776.0f, 1.5f);
+        EXPECT_NEAR(point.y(), 100.0f, 1.5f);
+        EXPECT_NEAR(Device()->GetLastMousePixel().x(), 776.0f, 1.5f);
+        EXPECT_NEAR(Device()->GetLastMousePixel().y(), 100.0f, 1.5f);
+        // A click on a bar is off the game's picture.
+        if (c.left > 0) {
+            EXPECT_LT(Device()->PixelToScreenPos(int32_t(c.left / 2), c.height / 2).x(), 0.0f);
+        }
+        if (c.top > 0) {
+            EXPECT_GT(Device()->PixelToScreenPos(c.width / 2, c.height - int32_t(c.top / 2)).y(), 768.0f);
+        }
+    }
 }
 
 TEST_F(DisplayDeviceTest, WindowEventsBecomeDisplayEvents) {
@@ -435,6 +473,140 @@ TEST_F(DisplayDeviceTest, StreamBindingsAreFilteredWithinAPass) {
                  "unsupported ImageFileFormat");
     device->EndPass();
     device->EndFrame();
+}
+
+// The real window layer and OpenGL on an X server of the test's own, large enough for a
+// window: the game's window resized to other shapes shows its picture in the 4:3 shape,
+// centred between black bars, and a point drawn on the virtual screen is where the mouse
+// maps it. The pixels are read back from the X server's window, as a player sees them.
+class WindowedResizeTest : public RenderTest::NullDisplayTest {
+protected:
+    void SetUp() override {
+        NullDisplayTest::SetUp();
+        ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+        const char* shared = std::getenv("DISPLAY");
+        if (shared) savedDisplay = shared;
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        Platform::SetWindowSystem(Platform::CreateSdlWindowSystem());
+        graphics = Graphics::GraphicsInterface::Create();
+        graphics->Open();
+        display = Graphics::Display::Create();
+        // Xvfb lists its screen's mode alone: asked for that one, the game opens a window.
+        DisplayMode mode;
+        mode.SetWidth(1920);
+        mode.SetHeight(1080);
+        display->SetDisplayMode(mode);
+        display->SetFullscreen(false);
+        display->SetFitToMonitor(true);
+        display->Open();
+        ASSERT_FALSE(Device()->IsFullscreen());
+        ASSERT_NE(CoreGraphics::RenderDevice::Instance()->GetGpuDevice()->GetRendererName(), "null");
+        reader = XOpenDisplay(x.Display().c_str());
+        ASSERT_NE(reader, nullptr);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(Device()->GetHwnd()), &info));
+        xWindow = info.info.x11.window;
+    }
+    void TearDown() override {
+        if (reader) XCloseDisplay(reader);
+        NullDisplayTest::TearDown();
+        if (savedDisplay.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", savedDisplay.c_str(), 1);
+    }
+    RefPtr<CoreGraphics::DisplayDevice> Device() { return CoreGraphics::DisplayDevice::Instance(); }
+
+    /// Resizes the window as a window manager would and pumps its events until the game's
+    /// window and its drawable have the new size.
+    bool Resize(int32_t width, int32_t height) {
+        XResizeWindow(reader, xWindow, unsigned(width), unsigned(height));
+        XSync(reader, False);
+        return WaitFor([&] {
+            Device()->ProcessWindowMessages();
+            int32_t w = 0, h = 0, dw = 0, dh = 0;
+            Platform::GetWindowSystem()->GetClientSize(w, h);
+            Platform::GetWindowSystem()->GetDrawableSize(dw, dh);
+            return w == width && h == height && dw == width && dh == height;
+        });
+    }
+    /// A frame of `background` with a red 16 by 16 square around the virtual screen's
+    /// (776, 384), drawn straight into the back buffer and presented.
+    void DrawAndPresent(uint32_t background) {
+        CoreGraphics::RenderDevice* device = CoreGraphics::RenderDevice::Instance();
+        device->GetGpuDevice()->BindFramebuffer(0);
+        glClearColor(float(background >> 16) / 255.0f, float((background >> 8) & 0xFF) / 255.0f,
+                     float(background & 0xFF) / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(768, 376, 16, 16);  // the same rows counted from the top or the bottom
+        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        device->Present();
+    }
+    /// The window's pixel as 0xRRGGBB.
+    uint32_t Pixel(int32_t px, int32_t py) {
+        XImage* image = XGetImage(reader, xWindow, px, py, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFFu;
+        const uint32_t value = uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return value;
+    }
+    template <typename Condition>
+    static bool WaitFor(Condition condition) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    const TestSupport::XServer x{"1920x1080x24"};
+    std::string savedDisplay;
+    ::Display* reader = nullptr;
+    ::Window xWindow = 0;
+};
+
+TEST_F(WindowedResizeTest, PictureKeepsItsShapeBetweenBarsAndTheMouseFollows) {
+    constexpr uint32_t kBlack = 0x000000, kRed = 0xFF0000;
+    const struct {
+        int32_t width, height;
+        uint32_t background;
+        int32_t bars[2][2];    // a pixel on each bar (or at the edges, without bars)
+        int32_t edges[2][2];   // pixels of the picture just inside its edges
+        int32_t point[2];      // where the virtual screen's (776, 384) is shown
+    } cases[] = {
+        {1280, 800, 0x0000FF, {{50, 400}, {1230, 400}}, {{112, 400}, {1168, 400}}, {915, 400}},
+        {800, 600, 0x00FF00, {{-1, -1}, {-1, -1}}, {{2, 300}, {797, 2}}, {606, 300}},
+        {600, 800, 0x00FFFF, {{300, 90}, {300, 710}}, {{300, 180}, {300, 620}}, {455, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ASSERT_TRUE(Resize(c.width, c.height));
+        // OpenGL's window buffer takes the new size at the swap after the resize: the frame
+        // checked is the second, as a running game's next.
+        DrawAndPresent(0x808080);
+        DrawAndPresent(c.background);
+        ASSERT_TRUE(WaitFor([&] { return Pixel(c.width / 2, c.height / 4) == c.background; }))
+            << std::hex << Pixel(c.width / 2, c.height / 4);
+        for (const auto& bar : c.bars) {
+            if (bar[0] >= 0) {
+                EXPECT_EQ(Pixel(bar[0], bar[1]), kBlack) << bar[0] << "," << bar[1];
+            }
+        }
+        for (const auto& edge : c.edges) EXPECT_EQ(Pixel(edge[0], edge[1]), c.background) << edge[0] << "," << edge[1];
+        EXPECT_EQ(Pixel(c.point[0], c.point[1]), kRed);
+
+        // The mouse over the drawn point is on it; over a bar it is off the picture.
+        const float2 point = Device()->PixelToScreenPos(c.point[0], c.point[1]);
+        EXPECT_NEAR(point.x(), 776.0f, 2.0f);
+        EXPECT_NEAR(point.y(), 384.0f, 2.0f);
+        if (c.bars[0][0] < 0) continue;
+        const float2 bar = Device()->PixelToScreenPos(c.bars[0][0], c.bars[0][1]);
+        EXPECT_TRUE(bar.x() < 0.0f || bar.y() < 0.0f) << bar.x() << "," << bar.y();
+    }
 }
 
 }  // namespace

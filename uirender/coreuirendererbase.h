@@ -127,6 +127,8 @@ public:
     const SortedMap<int32_t, RefPtr<Video>>& GetVideos() const { return videos_; }
     const SortedMap<int32_t, RefPtr<PageLeafEffectBase>>& GetEffects() const { return effects_; }
     const RefPtr<CoreUI::LoadFinished>& GetPendingLoadFinished() const { return pendingLoadFinished_; }
+    /// The picture tiled along the letterbox's sides (null while closed).
+    const RefPtr<Resources::ManagedTexture>& GetBorderTexture() const { return borderTexture_; }
     bool IsLinkedToCursor(int32_t id) const { return cursorLinks_.Contains(id); }
     int32_t GetCursorElementId() const { return cursorElementId_; }
     const RefPtr<Resources::ManagedTexture>& GetLastLevelTexture() const { return lastLevelTexture_; }

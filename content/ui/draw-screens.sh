@@ -12,7 +12,7 @@
 #   the menu button: 96 x 40 at (0, 384); the hint button (a talisman): 80 x 80 at (128, 384),
 #     its frame 96 x 96 at (224, 384), its recharge light (a disc) 80 x 80 at (320, 384);
 #   the inventory arrows: up 48 x 24 at (416, 384), down 48 x 24 at (416, 416);
-#   the tooltip panel of both bars: 200 x 36 at (480, 384); a slot's found star: 16 x 16 at
+#   the tooltip panel of both bars: 200 x 36 at (480, 384); a slot's found star: 32 x 32 at
 #     (480, 432);
 #   the item inventory column: 192 x 448 at (832, 384).
 # The output carries no time stamps, so it depends only on this script and ImageMagick.
@@ -78,7 +78,8 @@ convert -size 48x24 xc:none -fill '#c9a24a' -stroke '#6b4a1e' -strokewidth 2 -dr
 convert "$tmp/up.png" -flip PNG32:"$tmp/down.png"
 convert -size 200x36 xc:none -fill '#2a1a10e0' -stroke '#c9a24a' -strokewidth 2 \
     -draw 'roundrectangle 1,1 198,34 10,10' PNG32:"$tmp/tip.png"
-convert -size 16x16 xc:none -fill '#ffd86a' -draw 'polygon 8,0 10,6 16,6 11,10 13,16 8,12 3,16 5,10 0,6 6,6' \
+convert -size 32x32 xc:none -fill '#ffd86a' -stroke '#8a6a20' -strokewidth 1 \
+    -draw 'polygon 16,1 20,12 31,12 22,19 26,31 16,24 6,31 10,19 1,12 12,12' \
     PNG32:"$tmp/star.png"
 
 # The item inventory column: dark wood with a gold rim.

@@ -14,6 +14,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -136,6 +137,27 @@ QuarvelWorldPartsInventoryView* Parts() {
     return ChildView<QuarvelWorldPartsInventoryView>(PlayScreen()->GetPartsInventoryView());
 }
 QuarvelWorldPlayScreenButtons* Buttons() { return ChildView<QuarvelWorldPlayScreenButtons>(PlayScreen()->GetButtonsView()); }
+
+/// Whether the complete item's found mark shows as a mark of its slot: in the middle of the
+/// ring its part pictograms filled and about as large as that ring, not as a spark on the
+/// bar's rim.
+bool FoundMarkFillsTheSlot() {
+    QuarvelWorldPartsInventoryView* parts = Parts();
+    RefPtr<CoreUI::Element> mark = parts->GetWindows()[0]->GetCanvas()->FindChildById("found_1");
+    if (!mark.IsValid() || !mark->IsVisible() || parts->GetPictograms().Size() == 0) return false;
+    float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+    for (int32_t i = 0; i < parts->GetPictograms().Size(); i++) {
+        const RefPtr<CoreUI::Element>& pictogram = parts->GetPictograms().ValueAtIndex(i);
+        const float2 at = pictogram->GetPosition(), size = pictogram->GetSize();
+        left = std::min(left, at.x() - size.x() / 2.0f);
+        right = std::max(right, at.x() + size.x() / 2.0f);
+        top = std::min(top, at.y() - size.y() / 2.0f);
+        bottom = std::max(bottom, at.y() + size.y() / 2.0f);
+    }
+    const float2 at = mark->GetPosition();
+    const float dx = at.x() - (left + right) / 2.0f, dy = at.y() - (top + bottom) / 2.0f;
+    return dx * dx + dy * dy <= 10.0f * 10.0f && mark->GetSize().x() >= (right - left) / 2.0f;
+}
 
 /// The bar's element of the item, once it has landed (committed), else null.
 RefPtr<CoreUI::Element> LandedItem(const char* itemGuid) {
@@ -294,6 +316,7 @@ int FirstRun(const std::string& pictures) {
     if (!FramesUntil([] { return InventoryManager::Instance()->GetItems().Size() == 1; })) {
         return Fail(106, "the parts stayed in the inventory");
     }
+    if (!FramesUntil(FoundMarkFillsTheSlot)) return Fail(107, "the amulet's found mark is not in its slot");
 
     // Back in the hall the talker's line shows again.
     if (!SwitchTo("demo_hall")) return Fail(110, "no hall");
@@ -315,6 +338,9 @@ int SecondRun() {
     if (!FramesUntil([] { return LandedItem(kAmulet).IsValid(); })) {
         return Fail(203, "the amulet is not in the bar: " + std::to_string(Inventory()->GetSlots().Size()) + " slots, " +
                              std::to_string(InventoryManager::Instance()->GetItems().Size()) + " items held");
+    }
+    if (!SwitchTo("demo_study") || !FramesUntil(FoundMarkFillsTheSlot)) {
+        return Fail(204, "the amulet's found mark is not in its slot after the restart");
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 // content's pair table turned over, the crystals clicked in the order they were shown, the
 // clock's numbers swapped home by stopping the hands on them. Each win shows the room's
 // prize (the script's follow-up), is saved in the game's row and stays after a restart.
-// A half-played crystal game comes back as it was left, and the skip panel completes a game.
+// A half-played crystal game comes back as it was left, and the skip panel completes a game;
+// a skipped pair game leaves its board as a won one does, also after a restart.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,18 @@ int PlayMahjong() {
     if (game->GetState() != MiniGame::Completed || !Visible("12pictogram")) return 25;
     if (!FramesUntil([] { return Visible("mahjong_prize"); })) return 26;
     return 0;
+}
+
+/// The pair board as a win leaves it: every tile of a pair gone, face and picture, and only
+/// the lone tile 12 standing with its picture shown.
+bool PairBoardFinished() {
+    for (int tile = 1; tile <= Mahjong::NumTiles; tile++) {
+        if (tile == 12) continue;
+        if (Visible((std::to_string(tile) + "normal").c_str()) || Visible((std::to_string(tile) + "pictogram").c_str())) {
+            return false;
+        }
+    }
+    return Visible("12normal") && Visible("12pictogram");
 }
 
 /// Waits for the replay to end, then clicks the shown crystals; false when the sequence did
@@ -273,6 +286,38 @@ TEST_F(MahjongGamesTest, AHalfPlayedGameComesBackAsLeftAndTheSkipPanelCompletesA
     });
     ASSERT_EQ(run, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'sequence';"), "completed");
+}
+
+TEST_F(MahjongGamesTest, ASkippedPairGameLeavesItsBoardAsAWonOneAlsoAfterARestart) {
+    const int first = RunInStudy([] {
+        if (!Walk("study_to_mahjong", "room_mahjong")) return 10;
+        Mahjong* game = GameNamed<Mahjong>("mahjong");
+        if (!Running(game)) return 11;
+        // One pair found and one tile turned over, then the skip panel.
+        for (int tile : kPairs[0]) {
+            if (!ClickOn((std::to_string(tile) + "normal").c_str())) return 12;
+        }
+        if (!FramesUntil([&] { return !game->IsBusy(); })) return 13;
+        if (!ClickOn("3normal") || !Visible("3pictogram")) return 14;
+        if (!ClickOn("mahjong_skip")) return 15;
+        if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 16;
+        if (!FramesUntil([] { return Visible("mahjong_prize") && !Visible("mahjong_skip"); })) return 17;
+        if (!PairBoardFinished()) return 18;
+        if (!Walk("mahjong_to_study", "demo_study")) return 19;
+        return 0;
+    });
+    ASSERT_EQ(first, 0) << output;
+
+    const int second = RunInStudy([] {
+        if (!Walk("study_to_mahjong", "room_mahjong")) return 30;
+        Frames(10);
+        MiniGame* game = GameNamed<MiniGame>("mahjong");
+        if (game == nullptr || game->GetState() != MiniGame::Completed) return 31;
+        if (!Visible("mahjong_prize")) return 32;
+        if (!PairBoardFinished()) return 33;
+        return 0;
+    });
+    ASSERT_EQ(second, 0) << output;
 }
 
 }  // namespace

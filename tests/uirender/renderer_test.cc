@@ -421,6 +421,42 @@ TEST_F(RendererDrawTest, FullScreenLetterboxRemapsQuadsAndDrawsBars) {
     EXPECT_FLOAT_EQ(v[4].r, 0.0f);
 }
 
+TEST_F(RendererDrawTest, TheLetterboxBorderDarkensWithTheTranslucentBlackQuadsOverTheWholeScreen) {
+    RefPtr<CoreGraphics::DisplayDevice> display = CoreGraphics::DisplayDevice::Create();
+    CoreGraphics::DisplayMode mode(0, 0, 1280, 800, CoreGraphics::PixelFormat::X8R8G8B8);
+    mode.SetLetterboxOffsetX(107);
+    display->SetDisplayMode(mode);
+    display->SetFullscreenFlag(true);
+    ASSERT_TRUE(renderer->GetBorderTexture().IsValid());
+    renderer->GetBorderTexture()->SetResource(UIRenderTest::LoadedTexture(32, 1024).Get());
+    // The border (one tile a side) is the frame's last twelve vertices.
+    auto borderColour = [&] {
+        renderer->DrawElements();
+        EXPECT_GE(renderer->GetVertexCount(), 4 + 24 + 12);
+        const UIVertex& v = Vertices()[renderer->GetVertexCount() - 1];
+        return float4(v.r, v.g, v.b, v.a);
+    };
+    auto dim = [](int32_t id, int32_t order, float alpha, float right) {
+        const point corners[4] = {point(-1, 1, 0), point(right, 1, 0), point(right, -1, 0), point(-1, -1, 0)};
+        return CoreUI::UIRenderData::PlainQuad(id, order, corners, float4(0, 0, 0, alpha), 7);
+    };
+    Show({Quad(1, 1, -1, 1, 1, -1)});
+    EXPECT_FLOAT_EQ(borderColour().x(), 1.0f);
+
+    // The pause's dimming over the whole screen darkens the border by as much as the picture.
+    Show({dim(2, 5, 0.7f, 1.0f)});
+    EXPECT_NEAR(borderColour().x(), 0.3f, 1e-5);
+    // A second one darkens it further; a partial or coloured quad leaves it as it is.
+    Show({dim(3, 6, 0.5f, 1.0f), dim(4, 7, 0.9f, 0.0f)});
+    UIRenderData red = dim(5, 8, 0.5f, 1.0f);
+    red.color = float4(1, 0, 0, 0.5f);
+    Show({red});
+    const float4 twice = borderColour();
+    EXPECT_NEAR(twice.x(), 0.15f, 1e-5);
+    EXPECT_NEAR(twice.y(), 0.15f, 1e-5);
+    EXPECT_FLOAT_EQ(twice.w(), 1.0f);
+}
+
 TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {
     RefPtr<CoreGraphics::DisplayDevice> display = CoreGraphics::DisplayDevice::Create();
     // One message reused for every link, as the cursor sends them: the renderer keeps the

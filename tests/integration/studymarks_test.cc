@@ -4,6 +4,7 @@
 // to the panel's switch spot and shows only once the panel's game is completed. A game
 // skipped through its room's Skip panel shows its seal back in the study; after a restart
 // the seal is still there, and games marked completed in the saved world show theirs too.
+// A room's way back names the study in its tooltip.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -13,6 +14,7 @@
 #include "db/attr/attributes.h"
 #include "game/basegamefeatureunit.h"
 #include "minigames/minigamesmanagerbase.h"
+#include "properties/areaswitchspotproperty.h"
 #include "scene2d/q2dinputmanager.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -120,6 +122,9 @@ TEST_F(StudyMarksTest, APanelShowsItsSealOnceItsGameIsCompletedAlsoAfterARestart
         // The dial lock skipped through its room's Skip panel.
         if (!Enter("study_to_lock", "room_lock")) return 40;
         if (!FramesUntil([] { return GameNamed("lock") && GameNamed("lock")->GetState() == MiniGame::Running; })) return 41;
+        // The way back names the study in its tooltip.
+        auto* back = InProcessGame::PropertyOf<Q2DGameFeature::AreaSwitchSpotProperty>(ByName("lock_to_study"));
+        if (!back || back->GetTargetLevelTitle() != "The Study") return 46;
         if (!ClickOn("lock_skip")) return 42;
         if (!FramesUntil([] { return GameNamed("lock")->GetState() == MiniGame::Completed; })) return 43;
         if (!Enter("lock_to_study", "demo_study")) return 44;

@@ -254,8 +254,8 @@ TEST_F(SpotsTest, LeavingTheLevelTakesTheTooltipDownAfterTheStageWasEmptied) {
 }
 
 TEST_F(SpotsTest, TooltipFollowsTheCursorOnEitherSideAndKeepsOffTheTop) {
-    // Tooltip 200 by 60: right of the cursor up to x = 700, left of it beyond; py below 50
-    // moves it 100 pixels down.
+    // A spot without a known area. Tooltip 200 by 60: right of the cursor up to x = 700,
+    // left of it beyond; py below 50 moves it 100 pixels down.
     struct Case {
         float mx, my, px, py;
     };
@@ -274,6 +274,37 @@ TEST_F(SpotsTest, TooltipFollowsTheCursorOnEitherSideAndKeepsOffTheTop) {
         EXPECT_EQ(title->position.y(), c.py - 30.0f);
         EXPECT_EQ(title->size.x(), 200.0f);
     }
+}
+
+// A spot with a known area hangs the tooltip across its lower edge, whatever the cursor's
+// height over it, so the tooltip covers nothing beside the spot at the cursor's height (the
+// labels of the neighbouring door panels); near the screen's bottom, across its upper edge.
+TEST_F(SpotsTest, TooltipHangsAcrossTheLowerEdgeOfTheSpotsArea) {
+    struct Case {
+        float top, height, mx, my, py;
+    };
+    const Case cases[] = {{100, 80, 150, 105, 180}, {100, 80, 150, 175, 180}, {200, 80, 701, 240, 280},
+                          {690, 60, 150, 720, 690}};
+    RefPtr<Game::Entity> door = Switch();
+    door->SetFloat4(Attr::Q2DInputSize, float4(100.0f, 80.0f, 0.0f, 0.0f));
+    Tell<Q2DInputFeature::MouseIn>(door);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        SCOPED_TRACE(c.my);
+        door->SetMatrix44(Attr::Transform, At(100, c.top, 10));
+        door->SetFloat4(Attr::Q2DInputSize, float4(100.0f, c.height, 0.0f, 0.0f));
+        MoveMouse(c.mx, c.my);
+        Frames(1, 0.02);
+        // Beside the cursor as before; only the height follows the area.
+        EXPECT_EQ(screen->tooltip->position.x(), c.mx > 700 ? c.mx - 120.0f : c.mx + 150.0f);
+        EXPECT_EQ(screen->tooltip->position.y(), c.py);
+        EXPECT_EQ(switchSpot->GetTitleText()->position.y(), c.py - 30.0f);
+    }
+    // The play screen's one tooltip is placed by the spot that shows it; a spot the mouse is
+    // not over leaves it where it is.
+    Switch("attic");
+    Frames(1, 0.02);
+    EXPECT_EQ(screen->tooltip->position.y(), 690.0f);
 }
 
 TEST_F(SpotsTest, WithoutTheTooltipElementTheTitleStillShows) {

@@ -6,6 +6,8 @@ BEGIN TRANSACTION;
 ALTER TABLE _Instance_Levels ADD COLUMN "NormalName" TEXT;
 -- demo_hall's title: "The Hall".
 UPDATE _Instance_Levels SET NormalName = '7e570000-0000-4000-8000-000000000002' WHERE Id = 'demo_hall';
+-- demo_study's title: "The Study", shown by the rooms' ways back.
+UPDATE _Instance_Levels SET NormalName = '7e578600-0000-4000-8000-000000000001' WHERE Id = 'demo_study';
 
 CREATE TABLE '_Instance_SwitchSpot' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"Q2DGraphics" TEXT,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Q2DInputSize" BLOB,"NormalSize" BLOB,"Q2DTargetScreen" TEXT);
 CREATE INDEX _Instance_SwitchSpot__Level ON _Instance_SwitchSpot ( _Level );

@@ -6,14 +6,16 @@
 // key from the inventory bar used on the door's lock, the desk's close-up opened and closed,
 // hall -> study -> hall -> study, the escape screen, "quit", the menu's exit; a restart,
 // "Continue" back into the study, the mini-game rooms entered from it and their games
-// skipped, and the exit. The saved world and profile are read on the way.
+// skipped, the painting put together and the magic dust caught, and the exit. The saved
+// world and profile are read on the way.
 //
 // The test never sleeps a fixed time to let the game catch up: before each click it waits
 // for a sign that the game takes it (the scene prints the entity the pointer comes over;
 // an interface button shows its hover look on screen; the name entry prints each character
 // it takes), and after it for its outcome (the level switch the game prints, a picture on
-// screen, the exit), each with a generous time limit. VANTRIS_SCREENSHOT_DIR, when set,
-// receives a picture of each step.
+// screen, the exit), each with a generous time limit. (The jar's clicks at the drifting
+// magic dust are tries: the next look at the screen shows which motes are left.)
+// VANTRIS_SCREENSHOT_DIR, when set, receives a picture of each step.
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content.
@@ -37,6 +39,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -120,6 +123,8 @@ const ScenePoint kScene[] = {
     {"study_to_mahjong", 470, 420},
     {"study_to_sequence", 580, 420},
     {"study_to_clock", 690, 420},
+    {"study_to_painting", 800, 240},
+    {"study_to_magicdust", 470, 330},
     // The rooms' Skip panels and ways back.
     {"hidden_skip", 810, 720},   {"hidden_to_study", 180, 710},
     {"soup_skip", 810, 720},     {"soup_to_study", 180, 710},
@@ -134,6 +139,8 @@ const ScenePoint kScene[] = {
     {"mahjong_skip", 800, 715},  {"mahjong_to_study", 260, 720},
     {"sequence_skip", 800, 715}, {"sequence_to_study", 260, 720},
     {"clock_skip", 800, 715},    {"clock_to_study", 260, 720},
+    {"paint_to_study", 70, 600},
+    {"dust_skip", 800, 720},     {"dust_to_study", 70, 600},
 };
 
 ScenePoint Scene(const std::string& entity) {
@@ -159,7 +166,8 @@ const LayoutButton kEscapeQuit{"escape", "escape", "quit"};
 
 /// Each mini-game room: the door in the study, the room's level, its Skip panel and way back,
 /// and the game's name in the world's table of mini-games. The painting's and the magic
-/// dust's rooms are left out: their Skip buttons charge for two minutes first.
+/// dust's rooms are not here: their Skip buttons charge for two minutes first, so their games
+/// are won.
 struct Room {
     const char* door;
     const char* level;
@@ -182,6 +190,14 @@ const Room kRooms[] = {
     {"study_to_sequence", "room_sequence", "sequence_skip", "sequence_to_study", "sequence"},
     {"study_to_clock", "room_clock", "clock_skip", "clock_to_study", "clock"},
 };
+
+/// The painting: 5 by 4 places of 100 by 100 pixels, the first one's top-left corner at
+/// (262, 150). The place "i_j" (column i, row j) is the hotspot "hotspot_i_j", and the piece
+/// "i_j" belongs there.
+constexpr int kPaintLeft = 262, kPaintTop = 150, kPaintCell = 100, kPaintColumns = 5, kPaintRows = 4;
+std::string PaintPlace(int column, int row) { return std::to_string(column) + "_" + std::to_string(row); }
+int PlaceX(const std::string& place) { return kPaintLeft + (place[0] - '1') * kPaintCell + kPaintCell / 2; }
+int PlaceY(const std::string& place) { return kPaintTop + (place[2] - '1') * kPaintCell + kPaintCell / 2; }
 
 // ---- The game program --------------------------------------------------------------------
 
@@ -357,6 +373,36 @@ int GoldPixels(const std::vector<uint8_t>& bgra) {
     return gold;
 }
 
+/// A mote of magic dust: the middle of its picture.
+struct Mote {
+    int x = 0, y = 0;
+};
+
+/// The motes in a grab of the rectangle: their bright middles (a pale yellow, which the dust
+/// area's dark blue never shows), taken together where they touch.
+std::vector<Mote> Motes(const std::vector<uint8_t>& bgra, const Rect& r) {
+    struct Blob {
+        int firstX, firstY, sumX, sumY, count;
+    };
+    std::vector<Blob> blobs;
+    for (int y = 0; y < r.h; y++) {
+        for (int x = 0; x < r.w; x++) {
+            const uint8_t* p = &bgra[(size_t(y) * size_t(r.w) + size_t(x)) * 4];
+            if (p[2] < 200 || p[1] < 200 || p[0] < 140) continue;
+            auto blob = std::find_if(blobs.begin(), blobs.end(), [&](const Blob& b) {
+                return std::abs(b.firstX - x) < 16 && std::abs(b.firstY - y) < 16;
+            });
+            if (blob == blobs.end()) blob = blobs.insert(blobs.end(), Blob{x, y, 0, 0, 0});
+            blob->sumX += x;
+            blob->sumY += y;
+            blob->count++;
+        }
+    }
+    std::vector<Mote> motes;
+    for (const Blob& b : blobs) motes.push_back({r.x + b.sumX / b.count, r.y + b.sumY / b.count});
+    return motes;
+}
+
 // ---- The player --------------------------------------------------------------------------
 
 class NewPlayerTest : public ::testing::Test {
@@ -423,8 +469,13 @@ protected:
 
     /// Brings the pointer over the scene's entity and waits until the scene says so: then the
     /// scene takes input (no loading screen, no pause) and the click lands on that entity.
-    ::testing::AssertionResult HoverEntity(const std::string& entity, int offsetX = 0) {
+    ::testing::AssertionResult HoverEntity(const std::string& entity) {
         const ScenePoint p = Scene(entity);
+        return HoverEntityAt(entity, p.x, p.y);
+    }
+
+    /// HoverEntity at a point of the test's choice.
+    ::testing::AssertionResult HoverEntityAt(const std::string& entity, int x, int y) {
         if (Hovering(entity)) {
             // The scene reports a change of hover only: leave first, then come back.
             const size_t mark = game_->Mark();
@@ -432,9 +483,9 @@ protected:
             game_->WaitFor({"UNDER MOUSE ISNT VALID"}, mark);
         }
         const size_t mark = game_->Mark();
-        if (!MoveTo(p.x + offsetX, p.y)) return ::testing::AssertionFailure() << "xdotool failed";
+        if (!MoveTo(x, y)) return ::testing::AssertionFailure() << "xdotool failed";
         if (game_->WaitFor({"ENT - " + entity + " cat:"}, mark) != std::string::npos) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "the pointer at (" << p.x + offsetX << ", " << p.y << ") is not over "
+        return ::testing::AssertionFailure() << "the pointer at (" << x << ", " << y << ") is not over "
                                              << entity << Shot("not_over_" + entity) << Tail();
     }
 
@@ -518,6 +569,134 @@ protected:
         ::testing::AssertionResult over = HoverButton(button);
         if (over) Click();
         return over;
+    }
+
+    /// The first entity the scene reports the pointer came over after `mark`; empty when none
+    /// came in time.
+    std::string NextHover(size_t mark) {
+        std::string name;
+        Until([&] {
+            const std::string& out = game_->Output();
+            const size_t at = out.find("ENT - ", mark);
+            const size_t end = at == std::string::npos ? at : out.find(" cat:", at);
+            if (end == std::string::npos) return !game_->Running();
+            name = out.substr(at + 6, end - at - 6);
+            return true;
+        });
+        return name;
+    }
+
+    /// Looks the painting over: the pointer rests on each place in turn and the scene names
+    /// the piece lying there. `board` then holds the piece on each place. (The room's game
+    /// starts by its level's start trigger within two frames of the scene taking the pointer;
+    /// the scene reports each of the look's twenty hovers on a frame of its own, so the game
+    /// runs before the first piece is picked up.)
+    ::testing::AssertionResult LookOverPainting(std::map<std::string, std::string>& board) {
+        MoveTo(2, 2);  // off the board, so the first place's piece is a new hover
+        for (int column = 1; column <= kPaintColumns; column++) {
+            for (int row = 1; row <= kPaintRows; row++) {
+                const std::string place = PaintPlace(column, row);
+                const size_t mark = game_->Mark();
+                MoveTo(PlaceX(place), PlaceY(place));
+                const std::string piece = NextHover(mark);
+                if (piece.size() != 3 || piece[1] != '_') {
+                    return ::testing::AssertionFailure() << "no piece on place " << place << " but '" << piece << "'"
+                                                         << Shot("no_piece_" + place) << Tail();
+                }
+                board[place] = piece;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    /// Puts the painting together as a player does: each piece off its place is picked up with
+    /// a click (it leaves its place, whose hotspot the pointer finds then) and dropped with a
+    /// click on its own place, whose piece goes to the place the first one came from. A piece
+    /// on its own place stays there, and the pointer finds nothing there any more.
+    ::testing::AssertionResult PutPaintingTogether(std::map<std::string, std::string> board) {
+        for (int column = 1; column <= kPaintColumns; column++) {
+            for (int row = 1; row <= kPaintRows; row++) {
+                const std::string place = PaintPlace(column, row);
+                const std::string other = board[place];
+                if (other == place) continue;
+                const auto from = std::find_if(board.begin(), board.end(), [&](const auto& p) { return p.second == place; });
+                if (from == board.end()) return ::testing::AssertionFailure() << "no piece " << place << " on the board";
+                const std::string start = from->first;
+                ::testing::AssertionResult over = HoverEntityAt(place, PlaceX(start), PlaceY(start));
+                if (!over) return over;
+                size_t mark = game_->Mark();
+                Click();
+                if (game_->WaitFor({"ENT - hotspot_" + start + " cat:"}, mark) == std::string::npos) {
+                    return ::testing::AssertionFailure() << "piece " << place << " was not picked up"
+                                                         << Shot("not_picked_" + place) << Tail();
+                }
+                over = HoverEntityAt(other, PlaceX(place), PlaceY(place));
+                if (!over) return over;
+                mark = game_->Mark();
+                Click();
+                if (game_->WaitFor({"UNDER MOUSE ISNT VALID"}, mark) == std::string::npos) {
+                    return ::testing::AssertionFailure() << "piece " << place << " did not stay on its place"
+                                                         << Shot("not_placed_" + place) << Tail();
+                }
+                board[place] = place;
+                board[start] = other;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    /// Catches the magic dust with the jar, as a player does: the jar hangs from the pointer
+    /// (its picture's top-left corner at the pointer) and a click catches the motes near it,
+    /// which then hang from it too. The pointer rests below the dust area until the screen
+    /// shows the jar there (a picture drawn after the last click), the test looks for the
+    /// motes left in the area, and the pointer goes so that the jar reaches one and clicks.
+    /// The motes drift on meanwhile, so one that got away is tried again. The win hides the
+    /// jar and the Skip panel.
+    ::testing::AssertionResult CatchTheDust() {
+        const Rect area{120, 180, 720, 360};
+        const Rect rest{660, 640, 48, 48};  // clear of the reward the win shows
+        const Rect skip{746, 706, 108, 28};
+        bool skipShown = false;
+        const auto won = [&] {
+            const std::array<double, 3> c = MeanColour(screen_->Grab(skip));
+            const bool dark = std::max({c[0], c[1], c[2]}) < 60;
+            skipShown = skipShown || !dark;
+            return skipShown && dark;
+        };
+        int tries = 0;
+        const bool caught = Until([&] {
+            MoveTo(rest.x, rest.y);
+            Until([&] { return won() || MeanColour(screen_->Grab(rest))[0] > 50; });  // the jar shows there
+            if (won()) return true;
+            const std::vector<Mote> motes = Motes(screen_->Grab(area), area);
+            if (motes.empty()) return false;  // all caught: the win comes once the bar has filled
+            const Mote& mote = motes[size_t(tries++) % motes.size()];
+            // The mote (its picture's middle) in the middle of the jar's reach; one xdotool
+            // call, as the mote does not wait.
+            XDo({"mousemove", "--sync", std::to_string(mote.x - 36), std::to_string(mote.y - 36), "click", "1"});
+            return false;
+        }, 3 * kStepLimit);  // ten motes, each perhaps after a few tries
+        if (caught) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the dust was not caught after " << tries << " tries"
+                                             << Shot("dust_free") << Tail();
+    }
+
+    /// From the study: the escape screen, "quit" to the menu, "exit" and "yes"; the game
+    /// ends, which saves the world.
+    ::testing::AssertionResult QuitFromStudy() {
+        ::testing::AssertionResult step = HoverEntity("study_to_hall");  // the study takes input
+        if (!step) return step;
+        if (!Key("Escape")) return ::testing::AssertionFailure() << "xdotool failed";
+        const size_t mark = game_->Mark();
+        if (!(step = ClickButton(kEscapeQuit))) return step;
+        Shot("escape");
+        if (!(step = LevelReached("menu_final", mark)) ||
+            !(step = ClickButton(kMenuExit)) || !(step = ClickButton(kExitYes))) {
+            return step;
+        }
+        const int code = game_->WaitForExit();
+        if (code == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the game ended with " << code << Tail();
     }
 
     std::string exe_;
@@ -620,15 +799,7 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
 
     // ---- The escape screen pauses the study; "quit" leads to the menu; "exit" asks and
     // "yes" ends the game, which saves the world. ----
-    ASSERT_TRUE(HoverEntity("study_to_hall"));  // the study takes input
-    ASSERT_TRUE(Key("Escape"));
-    mark = game_->Mark();
-    ASSERT_TRUE(ClickButton(kEscapeQuit));
-    Shot("escape");
-    ASSERT_TRUE(LevelReached("menu_final", mark));
-    ASSERT_TRUE(ClickButton(kMenuExit));
-    ASSERT_TRUE(ClickButton(kExitYes));
-    ASSERT_EQ(game_->WaitForExit(), 0) << Tail();
+    ASSERT_TRUE(QuitFromStudy());
     EXPECT_EQ(Sql("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|demo_study");
     EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Trigger WHERE Name IN ('show_key', 'find_key', 'unlock_door') "
                   "ORDER BY Name;"),
@@ -662,19 +833,43 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
         ASSERT_TRUE(LevelReached("demo_study", mark));
     }
 
-    ASSERT_TRUE(HoverEntity("study_to_hall"));
-    ASSERT_TRUE(Key("Escape"));
+    // ---- The painting is put together, piece by piece. ----
     mark = game_->Mark();
-    ASSERT_TRUE(ClickButton(kEscapeQuit));
-    ASSERT_TRUE(LevelReached("menu_final", mark));
-    ASSERT_TRUE(ClickButton(kMenuExit));
-    ASSERT_TRUE(ClickButton(kExitYes));
-    ASSERT_EQ(game_->WaitForExit(), 0) << Tail();
+    ASSERT_TRUE(ClickEntity("study_to_painting"));
+    ASSERT_TRUE(LevelReached("room_painting", mark));
+    std::map<std::string, std::string> board;
+    ASSERT_TRUE(LookOverPainting(board));
+    Shot("room_painting");
+    ASSERT_TRUE(PutPaintingTogether(board));
+    Shot("room_painting_won");
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickEntity("paint_to_study"));
+    ASSERT_TRUE(LevelReached("demo_study", mark));
+
+    // ---- The magic dust is caught with the jar. ----
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickEntity("study_to_magicdust"));
+    ASSERT_TRUE(LevelReached("room_magicdust", mark));
+    ASSERT_TRUE(HoverEntity("dust_to_study"));  // the room takes the pointer
+    Shot("room_magicdust");
+    ASSERT_TRUE(CatchTheDust());
+    Shot("room_magicdust_won");
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickEntity("dust_to_study"));
+    ASSERT_TRUE(LevelReached("demo_study", mark));
+
+    ASSERT_TRUE(QuitFromStudy());
     for (const Room& room : kRooms) {
         EXPECT_EQ(Sql(std::string("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = '") + room.game + "';"),
                   "completed")
             << room.game << "\n" << Sql(gameStates);
     }
+    EXPECT_EQ(Sql("SELECT Name, GameStatus FROM _Instance_MiniGame WHERE Name IN ('painting', 'magicDust') ORDER BY Name;"),
+              "magicDust|completed\npainting|completed");
+    // Won, not skipped.
+    EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Trigger WHERE Name IN ('paint_won', 'paint_skip', 'dust_won', "
+                  "'dust_skip') ORDER BY Name;"),
+              "dust_skip|notstarted\ndust_won|completed\npaint_skip|notstarted\npaint_won|completed");
 }
 
 }  // namespace

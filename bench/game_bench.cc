@@ -40,6 +40,7 @@
 #else
 #define CALLGRIND_TOGGLE_COLLECT
 #define CALLGRIND_DUMP_STATS_AT(name)
+#define RUNNING_ON_VALGRIND 0
 #endif
 
 namespace {
@@ -109,7 +110,8 @@ struct Game {
             if (ui && ui->IsLoadScreenShown()) return false;
             return renderer->AllTexturesLoaded();
         };
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // Under valgrind the frames run some fifty times slower.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(RUNNING_ON_VALGRIND ? 3000 : 60);
         while (!shows()) {
             if (std::chrono::steady_clock::now() > deadline || !app->RunFrame()) return false;
         }
@@ -218,7 +220,9 @@ BENCHMARK(BM_FirstFrameAfterLoad)
 // removal, the hall's load. The main thread's CPU time; counter "faults": the process's
 // page faults in those frames. The empty level's figure is the switch's fixed part; what
 // the entities add should grow with their number. Measure with --benchmark_repetitions
-// (one switch each way per repetition).
+// (one switch each way per repetition). Under `valgrind --tool=callgrind --collect-atstart=no`
+// the switch to the level and the one back are collected, each dumped on its own ("to",
+// "back").
 void BM_CrowdLevelSwitch(benchmark::State& state) {
     Game& game = TheGame();
     if (!game.ok) {
@@ -239,7 +243,13 @@ void BM_CrowdLevelSwitch(benchmark::State& state) {
         }
         const long before = PageFaults();
         state.ResumeTiming();
-        if (!game.SwitchTo(level) || !game.SwitchTo(kHall)) {
+        CALLGRIND_TOGGLE_COLLECT;
+        const bool there = game.SwitchTo(level);
+        CALLGRIND_DUMP_STATS_AT("to");
+        const bool back = there && game.SwitchTo(kHall);
+        CALLGRIND_DUMP_STATS_AT("back");
+        CALLGRIND_TOGGLE_COLLECT;
+        if (!back) {
             state.SkipWithError("no switch to the level and back");
             break;
         }

@@ -46,7 +46,9 @@ void Dispatcher::Attach(const RefPtr<Port>& port, bool first) {
         InsertAcceptedId(id);
         int32_t listIndex = idMap_.FindIndex(id);
         if (listIndex == -1) {
-            portLists_.Append(Array<RefPtr<Port>>(0, 8));
+            // Room for two ports: an entity's id is mostly taken by one or two of its
+            // properties, and a list of eight cost each entity about a kilobyte.
+            portLists_.Append(Array<RefPtr<Port>>(0, 2));
             idMap_.Add(id, portLists_.Size() - 1);
             listIndex = idMap_.FindIndex(id);
         }

@@ -275,10 +275,14 @@ void AreaSwitchSpotProperty::OnBeginFrame() {
         tooltipPosition = float2(px, py);
         if (tooltip != nullptr) {
             // The play screen has one tooltip for every spot: only the spot that shows it
-            // places it (each spot hangs it at its own edge).
-            if (tooltipShown) tooltip->SetPosition(tooltipPosition);
-            // A hint pulse shows no tooltip.
-            if (isHighlighted && !isHintHighlighted) tooltip->Render();
+            // places and draws it (each spot hangs it at its own edge). Drawing files the
+            // element's record whether it is hidden or not, so a clicked spot, still
+            // highlighted while its level is left, must not draw the hidden tooltip.
+            if (tooltipShown) {
+                tooltip->SetPosition(tooltipPosition);
+                // A hint pulse shows no tooltip.
+                if (isHighlighted && !isHintHighlighted) tooltip->Render();
+            }
         }
         titleText->position = float4(px - tw / 2.0f, py - th / 2.0f, 0.0f, 1.0f);
         titleText->size = float4(tw, th, 0.0f, 1.0f);

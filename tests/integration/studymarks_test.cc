@@ -4,7 +4,8 @@
 // to the panel's switch spot and shows only once the panel's game is completed. A game
 // skipped through its room's Skip panel shows its seal back in the study; after a restart
 // the seal is still there, and games marked completed in the saved world show theirs too.
-// A room's way back names the study in its tooltip.
+// A room entered through its door shows no tooltip left from the study (neither shown nor
+// still drawn), and its way back names the study in its tooltip.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -15,8 +16,12 @@
 #include "game/basegamefeatureunit.h"
 #include "minigames/minigamesmanagerbase.h"
 #include "properties/areaswitchspotproperty.h"
+#include "screens/views/screenelementadapter.h"
+#include "script/partners.h"
+#include "script/partners/playscreenpartner.h"
 #include "scene2d/q2dinputmanager.h"
 #include "tests/integration/inprocessgame.h"
+#include "uirender/coreuirendererbase.h"
 
 namespace {
 
@@ -76,6 +81,21 @@ bool Enter(const char* spot, const char* level) {
     });
 }
 
+// Whether the play screen's one tooltip of the switch spots is shown or still drawn.
+bool SwitchTooltipShown() {
+    auto* screen = Script::Partners::FindAs<Script::PlayScreenPartner>("QuarvelWorldPlayScreenView");
+    if (screen == nullptr) return false;
+    RefPtr<Script::ScreenElement> tooltip = screen->FindViewElement("buttons", "switchlevel_tooltip");
+    if (!tooltip.IsValid()) return false;
+    const RefPtr<CoreUI::Element>& element = static_cast<ScreenElementAdapter*>(tooltip.Get())->GetElement();
+    if (element->GetVisibleFlag()) return true;
+    const auto& records = CoreUIRendererBase::Instance()->GetRecords();
+    for (int32_t i = 0; i < records.Size(); i++) {
+        if (records.ValueAtIndex(i).record.id == element->GetRenderId()) return true;
+    }
+    return false;
+}
+
 MiniGame* GameNamed(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
 
 // 0 when every seal lies on its own panel, under that panel's switch spot, which the scene's
@@ -122,6 +142,9 @@ TEST_F(StudyMarksTest, APanelShowsItsSealOnceItsGameIsCompletedAlsoAfterARestart
         // The dial lock skipped through its room's Skip panel.
         if (!Enter("study_to_lock", "room_lock")) return 40;
         if (!FramesUntil([] { return GameNamed("lock") && GameNamed("lock")->GetState() == MiniGame::Running; })) return 41;
+        // The door's tooltip stayed in the study.
+        Frames(5);
+        if (SwitchTooltipShown()) return 47;
         // The way back names the study in its tooltip.
         auto* back = InProcessGame::PropertyOf<Q2DGameFeature::AreaSwitchSpotProperty>(ByName("lock_to_study"));
         if (!back || back->GetTargetLevelTitle() != "The Study") return 46;

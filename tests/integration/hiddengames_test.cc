@@ -2,8 +2,9 @@
 // mouse events through the null window back end): from "demo_study" through its switch
 // spots into the curio room, the kitchen and the garden, each game played to its win with
 // clicks, its row "completed" in the saved world and its reward shown by the room's
-// script; the garden's game left half-played and found again as it was; and the kitchen's
-// game finished by its "Skip" panel in a second run.
+// script and its "Skip" panel taken away; the garden's game left half-played and found again
+// as it was; and in another player's world each game finished by its "Skip" panel, which
+// stays away when the room is entered again and after a restart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,6 +89,7 @@ int PlayTheRooms() {
     }
     if (Game("hiddenScene")->GetState() != MiniGame::Completed) return 23;
     if (!FramesUntil([] { return Shown("hidden_prize"); })) return 24;
+    if (Shown("hidden_skip")) return 27;
     if (!Enter(kBackX, kBackY, "demo_study")) return 25;
     if (StoredStatus("hiddenScene") != "completed") return 26;
 
@@ -105,6 +107,7 @@ int PlayTheRooms() {
     if (soup->GetState() != MiniGame::Completed) return 34;
     if (!FramesUntil([] { return Shown("soup_done"); })) return 35;
     if (!Shown("ice_w") || Shown("ice_liquid")) return 36;
+    if (Shown("soup_skip")) return 39;
     if (!Enter(kBackX, kBackY, "demo_study")) return 37;
     if (StoredStatus("interimSoup") != "completed") return 38;
 
@@ -133,33 +136,73 @@ int PlayTheRooms() {
     }
     if (garden->GetState() != MiniGame::Completed) return 54;
     if (!FramesUntil([] { return Shown("invisible_done"); })) return 55;
+    if (Shown("invisible_skip")) return 58;
     if (!Enter(kBackX, kBackY, "demo_study")) return 56;
     if (StoredStatus("invisibleItems") != "completed") return 57;
 
     // Each room again: the game stays completed and the reward stays.
     if (!Enter(kCellX[0], kCellY, "room_hidden")) return 60;
     Frames(5);
-    if (Game("hiddenScene")->GetState() != MiniGame::Completed || !Shown("hidden_prize")) return 61;
+    if (Game("hiddenScene")->GetState() != MiniGame::Completed || !Shown("hidden_prize") || Shown("hidden_skip")) return 61;
     app.Close();
     return 0;
 }
 
-// 0 when the kitchen's "Skip" panel finished its game; else the step that failed.
-int SkipTheKitchen() {
-    GameApp app;
-    app.SetCmdLineArgs(CmdLine(String("")));
-    if (!app.Open()) return 10;
-    Frames(2);
+// A room of the study, its game, its "Skip" panel and the reward its win shows.
+struct Room {
+    float cellX;
+    const char* level;
+    const char* game;
+    const char* skip;
+    const char* reward;
+    const char* firstClick;  // played before the skip, or null
+};
+constexpr Room kRooms[] = {
+    {kCellX[0], "room_hidden", "hiddenScene", "hidden_skip", "hidden_prize", nullptr},
+    {kCellX[1], "room_soup", "interimSoup", "soup_skip", "soup_done", "calendula"},
+    {kCellX[2], "room_invisible", "invisibleItems", "invisible_skip", "invisible_done", nullptr},
+};
+
+bool FinishedWithoutSkip(const Room& room) {
+    return Game(room.game)->GetState() == MiniGame::Completed && Shown(room.reward) && !Shown(room.skip);
+}
+
+// 0 when each room's "Skip" panel finished its game and went away for good; else the step
+// that failed (tens: the room).
+int SkipEveryRoom() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
-    if (!Enter(kCellX[1], kCellY, "room_soup")) return 20;
-    if (!FramesUntil([] { return Game("interimSoup") && Game("interimSoup")->GetState() == MiniGame::Running; })) return 21;
-    if (!ClickOn("calendula")) return 22;
-    Frames(2);
-    if (!ClickOn("soup_skip")) return 23;
-    if (!FramesUntil([] { return Game("interimSoup")->GetState() == MiniGame::Completed && Shown("soup_done"); })) return 24;
-    if (!Enter(kBackX, kBackY, "demo_study")) return 25;
-    if (StoredStatus("interimSoup") != "completed") return 26;
-    app.Close();
+    int step = 20;
+    for (const Room& room : kRooms) {
+        if (!Enter(room.cellX, kCellY, room.level)) return step;
+        if (!FramesUntil([&] { return Game(room.game) && Game(room.game)->GetState() == MiniGame::Running; })) return step + 1;
+        if (room.firstClick) {
+            if (!ClickOn(room.firstClick)) return step + 2;
+            Frames(2);
+        }
+        if (!ClickOn(room.skip)) return step + 3;
+        if (!FramesUntil([&] { return FinishedWithoutSkip(room); })) return step + 4;
+        if (!Enter(kBackX, kBackY, "demo_study")) return step + 5;
+        if (StoredStatus(room.game) != "completed") return step + 6;
+        if (!Enter(room.cellX, kCellY, room.level)) return step + 7;
+        Frames(5);
+        if (!FinishedWithoutSkip(room)) return step + 8;
+        if (!Enter(kBackX, kBackY, "demo_study")) return step + 9;
+        step += 10;
+    }
+    return 0;
+}
+
+// 0 when, after a restart, every room shows its game completed and no "Skip" panel.
+int FindTheRoomsSkipped() {
+    if (!InProcessGame::SwitchTo("demo_study")) return 11;
+    int step = 20;
+    for (const Room& room : kRooms) {
+        if (!Enter(room.cellX, kCellY, room.level)) return step;
+        Frames(5);
+        if (!FinishedWithoutSkip(room)) return step + 1;
+        if (!Enter(kBackX, kBackY, "demo_study")) return step + 2;
+        step += 10;
+    }
     return 0;
 }
 
@@ -178,10 +221,14 @@ TEST_F(HiddenGamesRun, EveryHiddenObjectGameIsWonWithTheMouseAndStaysWon) {
     EXPECT_EQ(run.code, 0) << run.output;
 }
 
-TEST_F(HiddenGamesRun, TheSkipPanelFinishesTheRecipeGame) {
-    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home_, SkipTheKitchen);
-    ASSERT_TRUE(run.exited) << run.output;
-    EXPECT_EQ(run.code, 0) << run.output;
+class HiddenGamesSavedWorld : public InProcessGame::SavedWorldTest {
+protected:
+    HiddenGamesSavedWorld() : SavedWorldTest(2) {}
+};
+
+TEST_F(HiddenGamesSavedWorld, TheSkipPanelFinishesEachGameAndStaysAwayAfterARestart) {
+    ASSERT_EQ(RunGame(SkipEveryRoom), 0) << output;
+    EXPECT_EQ(RunGame(FindTheRoomsSkipped), 0) << output;
 }
 
 }  // namespace

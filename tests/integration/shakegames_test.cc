@@ -4,7 +4,8 @@
 // high (once left half-played and taken up again after a visit to the study), the lever
 // pulled, the candle carried to the lamp. After each win the room's star shows and its
 // reward is seen (the window clear, the lever down, the lamp lit: the script's follow-up); the saved world holds every game as completed, and a second run on
-// it finds them so. A fresh player's skip plaque completes a game without playing it.
+// it finds them so. A won game's skip plaque is gone. A fresh player's skip plaque completes
+// each game without playing it and goes away for good, also after a restart.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ int PlayShake() {
     if (!won) return 12;
     // The bottle followed the mouse in front of everything.
     if (!FramesUntil([] { return Shown("shake_prize"); })) return 13;
-    if (Shown("shake_item")) return 14;
+    if (Shown("shake_item") || Shown("shake_skip")) return 14;
     return GoThrough("shake_to_study", "demo_study") ? 0 : 15;
 }
 
@@ -118,6 +119,7 @@ int PlayMicro() {
     }
     if (!ClickMicroWhenHigh(micro, 100) || !Completed("micro")) return 28;
     if (!FramesUntil([] { return Shown("micro_prize"); })) return 29;
+    if (Shown("micro_skip")) return 31;
     return GoThrough("micro_to_study", "demo_study") ? 0 : 30;
 }
 
@@ -127,7 +129,7 @@ int PlayScript() {
     if (!ClickOn("script_lever")) return 42;
     if (!FramesUntil([] { return Completed("script") && Shown("script_prize"); })) return 43;
     // The lever is seen pulled.
-    if (Shown("script_lever") || !Shown("script_lever_down")) return 45;
+    if (Shown("script_lever") || !Shown("script_lever_down") || Shown("script_skip")) return 45;
     return GoThrough("script_to_study", "demo_study") ? 0 : 44;
 }
 
@@ -144,7 +146,7 @@ int PlayDrag() {
     ClickAt(x, y);
     if (!FramesUntil([] { return Completed("drag") && Shown("drag_prize"); })) return 55;
     if (!Shown("drag_lamp_lit")) return 58;  // the lamp is lit
-    if (Shown("drag_item")) return 56;
+    if (Shown("drag_item") || Shown("drag_skip")) return 56;
     return GoThrough("drag_to_study", "demo_study") ? 0 : 57;
 }
 
@@ -174,24 +176,66 @@ TEST_F(ShakeGamesRun, EveryGameIsWonWithTheMouseAndStaysWonInTheSavedWorld) {
                 if (!Completed(game)) return 2;
             }
             if (!GoThrough("study_to_shake", "room_shake")) return 3;
-            if (!Shown("shake_prize") || Shown("shake_item") || !Completed("shake")) return 4;
+            if (!Shown("shake_prize") || Shown("shake_item") || Shown("shake_skip") || !Completed("shake")) return 4;
             return 0;
         });
     EXPECT_EQ(again, 0) << output;
 }
 
-TEST_F(ShakeGamesRun, TheSkipPlaqueCompletesAGameUnplayed) {
+/// A room of the study: its door there and back, its game, its skip plaque and its star.
+struct Room {
+    const char* door;
+    const char* level;
+    const char* back;
+    const char* game;
+    const char* skip;
+    const char* prize;
+};
+constexpr Room kRooms[] = {
+    {"study_to_shake", "room_shake", "shake_to_study", "shake", "shake_skip", "shake_prize"},
+    {"study_to_micro", "room_micro", "micro_to_study", "micro", "micro_skip", "micro_prize"},
+    {"study_to_script", "room_script", "script_to_study", "script", "script_skip", "script_prize"},
+    {"study_to_drag", "room_drag", "drag_to_study", "drag", "drag_skip", "drag_prize"},
+};
+
+bool CompletedWithoutSkip(const Room& room) { return Completed(room.game) && Shown(room.prize) && !Shown(room.skip); }
+
+TEST_F(ShakeGamesRun, TheSkipPlaqueCompletesEachGameUnplayedAndGoesAwayForGood) {
     const int code = RunGame(
         [] {
             if (!InProcessGame::SwitchTo("demo_study")) return 1;
-            if (!GoThrough("study_to_shake", "room_shake") || !Running("shake")) return 2;
-            if (!ClickOn("shake_skip")) return 3;
-            if (!FramesUntil([] { return Completed("shake") && Shown("shake_prize"); })) return 4;
-            if (static_cast<Shake*>(GameNamed("shake"))->GetProgress() != 0) return 5;
-            return GoThrough("shake_to_study", "demo_study") ? 0 : 6;
+            int step = 10;
+            for (const Room& room : kRooms) {
+                if (!GoThrough(room.door, room.level) || !Running(room.game)) return step;
+                if (!ClickOn(room.skip)) return step + 1;
+                if (!FramesUntil([&] { return CompletedWithoutSkip(room); })) return step + 2;
+                if (!GoThrough(room.back, "demo_study")) return step + 3;
+                // Entered again: the plaque stays away.
+                if (!GoThrough(room.door, room.level) || !FramesUntil([&] { return CompletedWithoutSkip(room); })) return step + 4;
+                if (!GoThrough(room.back, "demo_study")) return step + 5;
+                step += 10;
+            }
+            return static_cast<Shake*>(GameNamed("shake"))->GetProgress() == 0 ? 0 : 2;
         });
     ASSERT_EQ(code, 0) << output;
-    EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'shake';"), "completed");
+    EXPECT_EQ(Sql("SELECT Name, GameStatus FROM _Instance_MiniGame WHERE Name IN ('shake', 'micro', 'script', 'drag') ORDER BY Name;"),
+              "drag|completed\nmicro|completed\nscript|completed\nshake|completed");
+
+    // A restart on the saved world: no room shows its skip plaque.
+    const int again = RunGame(
+        [] {
+            if (!InProcessGame::SwitchTo("demo_study")) return 1;
+            int step = 10;
+            for (const Room& room : kRooms) {
+                if (!GoThrough(room.door, room.level)) return step;
+                InProcessGame::Frames(5);
+                if (!CompletedWithoutSkip(room)) return step + 1;
+                if (!GoThrough(room.back, "demo_study")) return step + 2;
+                step += 10;
+            }
+            return 0;
+        });
+    EXPECT_EQ(again, 0) << output;
 }
 
 }  // namespace

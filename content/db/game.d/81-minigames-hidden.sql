@@ -3,7 +3,7 @@
 -- "room_soup" (the recipe game: its ingredients, timers and the nine triggers it drives)
 -- and "room_invisible" (three invisible items found with the radar). Each room starts its
 -- game when the player enters, shows a reward when it is won, and has a "Skip" panel whose
--- click finishes the game through the script. Guids: entities 81000000-...-NNN, triggers
+-- click finishes the game through the script; a finished game takes its panel away. Guids: entities 81000000-...-NNN, triggers
 -- 81e00000-..., games 81f00000-..., level titles 81a00000-... (blobs in Windows layout).
 -- Positions are virtual-screen pixels, clear of the play screen's bars.
 

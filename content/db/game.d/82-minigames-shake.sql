@@ -217,8 +217,8 @@ INSERT INTO _Instance_MiniGame VALUES (X'0000826A000000408000000000000003', 'scr
 INSERT INTO _Instance_MiniGame VALUES (X'0000826A000000408000000000000004', 'drag', 'default', 'notstarted', 'room_drag', '', '7e578200-0000-4000-8000-000000000034',
   'de382000-0000-4000-8000-000000000085', '');
 
--- Triggers: per room, its game starts when the room is entered, a win shows the star, the
--- skip plaque finishes the game; the script and drag rooms finish theirs from a click.
+-- Triggers: per room, its game starts when the room is entered, a win shows the star and
+-- takes the skip plaque away, the skip plaque finishes the game; the script and drag rooms finish theirs from a click.
 -- shake_start (000000e0-5c82-4000-8000-000000000000)
 INSERT INTO _Instance_Trigger VALUES (X'E0000000825C00408000000000000000', 'shake_start', 'room_shake', '', 0, 0,
   X'10000000825C00408000000000000000', X'11000000825C00408000000000000000', X'12000000825C00408000000000000000', X'13000000825C00408000000000000000', '', '');

@@ -5,11 +5,13 @@
 // clock's numbers swapped home by stopping the hands on them. Each win shows the room's
 // prize (the script's follow-up), is saved in the game's row and stays after a restart.
 // A half-played crystal game comes back as it was left, and the skip panel completes a game;
-// a skipped pair game leaves its board as a won one does, also after a restart.
+// a skipped pair game leaves its board as a won one does, also after a restart, and so
+// does a skipped clock its dial.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -195,6 +197,20 @@ int PlayClock() {
     return 0;
 }
 
+/// The dial as a win leaves it: every number on its own hour mark (where the game stands a
+/// number: the mark's corner plus 25, 10).
+bool ClockNumbersHome() {
+    for (int n = 1; n <= Clock::NumHours; n++) {
+        RefPtr<Game::Entity> number = ByName(("number_" + std::to_string(n)).c_str());
+        RefPtr<Game::Entity> mark = ByName(("glow_" + std::to_string(n)).c_str());
+        if (!number || !mark) return false;
+        const float4 at = number->GetMatrix44(Attr::Transform).get_position();
+        const float4 home = mark->GetMatrix44(Attr::Transform).get_position();
+        if (std::abs(at.x() - (home.x() + 25.0f)) > 0.5f || std::abs(at.y() - (home.y() + 10.0f)) > 0.5f) return false;
+    }
+    return true;
+}
+
 /// The game's row as the world holds it.
 std::string StoredStatus(const char* name) {
     RefPtr<Db::Reader> reader = Db::Reader::Create();
@@ -315,6 +331,37 @@ TEST_F(MahjongGamesTest, ASkippedPairGameLeavesItsBoardAsAWonOneAlsoAfterARestar
         if (game == nullptr || game->GetState() != MiniGame::Completed) return 31;
         if (!Visible("mahjong_prize")) return 32;
         if (!PairBoardFinished()) return 33;
+        return 0;
+    });
+    ASSERT_EQ(second, 0) << output;
+}
+
+TEST_F(MahjongGamesTest, ASkippedClockLeavesItsNumbersHomeAlsoAfterARestart) {
+    const int first = RunInStudy([] {
+        if (!Walk("study_to_clock", "room_clock")) return 10;
+        Clock* game = GameNamed<Clock>("clock");
+        if (!Running(game) || game->IsSolved() || ClockNumbersHome()) return 11;
+        if (!ClickOn("clock_skip")) return 12;
+        if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 13;
+        if (!FramesUntil([] { return Visible("clock_prize") && !Visible("clock_skip"); })) return 14;
+        if (!game->IsSolved() || !FramesUntil(ClockNumbersHome)) return 15;
+        // Out and back in: the dial is still the won one.
+        if (!Walk("clock_to_study", "demo_study")) return 16;
+        if (!Walk("study_to_clock", "room_clock")) return 17;
+        Frames(10);
+        if (!ClockNumbersHome()) return 18;
+        if (!Walk("clock_to_study", "demo_study")) return 19;
+        return 0;
+    });
+    ASSERT_EQ(first, 0) << output;
+
+    const int second = RunInStudy([] {
+        if (!Walk("study_to_clock", "room_clock")) return 30;
+        Frames(10);
+        MiniGame* game = GameNamed<MiniGame>("clock");
+        if (game == nullptr || game->GetState() != MiniGame::Completed) return 31;
+        if (!Visible("clock_prize")) return 32;
+        if (!ClockNumbersHome()) return 33;
         return 0;
     });
     ASSERT_EQ(second, 0) << output;

@@ -24,6 +24,8 @@ using InProcessGame::ByName;
 using InProcessGame::ClickAt;
 using InProcessGame::Frames;
 using InProcessGame::FramesUntil;
+using InProcessGame::ClickEntity;
+using InProcessGame::EnterThrough;
 
 class BlockGamesTest : public InProcessGame::SavedWorldTest {
 protected:
@@ -31,22 +33,6 @@ protected:
 };
 
 MiniGame* GameNamed(const char* name) { return MiniGamesManager::Instance()->FindGame(name).Get(); }
-
-/// Clicks the scene entity where the scene's hit test finds it; false when nowhere.
-bool ClickEntity(const char* name) {
-    float x = 0, y = 0;
-    if (!InProcessGame::PointOn(name, x, y)) return false;
-    ClickAt(x, y);
-    return true;
-}
-
-/// Through the door panel (a switch spot) into the level, until its loading screen is gone.
-bool Enter(const char* spot, const char* level) {
-    if (!ClickEntity(spot)) return false;
-    return FramesUntil([&] {
-        return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone();
-    });
-}
 
 bool DoorOpen(const char* door) {
     return FramesUntil([&] {
@@ -113,21 +99,21 @@ TEST_F(BlockGamesTest, EachGameIsWonWithTheMouseItsDoorOpensAndTheWinsSurviveARe
     const int first = RunGame([] {
         if (!InProcessGame::SwitchTo("demo_study")) return 10;
 
-        if (!Enter("study_to_sliding", "room_slidingblocks")) return 11;
+        if (!EnterThrough("study_to_sliding", "room_slidingblocks")) return 11;
         if (const int step = SolvePuzzle("puzzleBlocksBase")) return 20 + step;
         if (!DoorOpen("sliding_door")) return 12;
-        if (!Enter("sliding_to_study", "demo_study")) return 13;
+        if (!EnterThrough("sliding_to_study", "demo_study")) return 13;
 
-        if (!Enter("study_to_light", "room_lightblocks")) return 30;
+        if (!EnterThrough("study_to_light", "room_lightblocks")) return 30;
         if (const int step = SolvePuzzle("lightPuzzleBlocks")) return 40 + step;
         // Every piece home: every lamp of the room is lit.
         for (const char* lamp : kLamps) {
             if (!ByName(lamp).IsValid() || !ByName(lamp)->GetBool(Attr::Q2DVisible)) return 31;
         }
         if (!DoorOpen("light_door")) return 32;
-        if (!Enter("light_to_study", "demo_study")) return 33;
+        if (!EnterThrough("light_to_study", "demo_study")) return 33;
 
-        if (!Enter("study_to_lock", "room_lock")) return 50;
+        if (!EnterThrough("study_to_lock", "room_lock")) return 50;
         if (!FramesUntil([] { return GameNamed("lock") && GameNamed("lock")->GetState() == MiniGame::Running; })) return 51;
         auto* lock = static_cast<Lock*>(GameNamed("lock"));
         if (lock->GetDialImages().Size() != 3) return 52;
@@ -136,7 +122,7 @@ TEST_F(BlockGamesTest, EachGameIsWonWithTheMouseItsDoorOpensAndTheWinsSurviveARe
         }
         if (lock->GetState() != MiniGame::Completed) return 54;
         if (!DoorOpen("lock_door")) return 55;
-        if (!Enter("lock_to_study", "demo_study")) return 56;
+        if (!EnterThrough("lock_to_study", "demo_study")) return 56;
         return 0;
     });
     ASSERT_EQ(first, 0) << output;
@@ -169,7 +155,7 @@ TEST_F(BlockGamesTest, AHalfPlayedGameIsFoundAsItWasAndItsSkipPanelFinishesIt) {
     const int code = RunGame([] {
         if (!InProcessGame::SwitchTo("demo_study")) return 10;
         // The sliding stones: one move, out and back in: the same board.
-        if (!Enter("study_to_sliding", "room_slidingblocks")) return 11;
+        if (!EnterThrough("study_to_sliding", "room_slidingblocks")) return 11;
         if (!FramesUntil([] { return GameNamed("puzzleBlocksBase")->GetState() == MiniGame::Running; })) return 12;
         auto* puzzle = static_cast<PuzzleBlocksBase*>(GameNamed("puzzleBlocksBase"));
         if (!PuzzleReady(puzzle)) return 13;
@@ -180,24 +166,24 @@ TEST_F(BlockGamesTest, AHalfPlayedGameIsFoundAsItWasAndItsSkipPanelFinishesIt) {
         if (puzzle->SlotOf(neighbour) != e) return 14;
         if (!PuzzleReady(puzzle)) return 15;
         Array<int32_t> board = puzzle->GetBoard();
-        if (!Enter("sliding_to_study", "demo_study")) return 16;
-        if (!Enter("study_to_sliding", "room_slidingblocks")) return 17;
+        if (!EnterThrough("sliding_to_study", "demo_study")) return 16;
+        if (!EnterThrough("study_to_sliding", "room_slidingblocks")) return 17;
         if (puzzle->GetState() != MiniGame::Running || puzzle->GetWindow()->IsHidden()) return 18;
         for (int s = 0; s < board.Size(); s++) {
             if (puzzle->GetBoard()[s] != board[s]) return 19;
         }
-        if (!Enter("sliding_to_study", "demo_study")) return 20;
+        if (!EnterThrough("sliding_to_study", "demo_study")) return 20;
 
         // The lock: one dial turned, out and back in: the same positions and turned images.
-        if (!Enter("study_to_lock", "room_lock")) return 30;
+        if (!EnterThrough("study_to_lock", "room_lock")) return 30;
         if (!FramesUntil([] { return GameNamed("lock")->GetState() == MiniGame::Running; })) return 31;
         auto* lock = static_cast<Lock*>(GameNamed("lock"));
         const int before = lock->GetDialPositions().ValueAtIndex(0);
         if (!TurnDial(lock, kDials[0], (before + 1) % 4)) return 32;
         const String positions = lock->DialPositionsToString();
-        if (!Enter("lock_to_study", "demo_study")) return 33;
+        if (!EnterThrough("lock_to_study", "demo_study")) return 33;
         if (lock->GetDialImages().Size() != 0) return 34;  // released with the level
-        if (!Enter("study_to_lock", "room_lock")) return 35;
+        if (!EnterThrough("study_to_lock", "room_lock")) return 35;
         if (lock->DialPositionsToString() != positions || lock->GetState() != MiniGame::Running) return 36;
         if (lock->GetDialImages().Size() != 3) return 37;
         if (lock->GetDialImages().ValueAtIndex(0)->GetAngle() != float(lock->GetDialPositions().ValueAtIndex(0) * 90)) return 38;
@@ -210,8 +196,8 @@ TEST_F(BlockGamesTest, AHalfPlayedGameIsFoundAsItWasAndItsSkipPanelFinishesIt) {
 
         // The lamp puzzle skipped unplayed: its board is left as a won one, the picture and
         // every lamp shown.
-        if (!Enter("lock_to_study", "demo_study")) return 50;
-        if (!Enter("study_to_light", "room_lightblocks")) return 51;
+        if (!EnterThrough("lock_to_study", "demo_study")) return 50;
+        if (!EnterThrough("study_to_light", "room_lightblocks")) return 51;
         if (!FramesUntil([] { return GameNamed("lightPuzzleBlocks")->GetState() == MiniGame::Running; })) return 52;
         if (!ClickEntity("light_skip")) return 53;
         if (!FramesUntil([] { return GameNamed("lightPuzzleBlocks")->GetState() == MiniGame::Completed; })) return 54;

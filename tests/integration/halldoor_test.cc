@@ -27,6 +27,7 @@ namespace {
 
 using InProcessGame::ByName;
 using InProcessGame::FramesUntil;
+using InProcessGame::ClickEntity;
 using Platform::WindowEvent;
 
 const char* const kKey = "de300000-0000-4000-8000-000000000004";
@@ -37,14 +38,6 @@ int Fail(int code, const std::string& why) {
 }
 
 std::string Level() { return BaseGameFeatureUnit::Instance()->GetCurrentLevel().AsCharPtr(); }
-
-/// Clicks the named entity where the scene's hit test finds it; false when it shows nowhere.
-bool ClickEntity(const char* name) {
-    float x = 0, y = 0;
-    if (!InProcessGame::PointOn(name, x, y)) return false;
-    InProcessGame::ClickAt(x, y);
-    return true;
-}
 
 QuarvelWorldInventoryView* Inventory() {
     const auto& views = InterfaceManager::Instance()->GetViews();

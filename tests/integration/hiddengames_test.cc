@@ -27,6 +27,7 @@ using InProcessGame::ByName;
 using InProcessGame::ClickAt;
 using InProcessGame::Frames;
 using InProcessGame::FramesUntil;
+using InProcessGame::ClickEntity;
 
 // The study's switch spots of the three rooms (cells 0 to 2) and a room's way back.
 constexpr float kCellY = 150;
@@ -46,14 +47,6 @@ bool Enter(float x, float y, const char* level) {
     return FramesUntil([&] {
         return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone();
     });
-}
-
-// Clicks where the scene's hit test finds the named entity.
-bool ClickOn(const char* name) {
-    float x = 0, y = 0;
-    if (!InProcessGame::PointOn(name, x, y)) return false;
-    ClickAt(x, y);
-    return true;
 }
 
 // The game's GameStatus in the world database (written by the last save).
@@ -84,7 +77,7 @@ int PlayTheRooms() {
     if (!Enter(kCellX[0], kCellY, "room_hidden")) return 20;
     if (!FramesUntil([] { return Game("hiddenScene") && Game("hiddenScene")->GetState() == MiniGame::Running; })) return 21;
     for (const char* curio : {"hidden_cup", "hidden_feather", "hidden_coin", "hidden_candle"}) {
-        if (!ClickOn(curio)) return 22;
+        if (!ClickEntity(curio)) return 22;
         Frames(2);
     }
     if (Game("hiddenScene")->GetState() != MiniGame::Completed) return 23;
@@ -101,7 +94,7 @@ int PlayTheRooms() {
                             "aloe", "blender_green_more", "ice_empty", "ice_liquid", "oil"};
     for (int step = 0; step < 11; step++) {
         if (soup->GetCurrentOperation() != step) return 32;
-        if (!ClickOn(recipe[step])) return 33;
+        if (!ClickEntity(recipe[step])) return 33;
         Frames(2);
     }
     if (soup->GetState() != MiniGame::Completed) return 34;
@@ -119,7 +112,7 @@ int PlayTheRooms() {
     if (!InProcessGame::PointOn("invisible_key", x, y)) return 42;
     InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, x, y, 3);
     if (garden->GetShownParticles() < 1) return 43;
-    if (!ClickOn("invisible_ring")) return 44;
+    if (!ClickEntity("invisible_ring")) return 44;
     Frames(2);
     if (garden->CountFound() != 1 || ByName("invisible_ring")) return 45;
     if (!Enter(kBackX, kBackY, "demo_study")) return 46;
@@ -131,7 +124,7 @@ int PlayTheRooms() {
     if (garden->GetState() != MiniGame::Running || garden->CountFound() != 1 || garden->GetRemainingItems().Size() != 2) return 51;
     if (ByName("invisible_ring")) return 52;
     for (const char* item : {"invisible_key", "invisible_gem"}) {
-        if (!ClickOn(item)) return 53;
+        if (!ClickEntity(item)) return 53;
         Frames(2);
     }
     if (garden->GetState() != MiniGame::Completed) return 54;
@@ -176,10 +169,10 @@ int SkipEveryRoom() {
         if (!Enter(room.cellX, kCellY, room.level)) return step;
         if (!FramesUntil([&] { return Game(room.game) && Game(room.game)->GetState() == MiniGame::Running; })) return step + 1;
         if (room.firstClick) {
-            if (!ClickOn(room.firstClick)) return step + 2;
+            if (!ClickEntity(room.firstClick)) return step + 2;
             Frames(2);
         }
-        if (!ClickOn(room.skip)) return step + 3;
+        if (!ClickEntity(room.skip)) return step + 3;
         if (!FramesUntil([&] { return FinishedWithoutSkip(room); })) return step + 4;
         if (!Enter(kBackX, kBackY, "demo_study")) return step + 5;
         if (StoredStatus(room.game) != "completed") return step + 6;

@@ -33,6 +33,7 @@
 #include "screens/messages/messagemanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/support/tempdir.h"
+#include "uirender/coreuirendererbase.h"
 
 namespace InProcessGame {
 
@@ -117,6 +118,23 @@ inline bool PointOn(const char* name, float& x, float& y) {
     return false;
 }
 
+/// Clicks the scene entity where the scene's hit test finds it; false when nowhere.
+inline bool ClickEntity(const char* name) {
+    float x = 0, y = 0;
+    if (!PointOn(name, x, y)) return false;
+    ClickAt(x, y);
+    return true;
+}
+
+/// The interface renderer's record with the render id, or null.
+inline const CoreUI::UIRenderData* HeldRecord(int32_t renderId) {
+    const auto& records = CoreUIRendererBase::Instance()->GetRecords();
+    for (int32_t i = 0; i < records.Size(); i++) {
+        if (records.ValueAtIndex(i).record.id == renderId) return &records.ValueAtIndex(i).record;
+    }
+    return nullptr;
+}
+
 /// The entity's property of class P, or null.
 template <class P>
 P* PropertyOf(const RefPtr<Game::Entity>& entity) {
@@ -147,6 +165,13 @@ inline bool LoadScreenGone() {
 /// screen has gone (false after 20 s).
 inline bool SwitchTo(const char* level) {
     BaseGameFeatureUnit::Instance()->SetLevelToSwitch(level);
+    return FramesUntil([&] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && LoadScreenGone(); });
+}
+
+/// Through the entity (a door panel or another switch spot) into the level, until its
+/// loading screen is gone (false after 20 s).
+inline bool EnterThrough(const char* spot, const char* level) {
+    if (!ClickEntity(spot)) return false;
     return FramesUntil([&] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && LoadScreenGone(); });
 }
 

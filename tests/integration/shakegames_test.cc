@@ -30,6 +30,8 @@ using InProcessGame::ClickAt;
 using InProcessGame::FramesUntil;
 using InProcessGame::PointOn;
 using InProcessGame::PushMouse;
+using InProcessGame::ClickEntity;
+using InProcessGame::EnterThrough;
 using Platform::WindowEvent;
 
 MiniGame* GameNamed(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
@@ -37,22 +39,6 @@ MiniGame* GameNamed(const char* name) { return MiniGamesManagerBase::Instance()-
 bool Shown(const char* name) {
     RefPtr<Game::Entity> entity = ByName(name);
     return entity.IsValid() && entity->GetBool(Attr::Q2DVisible);
-}
-
-/// Clicks the named entity where the scene's hit test finds it.
-bool ClickOn(const char* name) {
-    float x = 0, y = 0;
-    if (!PointOn(name, x, y)) return false;
-    ClickAt(x, y);
-    return true;
-}
-
-/// Through the entity (a switch spot) into the level.
-bool GoThrough(const char* spot, const char* level) {
-    if (!ClickOn(spot)) return false;
-    return FramesUntil([&] {
-        return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone();
-    });
 }
 
 /// The game of the room runs once the room's script started it.
@@ -64,7 +50,7 @@ bool Completed(const char* game) { return GameNamed(game) && GameNamed(game)->Ge
 
 /// Shake: the mouse swings across the window until the bar is full and the game won.
 int PlayShake() {
-    if (!GoThrough("study_to_shake", "room_shake")) return 10;
+    if (!EnterThrough("study_to_shake", "room_shake")) return 10;
     if (!Running("shake")) return 11;
     Shake* shake = static_cast<Shake*>(GameNamed("shake"));
     // The window is there from the start, frosted over, while the clear one is still unseen.
@@ -79,7 +65,7 @@ int PlayShake() {
     // The bottle followed the mouse in front of everything.
     if (!FramesUntil([] { return Shown("shake_prize"); })) return 13;
     if (Shown("shake_item") || Shown("shake_skip")) return 14;
-    return GoThrough("shake_to_study", "demo_study") ? 0 : 15;
+    return EnterThrough("shake_to_study", "demo_study") ? 0 : 15;
 }
 
 /// Micro: clicks on the microphone whenever the tone stands high, `clicks` of them or until
@@ -102,16 +88,16 @@ bool ClickMicroWhenHigh(Micro* micro, int clicks) {
 }
 
 int PlayMicro() {
-    if (!GoThrough("study_to_micro", "room_micro")) return 20;
+    if (!EnterThrough("study_to_micro", "room_micro")) return 20;
     if (!Running("micro")) return 21;
     Micro* micro = static_cast<Micro*>(GameNamed("micro"));
     if (!ClickMicroWhenHigh(micro, 1)) return 22;
     const float progress = micro->GetProgress();
     if (progress <= 0 || micro->GetState() != MiniGame::Running) return 23;
     // Half-played: to the study (the world is saved) and back; the game goes on where it was.
-    if (!GoThrough("micro_to_study", "demo_study")) return 24;
+    if (!EnterThrough("micro_to_study", "demo_study")) return 24;
     if (micro->GetGaugeFills()[0]->GetVisibleFlag()) return 25;  // not on the study's screen
-    if (!GoThrough("study_to_micro", "room_micro")) return 26;
+    if (!EnterThrough("study_to_micro", "room_micro")) return 26;
     if (micro->GetState() != MiniGame::Running || micro->GetProgress() != progress) {
         std::fprintf(stderr, "micro after the visit: state %d, progress %g (was %g)\n", int(micro->GetState()), double(micro->GetProgress()),
                     double(progress));
@@ -120,21 +106,21 @@ int PlayMicro() {
     if (!ClickMicroWhenHigh(micro, 100) || !Completed("micro")) return 28;
     if (!FramesUntil([] { return Shown("micro_prize"); })) return 29;
     if (Shown("micro_skip")) return 31;
-    return GoThrough("micro_to_study", "demo_study") ? 0 : 30;
+    return EnterThrough("micro_to_study", "demo_study") ? 0 : 30;
 }
 
 int PlayScript() {
-    if (!GoThrough("study_to_script", "room_script")) return 40;
+    if (!EnterThrough("study_to_script", "room_script")) return 40;
     if (!Running("script")) return 41;
-    if (!ClickOn("script_lever")) return 42;
+    if (!ClickEntity("script_lever")) return 42;
     if (!FramesUntil([] { return Completed("script") && Shown("script_prize"); })) return 43;
     // The lever is seen pulled.
     if (Shown("script_lever") || !Shown("script_lever_down") || Shown("script_skip")) return 45;
-    return GoThrough("script_to_study", "demo_study") ? 0 : 44;
+    return EnterThrough("script_to_study", "demo_study") ? 0 : 44;
 }
 
 int PlayDrag() {
-    if (!GoThrough("study_to_drag", "room_drag")) return 50;
+    if (!EnterThrough("study_to_drag", "room_drag")) return 50;
     if (!Running("drag")) return 51;
     if (!Shown("drag_item")) return 52;
     float x = 0, y = 0;
@@ -147,7 +133,7 @@ int PlayDrag() {
     if (!FramesUntil([] { return Completed("drag") && Shown("drag_prize"); })) return 55;
     if (!Shown("drag_lamp_lit")) return 58;  // the lamp is lit
     if (Shown("drag_item") || Shown("drag_skip")) return 56;
-    return GoThrough("drag_to_study", "demo_study") ? 0 : 57;
+    return EnterThrough("drag_to_study", "demo_study") ? 0 : 57;
 }
 
 class ShakeGamesRun : public InProcessGame::SavedWorldTest {
@@ -175,7 +161,7 @@ TEST_F(ShakeGamesRun, EveryGameIsWonWithTheMouseAndStaysWonInTheSavedWorld) {
             for (const char* game : {"shake", "micro", "script", "drag"}) {
                 if (!Completed(game)) return 2;
             }
-            if (!GoThrough("study_to_shake", "room_shake")) return 3;
+            if (!EnterThrough("study_to_shake", "room_shake")) return 3;
             if (!Shown("shake_prize") || Shown("shake_item") || Shown("shake_skip") || !Completed("shake")) return 4;
             return 0;
         });
@@ -206,13 +192,13 @@ TEST_F(ShakeGamesRun, TheSkipPlaqueCompletesEachGameUnplayedAndGoesAwayForGood) 
             if (!InProcessGame::SwitchTo("demo_study")) return 1;
             int step = 10;
             for (const Room& room : kRooms) {
-                if (!GoThrough(room.door, room.level) || !Running(room.game)) return step;
-                if (!ClickOn(room.skip)) return step + 1;
+                if (!EnterThrough(room.door, room.level) || !Running(room.game)) return step;
+                if (!ClickEntity(room.skip)) return step + 1;
                 if (!FramesUntil([&] { return CompletedWithoutSkip(room); })) return step + 2;
-                if (!GoThrough(room.back, "demo_study")) return step + 3;
+                if (!EnterThrough(room.back, "demo_study")) return step + 3;
                 // Entered again: the plaque stays away.
-                if (!GoThrough(room.door, room.level) || !FramesUntil([&] { return CompletedWithoutSkip(room); })) return step + 4;
-                if (!GoThrough(room.back, "demo_study")) return step + 5;
+                if (!EnterThrough(room.door, room.level) || !FramesUntil([&] { return CompletedWithoutSkip(room); })) return step + 4;
+                if (!EnterThrough(room.back, "demo_study")) return step + 5;
                 step += 10;
             }
             return static_cast<Shake*>(GameNamed("shake"))->GetProgress() == 0 ? 0 : 2;
@@ -227,10 +213,10 @@ TEST_F(ShakeGamesRun, TheSkipPlaqueCompletesEachGameUnplayedAndGoesAwayForGood) 
             if (!InProcessGame::SwitchTo("demo_study")) return 1;
             int step = 10;
             for (const Room& room : kRooms) {
-                if (!GoThrough(room.door, room.level)) return step;
+                if (!EnterThrough(room.door, room.level)) return step;
                 InProcessGame::Frames(5);
                 if (!CompletedWithoutSkip(room)) return step + 1;
-                if (!GoThrough(room.back, "demo_study")) return step + 2;
+                if (!EnterThrough(room.back, "demo_study")) return step + 2;
                 step += 10;
             }
             return 0;

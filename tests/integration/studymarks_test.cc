@@ -21,7 +21,6 @@
 #include "script/partners/playscreenpartner.h"
 #include "scene2d/q2dinputmanager.h"
 #include "tests/integration/inprocessgame.h"
-#include "uirender/coreuirendererbase.h"
 
 namespace {
 
@@ -29,6 +28,9 @@ using InProcessGame::ByName;
 using InProcessGame::ClickAt;
 using InProcessGame::Frames;
 using InProcessGame::FramesUntil;
+using InProcessGame::ClickEntity;
+using InProcessGame::EnterThrough;
+using InProcessGame::HeldRecord;
 
 struct Panel {
     const char* game;
@@ -67,20 +69,6 @@ bool Shown(const char* name) {
     return entity.IsValid() && entity->GetBool(Attr::Q2DVisible);
 }
 
-bool ClickOn(const char* name) {
-    float x = 0, y = 0;
-    if (!InProcessGame::PointOn(name, x, y)) return false;
-    ClickAt(x, y);
-    return true;
-}
-
-bool Enter(const char* spot, const char* level) {
-    if (!ClickOn(spot)) return false;
-    return FramesUntil([&] {
-        return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone();
-    });
-}
-
 // Whether the play screen's one tooltip of the switch spots is shown or still drawn.
 bool SwitchTooltipShown() {
     auto* screen = Script::Partners::FindAs<Script::PlayScreenPartner>("QuarvelWorldPlayScreenView");
@@ -88,12 +76,7 @@ bool SwitchTooltipShown() {
     RefPtr<Script::ScreenElement> tooltip = screen->FindViewElement("buttons", "switchlevel_tooltip");
     if (!tooltip.IsValid()) return false;
     const RefPtr<CoreUI::Element>& element = static_cast<ScreenElementAdapter*>(tooltip.Get())->GetElement();
-    if (element->GetVisibleFlag()) return true;
-    const auto& records = CoreUIRendererBase::Instance()->GetRecords();
-    for (int32_t i = 0; i < records.Size(); i++) {
-        if (records.ValueAtIndex(i).record.id == element->GetRenderId()) return true;
-    }
-    return false;
+    return element->GetVisibleFlag() || HeldRecord(element->GetRenderId()) != nullptr;
 }
 
 MiniGame* GameNamed(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
@@ -140,7 +123,7 @@ TEST_F(StudyMarksTest, APanelShowsItsSealOnceItsGameIsCompletedAlsoAfterARestart
         if (const int wrong = SealsShowExactly({})) return wrong;
 
         // The dial lock skipped through its room's Skip panel.
-        if (!Enter("study_to_lock", "room_lock")) return 40;
+        if (!EnterThrough("study_to_lock", "room_lock")) return 40;
         if (!FramesUntil([] { return GameNamed("lock") && GameNamed("lock")->GetState() == MiniGame::Running; })) return 41;
         // The door's tooltip stayed in the study.
         Frames(5);
@@ -148,9 +131,9 @@ TEST_F(StudyMarksTest, APanelShowsItsSealOnceItsGameIsCompletedAlsoAfterARestart
         // The way back names the study in its tooltip.
         auto* back = InProcessGame::PropertyOf<Q2DGameFeature::AreaSwitchSpotProperty>(ByName("lock_to_study"));
         if (!back || back->GetTargetLevelTitle() != "The Study") return 46;
-        if (!ClickOn("lock_skip")) return 42;
+        if (!ClickEntity("lock_skip")) return 42;
         if (!FramesUntil([] { return GameNamed("lock")->GetState() == MiniGame::Completed; })) return 43;
-        if (!Enter("lock_to_study", "demo_study")) return 44;
+        if (!EnterThrough("lock_to_study", "demo_study")) return 44;
         if (const int wrong = SealsShowExactly({"lock"})) return wrong;
         // Back to the hall: the study is saved with the seal shown.
         if (!InProcessGame::SwitchTo("demo_hall")) return 45;

@@ -41,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using InProcessGame::Frames;
 using InProcessGame::FramesUntil;
+using InProcessGame::HeldRecord;
 
 // ---- Events into SDL's queue --------------------------------------------------------------
 
@@ -91,14 +92,6 @@ void TypeText(const char* utf8) {
 }
 
 // ---- What the renderer holds --------------------------------------------------------------
-
-const CoreUI::UIRenderData* HeldRecord(int32_t renderId) {
-    const auto& records = CoreUIRendererBase::Instance()->GetRecords();
-    for (int32_t i = 0; i < records.Size(); i++) {
-        if (records.ValueAtIndex(i).record.id == renderId) return &records.ValueAtIndex(i).record;
-    }
-    return nullptr;
-}
 
 /// Whether the renderer draws the button with the texture rectangle of the look.
 bool ShowsLook(const RefPtr<CoreUI::Button>& button, int32_t look) {

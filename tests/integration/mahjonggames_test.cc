@@ -340,7 +340,8 @@ TEST_F(MahjongGamesTest, ASkippedClockLeavesItsNumbersHomeAlsoAfterARestart) {
     const int first = RunInStudy([] {
         if (!Walk("study_to_clock", "room_clock")) return 10;
         Clock* game = GameNamed<Clock>("clock");
-        if (!Running(game) || game->IsSolved() || ClockNumbersHome()) return 11;
+        // The start's shuffle places the numbers over the next frames.
+        if (!Running(game) || game->IsSolved() || !FramesUntil([] { return !ClockNumbersHome(); })) return 11;
         if (!ClickOn("clock_skip")) return 12;
         if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 13;
         if (!FramesUntil([] { return Visible("clock_prize") && !Visible("clock_skip"); })) return 14;

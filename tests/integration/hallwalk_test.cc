@@ -29,6 +29,7 @@
 #include "game/entitymanager.h"
 #include "game/messages/q2dgamefeature/hint.h"
 #include "managers/inventorymanager.h"
+#include "properties/q2dcharactervideoproperty.h"
 #include "platform/display/imagecodec.h"
 #include "platform/display/windowsystem.h"
 #include "render/graphicsfeatureunit.h"
@@ -231,6 +232,12 @@ int FirstRun(const std::string& pictures) {
         return Fail(33, "the speaker mask did not fade in");
     }
     if (!mask->GetBool(Attr::Q2DVisible)) return Fail(34, "speaker mask hidden");
+    // The talker cross-fades from his idle clip to the talking one; on a fast machine the
+    // window is done before the fade is.
+    auto* talker = InProcessGame::PropertyOf<Q2DGameFeature::Q2DCharacterVideoProperty>(InProcessGame::ByName("hall_talker"));
+    if (!talker || !FramesUntil([&] { return !talker->IsFadingIn() && !talker->IsFadingOut() && !talker->IsChangePending(); })) {
+        return Fail(37, "the talker's clip did not settle");
+    }
     MoveTo(560.0f, 520.0f);  // where nothing of the hall is
     if (!Screenshot(pictures + "/dialogue.png")) return Fail(35, "no dialogue picture");
     if (!Dismiss()) return Fail(36, "the NPC window stayed");

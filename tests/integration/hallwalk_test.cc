@@ -44,6 +44,7 @@
 #include "tests/integration/inprocessgame.h"
 #include "tests/integration/xserver.h"
 #include "tests/support/files.h"
+#include "tests/support/referenceimage.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -369,8 +370,7 @@ int RunGame(const std::string& display, const std::function<int()>& walk) {
 /// up to 32, and up to 1% of the region's pixels may differ by more (the dust motes drift).
 void ExpectRegionMatches(const std::string& shot, const fs::path& reference, int left, int top, int right, int bottom) {
     const std::string bytes = TestSupport::ReadBytes(shot);
-    const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
+    if (TestSupport::UpdatingReferences()) {
         TestSupport::WriteBytes(reference.string(), bytes);
         return;
     }
@@ -512,8 +512,7 @@ TEST(HallWalkTest, DialogueInventoryHintAndPartsPlayWithRealMouseEvents) {
     ExpectRegionMatches(pictures + "/dialogue.png", references / "hallwalk_dialogue.png", 100, 60, 720, 620);
     ExpectRegionMatches(pictures + "/inventory.png", references / "hallwalk_inventory.png", 680, 160, 1024, 640);
     ExpectRegionMatches(pictures + "/parts.png", references / "hallwalk_parts.png", 0, 0, 400, 120);
-    const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
+    if (TestSupport::UpdatingReferences()) {
         const fs::path docs = fs::path(std::getenv("VANTRIS_TEST_DATA")).parent_path().parent_path() / "docs" / "screenshots";
         fs::create_directories(docs);
         for (const char* name : {"dialogue.png", "inventory.png", "parts.png"}) {

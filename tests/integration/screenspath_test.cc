@@ -14,7 +14,7 @@
 // On the way the menu, the options and the player choice are compared with stored pictures
 // (tests/data/integration/references/, the screens' panels) within a tolerance that lets
 // Mesa's rounding pass and a broken drawing fail. VANTRIS_SCREENSHOT_DIR, when set, receives
-// the whole frames; VANTRIS_UPDATE_REFERENCES=1 writes the panels as new references.
+// the whole frames; VANTRIS_UPDATE_REFERENCE=1 writes the panels as new references.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -51,6 +51,7 @@
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
 #include "tests/integration/xserver.h"
+#include "tests/support/referenceimage.h"
 #include "tests/support/tempdir.h"
 #include "uirender/startup.h"
 
@@ -248,7 +249,7 @@ std::string CompareScreen(const std::string& name, const Region& region, const s
     }
     const Picture panel = Crop(frame, region);
     const fs::path reference = fs::path(std::getenv("VANTRIS_TEST_DATA")) / "integration" / "references" / (name + ".png");
-    if (const char* update = std::getenv("VANTRIS_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+    if (TestSupport::UpdatingReferences()) {
         std::vector<uint8_t> png;
         if (!Platform::EncodeImage(Platform::ImageFileKind::Png, panel.width, panel.height, panel.bgra.data(), png)) {
             return name + ": cannot encode the reference";

@@ -14,9 +14,14 @@
 
 namespace TestSupport {
 
-inline void ExpectMatchesReference(const std::string& pngBytes, const std::filesystem::path& reference) {
+/// True when the run writes new reference pictures (VANTRIS_UPDATE_REFERENCE=1).
+inline bool UpdatingReferences() {
     const char* update = std::getenv("VANTRIS_UPDATE_REFERENCE");
-    if (update && std::string(update) == "1") {
+    return update && std::string(update) == "1";
+}
+
+inline void ExpectMatchesReference(const std::string& pngBytes, const std::filesystem::path& reference) {
+    if (UpdatingReferences()) {
         WriteBytes(reference.string(), pngBytes);
         GTEST_SKIP() << "reference written to " << reference;
     }

@@ -235,10 +235,10 @@ int FirstRun(const std::string& pictures) {
     if (!mask->GetBool(Attr::Q2DVisible)) return Fail(34, "speaker mask hidden");
     // The talker cross-fades from his idle clip to the talking one; on a fast machine the
     // window is done before the fade is.
-    auto* talker = InProcessGame::PropertyOf<Q2DGameFeature::Q2DCharacterVideoProperty>(InProcessGame::ByName("hall_talker"));
-    if (!talker || !FramesUntil([&] { return !talker->IsFadingIn() && !talker->IsFadingOut() && !talker->IsChangePending(); })) {
-        return Fail(37, "the talker's clip did not settle");
-    }
+    using Q2DGameFeature::Q2DCharacterVideoProperty;
+    auto* talker = InProcessGame::PropertyOf<Q2DCharacterVideoProperty>(InProcessGame::ByName("hall_talker"));
+    const auto settled = [&] { return !talker->IsFadingIn() && !talker->IsFadingOut() && !talker->IsChangePending(); };
+    if (!talker || !FramesUntil(settled)) return Fail(37, "the talker's clip did not settle");
     MoveTo(560.0f, 520.0f);  // where nothing of the hall is
     if (!Screenshot(pictures + "/dialogue.png")) return Fail(35, "no dialogue picture");
     if (!Dismiss()) return Fail(36, "the NPC window stayed");

@@ -9,7 +9,6 @@
 #include "game/messages/q2dgamefeature/changecursor.h"
 #include "game/messages/q2dgamefeature/setcursor.h"
 #include "io/ioserver.h"
-#include "io/xmlreader.h"
 #include "render/display/graphicsinterface.h"
 #include "render/display/messages/setcursorelement.h"
 #include "render/display/messages/setsystemcursor.h"
@@ -75,7 +74,6 @@ void CursorManager::OnActivate() {
         return;
     }
     cursorWindows = CoreUI::UIManager::Instance()->LoadLayout(LayoutName, false);
-    LoadHotSpots(location);
     RefPtr<Element> picture = FindPicture(baseCursorName);
     if (!picture.IsValid()) {
         Warning("CursorManager: '%s' has no pointer picture \"default\"; the system pointer is shown instead.\n",
@@ -87,27 +85,7 @@ void CursorManager::OnActivate() {
     picture->dirty = true;
     picture->SetVisible(true);
     currentCursor = picture;
-    MakeInterfaceCursor(picture, LinkOffset(picture));
-}
-
-void CursorManager::LoadHotSpots(const String& location) {
-    RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
-    reader->SetStream(IO::IoServer::Instance()->CreateStream(IO::URI(location)));
-    reader->SetFailureFatal(false);
-    if (!reader->Open()) return;
-    // Depth first over the whole document: the Cursor elements sit inside a window's canvas.
-    // A failed step to the next sibling leaves the reader on the parent.
-    int32_t depth = 0;
-    do {
-        if (reader->GetCurrentNodeName() == "Cursor" && reader->HasAttr("id") && reader->HasAttr("hotSpot"))
-            hotSpots.Add(reader->GetString("id"), reader->GetFloat2("hotSpot"));
-        if (reader->SetToFirstChild()) {
-            depth++;
-            continue;
-        }
-        while (depth > 0 && !reader->SetToNextChild()) depth--;
-    } while (depth > 0);
-    reader->Close();
+    MakeInterfaceCursor(picture, float2(float(offsetX), float(offsetY)));
 }
 
 void CursorManager::OnDeactivate() {
@@ -120,7 +98,6 @@ void CursorManager::OnDeactivate() {
         if (window.IsValid()) window->Detach();
     cursorWindows.Clear();
     aliases.Clear();
-    hotSpots.Clear();
     if (Q2D::SceneCursor::Get() == this) Q2D::SceneCursor::Set(nullptr);
     Game::Manager::OnDeactivate();
 }
@@ -178,7 +155,7 @@ void CursorManager::SetCursorByName(const String& name) {
     PlaceAtPointer(picture);
     previousCursor = currentCursor;
     currentCursor = picture;
-    if (isVisible) MakeInterfaceCursor(picture, LinkOffset(picture));
+    if (isVisible) MakeInterfaceCursor(picture, float2(float(offsetX), float(offsetY)));
 }
 
 void CursorManager::CursorForEntity(Game::Entity* entity) {
@@ -258,7 +235,7 @@ void CursorManager::OnFrame() {
         currentCursor->SetVisible(false);
     } else if (useSystemCursor || pointerInWindow) {
         SendSystemCursor(false, String());
-        currentCursor->LinkToCursor(LinkOffset(currentCursor));
+        currentCursor->LinkToCursor(float2(float(offsetX), float(offsetY)));
         currentCursor->SetVisible(true);
     } else {
         SendSystemCursor(true, String());
@@ -278,16 +255,6 @@ RefPtr<Element> CursorManager::GetCursorElement() {
 
 String CursorManager::GetCurrentCursorName() const {
     return currentCursor.IsValid() ? currentCursor->GetId() : String();
-}
-
-float2 CursorManager::GetHotSpot(const String& name) const {
-    const int32_t index = hotSpots.FindIndex(name);
-    return index == -1 ? float2(0.0f, 0.0f) : hotSpots.ValueAtIndex(index);
-}
-
-float2 CursorManager::LinkOffset(const RefPtr<Element>& picture) const {
-    const float2 hotSpot = GetHotSpot(picture->GetId());
-    return float2(hotSpot.x() + float(offsetX), hotSpot.y() + float(offsetY));
 }
 
 String CursorManager::GetAlias(const String& kind) const {
@@ -312,8 +279,7 @@ void CursorManager::HideAllPictures() {
 void CursorManager::PlaceAtPointer(const RefPtr<Element>& element) {
     const float2 mouse = MousePixels();
     const float2 size = element->GetSize();
-    const float2 offset = LinkOffset(element);
-    element->SetPosition(float2(mouse.x() + size.x() / 2.0f - offset.x(), mouse.y() + size.y() / 2.0f - offset.y()));
+    element->SetPosition(float2(mouse.x() + size.x() / 2.0f - float(offsetX), mouse.y() + size.y() / 2.0f - float(offsetY)));
     element->drawOrder = PointerDrawOrder;
     element->dirty = true;
 }
@@ -335,7 +301,7 @@ void CursorManager::ShowCursor() {
     isVisible = true;
     if (!currentCursor.IsValid()) return;
     currentCursor->SetVisible(true);
-    MakeInterfaceCursor(currentCursor, LinkOffset(currentCursor));
+    MakeInterfaceCursor(currentCursor, float2(float(offsetX), float(offsetY)));
 }
 
 void CursorManager::HideCursor() {
@@ -361,7 +327,7 @@ void CursorManager::UpdateInterfaceCursor() {
     PlaceAtPointer(picture);
     interfaceCursorShown = true;
     currentCursor = picture;
-    if (isVisible) MakeInterfaceCursor(picture, GetHotSpot(picture->GetId()));
+    if (isVisible) MakeInterfaceCursor(picture, float2(0.0f, 0.0f));
 }
 
 void CursorManager::RestorePreviousCursor() {
@@ -371,7 +337,7 @@ void CursorManager::RestorePreviousCursor() {
     currentCursor = previousCursor;
     currentCursor->SetVisible(isVisible);
     offsetX = offsetY = 0;
-    MakeInterfaceCursor(currentCursor, LinkOffset(currentCursor));
+    MakeInterfaceCursor(currentCursor, float2(0.0f, 0.0f));
 }
 
 void CursorManager::RestoreBaseOffset() {

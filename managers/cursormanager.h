@@ -4,9 +4,8 @@
 // picture that scripts and mini-games set. The pictures are the first window's canvas
 // children of the layout "cursors.xml", found by id. When the player chooses the system
 // cursor, the window layer's arrow and hand are shown instead, and the window layer's own
-// pointer is hidden while the game draws its picture. Each picture's hot spot, the point of
-// it that the mouse is on (the arrow's tip, the ring's centre), is its Cursor element's
-// "hotSpot" in the layout, in pixels from the picture's top-left corner.
+// pointer is hidden while the game draws its picture. The mouse is on the picture's top-left
+// corner plus the offset, in pixels into the picture, that a script sets with its base picture.
 #pragma once
 
 #include <cstdint>
@@ -90,20 +89,13 @@ public:
     const Array<RefPtr<CoreUI::Window>>& GetCursorWindows() const { return cursorWindows; }
     /// The element id an entity kind's pointer has ("hotspot" -> "use"), empty when none.
     String GetAlias(const String& kind) const;
-    /// The picture's hot spot from its top-left corner, (0, 0) when the layout gives none.
-    float2 GetHotSpot(const String& name) const;
 
 private:
     /// The picture of that id among the first cursor window's canvas children, or null.
     RefPtr<CoreUI::Element> FindPicture(const String& name) const;
     /// Hides every picture of the cursor canvas.
     void HideAllPictures();
-    /// Reads every Cursor's "hotSpot" of the layout.
-    void LoadHotSpots(const String& location);
-    /// The picture's hot spot plus the script's offset: where its top-left corner goes, up
-    /// and left of the mouse.
-    float2 LinkOffset(const RefPtr<CoreUI::Element>& picture) const;
-    /// Places the element at the pointer: its top-left corner at the mouse minus its link offset.
+    /// Places the element at the pointer: its top-left corner at the mouse minus the offset.
     void PlaceAtPointer(const RefPtr<CoreUI::Element>& element);
     /// Makes the element the interface's pointer: linked to the mouse at the offset (when
     /// it is a new pointer), named to the renderer, and held by the UI manager.
@@ -130,7 +122,6 @@ private:
     int32_t baseOffsetX;
     int32_t baseOffsetY;
     SortedMap<String, String> aliases;
-    SortedMap<String, float2> hotSpots;
     bool pointerInWindow;
     bool useSystemCursor;
     bool pointerOverInterface;

@@ -2,8 +2,11 @@
 # Draws the pointer pictures of the demo with ImageMagick into one atlas,
 # <textures folder>/ui/cursors.jpg (8-bit RGBA PNG bytes) with its alpha as the grey mask
 # cursors.png beside it, as the texture loader reads them. Every picture is 48 by 48 in a
-# 64-pixel cell; content/ui/cursors.xml names the cells, in this order, left to right, top
-# to bottom, and gives each its hot spot, the point it points with:
+# 64-pixel cell and points with its top-left corner, the pixel the mouse is on: the arrows'
+# and the fingers' tips are there, and the pictures whose sign sits in their middle (the
+# lenses, the lamp, the rings, the speech bubble) reach it with a small arrowhead or the
+# bubble's tail. content/ui/cursors.xml names the cells in this order, left to right, top
+# to bottom:
 #   default use move perehod zoom_in zoom_out lamp take
 #   talk round round_use magnifying_glass windows_cursor windows_hand
 #
@@ -14,45 +17,71 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stamp="+set date:create +set date:modify -define png:exclude-chunks=date,time"
+ink='#1a1208'
+cream='#f2e6c4'
 
 # pic <name> <drawing arguments...>: one 48 by 48 picture on a transparent ground.
 pic() {
     name=$1
     shift
-    convert -size 48x48 xc:none -stroke '#1a1208' -strokewidth 2 "$@" PNG32:"$work/$name.png"
+    convert -size 48x48 xc:none -stroke "$ink" -strokewidth 2 "$@" PNG32:"$work/$name.png"
 }
 
-arrow='polygon 1,1 1,34 10,26 17,42 23,39 16,23 28,23'
-pic default -fill '#f2e6c4' -draw "$arrow"
-# A hand with the forefinger up: the finger's tip is the hot spot.
-hand='roundrectangle 2,1 10,26 4,4 roundrectangle 10,14 18,30 4,4 roundrectangle 18,16 26,32 4,4 roundrectangle 26,18 34,34 4,4 roundrectangle 2,22 34,46 8,8'
-pic use -fill '#f4d7b0' -draw "$hand"
-pic move -fill '#f2e6c4' -draw 'polygon 2,2 14,2 10,6 22,18 18,22 6,10 2,14' \
-    -draw 'polygon 24,12 36,24 24,36 12,24' -draw 'polygon 46,46 34,46 38,42 30,34 34,30 42,38 46,34'
+# The arrow's tip is at the corner, its outline half cut off along the edges there.
+arrow='polygon 0,0 0,33 9,25 16,41 22,38 15,22 27,22'
+pic default -fill "$cream" -draw "$arrow"
+
+# tilted <name> <x> <y> <drawing arguments...>: a hand drawn upright on a larger ground,
+# the round end of its forefinger centred at (x, y), turned 45 degrees to the left about
+# that point and made smaller, so that the fingertip points up and left into the corner.
+tilted() {
+    name=$1
+    at="$2,$3"
+    shift 3
+    convert -size 96x96 xc:none -stroke "$ink" -strokewidth 2 "$@" -virtual-pixel transparent \
+        -define distort:viewport=48x48+0+0 -distort SRT "$at 0.8 -45 2.5,2.5" +repage PNG32:"$work/$name.png"
+}
+# A hand with the forefinger stretched out and the other fingers bent.
+hand='roundrectangle 10,30 22,50 5,5 roundrectangle 20,4 28,36 4,4 roundrectangle 28,22 36,38 4,4 roundrectangle 36,27 44,42 4,4 roundrectangle 44,33 51,46 4,4 roundrectangle 16,32 51,58 8,8'
+tilted use 24 8 -fill '#f4d7b0' -draw "$hand"
+# The double arrow of a movable thing points with its upper head.
+pic move -fill "$cream" -draw 'polygon 0,0 12,0 8,4 20,16 16,20 4,8 0,12' \
+    -draw 'polygon 23,11 35,23 23,35 11,23' -draw 'polygon 45,45 33,45 37,41 29,33 33,29 41,37 45,33'
 # The switch pointer: an arrow through a door frame.
-pic perehod -fill '#7fc6ff' -draw 'polygon 1,1 1,18 6,13 22,29 29,22 13,6 18,1' -fill none -stroke '#7fc6ff' \
+pic perehod -fill '#7fc6ff' -draw 'polygon 0,0 0,17 5,12 21,28 28,21 12,5 17,0' -fill none -stroke '#7fc6ff' \
     -strokewidth 4 -draw 'rectangle 26,20 44,46'
-# lens_draw <name> <drawing arguments...>: a magnifying glass with a sign in its lens.
+# The arrowhead in the corner, and its shaft to a sign drawn below and right of it.
+head='polygon 0,0 14,3 3,14'
+# lens_draw <name> <drawing arguments...>: a magnifying glass reached by the arrowhead,
+# with a sign in its lens (centre 26, 26).
 lens_draw() {
     name=$1
     shift
-    convert -size 48x48 xc:none -fill '#ffffff40' -stroke '#2a2a2a' -strokewidth 4 -draw 'circle 19,19 19,4' \
-        -strokewidth 7 -draw 'line 30,30 44,44' -strokewidth 3 "$@" PNG32:"$work/$name.png"
+    convert -size 48x48 xc:none -stroke "$ink" -strokewidth 4 -draw 'line 6,6 18,18' \
+        -fill '#ffffff40' -stroke '#2a2a2a' -draw 'circle 26,26 26,14' -strokewidth 6 -draw 'line 35,35 45,45' \
+        -fill "$cream" -stroke "$ink" -strokewidth 2 -draw "$head" -stroke '#2a2a2a' -strokewidth 3 "$@" \
+        PNG32:"$work/$name.png"
 }
-lens_draw zoom_in -draw 'line 12,19 26,19' -draw 'line 19,12 19,26'
-lens_draw zoom_out -draw 'line 12,19 26,19'
-# The magnifier points with its lens's centre, marked by a dot.
-lens_draw magnifying_glass -stroke none -fill '#c08a2a' -draw 'circle 19,19 19,16'
-pic lamp -fill '#ffe27a' -draw 'circle 20,16 20,2' -fill '#8a8a8a' -draw 'rectangle 14,28 26,38'
-# The taking hand: fingers curled over the palm.
-pic take -fill '#f4d7b0' -draw 'roundrectangle 2,1 12,20 4,4 roundrectangle 4,12 40,42 10,10'
-pic talk -fill '#ffffff' -draw 'roundrectangle 2,1 46,30 8,8' -draw 'polygon 12,29 8,44 24,29' -fill '#1a1208' \
-    -draw 'circle 14,15 14,17' -draw 'circle 24,15 24,17' -draw 'circle 34,15 34,17'
-pic round -fill none -stroke '#f2e6c4' -strokewidth 4 -draw 'circle 18,18 18,4'
-pic round_use -fill none -stroke '#f2e6c4' -strokewidth 4 -draw 'circle 18,18 18,4' -fill '#7fff7f' \
-    -stroke none -draw 'circle 18,18 18,11'
+lens_draw zoom_in -draw 'line 20,26 32,26' -draw 'line 26,20 26,32'
+lens_draw zoom_out -draw 'line 20,26 32,26'
+lens_draw magnifying_glass -stroke none -fill '#c08a2a' -draw 'circle 26,26 26,23'
+pic lamp -strokewidth 4 -draw 'line 6,6 18,18' -strokewidth 2 -fill '#ffe27a' -draw 'circle 28,24 28,12' \
+    -fill '#8a8a8a' -draw 'rectangle 23,35 33,45' -fill "$cream" -draw "$head"
+# The taking hand: the forefinger out, the other fingers curled over the palm.
+tilted take 25 9 -fill '#f4d7b0' -draw 'roundrectangle 20,4 30,34 5,5 roundrectangle 18,28 48,58 10,10'
+# The speech bubble's tail points at the speaker.
+pic talk -fill '#ffffff' -draw 'roundrectangle 4,14 46,44 8,8' -draw 'polygon 0,0 9,15 21,15' -stroke none \
+    -draw 'rectangle 9,14 23,17' -fill "$ink" -draw 'circle 15,29 15,31' -draw 'circle 25,29 25,31' \
+    -draw 'circle 35,29 35,31'
+# The rings shown while an item is carried, reached by the arrowhead.
+ring='circle 22,22 22,10'
+pic round -strokewidth 4 -draw 'line 6,6 14,14' -fill none -stroke "$cream" -strokewidth 4 -draw "$ring" \
+    -fill "$cream" -stroke "$ink" -strokewidth 2 -draw "$head"
+pic round_use -strokewidth 4 -draw 'line 6,6 14,14' -fill none -stroke "$cream" -strokewidth 4 -draw "$ring" \
+    -fill '#7fff7f' -stroke none -draw 'circle 22,22 22,16' -fill "$cream" -stroke "$ink" -strokewidth 2 \
+    -draw "$head"
 pic windows_cursor -fill '#ffffff' -stroke '#000000' -draw "$arrow"
-pic windows_hand -fill '#ffffff' -stroke '#000000' -draw "$hand"
+tilted windows_hand 24 8 -fill '#ffffff' -stroke '#000000' -draw "$hand"
 
 set -- default use move perehod zoom_in zoom_out lamp take talk round round_use magnifying_glass windows_cursor \
     windows_hand

@@ -1,13 +1,14 @@
 // The pointer points where the scene hits (a child process on the built demo content, null
 // window back end): every picture of the pointer layout is shown in the hall with the mouse
-// on an empty spot, and the point the picture points with (the arrow's tip, the ring's
-// centre, ...), where the renderer draws it, is the point the scene's hit test reads.
+// on an empty spot; the picture points with its top-left corner, where its drawing has its
+// tip, and the renderer draws that corner on the point the scene's hit test reads. A
+// script's offset moves the picture so that the mouse is that far into it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <set>
 #include <string>
 
 #include "app/gameapp.h"
@@ -18,24 +19,14 @@
 #include "managers/cursormanager.h"
 #include "scene2d/scenepartners.h"
 #include "script/partners.h"
+#include "platform/display/imagecodec.h"
 #include "tests/integration/inprocessgame.h"
+#include "tests/support/files.h"
 #include "uirender/coreuirendererbase.h"
 
 namespace {
 
 using InProcessGame::Frames;
-
-// Where each picture of content/cursors/draw-cursors.sh points, in pixels from its
-// top-left corner.
-const std::map<std::string, float2> kPointsWith = {
-    {"default", float2(1, 1)},          {"perehod", float2(1, 1)},       {"windows_cursor", float2(1, 1)},  // tips
-    {"use", float2(6, 1)},              {"windows_hand", float2(6, 1)},  {"take", float2(7, 1)},  // fingertips
-    {"move", float2(24, 24)},                                                                     // the cross's centre
-    {"zoom_in", float2(19, 19)},        {"zoom_out", float2(19, 19)},    {"magnifying_glass", float2(19, 19)},  // lens
-    {"round", float2(18, 18)},          {"round_use", float2(18, 18)},   // the ring's centre
-    {"lamp", float2(20, 16)},           // the bulb
-    {"talk", float2(8, 44)},            // the bubble's tail
-};
 
 int Fail(int code, const std::string& why) {
     std::fprintf(stderr, "pointer: %s\n", why.c_str());
@@ -71,7 +62,43 @@ bool DrawnBox(int32_t renderId, float4& box) {
     return false;
 }
 
-int PointEveryPicture() {
+// Every picture the cursor manager and the scripts name.
+const std::set<std::string> kPointers = {"default", "use",  "move",      "perehod",   "zoom_in",          "zoom_out",
+                                         "lamp",    "take", "talk",      "round",     "round_use",        "magnifying_glass",
+                                         "windows_cursor", "windows_hand"};
+
+/// How far the corner of the picture's drawn box, moved by (intoX, intoY) of its 48 pixels,
+/// is from the point the scene's hit test reads; false when the picture is not drawn.
+bool MissesTheMouse(const RefPtr<CoreUI::Element>& arrow, float intoX, float intoY, float& dx, float& dy) {
+    float4 box;
+    if (!arrow.IsValid() || !DrawnBox(arrow->GetRenderId(), box)) return false;
+    Q2D::ScenePartners::Mouse mouse;
+    if (!Q2D::ScenePartners::Get()->GetMouse(mouse)) return false;
+    // The 48 by 48 picture as drawn, at whatever scale.
+    dx = box.x() + intoX * (box.z() - box.x()) / 48.0f - mouse.x;
+    dy = box.y() + intoY * (box.w() - box.y()) / 48.0f - mouse.y;
+    return true;
+}
+
+RefPtr<CoreUI::Element> ShowPointer(const std::string& id, int32_t offsetX, int32_t offsetY, float mouseX, float mouseY) {
+    CursorManager* cursors = CursorManager::Instance();
+    RefPtr<Q2DGameFeature::SetCursor> set = Q2DGameFeature::SetCursor::Create();
+    set->name = id.c_str();
+    set->offsetX = offsetX;
+    set->offsetY = offsetY;
+    set->visible = true;
+    cursors->HandleMessage(set.Cast<Messaging::Message>());
+    InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, mouseX, mouseY, 3);
+    if (cursors->GetCurrentCursorName() != id.c_str()) return nullptr;
+    return cursors->GetCurrentCursor()->GetChildren()[0]->FindChildById("arrow");
+}
+
+int PointEveryPicture(const std::string& maskPath) {
+    // The atlas's alpha, as the texture loader takes it.
+    const std::string maskBytes = TestSupport::ReadBytes(maskPath);
+    Platform::DecodedMask mask;
+    std::string error;
+    if (!Platform::DecodePngMask(maskBytes.data(), maskBytes.size(), mask, error)) return Fail(1, "atlas mask: " + error);
     GameApp app;
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) return 1;
@@ -81,32 +108,35 @@ int PointEveryPicture() {
     CursorManager* cursors = CursorManager::Instance();
     if (cursors->GetCursorWindows().IsEmpty()) return 3;
     const auto& pictures = cursors->GetCursorWindows()[0]->GetCanvas()->GetChildren();
-    if (pictures.Size() != int32_t(kPointsWith.size())) return Fail(4, "the layout's pointers are not the drawn ones");
+    if (pictures.Size() != int32_t(kPointers.size())) return Fail(4, "the layout's pointers are not the named ones");
     int failures = 0;
     for (int32_t i = 0; i < pictures.Size(); i++) {
         const std::string id = pictures[i]->GetId().AsCharPtr();
-        if (kPointsWith.count(id) == 0) return Fail(5, "no drawing known for pointer " + id);
+        if (kPointers.count(id) == 0) return Fail(5, "unknown pointer " + id);
         // The pointer as a script sets it, over an empty spot of the hall (a new spot each time).
-        RefPtr<Q2DGameFeature::SetCursor> set = Q2DGameFeature::SetCursor::Create();
-        set->name = id.c_str();
-        set->offsetX = set->offsetY = 0;
-        set->visible = true;
-        cursors->HandleMessage(set.Cast<Messaging::Message>());
-        InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, 540.0f + float(i), 500.0f + float(2 * i), 3);
-        if (cursors->GetCurrentCursorName() != id.c_str()) return Fail(6, id + " not shown");
-        RefPtr<CoreUI::Element> arrow = cursors->GetCurrentCursor()->GetChildren()[0]->FindChildById("arrow");
-        float4 box;
-        if (!arrow.IsValid() || !DrawnBox(arrow->GetRenderId(), box)) return Fail(7, id + " not drawn at the mouse");
-        Q2D::ScenePartners::Mouse mouse;
-        if (!Q2D::ScenePartners::Get()->GetMouse(mouse)) return 8;
-        // The 48 by 48 picture as drawn, at whatever scale.
-        const float2 points = kPointsWith.at(id);
-        const float dx = box.x() + points.x() * (box.z() - box.x()) / 48.0f - mouse.x;
-        const float dy = box.y() + points.y() * (box.w() - box.y()) / 48.0f - mouse.y;
+        RefPtr<CoreUI::Element> arrow = ShowPointer(id, 0, 0, 540.0f + float(i), 500.0f + float(2 * i));
+        if (!arrow.IsValid()) return Fail(6, id + " not shown");
+        // The drawing has its tip in the cell's top-left pixel.
+        const float4 uv = arrow->GetUV();
+        const size_t x = size_t(std::lround(uv.x() * float(mask.width)));
+        const size_t y = size_t(std::lround(uv.y() * float(mask.height)));
+        if (mask.pixels[y * mask.rowBytes + x * size_t(mask.channels)] < 128) {
+            std::fprintf(stderr, "pointer %s draws nothing at its top-left corner\n", id.c_str());
+            failures++;
+        }
+        float dx = 0, dy = 0;
+        if (!MissesTheMouse(arrow, 0.0f, 0.0f, dx, dy)) return Fail(7, id + " not drawn at the mouse");
         if (std::fabs(dx) > 1.5f || std::fabs(dy) > 1.5f) {
             std::fprintf(stderr, "pointer %s points %.1f, %.1f away from the scene's hit point\n", id.c_str(), dx, dy);
             failures++;
         }
+    }
+    // A script's offset: the lamp's point 10 pixels right of and 20 below its corner.
+    float dx = 0, dy = 0;
+    if (!MissesTheMouse(ShowPointer("lamp", 10, 20, 600.0f, 520.0f), 10.0f, 20.0f, dx, dy)) return Fail(8, "lamp not drawn");
+    if (std::fabs(dx) > 1.5f || std::fabs(dy) > 1.5f) {
+        std::fprintf(stderr, "the lamp at offset 10, 20 points %.1f, %.1f away from the scene's hit point\n", dx, dy);
+        failures++;
     }
     app.Close();
     return failures == 0 ? 0 : 9;
@@ -115,7 +145,8 @@ int PointEveryPicture() {
 TEST(PointerHotSpotTest, EveryPointerPointsWhereTheSceneHits) {
     const std::string home = InProcessGame::DemoHome();
     ASSERT_TRUE(std::filesystem::exists(home + "/export/ui/cursors.xml")) << "no demo content in " << home;
-    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, PointEveryPicture);
+    const std::string mask = home + "/export_win32/textures/ui/cursors.png";
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [&mask] { return PointEveryPicture(mask); });
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.code, 0) << run.output.substr(run.output.size() > 6000 ? run.output.size() - 6000 : 0);
 }

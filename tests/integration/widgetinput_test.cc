@@ -364,8 +364,8 @@ int PointerOverHotspot() {
         return Fail(std::string("pointer over the hotspot: ") + cursors->GetCurrentCursorName().AsCharPtr());
     }
     Frames(2);
-    // The renderer draws the hand's picture of the atlas with its fingertip on the mouse;
-    // SDL's own pointer is hidden.
+    // The renderer draws the hand's picture of the atlas with its top-left corner, the
+    // fingertip, on the mouse; SDL's own pointer is hidden.
     RefPtr<CoreUI::Element> arrow = cursors->GetCurrentCursor()->GetChildren()[0]->FindChildById("arrow");
     const CoreUI::UIRenderData* record = HeldRecord(arrow->GetRenderId());
     if (record == nullptr || record->texture != "ui/cursors") return Fail("no pointer drawn");
@@ -374,8 +374,7 @@ int PointerOverHotspot() {
     if (!CoreUIRendererBase::Instance()->IsLinkedToCursor(arrow->GetRenderId()) || !DrawnBox(arrow->GetRenderId(), box)) {
         return Fail("pointer not linked to the mouse");
     }
-    const float2 fingertip = cursors->GetHotSpot("use");
-    if (!Near(box.x() + fingertip.x(), px) || !Near(box.y() + fingertip.y(), py)) {
+    if (!Near(box.x(), px) || !Near(box.y(), py)) {
         return Fail("pointer drawn at " + std::to_string(box.x()) + "," + std::to_string(box.y()));
     }
     if (SDL_ShowCursor(SDL_QUERY) != SDL_DISABLE) return Fail("the window layer's pointer shows");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "coreui/elements/cursor.h"
 #include "coreui/elements/item.h"
@@ -93,6 +94,16 @@ protected:
         cursors->HandleMessage(msg.Cast<Messaging::Message>());
     }
     std::string Shown() const { return cursors->GetCurrentCursorName().AsCharPtr(); }
+    /// The offsets with which the picture was linked to the mouse, in order.
+    std::vector<float2> LinkOffsets(const RefPtr<CoreUI::Element>& picture) const {
+        std::vector<float2> offsets;
+        for (Graphics::LinkElementToCursor* link : Recorded<Graphics::LinkElementToCursor>(handler))
+            if (link->GetRenderId() == picture->GetRenderId()) offsets.push_back(link->GetOffset());
+        return offsets;
+    }
+    RefPtr<CoreUI::Element> ShownArrow() const {
+        return static_cast<CoreUI::Cursor*>(cursors->GetCurrentCursor().Get())->GetContent()->FindChildById("arrow");
+    }
 
     TestSupport::TempDir temp;
     RefPtr<IO::IoServer> io;
@@ -104,18 +115,13 @@ TEST_F(CursorManagerTest, ActivationShowsTheDefaultArrowAboveEveryWindow) {
     ASSERT_EQ(Shown(), "default");
     EXPECT_EQ(manager->GetCursorElement(), cursors->GetCurrentCursor());
     EXPECT_TRUE(cursors->GetCurrentCursor()->IsA(CoreUI::Cursor::RTTI));
-    RefPtr<CoreUI::Element> arrow = static_cast<CoreUI::Cursor*>(cursors->GetCurrentCursor().Get())->GetContent()->FindChildById("arrow");
+    RefPtr<CoreUI::Element> arrow = ShownArrow();
     ASSERT_TRUE(arrow.IsValid());
     EXPECT_EQ(arrow->drawOrder, 2000000);
-    // Linked with its hot spot of the layout, the arrow's tip at (1, 1), on the mouse.
-    bool linked = false;
-    for (Graphics::LinkElementToCursor* link : Recorded<Graphics::LinkElementToCursor>(handler)) {
-        if (link->GetRenderId() != arrow->GetRenderId()) continue;
-        linked = true;
-        EXPECT_FLOAT_EQ(link->GetOffset().x(), -23.0f);
-        EXPECT_FLOAT_EQ(link->GetOffset().y(), -23.0f);
-    }
-    EXPECT_TRUE(linked);
+    // Linked with its top-left corner, where the arrow has its tip, at the mouse.
+    const std::vector<float2> links = LinkOffsets(arrow);
+    ASSERT_FALSE(links.empty());
+    for (const float2& link : links) EXPECT_EQ(link, float2(-24.0f, -24.0f));
     // Every picture the manager and the scripts name is in the demo's layout.
     for (const char* name : {"default", "use", "move", "perehod", "zoom_in", "zoom_out", "lamp", "take", "talk", "round",
                              "round_use", "magnifying_glass", "windows_cursor", "windows_hand"}) {
@@ -167,6 +173,7 @@ TEST_F(CursorManagerTest, ThePictureFollowsTheKindOfEntityUnderThePointer) {
 
 TEST_F(CursorManagerTest, AScriptsBasePictureAndOffsetHoldOverTheScene) {
     Activate(DemoCursors());
+    handler->messages.clear();
     SetCursor("lamp", 10, 20);
     for (const char* category : {"Movable", "HotSpot", "Item"}) {
         cursors->CursorForEntity(MakeEntity(category, {.hotSpotBehaviour = "Default"}).Get());
@@ -174,6 +181,11 @@ TEST_F(CursorManagerTest, AScriptsBasePictureAndOffsetHoldOverTheScene) {
         EXPECT_EQ(cursors->GetOffsetX(), 10);
         EXPECT_EQ(cursors->GetOffsetY(), 20);
     }
+    // The lamp's point is 10 right of and 20 below its top-left corner: the 48-pixel picture
+    // is linked that much up and left of the mouse, also on every frame.
+    EXPECT_EQ(LinkOffsets(ShownArrow()), std::vector<float2>{float2(10.0f - 24.0f, 20.0f - 24.0f)});
+    cursors->OnFrame();
+    EXPECT_EQ(LinkOffsets(ShownArrow()).back(), float2(-14.0f, -4.0f));
     // A ChangeCursor acts under a custom base only for switch spots and zoom-outs.
     RefPtr<Q2DGameFeature::ChangeCursor> change = Q2DGameFeature::ChangeCursor::Create();
     change->name = "hotspot";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coreui/elements/cursor.h"
@@ -94,11 +95,12 @@ protected:
         cursors->HandleMessage(msg.Cast<Messaging::Message>());
     }
     std::string Shown() const { return cursors->GetCurrentCursorName().AsCharPtr(); }
-    /// The offsets with which the picture was linked to the mouse, in order.
-    std::vector<float2> LinkOffsets(const RefPtr<CoreUI::Element>& picture) const {
-        std::vector<float2> offsets;
+    /// The offsets (x, y) with which the picture was linked to the mouse, in order.
+    std::vector<std::pair<float, float>> LinkOffsets(const RefPtr<CoreUI::Element>& picture) const {
+        std::vector<std::pair<float, float>> offsets;
         for (Graphics::LinkElementToCursor* link : Recorded<Graphics::LinkElementToCursor>(handler))
-            if (link->GetRenderId() == picture->GetRenderId()) offsets.push_back(link->GetOffset());
+            if (link->GetRenderId() == picture->GetRenderId())
+                offsets.emplace_back(link->GetOffset().x(), link->GetOffset().y());
         return offsets;
     }
     RefPtr<CoreUI::Element> ShownArrow() const {
@@ -119,9 +121,9 @@ TEST_F(CursorManagerTest, ActivationShowsTheDefaultArrowAboveEveryWindow) {
     ASSERT_TRUE(arrow.IsValid());
     EXPECT_EQ(arrow->drawOrder, 2000000);
     // Linked with its top-left corner, where the arrow has its tip, at the mouse.
-    const std::vector<float2> links = LinkOffsets(arrow);
+    const auto links = LinkOffsets(arrow);
     ASSERT_FALSE(links.empty());
-    for (const float2& link : links) EXPECT_EQ(link, float2(-24.0f, -24.0f));
+    for (const auto& link : links) EXPECT_EQ(link, std::make_pair(-24.0f, -24.0f));
     // Every picture the manager and the scripts name is in the demo's layout.
     for (const char* name : {"default", "use", "move", "perehod", "zoom_in", "zoom_out", "lamp", "take", "talk", "round",
                              "round_use", "magnifying_glass", "windows_cursor", "windows_hand"}) {
@@ -183,9 +185,10 @@ TEST_F(CursorManagerTest, AScriptsBasePictureAndOffsetHoldOverTheScene) {
     }
     // The lamp's point is 10 right of and 20 below its top-left corner: the 48-pixel picture
     // is linked that much up and left of the mouse, also on every frame.
-    EXPECT_EQ(LinkOffsets(ShownArrow()), std::vector<float2>{float2(10.0f - 24.0f, 20.0f - 24.0f)});
+    const std::pair<float, float> lampLink(10.0f - 24.0f, 20.0f - 24.0f);
+    EXPECT_EQ(LinkOffsets(ShownArrow()), std::vector{lampLink});
     cursors->OnFrame();
-    EXPECT_EQ(LinkOffsets(ShownArrow()).back(), float2(-14.0f, -4.0f));
+    EXPECT_EQ(LinkOffsets(ShownArrow()).back(), lampLink);
     // A ChangeCursor acts under a custom base only for switch spots and zoom-outs.
     RefPtr<Q2DGameFeature::ChangeCursor> change = Q2DGameFeature::ChangeCursor::Create();
     change->name = "hotspot";

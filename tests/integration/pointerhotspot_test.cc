@@ -63,13 +63,13 @@ bool DrawnBox(int32_t renderId, float4& box) {
 }
 
 // Every picture the cursor manager and the scripts name.
-const std::set<std::string> kPointers = {"default", "use",  "move",      "perehod",   "zoom_in",          "zoom_out",
-                                         "lamp",    "take", "talk",      "round",     "round_use",        "magnifying_glass",
-                                         "windows_cursor", "windows_hand"};
+const std::set<std::string> kPointers = {
+    "default", "use",  "move",  "perehod",   "zoom_in",          "zoom_out",       "lamp",
+    "take",    "talk", "round", "round_use", "magnifying_glass", "windows_cursor", "windows_hand"};
 
 /// How far the corner of the picture's drawn box, moved by (intoX, intoY) of its 48 pixels,
 /// is from the point the scene's hit test reads; false when the picture is not drawn.
-bool MissesTheMouse(const RefPtr<CoreUI::Element>& arrow, float intoX, float intoY, float& dx, float& dy) {
+bool HowFarOff(const RefPtr<CoreUI::Element>& arrow, float intoX, float intoY, float& dx, float& dy) {
     float4 box;
     if (!arrow.IsValid() || !DrawnBox(arrow->GetRenderId(), box)) return false;
     Q2D::ScenePartners::Mouse mouse;
@@ -125,7 +125,7 @@ int PointEveryPicture(const std::string& maskPath) {
             failures++;
         }
         float dx = 0, dy = 0;
-        if (!MissesTheMouse(arrow, 0.0f, 0.0f, dx, dy)) return Fail(7, id + " not drawn at the mouse");
+        if (!HowFarOff(arrow, 0.0f, 0.0f, dx, dy)) return Fail(7, id + " not drawn at the mouse");
         if (std::fabs(dx) > 1.5f || std::fabs(dy) > 1.5f) {
             std::fprintf(stderr, "pointer %s points %.1f, %.1f away from the scene's hit point\n", id.c_str(), dx, dy);
             failures++;
@@ -133,7 +133,7 @@ int PointEveryPicture(const std::string& maskPath) {
     }
     // A script's offset: the lamp's point 10 pixels right of and 20 below its corner.
     float dx = 0, dy = 0;
-    if (!MissesTheMouse(ShowPointer("lamp", 10, 20, 600.0f, 520.0f), 10.0f, 20.0f, dx, dy)) return Fail(8, "lamp not drawn");
+    if (!HowFarOff(ShowPointer("lamp", 10, 20, 600.0f, 520.0f), 10.0f, 20.0f, dx, dy)) return Fail(8, "lamp not drawn");
     if (std::fabs(dx) > 1.5f || std::fabs(dy) > 1.5f) {
         std::fprintf(stderr, "the lamp at offset 10, 20 points %.1f, %.1f away from the scene's hit point\n", dx, dy);
         failures++;

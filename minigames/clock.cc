@@ -109,14 +109,6 @@ void Clock::Reset() {
     MiniGame::Reset();
 }
 
-void Clock::Finish() {
-    placement.Clear();
-    for (int32_t n = 1; n <= NumHours; n++) placement.Append(n);
-    // Without anchors (a game never started in this level) there is no dial to set.
-    if (anchors.Size() == NumHours) PlaceNumbers();
-    MiniGame::Finish();
-}
-
 void Clock::OnLevelLoaded() {
     if (!hourHand.IsValid() && !minuteHand.IsValid()) {
         if (!IsSceneComplete()) return;  // reported; nothing to turn

@@ -2,8 +2,7 @@
 // positions. The minute hand turns; a click picks the number it points at and stops it;
 // then the hour hand turns, and a second click picks the number under it: the two numbers
 // change places. The game is won when every number stands at its own hour; the hands turn
-// faster the more numbers stand right; a finished game, won or skipped, shows every number
-// home. The arrangement lives in memory only (the numbers' places are saved with the world).
+// faster the more numbers stand right. The arrangement lives in memory only.
 #pragma once
 
 #include <cstdint>
@@ -40,9 +39,6 @@ public:
     void OnFrame() override;
     void OnLevelLoaded() override;
     void Reset() override;
-    /// Completed and announced, the dial left as a won one: every number moves to its own
-    /// hour (after a skip they stood shuffled).
-    void Finish() override;
 
     /// The hour position (1 to 12) a hand points at, read from its rotation: angle 0 is 12,
     /// each position 30 degrees on, rounded from 16 degrees past a position.

@@ -294,9 +294,6 @@ void PuzzleBlocksBase::Reset() {
 }
 
 void PuzzleBlocksBase::Skip() {
-    // A skipped game ends as a won one does: its board leaves the whole picture behind, and
-    // every piece's home entity shows.
-    ShowSolvedScene();
     Reset();
     MiniGame::Skip();
     if (window.IsValid()) window->Hide();
@@ -489,16 +486,6 @@ void PuzzleBlocksBase::ShowPlacedPieceEntities() {
     for (int32_t s = 0; s < board.Size(); s++) {
         if (board[s] != s) continue;
         RefPtr<Game::Entity> placed = FindEntity(PlacedEntityName(s));
-        if (placed.IsValid()) SetSceneEntityVisible(placed, true);
-    }
-}
-
-void PuzzleBlocksBase::ShowSolvedScene() {
-    if (!templateEntity.IsValid()) templateEntity = FindEntity("template");
-    if (templateEntity.IsValid()) SetSceneEntityVisible(templateEntity, true);
-    for (int32_t piece = 0; piece < rows * cols; piece++) {
-        if (piece == emptyPart) continue;
-        RefPtr<Game::Entity> placed = FindEntity(PlacedEntityName(piece));
         if (placed.IsValid()) SetSceneEntityVisible(placed, true);
     }
 }

@@ -83,8 +83,6 @@ protected:
     void SetSceneEntityVisible(const RefPtr<Game::Entity>& entity, bool visible);
     RefPtr<Game::Entity> FindEntity(const String& entityName) const;
     void ShowPlacedPieceEntities();
-    /// The scene of a finished game: the picture and every piece's home entity shown.
-    void ShowSolvedScene();
     void ShufflePieces();
     /// A label showing the model; null (with a warning) when it cannot be loaded.
     RefPtr<CoreUI::Label> CreateImageFromModel(const String& modelName);

@@ -4,7 +4,7 @@
 // mouse (the puzzles solved from their shuffled boards, the dials turned from their start
 // positions), the door of each room opened by its script, the wins saved with the world and
 // kept after a restart; a lock left half-turned is found as it was, and its skip panel
-// finishes it; a skipped lamp puzzle leaves its picture and lamps as a won one.
+// finishes it; the lamp room's skip script shows the picture and lamps as a win leaves them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -194,8 +194,8 @@ TEST_F(BlockGamesTest, AHalfPlayedGameIsFoundAsItWasAndItsSkipPanelFinishesIt) {
         if (!DoorOpen("lock_door")) return 42;
         if (ByName("lock_skip")->GetBool(Attr::Q2DVisible)) return 43;
 
-        // The lamp puzzle skipped unplayed: its board is left as a won one, the picture and
-        // every lamp shown.
+        // The lamp puzzle skipped unplayed: the game only takes its board away, and the
+        // room's skip script shows the picture and every lamp, as a win leaves them.
         if (!EnterThrough("lock_to_study", "demo_study")) return 50;
         if (!EnterThrough("study_to_light", "room_lightblocks")) return 51;
         if (!FramesUntil([] { return GameNamed("lightPuzzleBlocks")->GetState() == MiniGame::Running; })) return 52;

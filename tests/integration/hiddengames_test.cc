@@ -4,7 +4,8 @@
 // clicks, its row "completed" in the saved world and its reward shown by the room's
 // script and its "Skip" panel taken away; the garden's game left half-played and found again
 // as it was; and in another player's world each game finished by its "Skip" panel, which
-// stays away when the room is entered again and after a restart.
+// stays away when the room is entered again and after a restart. In the garden the hint
+// points at an item still hidden, until every item is found.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,10 +16,14 @@
 #include "db/database.h"
 #include "db/dbserver.h"
 #include "db/reader.h"
+#include "game/messages/q2dgamefeature/hint.h"
 #include "minigames/hominigame.h"
 #include "minigames/interimsoup.h"
 #include "minigames/invisibleitems.h"
 #include "minigames/minigamesmanagerbase.h"
+#include "properties/hintproperty.h"
+#include "screens/interfacemanager.h"
+#include "screens/messages/messagemanager.h"
 #include "tests/integration/inprocessgame.h"
 
 namespace {
@@ -199,6 +204,69 @@ int FindTheRoomsSkipped() {
     return 0;
 }
 
+// The text that tells the player there is nothing to find.
+const char* const kNothingText = "2d979219-1544-46df-bfcb-279e781b234b";
+
+// Asks for a hint as the hint button does; whether it was given, and the text shown (empty
+// for none).
+bool AskForHint(std::string& text) {
+    MessageManager::Instance()->CloseCurrentNow();
+    Frames(2);
+    RefPtr<Q2DGameFeature::Hint> hint = Q2DGameFeature::Hint::Create();
+    hint->ClearHandled();
+    InterfaceManager::Instance()->HandleMessage(hint.Cast<Messaging::Message>());
+    Frames(2);
+    const Guid shown = MessageManager::Instance()->GetCurrentTextId();
+    text = shown.IsValid() ? shown.AsString().AsCharPtr() : "";
+    return hint->Handled();
+}
+
+// Whether the hint place plays its hint effect.
+bool HintShownAt(const char* place) {
+    const Q2DGameFeature::HintProperty* hint = InProcessGame::PropertyOf<Q2DGameFeature::HintProperty>(ByName(place));
+    return hint != nullptr && hint->GetHintEffect() != 0;
+}
+
+bool HintPlaceEnabled(const char* place) {
+    RefPtr<Game::Entity> e = ByName(place);
+    return e && e->GetBool(Attr::Q2DEnabled);
+}
+
+// 0 when the garden's hint points at an item still hidden while any is, also after the
+// room is left and entered again, and says there is nothing to find once all are found;
+// else the step that failed.
+int AskTheGardenForHints() {
+    if (!InProcessGame::SwitchTo("demo_study")) return 11;
+    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 12;
+    if (!FramesUntil([] { return Game("invisibleItems") && Game("invisibleItems")->GetState() == MiniGame::Running; })) return 13;
+    std::string text;
+    if (!AskForHint(text) || text == kNothingText) return 20;
+    if (!HintShownAt("invisible_ring_hint")) return 21;
+
+    // The ring found: its place no longer takes the hint, the key's does.
+    if (!ClickEntity("invisible_ring")) return 30;
+    Frames(2);
+    if (ByName("invisible_ring") || HintPlaceEnabled("invisible_ring_hint")) return 31;
+    if (!AskForHint(text) || text == kNothingText || !HintShownAt("invisible_key_hint")) return 32;
+
+    // Out and back in: the same.
+    if (!Enter(kBackX, kBackY, "demo_study")) return 40;
+    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 41;
+    Frames(5);
+    if (HintPlaceEnabled("invisible_ring_hint") || !HintPlaceEnabled("invisible_key_hint")) return 42;
+    if (!AskForHint(text) || text == kNothingText) return 43;
+
+    // Everything found: nothing more to point at.
+    for (const char* item : {"invisible_key", "invisible_gem"}) {
+        if (!ClickEntity(item)) return 50;
+        Frames(2);
+    }
+    if (Game("invisibleItems")->GetState() != MiniGame::Completed) return 51;
+    if (!FramesUntil([] { return Shown("invisible_done"); })) return 52;
+    if (AskForHint(text) || text != kNothingText) return 53;
+    return 0;
+}
+
 class HiddenGamesRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -210,6 +278,20 @@ protected:
 
 TEST_F(HiddenGamesRun, EveryHiddenObjectGameIsWonWithTheMouseAndStaysWon) {
     const InProcessGame::ChildRun run = InProcessGame::RunInChild(home_, PlayTheRooms);
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST_F(HiddenGamesRun, TheGardensHintPointsAtAnItemStillHidden) {
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home_, [] {
+        GameApp app;
+        app.SetCmdLineArgs(CmdLine(String("")));
+        if (!app.Open()) return 10;
+        Frames(2);
+        const int step = AskTheGardenForHints();
+        app.Close();
+        return step;
+    });
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
 }

@@ -5,8 +5,8 @@
 // clock's numbers swapped home by stopping the hands on them. Each win shows the room's
 // prize (the script's follow-up), is saved in the game's row and stays after a restart.
 // A half-played crystal game comes back as it was left, and the skip panel completes a game;
-// a skipped pair game leaves its board as a won one does, also after a restart, and so
-// does a skipped clock its dial.
+// a skipped pair game leaves its board as a won one does, also after a restart, and the
+// clock room's skip script sets the dial of its skipped game as a win leaves it.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -345,7 +345,10 @@ TEST_F(MahjongGamesTest, ASkippedClockLeavesItsNumbersHomeAlsoAfterARestart) {
         if (!ClickOn("clock_skip")) return 12;
         if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 13;
         if (!FramesUntil([] { return Visible("clock_prize") && !Visible("clock_skip"); })) return 14;
-        if (!game->IsSolved() || !FramesUntil(ClockNumbersHome)) return 15;
+        // The game finishes with its arrangement as it stood; the room's skip script puts
+        // the numbers on their own hours.
+        if (game->IsSolved()) return 15;
+        if (!FramesUntil(ClockNumbersHome)) return 20;
         // Out and back in: the dial is still the won one.
         if (!Walk("clock_to_study", "demo_study")) return 16;
         if (!Walk("study_to_clock", "room_clock")) return 17;

@@ -1022,8 +1022,17 @@ TEST_F(ClockTest, LeavingStopsTheHandsAndComingBackPutsTheNumbersBackAndTurnsThe
 TEST_F(ClockTest, SkipCompletesAndAMissingPieceKeepsTheGameUnstarted) {
     BeginBoard();
     StartClock();
+    const std::vector<int> shuffled(Game()->GetPlacement().begin(), Game()->GetPlacement().end());
+    Log().clear();
     Skip();
     EXPECT_EQ(Game()->GetState(), MiniGame::Completed);
+    // Finished as it stood: no number moves, the arrangement is the shuffled one.
+    EXPECT_EQ(std::vector<int>(Game()->GetPlacement().begin(), Game()->GetPlacement().end()), shuffled);
+    std::vector<std::string> moves;
+    for (const std::string& entry : Log()) {
+        if (entry.find(": move") != std::string::npos) moves.push_back(entry);
+    }
+    EXPECT_TRUE(moves.empty()) << moves.front();
     manager->OnSave();
     EXPECT_EQ(MiniGamesTest::StoredRow(503), "clock|completed|");
     Stop();

@@ -479,6 +479,33 @@ TEST_F(BlocksTest, TheSolvingMoveShowsThePictureOnceEveryPieceRestsThenTheGameIs
     EXPECT_EQ(StoredRow(101), "lightPuzzleBlocks|completed|");
 }
 
+TEST_F(BlocksTest, AScriptFinishTakesTheBoardAwayAndLeavesThePictureAndTheHomePicturesAlone) {
+    BeginBlocks({{101, "puzzleBlocksBase", "default", "notstarted", "", ""}},
+                "<attrName type=\"int\" title=\"cols\" value=\"3\"/><attrName type=\"int\" title=\"rows\" value=\"3\"/>"
+                "<attrName type=\"int\" title=\"emptypart\" value=\"8\"/><attrName type=\"int\" title=\"shuffles\" value=\"0\"/>"
+                "<attrName type=\"bool\" title=\"startanim\" value=\"false\"/>");
+    manager->StartGame("puzzleBlocksBase");
+    PuzzleBlocksBase* game = Puzzle();
+    // Piece 5 slides down into the gap, away from home: its picture goes.
+    ClickPiece(game, 5);
+    StepUntilIdle(game);
+    const std::string scene = PieceFlags();
+    EXPECT_NE(scene.find("template0"), std::string::npos) << scene;
+    EXPECT_NE(scene.find("puzzle_2_201"), std::string::npos) << scene;
+
+    Log().clear();
+    manager->FinishGame("puzzleBlocksBase");
+    EXPECT_EQ(game->GetState(), MiniGame::Completed);
+    EXPECT_EQ(game->GetPieces().Size(), 0) << "the pieces are gone";
+    EXPECT_TRUE(game->GetWindow()->IsHidden() || !game->GetWindow()->IsAttached());
+    // Neither the picture nor a home picture is shown by the game: the scene is the room's
+    // to set.
+    EXPECT_EQ(PieceFlags(), scene);
+    EXPECT_TRUE(std::find(Log().begin(), Log().end(), "template: show") == Log().end());
+    SwitchNowTo("B");
+    EXPECT_EQ(StoredRow(101), "puzzleBlocksBase|completed|");
+}
+
 TEST_F(BlocksTest, AnArrivalAtHomeShowsItsPictureAfterTheSlideAndAMoveAwayHidesIt) {
     BeginBlocks({{101, "puzzleBlocksBase", "default", "notstarted", "", ""}},
                 "<attrName type=\"int\" title=\"cols\" value=\"3\"/><attrName type=\"int\" title=\"rows\" value=\"3\"/>"

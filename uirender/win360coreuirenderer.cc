@@ -36,27 +36,6 @@ bool IsPlainQuad(int32_t kind) {
     return kind == UIRenderData::ElementQuad || kind == UIRenderData::SceneQuad || kind == UIRenderData::ColouredQuad;
 }
 
-// Whether the corners make an upright rectangle (in any order) over the whole virtual screen.
-// The screen's edges are where the renderer cuts scene quads: pictures drawn half a pixel up
-// and left of the pixel grid, as the elements are, reach them exactly.
-bool SpansVirtualScreen(const point c[4]) {
-    float l = c[0].x(), r = l, b = c[0].y(), t = b;
-    for (int32_t k = 1; k < 4; k++) {
-        l = std::min(l, c[k].x());
-        r = std::max(r, c[k].x());
-        b = std::min(b, c[k].y());
-        t = std::max(t, c[k].y());
-    }
-    int32_t placed = 0;
-    for (int32_t k = 0; k < 4; k++) {
-        const bool atLeft = c[k].x() == l, atRight = c[k].x() == r, atBottom = c[k].y() == b, atTop = c[k].y() == t;
-        if (!(atLeft || atRight) || !(atBottom || atTop)) return false;
-        placed |= 1 << ((atRight ? 2 : 0) + (atTop ? 1 : 0));
-    }
-    const float hx = 1.0f / 1024.0f + 1e-5f, hy = 1.0f / 768.0f + 1e-5f;
-    return placed == 0xF && l <= -1.0f + hx && r >= 1.0f - hx && b <= -1.0f + hy && t >= 1.0f - hy;
-}
-
 // Cuts an upright quad that reaches past the clip volume's sides (x or y beyond -1 or 1) at
 // them, moving its texture coordinates with its corners, so the picture keeps its place.
 // Mesa's software rasteriser has no guard band: a single vertex outside sends its whole draw
@@ -391,8 +370,7 @@ void Win360CoreUIRenderer::DrawElements() {
     coveredRecords_ = 0;
     // Particles, effects and videos change from frame to frame without a new record.
     bool moving = false;
-    const int32_t firstDrawn = SkipCoveredRecords(elementCount, sceneCount);
-    for (int32_t i = firstDrawn; i < drawList_.Size();) {
+    for (int32_t i = SkipCoveredRecords(elementCount, sceneCount); i < drawList_.Size();) {
         const RenderElement& element = drawList_[i];
         const UIRenderData& record = element.record;
         if (IsHidden(record.kind)) {
@@ -448,7 +426,7 @@ void Win360CoreUIRenderer::DrawElements() {
         i++;
     }
 
-    if (bx != 0.0f || by != 0.0f) DrawLetterbox(bx, by, ScreenShade(firstDrawn));
+    if (bx != 0.0f || by != 0.0f) DrawLetterbox(bx, by);
 
     if (pendingLoadFinished_ && pendingLoadFinished_->ready && AllTexturesLoaded() &&
         elementCount != drawList_.Size() && sceneCount > 0) {
@@ -496,22 +474,25 @@ bool Win360CoreUIRenderer::CoversScreen(const RenderElement& element) const {
     if (!managed || managed->GetState() != Resources::Resource::Loaded) return false;
     const RefPtr<CoreGraphics::Texture> texture = managed->GetTexture();
     if (!texture || texture->GetPixelFormat() != CoreGraphics::PixelFormat::X8R8G8B8) return false;
-    return SpansVirtualScreen(record.corners);
-}
-
-float Win360CoreUIRenderer::ScreenShade(int32_t from) const {
-    // The border is framed after every record, so a translucent black quad over the whole
-    // screen (the pause's dimming) darkens it here by as much as it darkens the picture.
-    float shade = 1.0f;
-    for (int32_t i = std::max(from, 0); i < drawList_.Size(); i++) {
-        const UIRenderData& record = drawList_[i].record;
-        if (record.kind != UIRenderData::ColouredQuad || IsHidden(record.kind)) continue;
-        const float4& c = record.color;
-        if (c.x() != 0.0f || c.y() != 0.0f || c.z() != 0.0f || c.w() <= 0.0f) continue;
-        if (cursorLinks_.Contains(record.id) || !SpansVirtualScreen(record.corners)) continue;
-        shade *= 1.0f - std::min(c.w(), 1.0f);
+    // An upright rectangle (corners in any order) over the whole virtual screen. The screen's
+    // edges are where the renderer cuts scene quads: pictures drawn half a pixel up and left
+    // of the pixel grid, as the elements are, reach them exactly.
+    const point* c = record.corners;
+    float l = c[0].x(), r = l, b = c[0].y(), t = b;
+    for (int32_t k = 1; k < 4; k++) {
+        l = std::min(l, c[k].x());
+        r = std::max(r, c[k].x());
+        b = std::min(b, c[k].y());
+        t = std::max(t, c[k].y());
     }
-    return shade;
+    int32_t placed = 0;
+    for (int32_t k = 0; k < 4; k++) {
+        const bool atLeft = c[k].x() == l, atRight = c[k].x() == r, atBottom = c[k].y() == b, atTop = c[k].y() == t;
+        if (!(atLeft || atRight) || !(atBottom || atTop)) return false;
+        placed |= 1 << ((atRight ? 2 : 0) + (atTop ? 1 : 0));
+    }
+    const float hx = 1.0f / 1024.0f + 1e-5f, hy = 1.0f / 768.0f + 1e-5f;
+    return placed == 0xF && l <= -1.0f + hx && r >= 1.0f - hx && b <= -1.0f + hy && t >= 1.0f - hy;
 }
 
 int32_t Win360CoreUIRenderer::CoverIndex() const {
@@ -633,7 +614,7 @@ void Win360CoreUIRenderer::DrawPlainQuadRun(int32_t& index, float depthRange, fl
     }
 }
 
-void Win360CoreUIRenderer::DrawLetterbox(float bx, float by, float shade) {
+void Win360CoreUIRenderer::DrawLetterbox(float bx, float by) {
     auto writeQuad = [this](UIVertex* out, const float2 uv[4], const float2 p[4], float z, const float4& colour) {
         static const int32_t order[6] = {0, 3, 1, 3, 2, 1};
         for (int32_t k = 0; k < 6; k++) {
@@ -659,7 +640,7 @@ void Win360CoreUIRenderer::DrawLetterbox(float bx, float by, float shade) {
     const float tw = float(border->GetWidth()), th = float(border->GetHeight());
     const float picture = displayH_ - 2.0f * offY_;
     const int32_t k = int32_t(picture / th);
-    const float4 tint(shade, shade, shade, 1);
+    const float4 white(1, 1, 1, 1);
     stream_.BreakBatch();
     auto pair = [&](int32_t j, float height, float f) {
         const float top = (1.0f - by) - 2.0f * float(j) * th / displayH_;
@@ -670,8 +651,8 @@ void Win360CoreUIRenderer::DrawLetterbox(float bx, float by, float shade) {
         const float2 lp[4] = {float2(lx0, top), float2(lx1, top), float2(lx1, bottom), float2(lx0, bottom)};
         const float2 rp[4] = {float2(rx0, top), float2(rx1, top), float2(rx1, bottom), float2(rx0, bottom)};
         UIVertex* out = stream_.Reserve(12, borderTexture_, guiShader_);
-        writeQuad(out, tileUV, lp, 1.0f, tint);
-        writeQuad(out + 6, tileUV, rp, 1.0f, tint);
+        writeQuad(out, tileUV, lp, 1.0f, white);
+        writeQuad(out + 6, tileUV, rp, 1.0f, white);
     };
     for (int32_t j = 0; j < k; j++) pair(j, th, 1.0f);
     const float rest = picture - float(k) * th;

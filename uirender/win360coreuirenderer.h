@@ -80,14 +80,12 @@ private:
     void EndStream();
     void DrawPlainQuadRun(int32_t& index, float depthRange, float left, float right, int32_t& elementCount,
                           int32_t& sceneCount);
-    /// The black bars and the border picture, the border darkened to `shade` (1: as drawn).
-    void DrawLetterbox(float bx, float by, float shade);
+    /// The black bars beside the picture and the border picture tiled down them, drawn as it
+    /// is (white) over everything of the frame.
+    void DrawLetterbox(float bx, float by);
     /// True for a visible quad that hides everything drawn before it: a picture without an
     /// alpha channel at full opacity over the whole screen.
     bool CoversScreen(const RenderElement& element) const;
-    /// How much the translucent black quads over the whole screen, from the draw list's index
-    /// on, leave of the colours under them (1: none).
-    float ScreenShade(int32_t from) const;
     /// Index in the draw list of the last record that covers the screen, -1 when none does.
     int32_t CoverIndex() const;
     /// Index of the last record that covers the screen (0 when none does); the records

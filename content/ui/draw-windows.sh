@@ -6,6 +6,7 @@
 #   Hero background (0, 160, 560, 130); Hint background (0, 300, 360, 80);
 #   Tutorial background (0, 400, 480, 150); Dream background (580, 0, 420, 140);
 #   Cinematic band (0, 960, 512, 64); CloseUp frame (424, 560, 600, 420);
+#   the bar under the NPC and Hero windows (504, 304, 512, 112), stretched to the screen's width;
 #   tails lefttop, righttop, leftbottom, rightbottom (600 + 40 k, 160, 32, 32);
 #   the close button (760, 160, 32, 32); the hero's portrait (600, 200, 96, 96) and the
 #   talker's (700, 200, 96, 96).
@@ -41,6 +42,10 @@ frame "$tmp/closeup.png" 600 420 '#00000000' '#c9a24a' 8
 place "$tmp/closeup.png" 424 560
 convert -size 512x64 xc:'#000000c0' PNG32:"$tmp/band.png"
 place "$tmp/band.png" 0 960
+# The speakers' bar: dark wood under a gold rim, as the play screen's bars.
+convert -size 512x112 gradient:'#2e1d11'-'#1c120a' -fill '#c9a24a' -draw 'rectangle 0,1 511,3' \
+    -fill '#8a6d2c' -draw 'rectangle 0,7 511,7' PNG32:"$tmp/bar.png"
+place "$tmp/bar.png" 504 304
 # The pattern: faint brown speckles that the NPC window repeats over its parchment.
 convert -size 64x64 xc:none -fill '#8a6d2c30' -draw 'circle 12,14 15,14' -draw 'circle 44,30 46,30' \
     -draw 'circle 24,50 26,50' -draw 'circle 54,56 55,56' PNG32:"$tmp/pattern.png"

@@ -1,7 +1,5 @@
 #include "screens/messages/messagemanagerbase.h"
 
-#include <algorithm>
-
 #include "coreui/uievent.h"
 #include "coreui/uimanager.h"
 #include "coreui/window.h"
@@ -33,11 +31,6 @@ namespace {
 const char* const LayoutName = "windows.xml";
 const char* const MaskEntityName = "character_mask";
 const char* const QuadNames[] = {"right", "left", "top", "bottom"};
-// The band under the mask's height, where the demo has no interface bar: left of the
-// speaker, right of it, and under the "bottom" quad when that ends above the screen's edge.
-const char* const BandQuadNames[] = {"below_left", "below_right", "below_speaker"};
-constexpr float ScreenWidth = 1024.0f;
-constexpr float ScreenHeight = 768.0f;
 
 bool IsSpeakerCategory(const String& category) { return category == "NPC" || category == "Hero"; }
 
@@ -68,17 +61,15 @@ void MessageManagerBase::OnActivate() {
     }
     LoadWindows();
     for (int32_t i = 0; i < windows.Size(); i++) windows.ValueAtIndex(i)->SetEventDispatcher(this);
-    auto makeQuad = [] {
+    for (const char* name : QuadNames) {
         RefPtr<Q2D::Q2DQuad> quad = Q2D::Q2DQuad::Create();
         quad->position = float4(0.0f, 0.0f, 0.0f, 1.0f);
-        quad->size = float4(ScreenWidth, ScreenHeight, 0.0f, 1.0f);
+        quad->size = float4(1024.0f, 768.0f, 0.0f, 1.0f);
         quad->colour = float4(0.0f, 0.0f, 0.0f, 0.0f);
         quad->layer = MaskDrawOrder;
         quad->dirty = true;
-        return quad;
-    };
-    for (const char* name : QuadNames) maskQuads.Add(name, makeQuad());
-    for (const char* name : BandQuadNames) bandQuads.Add(name, makeQuad());
+        maskQuads.Add(name, quad);
+    }
 }
 
 RefPtr<CoreUI::BaseTextWindow> MessageManagerBase::CreateWindowFor(const String& title) {
@@ -114,7 +105,6 @@ void MessageManagerBase::OnDeactivate() {
     Game::Manager::OnDeactivate();
     RemoveMaskQuads();
     maskQuads.Clear();
-    bandQuads.Clear();
     levelMessages.Clear();
     for (int32_t i = 0; i < windows.Size(); i++) windows.ValueAtIndex(i)->ReleaseWindow();
     windows.Clear();
@@ -190,33 +180,15 @@ int32_t MessageManagerBase::ShowMessage(const Guid& text, float delay) {
 
     RefPtr<Game::Entity> mask = MaskEntity();
     if (mask.IsValid()) {
-        // The player's own remark has no speaker in the scene: the mask's picture, whose
-        // opening shows the talker, stays hidden.
-        const bool spotlight = HasSpeakerInScene(type);
-        if (spotlight) {
-            SendToEntity(mask, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
-        } else {
-            SendToEntity(mask, RefPtr<Messaging::Message>(Actions::SetHidden::Create()));
-        }
+        SendToEntity(mask, RefPtr<Messaging::Message>(Actions::SetVisible::Create()));
         const matrix44 transform = mask->HasAttr(Attr::Transform) ? mask->GetMatrix44(Attr::Transform) : matrix44();
         const float4 size = mask->HasAttr(Attr::NormalSize) ? mask->GetFloat4(Attr::NormalSize) : float4();
-        PlaceMaskFor(type, transform.get_position().x(), transform.get_position().y(), size.x(), size.y());
+        PlaceMaskQuads(transform.get_position().x(), transform.get_position().y(), size.x(), size.y());
     } else {
         maskFadingIn = false;
         maskFadingOut = true;
     }
     return id;
-}
-
-bool MessageManagerBase::HasSpeakerInScene(const String& category) { return category != "Hero"; }
-
-void MessageManagerBase::PlaceMaskFor(const String& category, float x, float y, float w, float h) {
-    if (HasSpeakerInScene(category)) {
-        PlaceMaskQuads(x, y, w, h);
-    } else {
-        // No opening: "right" alone covers the width, the band quads the rest.
-        PlaceMaskQuads(0.0f, 0.0f, 0.0f, 0.0f);
-    }
 }
 
 void MessageManagerBase::PlaceMaskQuads(float x, float y, float w, float h) {
@@ -228,14 +200,11 @@ void MessageManagerBase::PlaceMaskQuads(float x, float y, float w, float h) {
                             {"right", x + w, 0.0f, 1024.0f, MaskHeight},
                             {"top", x, 0.0f, w, y},
                             {"bottom", x, y + h, w, MaskHeight - y}};
-    // The band below the mask's height; "bottom" reaches down to MaskHeight + h.
-    const float bandHeight = ScreenHeight - MaskHeight;
-    const float underBottom = std::max(MaskHeight + h, MaskHeight);
-    const Place band[] = {{"below_left", 0.0f, MaskHeight, x, bandHeight},
-                          {"below_right", x + w, MaskHeight, ScreenWidth - x - w, bandHeight},
-                          {"below_speaker", x, underBottom, w, std::max(ScreenHeight - underBottom, 0.0f)}};
     const bool onStage = Q2DGraphicsFeatureUnit::HasInstance() && Q2DGraphicsFeatureUnit::Instance()->GetWorldStage().IsValid();
-    auto put = [onStage](const RefPtr<Q2D::Q2DQuad>& quad, const Place& place) {
+    for (const Place& place : places) {
+        const int32_t index = maskQuads.FindIndex(place.name);
+        if (index == -1) continue;
+        const RefPtr<Q2D::Q2DQuad>& quad = maskQuads.ValueAtIndex(index);
         quad->position = float4(place.x, place.y, 0.0f, 1.0f);
         quad->size = float4(place.w, place.h, 0.0f, 1.0f);
         quad->dirty = true;
@@ -244,14 +213,6 @@ void MessageManagerBase::PlaceMaskQuads(float x, float y, float w, float h) {
         if (onStage && !quad->IsAttached()) {
             Q2DGraphicsFeatureUnit::Instance()->GetWorldStage()->AttachEntity(quad.Cast<Q2D::Q2DEntity>());
         }
-    };
-    for (const Place& at : places) {
-        const int32_t index = maskQuads.FindIndex(at.name);
-        if (index != -1) put(maskQuads.ValueAtIndex(index), at);
-    }
-    for (const Place& at : band) {
-        const int32_t index = bandQuads.FindIndex(at.name);
-        if (index != -1) put(bandQuads.ValueAtIndex(index), at);
     }
 }
 
@@ -263,22 +224,18 @@ void MessageManagerBase::SetMaskColour(float opacity, const RefPtr<Game::Entity>
     RefPtr<Q2DGraphicsFeature::SetColour> colour = Q2DGraphicsFeature::SetColour::Create();
     colour->colour = float4(0.0f, 0.0f, 0.0f, opacity);
     SendToEntity(mask, colour.Cast<Messaging::Message>());
-    for (const SortedMap<String, RefPtr<Q2D::Q2DQuad>>* quads : {&maskQuads, &bandQuads}) {
-        for (int32_t i = 0; i < quads->Size(); i++) {
-            quads->ValueAtIndex(i)->colour = float4(0.0f, 0.0f, 0.0f, opacity);
-            quads->ValueAtIndex(i)->dirty = true;
-        }
+    for (int32_t i = 0; i < maskQuads.Size(); i++) {
+        maskQuads.ValueAtIndex(i)->colour = float4(0.0f, 0.0f, 0.0f, opacity);
+        maskQuads.ValueAtIndex(i)->dirty = true;
     }
 }
 
 void MessageManagerBase::RemoveMaskQuads() {
-    for (const SortedMap<String, RefPtr<Q2D::Q2DQuad>>* quads : {&maskQuads, &bandQuads}) {
-        for (int32_t i = 0; i < quads->Size(); i++) {
-            const RefPtr<Q2D::Q2DQuad>& quad = quads->ValueAtIndex(i);
-            if (!quad->IsAttached() || !Q2DGraphicsFeatureUnit::HasInstance()) continue;
-            const RefPtr<Q2D::Q2DStage>& stage = Q2DGraphicsFeatureUnit::Instance()->GetWorldStage();
-            if (stage.IsValid()) stage->RemoveEntity(quad.Cast<Q2D::Q2DEntity>());
-        }
+    for (int32_t i = 0; i < maskQuads.Size(); i++) {
+        const RefPtr<Q2D::Q2DQuad>& quad = maskQuads.ValueAtIndex(i);
+        if (!quad->IsAttached() || !Q2DGraphicsFeatureUnit::HasInstance()) continue;
+        const RefPtr<Q2D::Q2DStage>& stage = Q2DGraphicsFeatureUnit::Instance()->GetWorldStage();
+        if (stage.IsValid()) stage->RemoveEntity(quad.Cast<Q2D::Q2DEntity>());
     }
 }
 

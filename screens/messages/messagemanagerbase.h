@@ -74,19 +74,12 @@ public:
     /// Reads that text back; an odd last part is ignored, a malformed Guid reads as nil.
     static SortedMap<String, Guid> ParseSavedState(const String& saved);
 
-    /// Places the mask quads around the speaker's rectangle (top-left corner and size), and
-    /// the band quads over the rest of the screen below MaskHeight.
+    /// Places the mask quads around the speaker's rectangle (top-left corner and size).
     void PlaceMaskQuads(float x, float y, float w, float h);
-    /// The same for a text of the window type: the player's own remark ("Hero") leaves no
-    /// opening, as its speaker is not in the scene.
-    void PlaceMaskFor(const String& category, float x, float y, float w, float h);
-    /// False for the player's own remark.
-    static bool HasSpeakerInScene(const String& category);
 
     const SortedMap<String, RefPtr<CoreUI::BaseTextWindow>>& GetWindows() const { return windows; }
     RefPtr<CoreUI::BaseTextWindow> GetWindow(const String& title) const;
     const SortedMap<String, RefPtr<Q2D::Q2DQuad>>& GetMaskQuads() const { return maskQuads; }
-    const SortedMap<String, RefPtr<Q2D::Q2DQuad>>& GetBandQuads() const { return bandQuads; }
     const SortedMap<String, Guid>& GetLevelMessages() const { return levelMessages; }
     int32_t GetCurrentId() const { return currentId; }
     const String& GetCurrentCategory() const { return currentCategory; }
@@ -111,8 +104,6 @@ protected:
     int32_t idCounter;
     SortedMap<String, RefPtr<CoreUI::BaseTextWindow>> windows;
     SortedMap<String, RefPtr<Q2D::Q2DQuad>> maskQuads;
-    // Below MaskHeight, where the speaker quads stop: faded and placed with them.
-    SortedMap<String, RefPtr<Q2D::Q2DQuad>> bandQuads;
     SortedMap<String, Guid> levelMessages;
     bool maskFadingIn;
     bool maskFadingOut;

@@ -3,14 +3,15 @@
 // so window pixels are virtual-screen pixels), with mouse events put into SDL's queue as the
 // window layer reads the user's: the first visit's tutorial note holds back the talker's line
 // until its red button closes it; the talker's line opens the NPC window with the speaker
-// mask; the key flies into the inventory bar, names itself on hover, is carried on the
-// pointer to the door's lock and used there; the hint button points at the shy book and
-// recharges; the moon amulet's two parts from the hall and the third from the study fill the
-// study's parts bar and the whole amulet goes to the inventory. The talker's line showing
-// when the hall is left comes back when the hall is loaded again, after a restart too. The
-// saved world is read with sqlite3, and pictures of the NPC window, the inventory bar with
-// its tooltip and the parts bar are compared with stored references (and kept as the
-// README's screenshots with VANTRIS_UPDATE_REFERENCE=1).
+// mask, and the player's remark on the key opens the mask at the talker too; the key flies
+// into the inventory bar, names itself on hover, is carried on the pointer to the door's lock
+// and used there; the hint button points at the shy book and recharges; the moon amulet's two
+// parts from the hall and the third from the study fill the study's parts bar and the whole
+// amulet goes to the inventory. The talker's line showing when the hall is left comes back
+// when the hall is loaded again, after a restart too. The saved world is read with sqlite3,
+// and pictures of the NPC window, the inventory bar with its tooltip and the parts bar are
+// compared with stored references (and kept as the README's screenshots with
+// VANTRIS_UPDATE_REFERENCE=1).
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -254,6 +255,15 @@ int FirstRun(const std::string& pictures) {
     Frames(60);  // the key fades in
     if (!ClickEntity("hall_key_complete")) return Fail(42, "key not clickable");
     if (!FramesUntil([] { return Showing("Hero"); })) return Fail(43, "no remark on the key");
+    // The remark darkens the hall around the talker as his lines do.
+    {
+        const int32_t left = messages->GetMaskQuads().FindIndex("left");
+        const float maskX = mask->GetMatrix44(Attr::Transform).get_position().x();
+        if (!mask->GetBool(Attr::Q2DVisible) || left == -1 ||
+            messages->GetMaskQuads().ValueAtIndex(left)->size.x() != maskX) {
+            return Fail(47, "the remark left no opening at the talker");
+        }
+    }
     if (!FramesUntil([] { return LandedItem(kKey).IsValid(); })) return Fail(44, "the key did not land in the bar: " + BarState());
     if (!InventoryManager::Instance()->HasItem(Guid::FromString(kKey))) return Fail(45, "key not in the inventory");
     if (!Dismiss()) return Fail(46, "the remark stayed");

@@ -421,40 +421,55 @@ TEST_F(RendererDrawTest, FullScreenLetterboxRemapsQuadsAndDrawsBars) {
     EXPECT_FLOAT_EQ(v[4].r, 0.0f);
 }
 
-TEST_F(RendererDrawTest, TheLetterboxBorderDarkensWithTheTranslucentBlackQuadsOverTheWholeScreen) {
+TEST_F(RendererDrawTest, TheLetterboxBorderIsTiledDownBothSidesInWhiteOverEverythingElse) {
+    // 1280 x 800: a picture 1066 pixels wide and 800 high; a 32 x 128 tile goes six times down
+    // each side and a quarter of it once more.
     RefPtr<CoreGraphics::DisplayDevice> display = CoreGraphics::DisplayDevice::Create();
     CoreGraphics::DisplayMode mode(0, 0, 1280, 800, CoreGraphics::PixelFormat::X8R8G8B8);
     mode.SetLetterboxOffsetX(107);
     display->SetDisplayMode(mode);
     display->SetFullscreenFlag(true);
     ASSERT_TRUE(renderer->GetBorderTexture().IsValid());
-    renderer->GetBorderTexture()->SetResource(UIRenderTest::LoadedTexture(32, 1024).Get());
-    // The border (one tile a side) is the frame's last twelve vertices.
-    auto borderColour = [&] {
-        renderer->DrawElements();
-        EXPECT_GE(renderer->GetVertexCount(), 4 + 24 + 12);
-        const UIVertex& v = Vertices()[renderer->GetVertexCount() - 1];
-        return float4(v.r, v.g, v.b, v.a);
-    };
-    auto dim = [](int32_t id, int32_t order, float alpha, float right) {
-        const point corners[4] = {point(-1, 1, 0), point(right, 1, 0), point(right, -1, 0), point(-1, -1, 0)};
-        return CoreUI::UIRenderData::PlainQuad(id, order, corners, float4(0, 0, 0, alpha), 7);
-    };
-    Show({Quad(1, 1, -1, 1, 1, -1)});
-    EXPECT_FLOAT_EQ(borderColour().x(), 1.0f);
+    renderer->GetBorderTexture()->SetResource(UIRenderTest::LoadedTexture(32, 128).Get());
+    // The scene under the pause's translucent black quad over the whole screen.
+    const point whole[4] = {point(-1, 1, 0), point(1, 1, 0), point(1, -1, 0), point(-1, -1, 0)};
+    Show({Quad(1, 1, -1, 1, 1, -1), UIRenderData::PlainQuad(2, 5, whole, float4(0, 0, 0, 0.7f), 7)});
+    renderer->DrawElements();
 
-    // The pause's dimming over the whole screen darkens the border by as much as the picture.
-    Show({dim(2, 5, 0.7f, 1.0f)});
-    EXPECT_NEAR(borderColour().x(), 0.3f, 1e-5);
-    // A second one darkens it further; a partial or coloured quad leaves it as it is.
-    Show({dim(3, 6, 0.5f, 1.0f), dim(4, 7, 0.9f, 0.0f)});
-    UIRenderData red = dim(5, 8, 0.5f, 1.0f);
-    red.color = float4(1, 0, 0, 0.5f);
-    Show({red});
-    const float4 twice = borderColour();
-    EXPECT_NEAR(twice.x(), 0.15f, 1e-5);
-    EXPECT_NEAR(twice.y(), 0.15f, 1e-5);
-    EXPECT_FLOAT_EQ(twice.w(), 1.0f);
+    const int32_t tiles = 7 * 12;
+    ASSERT_EQ(renderer->GetVertexCount(), 4 + 4 + 24 + tiles);
+    const UIRenderBatch& last = renderer->GetBatches().Back();
+    EXPECT_EQ(last.firstVertex, 4 + 4 + 24);
+    EXPECT_EQ(last.vertexCount, tiles);
+    EXPECT_EQ(last.texture, renderer->GetBorderTexture());
+    const UIVertex* v = Vertices() + last.firstVertex;
+    const float bx = 2.0f * 107.0f / 1280.0f, hx = 1.0f / 1024.0f, hy = 1.0f / 768.0f;
+    for (int32_t k = 0; k < tiles; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(v[k].r, 1.0f);
+        EXPECT_FLOAT_EQ(v[k].g, 1.0f);
+        EXPECT_FLOAT_EQ(v[k].b, 1.0f);
+        EXPECT_FLOAT_EQ(v[k].a, 1.0f);
+        EXPECT_FLOAT_EQ(v[k].z, 1.0f);
+    }
+    // Vertices 0, 1 and 4 of a tile are its top left, bottom left and bottom right corners.
+    struct Corner {
+        int32_t vertex;
+        float x, y, v;
+    };
+    const Corner corners[] = {
+        {0, -1.0f + bx - 2.0f * 32.0f / 1280.0f, 1.0f, 0.0f},         // the first left tile at the top
+        {6 + 4, 1.0f - bx + 2.0f * 32.0f / 1280.0f, 1.0f - 256.0f / 800.0f, 1.0f},  // its right twin
+        {72 + 0, -1.0f + bx - 2.0f * 32.0f / 1280.0f, 1.0f - 12.0f * 128.0f / 800.0f, 0.0f},  // the quarter
+        {72 + 1, -1.0f + bx - 2.0f * 32.0f / 1280.0f, -1.0f, 0.25f},
+        {72 + 6 + 4, 1.0f - bx + 2.0f * 32.0f / 1280.0f, -1.0f, 0.25f},
+    };
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.vertex);
+        EXPECT_NEAR(v[c.vertex].x, c.x - hx, 1e-5);
+        EXPECT_NEAR(v[c.vertex].y, c.y + hy, 1e-5);
+        EXPECT_NEAR(v[c.vertex].v, c.v, 1e-6);
+    }
 }
 
 TEST_F(RendererDrawTest, LinkedCornersFollowTheCursor) {

@@ -146,50 +146,6 @@ TEST_F(MessageManagerTest, SpeakerMaskLeavesTheSpeakerUncovered) {
     }
 }
 
-// How many of the mask's quads (the speaker quads and the band below them) cover the pixel
-// centre (px + 0.5, py + 0.5).
-int MaskLayersAt(const MessageManagerBase& messages, int px, int py) {
-    int layers = 0;
-    for (const auto* quads : {&messages.GetMaskQuads(), &messages.GetBandQuads()}) {
-        for (int32_t i = 0; i < quads->Size(); i++) {
-            const RefPtr<Q2D::Q2DQuad>& q = quads->ValueAtIndex(i);
-            const float x = float(px) + 0.5f, y = float(py) + 0.5f;
-            if (x >= q->position.x() && x < q->position.x() + q->size.x() && y >= q->position.y() &&
-                y < q->position.y() + q->size.y())
-                layers++;
-        }
-    }
-    return layers;
-}
-
-TEST_F(MessageManagerTest, SpeakerMaskDarkensTheWholeScreenOnceAndOpensOnlyForASpeakerInTheScene) {
-    // The speaker's rectangle at (300, 200) of 100 by 150; a short one at the bottom edge.
-    struct Case {
-        const char* category;
-        float x, y, w, h;
-        bool opening;
-    };
-    const Case cases[] = {{"NPC", 300, 200, 100, 150, true},
-                          {"NPC", 40, 640, 200, 60, true},
-                          {"Hero", 300, 200, 100, 150, false}};
-    Start();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.category);
-        SCOPED_TRACE(c.y);
-        messages->PlaceMaskFor(c.category, c.x, c.y, c.w, c.h);
-        int wrong = 0;
-        for (int py = 0; py < 768; py += 3) {
-            for (int px = 0; px < 1024; px += 3) {
-                const bool inOpening = c.opening && px + 0.5f >= c.x && px + 0.5f < c.x + c.w && py + 0.5f >= c.y &&
-                                       py + 0.5f < c.y + c.h;
-                if (MaskLayersAt(*messages, px, py) != (inOpening ? 0 : 1) && wrong++ < 5)
-                    ADD_FAILURE() << "pixel " << px << ", " << py << ": " << MaskLayersAt(*messages, px, py) << " layers";
-            }
-        }
-        EXPECT_EQ(wrong, 0);
-    }
-}
-
 TEST_F(MessageManagerTest, SavedTextFormAndBack) {
     SortedMap<String, Guid> levels;
     levels.Add("demo_study", G(2));

@@ -46,6 +46,30 @@ void CallServer(void (Game::GameServer::*pass)()) {
     if (Game::GameServer::HasInstance()) (Game::GameServer::Instance()->*pass)();
 }
 
+// A new game never deletes a saved game: the world file there is kept under another name
+// beside it, and the message says how to get it back. False when it cannot be kept (it is
+// then left as it is, and no new game may start in its place).
+bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath) {
+    if (!db.DatabaseFileExists(worldPath)) return true;
+    const String world = OnDisk(worldPath);
+    const String kept = db.SetAsideGameDatabase(worldPath, "replaced");
+    if (kept.IsEmpty()) {
+        Warning("The saved game '%s' could not be kept under another name; it is left as it is and no new game "
+                "starts.\n",
+                world.AsCharPtr());
+        return false;
+    }
+    String journal;
+    if (db.DatabaseFileExists(kept + "-journal")) {
+        journal.Format(" and '%s-journal' to '%s-journal'", OnDisk(kept).AsCharPtr(), world.AsCharPtr());
+    }
+    Warning("A new game starts in place of the saved game '%s'.\nIt is kept as '%s'.\nTo get it back, quit the game "
+            "and rename '%s' to '%s'%s.\n",
+            world.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(), world.AsCharPtr(),
+            journal.AsCharPtr());
+    return true;
+}
+
 }  // namespace
 
 BaseGameFeatureUnit::BaseGameFeatureUnit() : loadScreenShown_(false), switchFrames_(0) { VANTRIS_CONSTRUCT_SINGLETON }
@@ -131,7 +155,9 @@ bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const S
         Warning("BaseGameFeatureUnit::NewGame(): the profile has no usable folder!\n");
         return false;
     }
-    if (!dbServer_->NewGameDatabase(folder, folder + WorldFileName)) return false;
+    const String worldPath = folder + WorldFileName;
+    if (!KeepReplacedWorld(*dbServer_, worldPath)) return false;
+    if (!dbServer_->NewGameDatabase(folder, worldPath)) return false;
     globalAttrsManager_->LoadAttributes();
     SetCurrentLevel(levelName);
     SetupWorldFromCurrentLevel();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "foundation/core/coreserver.h"
@@ -143,6 +144,26 @@ String SetAside(const String& path) {
     return String();
 }
 
+/// The file at a local path as far as reports go: the path with the file's identity and
+/// change time, so that a file replaced or changed since counts as another one.
+std::string FileIdentity(const String& localPath) {
+    std::string identity(localPath.AsCharPtr());
+    struct stat info;
+    if (::stat(localPath.AsCharPtr(), &info) == 0) {
+        identity += "|" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+                    std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+                    std::to_string(info.st_mtim.tv_nsec);
+    }
+    return identity;
+}
+
+/// True the first time a report is made in this process. The player list reads every
+/// profile again each time it is shown: a damaged file is reported once, not at each reading.
+bool FirstReport(const std::string& report) {
+    static std::set<std::string> made;
+    return made.insert(report).second;
+}
+
 }  // namespace
 
 UserProfile::UserProfile() : isLoaded_(false), name_("profile") {}
@@ -201,6 +222,7 @@ const Variant& UserProfile::GetAttr(const String& name) const {
 void UserProfile::ReportSetting(const String& name, const String& problem) const {
     if (reported_.FindIndex(name) != -1) return;
     reported_.Append(name);
+    if (!loadedIdentity_.empty() && !FirstReport(loadedIdentity_ + "|" + name.AsCharPtr())) return;
     const String file =
         loadedPath_.IsEmpty() ? IO::URI(GetProfileFilePath(name_)).GetHostAndLocalPath() : loadedPath_;
     Warning("UserProfile: the setting '%s' of the profile file '%s' %s\n", name.AsCharPtr(), file.AsCharPtr(),
@@ -333,6 +355,10 @@ String UserProfile::GetSaveFilePath(const String& profileName, const String& fil
     return GetSaveFolder(profileName) + "/" + fileName;
 }
 
+void UserProfile::ReportLoadFailure(const String& localPath, const String& report) {
+    if (FirstReport(FileIdentity(localPath) + "|" + report.AsCharPtr())) Warning("%s", report.AsCharPtr());
+}
+
 bool UserProfile::Load(const String& path) {
     const String filePath = path.IsEmpty() ? GetProfileFilePath(name_) : path;
     if (filePath.IsEmpty()) return false;
@@ -344,8 +370,8 @@ bool UserProfile::Load(const String& path) {
     if (uri.Scheme() == "file" && ::stat(uri.GetHostAndLocalPath().AsCharPtr(), &info) == 0 &&
         !S_ISREG(info.st_mode)) {
         failedPath_ = uri.GetHostAndLocalPath();
-        Warning("UserProfile::Load(): '%s' is not a regular file; profile skipped\n",
-                uri.GetHostAndLocalPath().AsCharPtr());
+        ReportLoadFailure(failedPath_, String("UserProfile::Load(): '") + failedPath_ +
+                                           "' is not a regular file; profile skipped\n");
         return false;
     }
     IO::IoServer* ioServer = IO::IoServer::Instance();
@@ -359,12 +385,14 @@ bool UserProfile::Load(const String& path) {
     reader->SetStream(fileStream);
     if (!fileStream || !reader->Open()) {
         failedPath_ = uri.GetHostAndLocalPath();
+        String report;
         if (reader->GetFailure().IsEmpty()) {
-            Warning("Could not open %s!\n", filePath.AsCharPtr());
+            report.Format("Could not open %s!\n", filePath.AsCharPtr());
         } else {
-            Warning("UserProfile::Load(): '%s' is not a valid profile file (%s); profile skipped\n",
-                    filePath.AsCharPtr(), reader->GetFailure().AsCharPtr());
+            report.Format("UserProfile::Load(): '%s' is not a valid profile file (%s); profile skipped\n",
+                          filePath.AsCharPtr(), reader->GetFailure().AsCharPtr());
         }
+        ReportLoadFailure(failedPath_, report);
         return false;
     }
     String problem;
@@ -409,8 +437,10 @@ bool UserProfile::Load(const String& path) {
     reader->Close();
     if (!problem.IsEmpty()) {
         failedPath_ = uri.GetHostAndLocalPath();
-        Warning("UserProfile::Load(): damaged profile file '%s': %s; profile skipped\n", filePath.AsCharPtr(),
-                problem.AsCharPtr());
+        String report;
+        report.Format("UserProfile::Load(): damaged profile file '%s': %s; profile skipped\n", filePath.AsCharPtr(),
+                      problem.AsCharPtr());
+        ReportLoadFailure(failedPath_, report);
         return false;
     }
     for (int32_t i = 0; i < loaded.Size(); i++) {
@@ -418,6 +448,7 @@ bool UserProfile::Load(const String& path) {
     }
     if (failedPath_ == uri.GetHostAndLocalPath()) failedPath_ = String();
     loadedPath_ = uri.GetHostAndLocalPath();
+    loadedIdentity_ = FileIdentity(loadedPath_);
     isLoaded_ = true;
     return true;
 }

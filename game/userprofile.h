@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "foundation/core/rttimacros.h"
 #include "foundation/util/array.h"
@@ -22,7 +23,7 @@ class UserProfile : public Core::RefCounted {
     /// Reads the settings of the file at `path`, or of this profile's own file when the
     /// path is empty, and adds them to those already held. False, with nothing changed, when
     /// the file is missing, not a regular file, unreadable or damaged (reported with the
-    /// path). Loading its own file first removes temporary files left by interrupted saves.
+    /// path, once per process for a file that has not changed since). Loading its own file first removes temporary files left by interrupted saves.
     virtual bool Load(const String& path);
     /// Writes every setting to the profile file through a temporary file in the profile
     /// folder that replaces the old file only once completely written. False, with the old
@@ -52,7 +53,7 @@ class UserProfile : public Core::RefCounted {
     /// Typed reading of a setting, for values a player's file may hold in any type: the
     /// value when the profile holds the setting with that type, nothing when it is absent.
     /// A setting of another type gives nothing as well and is reported once, naming the
-    /// profile file and the setting.
+    /// profile file and the setting (once per process for a file that has not changed since).
     std::optional<bool> FindBool(const String& name) const;
     std::optional<int32_t> FindInt(const String& name) const;
     std::optional<String> FindString(const String& name) const;
@@ -84,6 +85,9 @@ class UserProfile : public Core::RefCounted {
 private:
     /// Warns once per setting that its value is unusable; `problem` says why.
     void ReportSetting(const String& name, const String& problem) const;
+    /// Warns that the file at `localPath` could not be loaded, unless the same report on
+    /// the unchanged file was made already.
+    static void ReportLoadFailure(const String& localPath, const String& report);
 
     bool isLoaded_;
     String name_;
@@ -91,6 +95,8 @@ private:
     String failedPath_;
     /// The file the settings were last loaded from, for messages.
     String loadedPath_;
+    /// Identity of that file as loaded, for reports made once per process.
+    std::string loadedIdentity_;
     SortedMap<String, Variant> attrs_;
     /// Settings already reported as unusable.
     mutable Array<String> reported_;

@@ -94,18 +94,35 @@ String ChangePlayerManager::GetPlayerName() const {
     return profile ? StringSetting(**profile, "nickname") : String();
 }
 
-SortedMap<int32_t, String> ChangePlayerManager::ReadProfiles() const {
+SortedMap<int32_t, String> ChangePlayerManager::ReadProfiles(Array<String>* unreadable) const {
     SortedMap<int32_t, String> players;
     const Array<String> folders = ListUserFolders();
     for (int32_t i = 0; i < folders.Size(); i++) {
-        RefPtr<UserProfile> profile = NewProfile();
         // A folder whose name cannot name a profile holds none.
-        if (!profile->SetName(folders[i]) || !profile->Load(String())) continue;
-        const std::optional<int32_t> number = profile->FindInt("nickname_index");
-        if (!number) continue;
-        players.Add(*number, StringSetting(*profile, "nickname"));
+        if (!UserProfile::IsValidName(folders[i])) continue;
+        RefPtr<UserProfile> profile = NewProfile();
+        profile->SetName(folders[i]);
+        const PlayerFiles files = ReadPlayer(*profile);
+        if (files == PlayerFiles::Unreadable && unreadable) unreadable->Append(folders[i]);
+        if (files != PlayerFiles::Player) continue;
+        players.Add(*profile->FindInt("nickname_index"), StringSetting(*profile, "nickname"));
     }
     return players;
+}
+
+ChangePlayerManager::PlayerFiles ChangePlayerManager::ReadPlayer(UserProfile& profile) {
+    if (!profile.Load(String())) {
+        const String file = UserProfile::GetProfileFilePath(profile.GetName());
+        IO::IoServer* ioServer = IO::IoServer::Instance();
+        // A profile file that is there but does not load (damaged, or not a regular file)
+        // still belongs to the player whose saved game lies beside it.
+        const bool present = ioServer && !file.IsEmpty() &&
+                             (ioServer->FileExists(IO::URI(file)) || ioServer->DirectoryExists(IO::URI(file)));
+        return present ? PlayerFiles::Unreadable : PlayerFiles::None;
+    }
+    if (!profile.HasAttr("nickname_index")) return PlayerFiles::None;
+    // A number of another type is a damaged player as well (reported by FindInt).
+    return profile.FindInt("nickname_index") ? PlayerFiles::Player : PlayerFiles::Unreadable;
 }
 
 SortedMap<int32_t, String> ChangePlayerManager::ListPlayerNames() const { return ReadProfiles(); }
@@ -128,32 +145,47 @@ bool ChangePlayerManager::IsNicknameAllowed(const String& nickname) const {
 }
 
 int32_t ChangePlayerManager::FindFreePlayerIndex() const {
-    const SortedMap<int32_t, String> used = ReadProfiles();
+    // The folder of a profile that does not load is taken as well: a new player there
+    // would write over that player's profile and replace the saved game beside it. Only
+    // the current profile's own folder, while it is no player, is the new player's to take.
+    Array<String> unreadable;
+    const SortedMap<int32_t, String> used = ReadProfiles(&unreadable);
     for (int32_t number = 1; number <= MaxPlayers; number++) {
-        if (!used.Contains(number)) return number;
+        if (used.Contains(number)) continue;
+        if (unreadable.FindIndex(ProfileName(number)) == -1 || TakesOverCurrent(ProfileName(number))) return number;
     }
     return -1;
 }
 
+bool ChangePlayerManager::TakesOverCurrent(const String& profileName) {
+    const RefPtr<UserProfile>* current = CurrentProfile();
+    return current && (*current)->GetName() == profileName && !(*current)->FindInt("nickname_index");
+}
+
 void ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     const String name = ProfileName(number);
+    const RefPtr<UserProfile>* current = CurrentProfile();
+    // Its own damaged file is set aside when the current profile is saved below.
+    const bool takesOverCurrent = TakesOverCurrent(name);
     // Another player's profile under that name would be written over, and the new game
-    // would replace that player's saved world. A profile without a number (the one the
-    // game starts with before any player exists) is no player and is taken over.
+    // would replace that player's saved world; so would a profile that does not load. A
+    // loadable profile without a number is no player and is taken over.
     RefPtr<UserProfile> existing = NewProfile();
-    if (existing->SetName(name) && existing->Load(String()) &&
-        existing->GetAttr("nickname_index").GetType() == Variant::Int) {
-        Warning("ChangePlayerManager::CreatePlayer(%d): the player '%s' exists already; nothing is changed!\n", number,
+    if (!takesOverCurrent && existing->SetName(name) && ReadPlayer(*existing) != PlayerFiles::None) {
+        Warning("ChangePlayerManager::CreatePlayer(%d): the profile '%s' exists already; nothing is changed!\n", number,
                 name.AsCharPtr());
         return;
     }
 
     bool realPlayerWasCurrent = false;
-    if (const RefPtr<UserProfile>* current = CurrentProfile()) {
+    if (current) {
         (*current)->SetBool("default", false);
         (*current)->Save();
         realPlayerWasCurrent = (*current)->HasAttr("nickname");
     }
+    // The open world is the current profile's: a new player in another folder must not
+    // play on in it (and save into it), whether or not a player was current.
+    const bool restart = realPlayerWasCurrent || (current && !takesOverCurrent);
 
     RefPtr<UserProfile> profile = NewProfile();
     if (!profile->SetName(name)) return;
@@ -162,7 +194,7 @@ void ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     profile->SetBool("default", true);
     if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
 
-    if (realPlayerWasCurrent) RestartWorld(true);
+    if (restart) RestartWorld(true);
 
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetString(Attr::Name, nickname);
     // Without a restart nothing has made the new player's folder yet.

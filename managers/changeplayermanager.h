@@ -56,12 +56,15 @@ public:
     Array<String> ListPlayerNumbers() const;
     /// True when the nickname holds at least one character of an allowed set.
     bool IsNicknameAllowed(const String& nickname) const;
-    /// The smallest number from 1 to 6 that no loadable profile uses; -1 when all are used.
+    /// The smallest number from 1 to 6 that no loadable profile uses and whose folder holds
+    /// no profile that fails to load (unless it is the current profile, which is then no
+    /// player and taken over); -1 when all are used.
     int32_t FindFreePlayerIndex() const;
 
-    /// Makes a new profile "player_<n>" with the nickname the current one. When a player
-    /// with a nickname was current, the world restarts with a new game on "menu_final".
-    /// A number whose profile already loads is refused (that player's files stay as they are).
+    /// Makes a new profile "player_<n>" with the nickname the current one. Unless it takes
+    /// over the current profile (no player yet), the world restarts with a new game on
+    /// "menu_final". A number whose folder holds a player's profile, loadable or not, is
+    /// refused (that player's files stay as they are).
     void CreatePlayer(int32_t number, const String& nickname);
     /// Makes the profile "player_<n>" current and continues its game; nothing when it is
     /// current already or its file does not load.
@@ -82,8 +85,25 @@ protected:
 private:
     /// "player_" followed by the number.
     static String ProfileName(int32_t number);
-    /// Number of every loadable profile of the user folder, with its nickname.
-    SortedMap<int32_t, String> ReadProfiles() const;
+    /// What a profile folder holds, as far as player numbers go.
+    enum class PlayerFiles {
+        /// No profile file, or a profile without a number: no player.
+        None,
+        /// A loadable profile with its number.
+        Player,
+        /// A profile file that does not load, or whose number is no int: a player's
+        /// folder all the same, never given to a new player.
+        Unreadable,
+    };
+    /// Whether a new player of that profile name takes over the current profile: it is
+    /// the current one's, and that is no player yet (the profile the game starts with
+    /// before any player exists, or one whose file did not load), saved game included.
+    static bool TakesOverCurrent(const String& profileName);
+    /// Loads the (named) profile and tells what its folder holds.
+    static PlayerFiles ReadPlayer(UserProfile& profile);
+    /// Number of every loadable profile of the user folder, with its nickname; the folders
+    /// whose profile is Unreadable go to `unreadable` when given.
+    SortedMap<int32_t, String> ReadProfiles(Array<String>* unreadable = nullptr) const;
     /// Loading screen, clean-up, reset of the game managers, then a new game on
     /// "menu_final" (newGame) or the current profile's saved game, then the screen goes.
     void RestartWorld(bool newGame);

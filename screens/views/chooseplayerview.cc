@@ -125,7 +125,9 @@ void ChoosePlayerView::Show() {
     ScreenServices::AttachToStage(dimQuad_);
     FillNames();
     ArrangeNames();
-    HighlightSelected(false);
+    // The new player's entry goes below the listed names: with players listed but none
+    // current (its profile did not load), slot 1 holds the first of them.
+    HighlightSelected(enteringNewPlayer_);
 }
 
 void ChoosePlayerView::Hide() {

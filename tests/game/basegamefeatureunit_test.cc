@@ -357,6 +357,39 @@ TEST_F(BaseGameFeatureUnitTest, WorldOfAnotherBuildIsKeptAsideAndANewGameStarts)
     EXPECT_EQ(Sqlite(WorldFile(), "SELECT Version FROM _Version_;"), "Wed Apr 25 09:51:50 2012");
 }
 
+// A new game never deletes the saved game it replaces (the player's own from the menu, or
+// one a new player finds in the folder): it is kept beside the new one, and the message
+// names both and says how to get it back.
+TEST_F(BaseGameFeatureUnitTest, ANewGameKeepsTheSavedGameItReplaces) {
+    ASSERT_TRUE(unit_->LoadProfileWorld());
+    gameServer_->Start();
+    for (int round = 1; round <= 2; round++) {
+        SCOPED_TRACE(round);
+        unit_->SetLevelToSwitch(round == 1 ? "B" : "A");
+        for (int frame = 0; frame < 10 && !unit_->GetLevelToSwitch().IsEmpty(); frame++) gameServer_->OnFrame();
+        ASSERT_EQ(Level(), round == 1 ? "B" : "A");
+        unit_->CleanupWorld();
+        ScopedWarningLog warnings;
+        ASSERT_TRUE(unit_->NewGame("menu_final"));
+        const std::string output = warnings.Text();
+        const std::vector<std::string> kept = Kept("replaced");
+        ASSERT_EQ(kept.size(), size_t(round));
+        const std::string latest = kept.back();
+        EXPECT_NE(output.find("'" + WorldFile() + "'"), std::string::npos) << output;
+        EXPECT_NE(output.find("It is kept as '" + latest + "'"), std::string::npos) << output;
+        EXPECT_NE(output.find("rename '" + latest + "' to '" + WorldFile() + "'"), std::string::npos) << output;
+        EXPECT_EQ(Level(), "menu_final");
+        EXPECT_EQ(Previous(), "");
+        unit_->CleanupWorld();
+        EXPECT_EQ(Sqlite(latest, "SELECT CurrentLevel FROM _Globals;"), round == 1 ? "B" : "A");
+    }
+    // Without a saved game there is nothing to keep, and nothing is said.
+    LoaderServer::Instance()->SetCurrentProfile(Profile("Bob"));
+    ScopedWarningLog warnings;
+    ASSERT_TRUE(unit_->NewGame("menu_final"));
+    EXPECT_EQ(warnings.Text(), "");
+}
+
 TEST_F(BaseGameFeatureUnitTest, DamagedWorldIsReportedKeptAsideAndANewGameStarts) {
     TestSupport::WriteBytes(WorldFile(), std::string(4096, 'x'));
     ScopedWarningLog warnings;

@@ -242,6 +242,39 @@ TEST_F(UserProfileTest, DamagedFilesAreReportedAndAddNothing) {
     }
 }
 
+// The player list reads every profile each time it is shown: a damaged file, or a setting
+// of the wrong type, is reported once, until the file changes.
+TEST_F(UserProfileTest, AProblemOfAFileIsReportedOncePerProcess) {
+    const std::string file = FileOf("anna");
+    const auto loadThrice = [](bool loads) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; i++) {
+            RefPtr<UserProfile> profile = UserProfile::Create();
+            profile->SetName("anna");
+            EXPECT_EQ(profile->Load(String()), loads);
+            EXPECT_FALSE(profile->FindInt("index"));
+        }
+        return testing::internal::GetCapturedStderr();
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"cut short", "<Profile><attrName title=\"index\" type=\"int\" va", false},
+        {"cut elsewhere", "<Profile><attrName title=\"index\" type=\"int\" value=\"2\"", false},
+        {"number of another type", "<Profile><attrName title=\"index\" type=\"string\" value=\"2\"/></Profile>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::WriteBytes(file, c.text);
+        const std::string warnings = loadThrice(c.loads);
+        const size_t report = warnings.find("UserProfile");
+        EXPECT_NE(warnings.find("anna/anna.xml'", report), std::string::npos) << warnings;
+        EXPECT_EQ(warnings.find("UserProfile", report + 1), std::string::npos) << warnings;
+    }
+}
+
 // A profile path that is not a regular file is named and skipped at once (a FIFO would
 // block the start), and never written over.
 TEST_F(UserProfileTest, OnlyRegularFilesAreRead) {

@@ -254,6 +254,106 @@ TEST_F(PlayerSwitchingTest, SwitchingPlayersRestartsTheWorldWithEachPlayersOwnGa
     EXPECT_EQ(Sqlite(Folder("player_1") + "/world.db4", "SELECT Name FROM _Globals;"), Ann);
 }
 
+// Two players, the second one's profile damaged while its saved game is sound: its folder
+// is no free number, a new player is never made there (which would write over the profile
+// and replace the saved game with a new one), and the damage is reported once, however
+// often the players are listed.
+TEST_F(PlayerSwitchingTest, ANewPlayerNeverTakesTheFolderOfAProfileThatDoesNotLoad) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    players->CreatePlayer(2, "Bob");
+    SwitchTo("B");
+    players->SelectPlayer(1);
+    const std::string bobProfile = Folder("player_2") + "/player_2.xml";
+    const std::string bobWorld = Folder("player_2") + "/world.db4";
+    const std::string world = TestSupport::ReadBytes(bobWorld);
+    const std::string profile = TestSupport::ReadBytes(bobProfile);
+    const std::string number = "title=\"nickname_index\" type=\"int\"";
+    ASSERT_NE(profile.find(number), std::string::npos) << profile;
+    std::string notAnInt = profile;
+    notAnInt.replace(notAnInt.find(number), number.size(), "title=\"nickname_index\" type=\"string\"");
+    const struct {
+        const char* what;
+        std::string text;
+    } damages[] = {{"cut short", profile.substr(0, profile.size() / 2)}, {"number not an int", notAnInt}};
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TestSupport::WriteBytes(bobProfile, damage.text);
+        testing::internal::CaptureStderr();
+        const SortedMap<int32_t, String> names = players->ListPlayerNames();
+        EXPECT_EQ(names.Size(), 1);
+        EXPECT_TRUE(names.Contains(1));
+        EXPECT_EQ(players->FindFreePlayerIndex(), 3);
+        Log().clear();
+        players->CreatePlayer(2, "Eve");
+        EXPECT_EQ(players->FindFreePlayerIndex(), 3);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Log(), std::vector<std::string>{});
+        EXPECT_EQ(Current(), "player_1");
+        EXPECT_EQ(TestSupport::ReadBytes(bobProfile), damage.text);
+        EXPECT_EQ(TestSupport::ReadBytes(bobWorld), world);
+        const size_t report = warnings.find("UserProfile");
+        EXPECT_NE(warnings.find("player_2/player_2.xml'", report), std::string::npos) << warnings;
+        EXPECT_EQ(warnings.find("UserProfile", report + 1), std::string::npos) << warnings;
+    }
+
+    // The next free number is a new player's own folder; Bob's files stay as they are.
+    players->CreatePlayer(players->FindFreePlayerIndex(), "Eve");
+    EXPECT_EQ(Current(), "player_3");
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(TestSupport::ReadBytes(bobProfile), notAnInt);
+    EXPECT_EQ(TestSupport::ReadBytes(bobWorld), world);
+}
+
+// A current profile that is no player (its file did not load at start) is taken over by a
+// new player of its own number, who plays on in its saved game; its damaged file is kept.
+// A new player of another number gets a new game in a folder of its own: never the
+// current profile's world.
+TEST_F(PlayerSwitchingTest, ANewPlayerBesideACurrentProfileThatDidNotLoadGetsItsOwnWorld) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    SwitchTo("A");
+    baseUnit->CleanupWorld();
+    const std::string annProfile = Folder("player_1") + "/player_1.xml";
+    const std::string cut = TestSupport::ReadBytes(annProfile).substr(0, 40);
+    const struct {
+        int number;
+        std::vector<std::string> log;
+        const char* previous;
+    } cases[] = {
+        {1, {}, "A"},
+        {3, {"screen Load", "save A", "reset", "load menu_final", "screen Clean"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        TestSupport::WriteBytes(annProfile, cut);
+        testing::internal::CaptureStderr();
+        RefPtr<UserProfile> damaged = UserProfile::Create();
+        damaged->SetName("player_1");
+        ASSERT_FALSE(damaged->Load(String()));
+        LoaderServer::Instance()->SetCurrentProfile(damaged);
+        ASSERT_TRUE(baseUnit->LoadProfileWorld());
+        ASSERT_EQ(baseUnit->GetPreviousLevel(), "A");
+        SwitchTo("A");
+        Log().clear();
+        players->CreatePlayer(c.number, "Eve");
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(Current(), "player_" + std::to_string(c.number));
+        EXPECT_EQ(baseUnit->GetPreviousLevel(), c.previous);
+        EXPECT_NE(warnings.find("it is kept as '"), std::string::npos) << warnings;
+        EXPECT_NE(Saved("player_1", "default"), "no file");
+        baseUnit->CleanupWorld();
+    }
+    EXPECT_EQ(TestSupport::ReadBytes(Folder("player_1") + "/player_1.damaged-1.xml"), cut);
+    EXPECT_EQ(TestSupport::ReadBytes(Folder("player_1") + "/player_1.damaged-2.xml"), cut);
+    Db::DbServer::Instance()->CloseGameDatabase();
+    EXPECT_TRUE(std::filesystem::exists(Folder("player_3") + "/world.db4"));
+    EXPECT_EQ(Sqlite(Folder("player_1") + "/world.db4", "SELECT CurrentLevel FROM _Globals;"), "A");
+}
+
 TEST_F(PlayerSwitchingTest, DeletingAPlayerRemovesItsFilesAndReportsTheTwoThatMatter) {
     WriteProfile("player_3", 3, "Cid");
     TestSupport::WriteBytes(Folder("player_3") + "/world.db4", "world");

@@ -1,6 +1,7 @@
 #include "screens/views/chooseplayerview.h"
 
 #include "tests/screens/views/screensworld.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -200,6 +201,34 @@ TEST_F(ChoosePlayerTest, TheCurrentPlayerAndTheNewEntryCannotBeDeleted) {
     Click("cant_delete_ok");
     EXPECT_FALSE(Visible("cant_delete"));
     EXPECT_FALSE(Child(window, "nickname_1")->IsIgnoringInput());
+}
+
+// The current player's profile did not load at start: the new-name entry (in that
+// profile's folder, which it takes over) goes below the listed players, caret and
+// highlight with it, never onto the first of them; "new" keeps it there, and it cannot be
+// deleted (the saved game beside the damaged profile stays).
+TEST_F(ChoosePlayerTest, AfterADamagedCurrentProfileTheEntryGoesBelowTheListedPlayers) {
+    WritePlayer(1, "Ann", true);
+    WritePlayer(2, "Bob");
+    const std::string ann = Folder("player_1") + "/player_1.xml";
+    TestSupport::WriteBytes(ann, TestSupport::ReadBytes(ann).substr(0, 40));
+    TestSupport::WriteBytes(Folder("player_1") + "/world.db4", "Ann's world");
+    Open();
+    ASSERT_TRUE(view->IsEnteringNewPlayer());
+    EXPECT_EQ(view->GetSelectedSlot(), 1);
+    EXPECT_EQ(NamePos(2), SlotPos(1));
+    EXPECT_EQ(NamePos(1), SlotPos(2));
+    EXPECT_EQ(Child(window, "highlight")->GetPosition(), SlotPos(2));
+    Type("");
+    EXPECT_EQ(NameText(1), "Player");
+    EXPECT_FLOAT_EQ(view->GetCaret()->GetPosition().y(), SlotPos(2).y());
+
+    Click("new");
+    EXPECT_EQ(view->GetSelectedSlot(), 1);
+    EXPECT_EQ(NamePos(1), SlotPos(2));
+    Click("delete");
+    EXPECT_FALSE(Visible("delete_yes"));
+    EXPECT_EQ(TestSupport::ReadBytes(Folder("player_1") + "/world.db4"), "Ann's world");
 }
 
 TEST_F(ChoosePlayerTest, TheCaretBlinksEveryHalfSecondRightOfTheCentredName) {

@@ -234,7 +234,7 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
             String files = UnwritablePlayerFiles(profile->GetName());
             if (files.IsEmpty()) files = "'" + OnDisk(worldPath) + "'";
             Confirm("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved game "
-                    "'%s' is not opened (%s).\nMake them writable for the user who plays and start the game "
+                    "'%s' is not opened: %s.\nMake them writable for the user who plays and start the game "
                     "again.\n",
                     profile->GetName().AsCharPtr(), files.AsCharPtr(), OnDisk(worldPath).AsCharPtr(),
                     check.reason.AsCharPtr());

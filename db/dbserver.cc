@@ -57,7 +57,7 @@ WorldCheck Found(WorldState state, const char* format, ...) {
 }
 
 /// What a failed SQLite call on the world means: another holder, damage, or a file that
-/// cannot be written (which is no damage either).
+/// cannot be written (which is neither damage nor another holder).
 WorldCheck FromSqlite(sqlite3* handle, int rc, const char* step) {
     const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     switch (rc & 0xff) {
@@ -76,7 +76,7 @@ WorldCheck FromSqlite(sqlite3* handle, int rc, const char* step) {
         case SQLITE_ERROR:
             return Found(WorldState::Damaged, "it is damaged (found when %s: %s)", step, message);
         default:
-            return Found(WorldState::Busy, "it cannot be written (found when %s: %s)", step, message);
+            return Found(WorldState::Unwritable, "it cannot be written (found when %s: %s)", step, message);
     }
 }
 
@@ -109,6 +109,24 @@ int StepAll(sqlite3* handle, const ::String& sql, Array<Array<::String>>* rows =
 /// type that becomes a value type other than void. A name that differs from another only
 /// in case names one column twice for SQLite.
 WorldCheck CheckAttributeDeclarations(sqlite3* handle) {
+    // The database's Open reads these columns and takes the names SQLite gives the result
+    // columns, the names as the table declares them, for attributes: a column spelled in
+    // another case ("attrName") would name no attribute there.
+    const char* const read[] = {"AttrName", "AttrType", "AttrReadWrite"};
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT \"AttrName\",\"AttrType\",\"AttrReadWrite\" FROM \"_Attributes\"", -1,
+                           &statement, nullptr) == SQLITE_OK) {
+        for (int c = 0; c < 3; c++) {
+            const char* name = sqlite3_column_name(statement, c);
+            if (name != nullptr && std::strcmp(name, read[c]) != 0) {
+                WorldCheck check = Found(WorldState::Damaged,
+                                         "its table '_Attributes' spells the column '%s' as '%s'", read[c], name);
+                sqlite3_finalize(statement);
+                return check;
+            }
+        }
+    }
+    sqlite3_finalize(statement);
     Array<Array<::String>> rows;
     const int rc = StepAll(handle, "SELECT \"AttrName\",\"AttrType\" FROM \"_Attributes\"", &rows);
     if (rc != SQLITE_OK) return FromSqlite(handle, rc, "reading \"_Attributes\"");
@@ -370,6 +388,11 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
     RefPtr<Database> database = CreateConfiguredDatabase(worldPath, Database::ReadWriteMode);
     if (!database->Open()) {
         return Found(WorldState::Damaged, "it cannot be opened: %s", database->GetLastError().AsCharPtr());
+    }
+    // SQLite reads an empty file, and one cut off within its first bytes, as a database
+    // without tables. No build saved such a world.
+    if (database->GetNumTables() == 0) {
+        check = Found(WorldState::Damaged, "it holds no tables (an empty or cut-off file)");
     }
     for (int32_t i = 0; i < database->GetNumTables() && check.state == WorldState::Usable; i++) {
         if (database->GetTableAt(i)->GetNumColumns() == 0) {

@@ -46,7 +46,8 @@ public:
         Usable,          // sound, of this build, and this process could lock it for writing
         Missing,         // no file at the path
         NotRegularFile,  // a folder, FIFO, device or the like stands at the path
-        Busy,            // another process holds a lock on it, or it cannot be written
+        Busy,            // another process holds a lock on it
+        Unwritable,      // it, its journal or its folder cannot be written by this process
         Damaged,         // not a database, damaged pages or rows, or content no load can use
         OtherBuild,      // readable, but without this build's stamp
     };

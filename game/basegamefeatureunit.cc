@@ -1,5 +1,8 @@
 #include "game/basegamefeatureunit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "foundation/core/debug.h"
@@ -34,6 +37,24 @@ const char* const InterfaceManagerClass = "InterfaceManagerBase";
 String OnDisk(const String& path) {
     const IO::URI uri(path);
     return uri.LocalPath().IsEmpty() ? path : uri.LocalPath();
+}
+
+// The player's files that this process cannot write ("'a', 'b'"): the folder (a save makes
+// a journal beside the world), the world, its journal and the profile file, those that exist.
+String UnwritablePlayerFiles(const String& profileName) {
+    const String paths[] = {UserProfile::GetProfileFolder(profileName),
+                            UserProfile::GetWorldDatabasePath(profileName),
+                            UserProfile::GetWorldDatabasePath(profileName) + "-journal",
+                            UserProfile::GetProfileFilePath(profileName)};
+    String found;
+    for (const String& path : paths) {
+        const String local = OnDisk(path);
+        if (local.IsEmpty() || ::access(local.AsCharPtr(), F_OK) != 0) continue;
+        if (::faccessat(AT_FDCWD, local.AsCharPtr(), W_OK, AT_EACCESS) == 0) continue;
+        if (!found.IsEmpty()) found.Append(", ");
+        found.Append("'" + local + "'");
+    }
+    return found;
 }
 
 // Without its world the game cannot be played: it ends in order once the player has read
@@ -233,6 +254,19 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
                     OnDisk(worldPath).AsCharPtr(), check.reason.AsCharPtr());
             StopTheGame();
             return SavedWorld::Refused;
+        case Db::DbServer::WorldState::Unwritable: {
+            // Nothing is wrong with it either, and no other copy needs to close: the player
+            // can only be told which files to give back to the user who plays.
+            String files = UnwritablePlayerFiles(profile->GetName());
+            if (files.IsEmpty()) files = "'" + OnDisk(worldPath) + "'";
+            Confirm("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved game "
+                    "'%s' is not opened: %s.\nMake them writable for the user who plays and start the game "
+                    "again.\n",
+                    profile->GetName().AsCharPtr(), files.AsCharPtr(), OnDisk(worldPath).AsCharPtr(),
+                    check.reason.AsCharPtr());
+            StopTheGame();
+            return SavedWorld::Refused;
+        }
         case Db::DbServer::WorldState::Damaged:
         case Db::DbServer::WorldState::OtherBuild:
             // Not thrown away: the player (or a developer) can still get it back.

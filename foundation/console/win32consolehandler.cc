@@ -35,6 +35,13 @@ void WriteText(int fd, const char* text, int32_t length) {
     }
 }
 
+// The text of a report that a message box follows: the box's copy on standard error
+// starts with its title in brackets, which belongs on a line of its own.
+void WriteReport(int fd, const String& text) {
+    WriteText(fd, text.AsCharPtr(), text.Length());
+    if (text.IsEmpty() || text.AsCharPtr()[text.Length() - 1] != '\n') WriteText(fd, "\n", 1);
+}
+
 bool DebugOutputRequested() {
     const char* flag = std::getenv("VANTRIS_DEBUG_OUTPUT");
     if (flag != nullptr && flag[0] != '\0' && std::strcmp(flag, "0") != 0) return true;
@@ -66,7 +73,7 @@ void Win32ConsoleHandler::Print(const String& text) { WriteText(stdOut_, text.As
 void Win32ConsoleHandler::Warning(const String& text) { WriteText(stdErr_, text.AsCharPtr(), text.Length()); }
 
 void Win32ConsoleHandler::Confirm(const String& text) {
-    WriteText(stdErr_, text.AsCharPtr(), text.Length());
+    WriteReport(stdErr_, text);
     SystemMessageBox(text.AsCharPtr());
 }
 
@@ -79,7 +86,7 @@ void Win32ConsoleHandler::Error(const String& text) {
         Core::CoreServer::HasInstance() ? Core::CoreServer::Instance()->GetAppName().AsCharPtr() : "???";
     String message;
     message.Format("*** ERROR ***\nApplication: %s\nThread: %s\nError: %s", application, thread, text.AsCharPtr());
-    WriteText(stdErr_, message.AsCharPtr(), message.Length());
+    WriteReport(stdErr_, message);
     SystemError(message.AsCharPtr());
 }
 

@@ -86,6 +86,18 @@ struct Box {
         return x >= buttonX && x < buttonX + kButtonWidth && y >= buttonY && y < buttonY + kButtonHeight;
     }
 
+    // At most as many lines as fit on the screen with the button below them: a window
+    // taller than the screen hides its button, and X11 sizes are 16-bit. The last line shown
+    // then tells how many follow; the whole text is on standard error.
+    void FitLines(int screenHeight) {
+        const int room = screenHeight - 3 * kMargin - kButtonHeight - 2;
+        const size_t fit = size_t(std::max(2, room / LineHeight()));
+        if (lines.size() <= fit) return;
+        const size_t hidden = lines.size() - (fit - 1);
+        lines.resize(fit - 1);
+        lines.push_back("... and " + std::to_string(hidden) + " more lines (all on standard error)");
+    }
+
     void Measure() {
         int textWidth = 0;
         for (const std::string& line : lines) textWidth = std::max(textWidth, XTextWidth(font, line.c_str(), int(line.size())));
@@ -226,8 +238,9 @@ bool ShowX11MessageBox(const char* title, const char* text, bool error, unsigned
     }
     box.error = error;
     box.lines = WrapLines(ToLatin1(text ? text : ""));
-    box.Measure();
     const int screen = DefaultScreen(box.display);
+    box.FitLines(DisplayHeight(box.display, screen));
+    box.Measure();
     const unsigned long black = BlackPixel(box.display, screen), white = WhitePixel(box.display, screen);
     box.background = Colour(box.display, "gray85", white);
     box.foreground = black;

@@ -3,12 +3,15 @@
 #include "app/gameapp.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@
 #include "io/ioserver.h"
 #include "tests/game/worldcontent.h"
 #include "tests/support/addressspace.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace GameAppTest {
@@ -588,4 +592,59 @@ TEST(GameApp, DamagedProfileIsKeptAtShutdown) {
     EXPECT_NE(run.output.find("it is kept as '" + home.ProfileFolder() + "/player_1.damaged-1.xml'"), std::string::npos)
         << run.output;
     EXPECT_TRUE(std::filesystem::exists(home.ProfileFolder() + "/player_1.xml"));
+}
+
+// The player's folder and files belong to another user and are read-only (the user data
+// folder and the lock can be written). The game says in a box which files cannot be written,
+// never that another copy runs, and changes nothing. Run as root, the game runs as the user
+// "nobody" (root would write whatever the mode bits say).
+TEST(GameApp, UnwritablePlayerFilesAreNamedInABox) {
+    GameHome home;
+    ASSERT_EQ(RunInChild([] { RunGame("-frames 2"); }).exitCode, 0);
+    const std::string folder = home.ProfileFolder();
+    const std::string userData = std::filesystem::path(folder).parent_path().string();
+    const std::vector<std::string> files = {folder + "/world.db4", folder + "/player_1.xml"};
+    std::vector<std::string> before;
+    for (const std::string& file : files) before.push_back(TestSupport::ReadBytes(file));
+    const auto listing = [&folder] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> entries = listing();
+    const bool asRoot = geteuid() == 0;
+    if (asRoot) {
+        // The other user reaches the content and the user data folder, and takes the lock.
+        for (std::filesystem::path up = userData; up.has_relative_path(); up = up.parent_path()) {
+            if (up.string().size() <= std::filesystem::temp_directory_path().string().size()) break;
+            std::filesystem::permissions(up, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                         std::filesystem::perm_options::add);
+        }
+        std::filesystem::permissions(userData, std::filesystem::perms::all);
+        for (const auto& entry : std::filesystem::directory_iterator(userData)) {
+            if (entry.is_regular_file()) std::filesystem::remove(entry.path());  // the lock, made again
+        }
+    }
+    for (const std::string& file : files) chmod(file.c_str(), 0444);
+    chmod(folder.c_str(), 0555);
+
+    ChildResult run = RunInChild([asRoot] {
+        if (asRoot && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                       setresuid(65534, 65534, 65534) != 0)) {
+            _exit(98);
+        }
+        setenv("VANTRIS_DISPLAY", "null", 1);
+        RunGame("-frames 2");
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string box = "[VANTRIS3 MESSAGE]\nThe files of the player 'player_1' cannot be written";
+    EXPECT_NE(run.output.find(box), std::string::npos) << run.output;
+    for (const std::string& named : {folder, files[0], files[1]}) {
+        EXPECT_NE(run.output.find("'" + named + "'"), std::string::npos) << named << "\n" << run.output;
+    }
+    EXPECT_EQ(run.output.find("other copy"), std::string::npos) << run.output;
+    for (size_t i = 0; i < files.size(); i++) EXPECT_EQ(TestSupport::ReadBytes(files[i]), before[i]) << files[i];
+    EXPECT_EQ(listing(), entries);
 }

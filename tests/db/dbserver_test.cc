@@ -182,6 +182,13 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
          declare + "INSERT INTO _Attributes VALUES ('currentlevel', 'int', 1, 1);", State::Damaged},
         {"table without a known column", "CREATE TABLE _Globals (NoSuchAttribute TEXT); INSERT INTO _Globals VALUES (1);",
          State::Damaged},
+        {"attribute name column spelled 'attrName'",
+         "CREATE TABLE _Attributes (attrName TEXT, AttrType TEXT, AttrReadWrite INTEGER, AttrDynamic INTEGER);"
+         "INSERT INTO _Attributes VALUES ('InspMoodG', 'int', 1, 1);",
+         State::Damaged},
+        {"attribute access column spelled 'attrreadwrite'",
+         "CREATE TABLE _Attributes (AttrName TEXT, AttrType TEXT, attrreadwrite INTEGER, AttrDynamic INTEGER);",
+         State::Damaged},
         {"declared attributes", declare + "INSERT INTO _Attributes VALUES ('InspMoodF', 'vector3', 1, 1);"
                                           "CREATE TABLE Moods (InspMoodF BLOB);",
          State::Usable},
@@ -216,6 +223,15 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
     EXPECT_EQ(check.state, State::Damaged);
     EXPECT_NE(std::string(check.reason.AsCharPtr()).find("quick_check"), std::string::npos) << check.reason.AsCharPtr();
 
+    // An empty file (a database without tables for SQLite) and one cut off within its
+    // first bytes: damaged, not an earlier build's.
+    for (const char* bytes : {"", "S"}) {
+        std::ofstream(world_, std::ios::binary | std::ios::trunc) << bytes;
+        check = server_->InspectGameDatabase(world_.c_str());
+        EXPECT_EQ(check.state, State::Damaged) << check.reason.AsCharPtr();
+        EXPECT_EQ(ReadBytes(world_), bytes);
+    }
+
     // A folder or a FIFO at the world's place is named, never opened.
     fs::remove(world_);
     fs::create_directory(world_);
@@ -244,10 +260,13 @@ TEST_F(DbServerTest, AWorldHeldByAnotherProcessIsBusyNotDamaged) {
     EXPECT_EQ(ReadBytes(world_), before);
     EXPECT_EQ(server_->InspectGameDatabase(world_.c_str()).state, Db::DbServer::WorldState::Usable);
 
-    // A journal that cannot be made (a folder stands in its place) is no damage either.
+    // A journal that cannot be made (a folder stands in its place) is no damage, and no
+    // other holder either.
     fs::create_directory(world_ + "-journal");
     const Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
-    EXPECT_EQ(check.state, Db::DbServer::WorldState::Busy) << check.reason.AsCharPtr();
+    EXPECT_EQ(check.state, Db::DbServer::WorldState::Unwritable) << check.reason.AsCharPtr();
+    EXPECT_NE(std::string(check.reason.AsCharPtr()).find("cannot be written"), std::string::npos)
+        << check.reason.AsCharPtr();
     EXPECT_EQ(ReadBytes(world_), before);
 }
 

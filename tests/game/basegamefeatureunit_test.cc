@@ -81,13 +81,17 @@ using DbTest::Sqlite;
 class WarningLog : public IO::ConsoleHandler {
 public:
     void Warning(const String& text) override { text_ += text.AsCharPtr(); }
+    // Asked to be confirmed: shown in a message box.
+    void Confirm(const String& text) override { boxes_ += text.AsCharPtr(); }
     std::string text_;
+    std::string boxes_;
 };
 
 struct ScopedWarningLog {
     ScopedWarningLog() : log(new WarningLog) { IO::Console::Instance()->AttachHandler(log.Get()); }
     ~ScopedWarningLog() { IO::Console::Instance()->RemoveHandler(log.Get()); }
     const std::string& Text() const { return log->text_; }
+    const std::string& Boxes() const { return log->boxes_; }
     RefPtr<WarningLog> log;
 };
 
@@ -391,18 +395,37 @@ TEST_F(BaseGameFeatureUnitTest, ANewGameKeepsTheSavedGameItReplaces) {
 }
 
 TEST_F(BaseGameFeatureUnitTest, DamagedWorldIsReportedKeptAsideAndANewGameStarts) {
-    TestSupport::WriteBytes(WorldFile(), std::string(4096, 'x'));
-    ScopedWarningLog warnings;
-    EXPECT_TRUE(unit_->LoadProfileWorld());
-    const std::string output = warnings.Text();
-    const std::vector<std::string> kept = Kept("damaged");
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_NE(output.find("'" + WorldFile() + "' cannot be used: it is damaged"), std::string::npos) << output;
-    EXPECT_NE(output.find("kept as '" + kept[0] + "'"), std::string::npos) << output;
-    EXPECT_EQ(Level(), "menu_final");
-    EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
-    Stop();
-    EXPECT_EQ(TestSupport::ReadBytes(kept[0]), std::string(4096, 'x'));
+    // Not a database; empty (SQLite reads it as a database without tables, which no build
+    // saved); cut off within its first bytes.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"not a database", std::string(4096, 'x'), "it is damaged"},
+        {"empty", "", "it holds no tables"},
+        {"cut off", "S", "it is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        std::filesystem::create_directories(ProfileFolder());
+        for (const std::string& kept : Kept("damaged")) std::filesystem::remove(kept);
+        TestSupport::WriteBytes(WorldFile(), c.bytes);
+        ScopedWarningLog warnings;
+        EXPECT_TRUE(unit_->LoadProfileWorld());
+        const std::string output = warnings.Text();
+        const std::vector<std::string> kept = Kept("damaged");
+        ASSERT_EQ(kept.size(), 1u) << output;
+        EXPECT_TRUE(Kept("old-version").empty());
+        EXPECT_NE(output.find("'" + WorldFile() + "' cannot be used: " + c.reason), std::string::npos) << output;
+        EXPECT_EQ(output.find("earlier build"), std::string::npos) << output;
+        EXPECT_NE(output.find("kept as '" + kept[0] + "'"), std::string::npos) << output;
+        EXPECT_EQ(Level(), "menu_final");
+        EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
+        Stop();
+        EXPECT_EQ(TestSupport::ReadBytes(kept[0]), c.bytes);
+    }
 }
 
 TEST_F(BaseGameFeatureUnitTest, DamageOfAnyKindAtStartIsSetAsideNeverFatal) {
@@ -420,6 +443,9 @@ TEST_F(BaseGameFeatureUnitTest, DamageOfAnyKindAtStartIsSetAsideNeverFatal) {
          nullptr,
          "CREATE TABLE _Attributes (AttrName TEXT, AttrType TEXT, AttrReadWrite INTEGER, AttrDynamic INTEGER);"
          "INSERT INTO _Attributes VALUES ('StartMood', 'void', 1, 1);"},
+        {"attribute name column spelled 'attrName'", nullptr,
+         "CREATE TABLE _Attributes (attrName TEXT, AttrType TEXT, AttrReadWrite INTEGER, AttrDynamic INTEGER);"
+         "INSERT INTO _Attributes VALUES ('StartMood', 'int', 1, 1);"},
         {"globals without a known column", nullptr,
          "DROP TABLE _Globals; CREATE TABLE _Globals (NoSuchColumn TEXT); INSERT INTO _Globals VALUES ('x');"},
         {"no start level", nullptr, "DELETE FROM _Instance_Levels WHERE Id='menu_final';"},
@@ -476,6 +502,30 @@ TEST_F(BaseGameFeatureUnitTest, AWorldInUseByAnotherProcessIsNeverSetAside) {
     EXPECT_TRUE(Kept("old-version").empty());
     EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), saved);
     // Once the other holder is gone, the world opens as saved.
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    EXPECT_EQ(Previous(), "A");
+}
+
+// A world that SQLite cannot write (here its journal cannot be made: a folder stands in
+// its place, which stops root too) is no other copy's: the player is told in a box which
+// files cannot be written, and nothing is set aside or changed.
+TEST_F(BaseGameFeatureUnitTest, AWorldThatCannotBeWrittenIsShownAndLeftAlone) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Restart();
+    const std::string saved = TestSupport::ReadBytes(WorldFile());
+    std::filesystem::create_directory(WorldFile() + "-journal");
+    ScopedWarningLog warnings;
+    EXPECT_FALSE(unit_->LoadProfileWorld());
+    const std::string shown = warnings.Boxes();
+    EXPECT_NE(shown.find("The files of the player 'player_1' cannot be written"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("'" + WorldFile() + "'"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("other copy"), std::string::npos) << shown;
+    EXPECT_EQ(warnings.Text().find("other copy"), std::string::npos) << warnings.Text();
+    EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+    EXPECT_TRUE(Kept("damaged").empty());
+    EXPECT_TRUE(Kept("old-version").empty());
+    EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), saved);
+    std::filesystem::remove(WorldFile() + "-journal");
     EXPECT_TRUE(unit_->LoadProfileWorld());
     EXPECT_EQ(Previous(), "A");
 }

@@ -59,6 +59,30 @@ private:
     return found;
 }
 
+// Waits for the box of this title while the call that shows it has not returned.
+::Window WaitForBox(::Display* x, const char* title, std::future<int>& shown) {
+    ::Window box = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (box == 0 && std::chrono::steady_clock::now() < deadline &&
+           shown.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
+        box = FindWindowTitled(x, title);
+    }
+    return box;
+}
+
+// Return, as the player closes the box with the keyboard.
+void PressReturn(::Display* x, ::Window box) {
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = x;
+    key.xkey.window = box;
+    key.xkey.root = DefaultRootWindow(x);
+    key.xkey.same_screen = True;
+    key.xkey.keycode = XKeysymToKeycode(x, XK_Return);
+    XSendEvent(x, box, True, KeyPressMask, &key);
+    XFlush(x);
+}
+
 TEST(MessageBoxOnScreenTest, ShowsBeforeAnyWindowOnAServerWithBuiltInFontsOnly) {
     TestSupport::XServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
@@ -77,13 +101,9 @@ TEST(MessageBoxOnScreenTest, ShowsBeforeAnyWindowOnAServerWithBuiltInFontsOnly) 
 
     ::Display* x = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(x, nullptr);
-    ::Window box = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (box == 0 && std::chrono::steady_clock::now() < deadline &&
-           shown.wait_for(std::chrono::milliseconds(50)) == std::future_status::timeout) {
-        box = FindWindowTitled(x, title);
-    }
+    const ::Window box = WaitForBox(x, title, shown);
     ASSERT_NE(box, 0u) << "no box appeared";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
 
     // Drawn: once exposed, the box shows more than its background (text, sign, button).
     XWindowAttributes attributes;
@@ -104,15 +124,41 @@ TEST(MessageBoxOnScreenTest, ShowsBeforeAnyWindowOnAServerWithBuiltInFontsOnly) 
     EXPECT_GE(colours.size(), 3u);
 
     // Return closes it, and the call returns OK.
-    XEvent key{};
-    key.xkey.type = KeyPress;
-    key.xkey.display = x;
-    key.xkey.window = box;
-    key.xkey.root = DefaultRootWindow(x);
-    key.xkey.same_screen = True;
-    key.xkey.keycode = XKeysymToKeycode(x, XK_Return);
-    XSendEvent(x, box, True, KeyPressMask, &key);
-    XFlush(x);
+    PressReturn(x, box);
+    ASSERT_EQ(shown.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not close";
+    EXPECT_EQ(shown.get(), Platform::kMessageBoxOk);
+    XCloseDisplay(x);
+    Platform::SetMessageBoxHook(nullptr);
+}
+
+// A report of thousands of lines would make a box taller than the screen (and than X11's
+// 16-bit sizes): the box keeps to the screen, its button on it.
+TEST(MessageBoxOnScreenTest, ALongReportKeepsTheBoxOnTheScreen) {
+    TestSupport::XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    ScopedEnv display("DISPLAY", server.Display().c_str());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv boxesOn("VANTRIS_NO_MESSAGE_BOX", nullptr);
+    ScopedEnv notRecorded("VANTRIS_RECORD_MESSAGE_BOXES", nullptr);
+    std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
+    system->ShowMessageBoxesOnScreen();
+
+    std::string report;
+    for (int i = 1; i <= 6000; i++) report += "line " + std::to_string(i) + " of the report\n";
+    const char* title = "A long report";
+    std::future<int> shown = std::async(std::launch::async, [title, &report] {
+        return Platform::ShowMessageBox(title, report.c_str(), Platform::kMessageBoxFatalStyle);
+    });
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    const ::Window box = WaitForBox(x, title, shown);
+    ASSERT_NE(box, 0u) << "no box appeared";
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(x, box, &attributes));
+    const int screenHeight = DisplayHeight(x, DefaultScreen(x));
+    EXPECT_GT(attributes.height, screenHeight / 2);
+    EXPECT_LE(attributes.y + attributes.height, screenHeight);
+    PressReturn(x, box);
     ASSERT_EQ(shown.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not close";
     EXPECT_EQ(shown.get(), Platform::kMessageBoxOk);
     XCloseDisplay(x);

@@ -94,6 +94,25 @@ TEST_F(DebugTest, AssertionsWithConsoleReportExpressionMessageFileAndLine) {
         "Error: \\*\\*\\* VANTRIS ASSERTION \\*\\*\\*\nexpression: count > 0\nfile: list.cc\nline: 12\n");
 }
 
+TEST_F(DebugTest, ABoxOnStandardErrorStartsOnALineOfItsOwn) {
+    // The console's report of a text without a line end comes first; the box's title in
+    // brackets must not be glued to its last line.
+    EXPECT_DEATH(
+        {
+            RefPtr<IO::Console> console = IO::Console::Create();
+            console->Open();
+            Error("Failed to load 'export:ui/mainmenu.xml'");
+        },
+        "Error: Failed to load 'export:ui/mainmenu.xml'\n\\[VANTRIS3 SYSTEM ERROR\\]\n\\*\\*\\* ERROR");
+    RefPtr<IO::Console> console = IO::Console::Create();
+    console->Open();
+    ::testing::internal::CaptureStderr();
+    Confirm("Can't open '%s'", "a.db4");
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    console->Close();
+    EXPECT_EQ(shown, "Can't open 'a.db4'\n[VANTRIS3 MESSAGE]\nCan't open 'a.db4'\n");
+}
+
 TEST_F(DebugTest, ErrorThroughAConsoleWithoutHandlersStillEndsTheProcess) {
     // Such a console swallows the report; the fatal error must not return to its caller.
     EXPECT_DEATH(

@@ -35,8 +35,6 @@ constexpr int32_t TitleFormat = 10;
 constexpr int32_t TitleDrawOrder = 2000000;
 // Room left and right of the title inside the tooltip.
 constexpr float TitleMargin = 40.0f;
-// The height of the virtual screen the tooltip stays on.
-constexpr float ScreenHeight = 768.0f;
 const char* const LevelsTable = "_Instance_Levels";
 
 float2 MousePosition() {
@@ -242,23 +240,6 @@ void AreaSwitchSpotProperty::HandleMessage(const RefPtr<Messaging::Message>& msg
     }
 }
 
-bool AreaSwitchSpotProperty::TooltipLineOfArea(float height, float& y) const {
-    const Game::Entity* entity = GetEntity().Get();
-    if (!entity->HasAttr(Attr::Q2DInputSize) || !entity->HasAttr(Attr::Transform)) return false;
-    const float areaHeight = entity->GetFloat4(Attr::Q2DInputSize).y();
-    if (areaHeight <= 0.0f) return false;
-    const float top = entity->GetMatrix44(Attr::Transform).get_position().y();
-    const float bottom = top + areaHeight;
-    if (bottom + height / 2.0f <= ScreenHeight) {
-        y = bottom;
-    } else if (top - height / 2.0f >= 0.0f) {
-        y = top;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void AreaSwitchSpotProperty::OnBeginFrame() {
     if (titleText.IsValid()) {
         const float2 mouse = MousePosition();
@@ -267,17 +248,14 @@ void AreaSwitchSpotProperty::OnBeginFrame() {
         const float th = size.y();
         // Near the right edge the tooltip goes to the left of the cursor.
         float px = mouse.x() > 700.0f ? mouse.x() - tw + 80.0f : mouse.x() + tw / 2.0f + 50.0f;
-        float py = 0.0f;
-        if (!TooltipLineOfArea(th, py)) {
-            py = mouse.y() - th / 2.0f + 20.0f;
-            if (py < 50.0f) py += 100.0f;
-        }
+        float py = mouse.y() - th / 2.0f + 20.0f;
+        if (py < 50.0f) py += 100.0f;
         tooltipPosition = float2(px, py);
         if (tooltip != nullptr) {
             // The play screen has one tooltip for every spot: only the spot that shows it
-            // places and draws it (each spot hangs it at its own edge). Drawing files the
-            // element's record whether it is hidden or not, so a clicked spot, still
-            // highlighted while its level is left, must not draw the hidden tooltip.
+            // places and draws it. Drawing files the element's record whether it is hidden or
+            // not, so a clicked spot, still highlighted while its level is left, must not
+            // draw the hidden tooltip.
             if (tooltipShown) {
                 tooltip->SetPosition(tooltipPosition);
                 // A hint pulse shows no tooltip.

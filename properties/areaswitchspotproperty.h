@@ -1,7 +1,7 @@
 // Q2DGameFeature::AreaSwitchSpotProperty: a scene area that leads to another level (a door,
 // a path). A click asks the base game unit to switch to the level named in Q2DTargetScreen.
-// While the mouse is over it, its picture is shown and pulses and a tooltip beside the cursor,
-// across the area's lower edge, shows the target level's title; a Q2DGameFeature::HighLight (the levels manager's hint)
+// While the mouse is over it, its picture is shown and pulses and a tooltip near the cursor
+// shows the target level's title; a Q2DGameFeature::HighLight (the levels manager's hint)
 // makes the picture pulse for four seconds of game time without the title.
 //
 // Seams: the tooltip is the element "switchlevel_tooltip" of the play screen's "buttons"
@@ -59,12 +59,6 @@ class AreaSwitchSpotProperty : public Game::Property {
     static const float2 DefaultTooltipSize;
 
 private:
-    /// The height (`y`) at which a tooltip of the height centres on a spot whose area is
-    /// known: its lower edge, or its upper edge when the tooltip would leave the screen below.
-    /// Hung across an edge of the spot, not at the cursor's height beside it, the tooltip
-    /// covers nothing that lies beside the spot, such as the labels of a row of door panels.
-    /// False without an area (or with no room either way): the tooltip goes by the cursor.
-    bool TooltipLineOfArea(float height, float& y) const;
     void SetTooltipSize(const float2& size);
     void SetTooltipVisible(bool visible);
 

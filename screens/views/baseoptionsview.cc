@@ -41,11 +41,6 @@ const char* SliderName(int32_t category) {
     }
 }
 
-// The pieces of the game-mode choice: greyed together while no game is started.
-const char* const GameModePieces[] = {"easy_mode",        "hard_mode",        "easy_mode_rect",
-                                      "hard_mode_rect",   "easy_mode_choose", "hard_mode_choose"};
-constexpr int32_t NumGameModePieces = int32_t(sizeof(GameModePieces) / sizeof(GameModePieces[0]));
-
 int32_t CategoryOfSlider(const String& slider) {
     if (slider == "music_slide") return BaseOptionsView::Music;
     if (slider == "sound_slide") return BaseOptionsView::Effects;
@@ -69,11 +64,10 @@ void SetCursorManagerSystemCursor(bool system) {
 BaseOptionsView::BaseOptionsView()
     : optionsShown_(false), fullScreen_(true), windowedAllowed_(true), systemCursor_(false), hardMode_(true),
       modeChangeAllowed_(false), musicLevel_(0.5f), ambientLevel_(0.5f), soundLevel_(0.5f),
-      fullscreenLabelColor_(White), gameModeColors_(NumGameModePieces), draggedCategory_(None), sliderLeftEdges_(4),
+      fullscreenLabelColor_(White), draggedCategory_(None), sliderLeftEdges_(4),
       levelsFromProfile_(false), volumesSent_(false), defaultMusicLevel_(0.5f), defaultAmbientLevel_(0.5f),
       defaultSoundLevel_(0.5f), buttonHovered_(false) {
     sliderLeftEdges_.Fill(0.0f);
-    gameModeColors_.Fill(White);
 }
 
 BaseOptionsView::~BaseOptionsView() = default;
@@ -101,9 +95,6 @@ void BaseOptionsView::OnActivate() {
     Hide();
     sliderLeftEdges_.Fill(0.0f);
     MeasureSliders();
-    for (int32_t i = 0; i < NumGameModePieces; i++) {
-        if (RefPtr<CoreUI::Element> piece = Find(GameModePieces[i])) gameModeColors_[i] = piece->GetColor();
-    }
     ApplySettings();
     ApplyFullScreen(fullScreen_);
     // The sound thread's answer is read where it keeps it: no round trip to that thread.
@@ -283,16 +274,6 @@ void BaseOptionsView::Show() {
     modeChangeAllowed_ = GlobalAttrsManager::HasInstance() && GlobalAttrsManager::Instance()->HasAttr(Attr::StartMode);
     ScreenServices::SetVisible(Find("hard_mode_choose"), hardMode_);
     ScreenServices::SetVisible(Find("easy_mode_choose"), !hardMode_);
-    ShowGameModeAllowed();
-}
-
-void BaseOptionsView::ShowGameModeAllowed() {
-    // The mode belongs to a started game: before one the choice does nothing, and looks it.
-    for (int32_t i = 0; i < NumGameModePieces; i++) {
-        if (RefPtr<CoreUI::Element> piece = Find(GameModePieces[i])) {
-            piece->SetColor(modeChangeAllowed_ ? gameModeColors_[i] : Grey);
-        }
-    }
 }
 
 void BaseOptionsView::Hide() {

@@ -88,8 +88,6 @@ private:
     void OnSliderTrack(const String& rectId);
     void OnFullscreen(const CoreUI::UIEvent* event);
     void OnGameMode(bool hard);
-    /// Shows the game-mode choice greyed while it cannot be changed, in its layout colours otherwise.
-    void ShowGameModeAllowed();
     void SaveChoices();
 
     RefPtr<Q2D::Q2DQuad> dimQuad_;
@@ -107,8 +105,6 @@ private:
     float ambientLevel_;
     float soundLevel_;
     float4 fullscreenLabelColor_;
-    /// Layout colours of the game-mode choice's pieces, taken at activation.
-    FixedArray<float4> gameModeColors_;
     int32_t draggedCategory_;
     FixedArray<float> sliderLeftEdges_;
     bool levelsFromProfile_;

@@ -34,9 +34,12 @@ using InProcessGame::Frames;
 using InProcessGame::FramesUntil;
 using InProcessGame::ClickEntity;
 
-// The study's switch spots of the three rooms (cells 0 to 2) and a room's way back.
-constexpr float kCellY = 150;
-constexpr float kCellX[] = {470, 580, 690};
+// The centres of the study's switch spots of the three rooms (its doors Curios, Kitchen and
+// Garden) and a room's way back.
+struct Cell {
+    float x, y;
+};
+constexpr Cell kCells[] = {{240, 104}, {755, 104}, {240, 704}};
 constexpr float kBackX = 180, kBackY = 710;
 
 MiniGame* Game(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
@@ -79,7 +82,7 @@ int PlayTheRooms() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
 
     // The curio room: four curios to find.
-    if (!Enter(kCellX[0], kCellY, "room_hidden")) return 20;
+    if (!Enter(kCells[0].x, kCells[0].y, "room_hidden")) return 20;
     if (!FramesUntil([] { return Game("hiddenScene") && Game("hiddenScene")->GetState() == MiniGame::Running; })) return 21;
     for (const char* curio : {"hidden_cup", "hidden_feather", "hidden_coin", "hidden_candle"}) {
         if (!ClickEntity(curio)) return 22;
@@ -92,7 +95,7 @@ int PlayTheRooms() {
     if (StoredStatus("hiddenScene") != "completed") return 26;
 
     // The kitchen: the recipe in order, each click before the indicator runs out.
-    if (!Enter(kCellX[1], kCellY, "room_soup")) return 30;
+    if (!Enter(kCells[1].x, kCells[1].y, "room_soup")) return 30;
     if (!FramesUntil([] { return Game("interimSoup") && Game("interimSoup")->GetState() == MiniGame::Running; })) return 31;
     auto* soup = static_cast<InterimSoup*>(Game("interimSoup"));
     const char* recipe[] = {"calendula", "camomile", "ice_empty", "ice_liquid", "lid", "cucumber",
@@ -110,7 +113,7 @@ int PlayTheRooms() {
     if (StoredStatus("interimSoup") != "completed") return 38;
 
     // The garden: the radar grows near an item; one found, then the player leaves.
-    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 40;
+    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 40;
     if (!FramesUntil([] { return Game("invisibleItems") && Game("invisibleItems")->GetState() == MiniGame::Running; })) return 41;
     auto* garden = static_cast<InvisibleItems*>(Game("invisibleItems"));
     float x = 0, y = 0;
@@ -124,7 +127,7 @@ int PlayTheRooms() {
     if (StoredStatus("invisibleItems") != "running") return 47;
 
     // Back again: the game runs on with the two items left.
-    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 50;
+    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 50;
     garden = static_cast<InvisibleItems*>(Game("invisibleItems"));
     if (garden->GetState() != MiniGame::Running || garden->CountFound() != 1 || garden->GetRemainingItems().Size() != 2) return 51;
     if (ByName("invisible_ring")) return 52;
@@ -139,7 +142,7 @@ int PlayTheRooms() {
     if (StoredStatus("invisibleItems") != "completed") return 57;
 
     // Each room again: the game stays completed and the reward stays.
-    if (!Enter(kCellX[0], kCellY, "room_hidden")) return 60;
+    if (!Enter(kCells[0].x, kCells[0].y, "room_hidden")) return 60;
     Frames(5);
     if (Game("hiddenScene")->GetState() != MiniGame::Completed || !Shown("hidden_prize") || Shown("hidden_skip")) return 61;
     app.Close();
@@ -148,7 +151,7 @@ int PlayTheRooms() {
 
 // A room of the study, its game, its "Skip" panel and the reward its win shows.
 struct Room {
-    float cellX;
+    Cell cell;
     const char* level;
     const char* game;
     const char* skip;
@@ -156,9 +159,9 @@ struct Room {
     const char* firstClick;  // played before the skip, or null
 };
 constexpr Room kRooms[] = {
-    {kCellX[0], "room_hidden", "hiddenScene", "hidden_skip", "hidden_prize", nullptr},
-    {kCellX[1], "room_soup", "interimSoup", "soup_skip", "soup_done", "calendula"},
-    {kCellX[2], "room_invisible", "invisibleItems", "invisible_skip", "invisible_done", nullptr},
+    {kCells[0], "room_hidden", "hiddenScene", "hidden_skip", "hidden_prize", nullptr},
+    {kCells[1], "room_soup", "interimSoup", "soup_skip", "soup_done", "calendula"},
+    {kCells[2], "room_invisible", "invisibleItems", "invisible_skip", "invisible_done", nullptr},
 };
 
 bool FinishedWithoutSkip(const Room& room) {
@@ -171,7 +174,7 @@ int SkipEveryRoom() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
     int step = 20;
     for (const Room& room : kRooms) {
-        if (!Enter(room.cellX, kCellY, room.level)) return step;
+        if (!Enter(room.cell.x, room.cell.y, room.level)) return step;
         if (!FramesUntil([&] { return Game(room.game) && Game(room.game)->GetState() == MiniGame::Running; })) return step + 1;
         if (room.firstClick) {
             if (!ClickEntity(room.firstClick)) return step + 2;
@@ -181,7 +184,7 @@ int SkipEveryRoom() {
         if (!FramesUntil([&] { return FinishedWithoutSkip(room); })) return step + 4;
         if (!Enter(kBackX, kBackY, "demo_study")) return step + 5;
         if (StoredStatus(room.game) != "completed") return step + 6;
-        if (!Enter(room.cellX, kCellY, room.level)) return step + 7;
+        if (!Enter(room.cell.x, room.cell.y, room.level)) return step + 7;
         Frames(5);
         if (!FinishedWithoutSkip(room)) return step + 8;
         if (!Enter(kBackX, kBackY, "demo_study")) return step + 9;
@@ -195,7 +198,7 @@ int FindTheRoomsSkipped() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
     int step = 20;
     for (const Room& room : kRooms) {
-        if (!Enter(room.cellX, kCellY, room.level)) return step;
+        if (!Enter(room.cell.x, room.cell.y, room.level)) return step;
         Frames(5);
         if (!FinishedWithoutSkip(room)) return step + 1;
         if (!Enter(kBackX, kBackY, "demo_study")) return step + 2;

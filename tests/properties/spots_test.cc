@@ -206,9 +206,12 @@ TEST_F(SpotsTest, ClickAsksForTheTargetLevelAndAnEmptyTargetDoesNothing) {
     ASSERT_TRUE(screen->tooltip->visible);
     Tell<Q2DInputFeature::Clicked>(door);
     EXPECT_STREQ(baseUnit->GetLevelToSwitch().AsCharPtr(), "study");
-    // The level's last frame, which the loading screen shows, has no title or tooltip.
+    // The level's last frame, which the loading screen shows, has no title or tooltip; the
+    // spot, still highlighted until the level goes, draws no tooltip into the next level.
     EXPECT_FALSE(switchSpot->GetTitleText()->IsAttached());
     EXPECT_FALSE(screen->tooltip->visible);
+    Frames(1, 0.02);
+    EXPECT_EQ(screen->tooltip->renders, 0);
 }
 
 TEST_F(SpotsTest, MouseOverShowsPictureTitleAndTooltipWidenedForALongTitle) {
@@ -254,8 +257,8 @@ TEST_F(SpotsTest, LeavingTheLevelTakesTheTooltipDownAfterTheStageWasEmptied) {
 }
 
 TEST_F(SpotsTest, TooltipFollowsTheCursorOnEitherSideAndKeepsOffTheTop) {
-    // A spot without a known area. Tooltip 200 by 60: right of the cursor up to x = 700,
-    // left of it beyond; py below 50 moves it 100 pixels down.
+    // Tooltip 200 by 60: right of the cursor up to x = 700, left of it beyond; py below 50
+    // moves it 100 pixels down.
     struct Case {
         float mx, my, px, py;
     };
@@ -276,15 +279,17 @@ TEST_F(SpotsTest, TooltipFollowsTheCursorOnEitherSideAndKeepsOffTheTop) {
     }
 }
 
-// A spot with a known area hangs the tooltip across its lower edge, whatever the cursor's
-// height over it, so the tooltip covers nothing beside the spot at the cursor's height (the
-// labels of the neighbouring door panels); near the screen's bottom, across its upper edge.
-TEST_F(SpotsTest, TooltipHangsAcrossTheLowerEdgeOfTheSpotsArea) {
+// A spot's area does not move the tooltip: over a door panel 100 by 80 it stays at the
+// cursor's height wherever the cursor is over the panel, off the top as anywhere else.
+TEST_F(SpotsTest, TooltipStaysAtTheCursorsHeightOverASpotsArea) {
     struct Case {
-        float top, height, mx, my, py;
+        float top, mx, my, px, py;
     };
-    const Case cases[] = {{100, 80, 150, 105, 180}, {100, 80, 150, 175, 180}, {200, 80, 701, 240, 280},
-                          {690, 60, 150, 720, 690}};
+    const Case cases[] = {{100, 150, 105, 300, 95},
+                          {100, 150, 175, 300, 165},
+                          {200, 701, 240, 581, 230},
+                          {20, 150, 40, 300, 130},
+                          {690, 150, 760, 300, 750}};
     RefPtr<Game::Entity> door = Switch();
     door->SetFloat4(Attr::Q2DInputSize, float4(100.0f, 80.0f, 0.0f, 0.0f));
     Tell<Q2DInputFeature::MouseIn>(door);
@@ -292,19 +297,12 @@ TEST_F(SpotsTest, TooltipHangsAcrossTheLowerEdgeOfTheSpotsArea) {
         SCOPED_TRACE(c.top);
         SCOPED_TRACE(c.my);
         door->SetMatrix44(Attr::Transform, At(100, c.top, 10));
-        door->SetFloat4(Attr::Q2DInputSize, float4(100.0f, c.height, 0.0f, 0.0f));
         MoveMouse(c.mx, c.my);
         Frames(1, 0.02);
-        // Beside the cursor as before; only the height follows the area.
-        EXPECT_EQ(screen->tooltip->position.x(), c.mx > 700 ? c.mx - 120.0f : c.mx + 150.0f);
+        EXPECT_EQ(screen->tooltip->position.x(), c.px);
         EXPECT_EQ(screen->tooltip->position.y(), c.py);
         EXPECT_EQ(switchSpot->GetTitleText()->position.y(), c.py - 30.0f);
     }
-    // The play screen's one tooltip is placed by the spot that shows it; a spot the mouse is
-    // not over leaves it where it is.
-    Switch("attic");
-    Frames(1, 0.02);
-    EXPECT_EQ(screen->tooltip->position.y(), 690.0f);
 }
 
 TEST_F(SpotsTest, WithoutTheTooltipElementTheTitleStillShows) {

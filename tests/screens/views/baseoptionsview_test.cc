@@ -277,15 +277,15 @@ TEST_F(OptionsTest, GameModeChangesOnlyWithAStartModeAndBringsTheTutorialBack) {
     EXPECT_TRUE(view->IsHardMode());  // without "GameMode" the hard mode is shown
     Click("easy_mode_rect");
     EXPECT_FALSE(globals->HasAttr(Attr::GameMode));
-    // Before a game is started the choice does nothing, and is shown greyed; after, in the layout's colours.
+    // Before a game is started the choice does nothing, yet keeps its layout's colours: only
+    // the full-screen toggle is ever greyed.
     for (const char* id : {"easy_mode", "hard_mode", "easy_mode_rect", "hard_mode_rect"}) {
-        EXPECT_EQ(Child(window, id)->GetColor(), float4(0.5f, 0.5f, 0.5f, 1.0f)) << id;
+        EXPECT_EQ(Child(window, id)->GetColor(), laidOut) << id;
     }
 
     globals->SetString(Attr::StartMode, "HardMode");
     globals->SetString(Attr::GameMode, "HardMode");
     view->Show();
-    EXPECT_EQ(Child(window, "easy_mode")->GetColor(), laidOut);
     Click("easy_mode_rect");
     EXPECT_EQ(globals->GetString(Attr::GameMode), "EasyMode");
     EXPECT_TRUE(globals->GetBool(Attr::Tutorial));

@@ -150,19 +150,14 @@ void CloseupProperty::HandleMessage(const RefPtr<Messaging::Message>& msg) {
         Game::Property::HandleMessage(msg);
         return;
     }
-    Request(static_cast<const Q2DGraphicsFeature::SetVisibilityMsg*>(msg.Get())->visible);
-}
-
-void CloseupProperty::Request(bool visible) {
-    isVisible_ = visible;
+    isVisible_ = static_cast<const Q2DGraphicsFeature::SetVisibilityMsg*>(msg.Get())->visible;
     if (isVisible_ && isClosed_) {
         SetShown(true);
         if (!isClosing_) isOpening_ = true;
     } else if (!isVisible_ && !isClosed_ && !isOpening_) {
         isClosing_ = true;
     }
-    // A hide during an opening, or a show during a closing, is stored here and carried out
-    // when the animation ends.
+    // A hide during an opening, or a show during a closing, is only stored.
     Game::Entity* entity = GetEntity().Get();
     if (entity->HasAttr(Attr::Q2DVisible)) entity->SetBool(Attr::Q2DVisible, isVisible_);
 }
@@ -172,15 +167,11 @@ void CloseupProperty::OnRender() {
     AnimateQuad();
     AnimateBackground();
     if (animTime_ == animDuration_) {
-        const bool requested = isVisible_;
         animTime_ = 0.0f;
         isClosed_ = !isClosed_;
         SetShown(!isClosed_);
         isOpening_ = false;
         isClosing_ = false;
-        // The last request that came during the animation: the group the close-up belongs
-        // to has already followed it, so the close-up must too.
-        if (requested == isClosed_) Request(requested);
     }
     if (closeupEntity_.IsValid()) closeupEntity_->SetCorners(corners_);
 }

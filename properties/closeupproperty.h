@@ -2,10 +2,8 @@
 // (Q2DGraphicsFeature::SetVisibilityMsg) opens it: over one second of game time its quad grows
 // from the start rectangle (Transform, NormalSize x and y) to the end rectangle (TransformEnd,
 // NormalSize z and w) while the level's entity named "background" zooms in with it; a hide
-// request closes it by the reverse movement. A request that arrives during a movement does
-// not stop it: the last one is carried out when the movement ends (a hide while opening
-// closes it right after, a show while closing opens it again). A saved game holds it closed
-// and the background unzoomed.
+// request closes it by the reverse movement. A saved game holds it closed and the background
+// unzoomed.
 //
 // The quad's corners are pixels of the virtual screen: the picture's model maps them to clip
 // space when it draws, its scene entity keeping the identity transform.
@@ -46,9 +44,6 @@ class CloseupProperty : public Game::Property {
 
     /// Attaches (true) or removes (false) the picture and stores the state in Q2DVisible.
     void SetShown(bool shown);
-    /// A show (true) or hide request: starts the opening or closing, or during one stores
-    /// the request for its end.
-    void Request(bool visible);
     /// The quad's rectangle at this moment of the animation.
     void AnimateQuad();
     /// The background's zoom at this moment of the animation.

@@ -3,3 +3,8 @@
 BEGIN TRANSACTION;
 ALTER TABLE _Template_Closeup ADD COLUMN "Container" BLOB;
 COMMIT;
+-- A quad may take clicks over its input size (none by default).
+BEGIN TRANSACTION;
+ALTER TABLE _Template_Quad ADD COLUMN "Q2DInputSize" BLOB;
+UPDATE _Template_Quad SET Q2DInputSize = X'00000000000000000000000000000000';
+COMMIT;

@@ -807,7 +807,17 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     // ---- The hall's story, with quick clicks: the door, then the key, which goes to the
     // inventory. ----
     ASSERT_TRUE(ClickEntity("hall_door"));
-    ASSERT_TRUE(ClickEntity("hall_key_complete"));
+    // The key fades in, and can be taken once it has fully appeared (a click before is an
+    // empty one): clicked until it leaves the scene, when the pointer is over something else.
+    ASSERT_TRUE(HoverEntity("hall_key_complete"));
+    ASSERT_TRUE(Until([&] {
+        const size_t at = game_->Mark();
+        Click();
+        return Until([&] {
+            const std::string& out = game_->Output();
+            return out.find("UNDER MOUSE ISNT VALID", at) != std::string::npos || out.find("ENT - ", at) != std::string::npos;
+        }, std::chrono::seconds(3));
+    })) << "the key was not taken" << Shot("key_not_taken") << Tail();
     Shot("key_taken");
     ASSERT_TRUE(CloseRemark());
 

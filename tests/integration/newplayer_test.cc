@@ -588,7 +588,7 @@ protected:
     /// Brings the pointer over the interface button and waits until the button takes it: the
     /// pointer rests on the button's right end, and its left part (clear of the pointer's
     /// picture) shows another look than with the pointer away, on a steady screen.
-    ::testing::AssertionResult HoverButton(const LayoutButton& button) {
+    ::testing::AssertionResult HoverButton(const LayoutButton& button, std::chrono::seconds limit = kStepLimit) {
         const Rect r = ButtonRect(button);
         const Rect left{r.x + 3, r.y + 3, r.w / 2 - 6, r.h - 6};
         const int px = r.x + r.w - r.w / 6, py = r.cy();
@@ -598,7 +598,7 @@ protected:
             MoveTo(px, py);
             const std::vector<uint8_t> over = SteadyGrab(left);
             return Difference(away, over) > 4.0;
-        });
+        }, limit);
         if (!hovered) {
             return ::testing::AssertionFailure() << "button " << button.id << " never showed its hover look"
                                                  << Shot(std::string("no_hover_") + button.id) << Tail();
@@ -754,10 +754,20 @@ protected:
         return ExitFromMenu();
     }
 
-    /// From the menu: "exit" and "yes"; the game ends, which saves the world.
+    /// From the menu: "exit" and "yes"; the game ends, which saves the world. The menu takes
+    /// no click while the loading screen still covers it (its buttons may show their hover
+    /// look through the fading screen): "exit" is clicked until the question shows.
     ::testing::AssertionResult ExitFromMenu() {
-        ::testing::AssertionResult step = ClickButton(kMenuExit);
-        if (!step || !(step = ClickButton(kExitYes))) return step;
+        ::testing::AssertionResult step = HoverButton(kMenuExit);
+        if (!step) return step;
+        const Rect exit = ButtonRect(kMenuExit);
+        const bool asked = Until([&] {
+            MoveTo(exit.x + exit.w - exit.w / 6, exit.cy());
+            Click();
+            return bool(HoverButton(kExitYes, std::chrono::seconds(5)));
+        });
+        if (!asked) return ::testing::AssertionFailure() << "no question to leave" << Shot("no_exit_question") << Tail();
+        if (!(step = ClickButton(kExitYes))) return step;
         const int code = game_->WaitForExit();
         if (code == 0) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the game ended with " << code << Tail();

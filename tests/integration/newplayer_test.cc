@@ -6,14 +6,18 @@
 // key from the inventory bar used on the door's lock, the desk's close-up opened and closed,
 // hall -> study -> hall -> study, the escape screen, "quit", the menu's exit; a restart,
 // "Continue" back into the study, the mini-game rooms entered from it and their games
-// skipped, the painting put together and the magic dust caught, and the exit. The saved
+// skipped, the painting put together and the magic dust caught; back in the study the
+// ending: the closing line, the credits, the menu; the exit, a restart, where the menu's
+// "play" asks before the tale starts again, and "yes" starts it in a fresh hall. The saved
 // world and profile are read on the way.
 //
 // The test never sleeps a fixed time to let the game catch up: before each click it waits
 // for a sign that the game takes it (the scene prints the entity the pointer comes over;
 // an interface button shows its hover look on screen; the name entry prints each character
-// it takes), and after it for its outcome (the level switch the game prints, a picture on
-// screen, the exit), each with a generous time limit. (The jar's clicks at the drifting
+// it takes); after each click and key, until the game has read it (two of its frames have
+// ended: the game prints a line at the end of each), before the pointer moves on; and then
+// for its outcome (the level switch the game prints, a picture on screen, the exit), each
+// with a generous time limit. (The jar's clicks at the drifting
 // magic dust are tries: the next look at the screen shows which motes are left.)
 // VANTRIS_SCREENSHOT_DIR, when set, receives a picture of each step.
 //
@@ -163,6 +167,7 @@ const LayoutButton kMenuContinue{"mainmenu", "menu", "resume"};
 const LayoutButton kMenuExit{"mainmenu", "menu", "exit"};
 const LayoutButton kExitYes{"mainmenu", "exit", "yes"};
 const LayoutButton kEscapeQuit{"escape", "escape", "quit"};
+const LayoutButton kStartYes{"mainmenu", "menu", "start_yes"};
 
 /// Each mini-game room: the door in the study, the room's level, its Skip panel and way back,
 /// and the game's name in the world's table of mini-games. The painting's and the magic
@@ -202,6 +207,8 @@ int PlaceY(const std::string& place) { return kPaintTop + (place[2] - '1') * kPa
 // ---- The game program --------------------------------------------------------------------
 
 /// The game in a child process; its standard output and error are collected as they come.
+/// The game runs with "-frametimes", which prints a line at the end of each of its frames:
+/// those lines are counted, not kept, so the test knows when a frame has passed.
 class GameProcess {
 public:
     explicit GameProcess(const std::vector<std::string>& command) { pid_ = TestSupport::SpawnWithOutput(command, fd_); }
@@ -222,6 +229,19 @@ public:
     }
     /// Where the output has come to: a mark for WaitFor.
     size_t Mark() { return Output().size(); }
+    /// The frames the game has ended so far.
+    long Frames() {
+        Read();
+        return frames_;
+    }
+    /// Waits until `count` frames have ended after the mark `from` (a Frames() value); false
+    /// when the time ran out or the game ended first.
+    bool WaitFrames(long from, long count) {
+        return Until([&] {
+            Read();
+            return frames_ >= from + count || !Running();
+        }) && frames_ >= from + count;
+    }
     /// Waits until each text appears in the output after `from`, in order; the position after
     /// the last, or npos when the time ran out or the game ended first.
     size_t WaitFor(const std::vector<std::string>& texts, size_t from) {
@@ -267,14 +287,29 @@ private:
             if (n <= 0) {
                 close(fd_);
                 fd_ = -1;
+                output_ += line_;
+                line_.clear();
                 return;
             }
-            output_.append(buffer, size_t(n));
+            for (ssize_t i = 0; i < n; i++) {
+                line_ += buffer[i];
+                if (buffer[i] != '\n') continue;
+                // The frame lines: "GameApp: frame N after the level load: ..." and
+                // "GameApp: the frame that loaded the level: ...".
+                if (line_.rfind("GameApp: frame ", 0) == 0 || line_.rfind("GameApp: the frame ", 0) == 0) {
+                    frames_++;
+                } else {
+                    output_ += line_;
+                }
+                line_.clear();
+            }
         }
     }
     pid_t pid_ = -1;
     int fd_ = -1;
     int exitCode_ = kRunning;
+    long frames_ = 0;
+    std::string line_;  // the line being read
     std::string output_;
 };
 
@@ -296,9 +331,6 @@ bool XDo(const std::vector<std::string>& args) {
 }
 
 bool MoveTo(int x, int y) { return XDo({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
-/// A quick click: press and release with no hold, as a click with no hold or a tap brings.
-bool Click() { return XDo({"click", "1"}); }
-bool Key(const std::string& name) { return XDo({"key", name}); }
 
 /// The screen's pixels, read from the X server.
 class Screen {
@@ -433,7 +465,23 @@ protected:
     std::string World() const { return temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4"; }
     std::string Sql(const std::string& sql) const { return DbTest::Sqlite(World(), sql); }
 
-    void Start() { game_ = std::make_unique<GameProcess>(std::vector<std::string>{exe_}); }
+    /// The game, printing a line at the end of every frame (a count large enough for the
+    /// whole run after each level load).
+    void Start() { game_ = std::make_unique<GameProcess>(std::vector<std::string>{exe_, "-frametimes", "1000000000"}); }
+
+    /// Input through the X server, then a wait until the game has taken it. The game reads
+    /// the pointer's place and its buttons once a frame: a click takes effect where the
+    /// pointer is in the frame that reads it, so the pointer must stay until then. The
+    /// frame ending in progress when the input came may have read its input before: the
+    /// second frame to end after it has read it.
+    bool Input(const std::vector<std::string>& args) {
+        const long frames = game_->Frames();
+        if (!XDo(args)) return false;
+        return game_->WaitFrames(frames, 2);
+    }
+    /// A quick click: press and release with no hold, as a click with no hold or a tap brings.
+    bool Click() { return Input({"click", "1"}); }
+    bool Key(const std::string& name) { return Input({"key", name}); }
 
     /// The screen now, for the failure's message and VANTRIS_SCREENSHOT_DIR.
     std::string Shot(const std::string& name) {
@@ -454,6 +502,15 @@ protected:
             return ::testing::AssertionSuccess();
         }
         return ::testing::AssertionFailure() << "level " << level << " not reached" << Shot("no_" + level) << Tail();
+    }
+
+    /// LevelReached within `limit`, quietly.
+    bool LevelReachedWithin(const std::string& level, size_t from, std::chrono::seconds limit) {
+        return Until([&] {
+            const std::string& out = game_->Output();
+            const size_t at = out.find("Switch to level: " + level + "\n", from);
+            return at != std::string::npos && out.find("Level loaded!", at) != std::string::npos;
+        }, limit);
     }
 
     /// Whether the scene's last hover (since the last level switch) is the entity.
@@ -531,7 +588,7 @@ protected:
     /// Brings the pointer over the interface button and waits until the button takes it: the
     /// pointer rests on the button's right end, and its left part (clear of the pointer's
     /// picture) shows another look than with the pointer away, on a steady screen.
-    ::testing::AssertionResult HoverButton(const LayoutButton& button) {
+    ::testing::AssertionResult HoverButton(const LayoutButton& button, std::chrono::seconds limit = kStepLimit) {
         const Rect r = ButtonRect(button);
         const Rect left{r.x + 3, r.y + 3, r.w / 2 - 6, r.h - 6};
         const int px = r.x + r.w - r.w / 6, py = r.cy();
@@ -541,7 +598,7 @@ protected:
             MoveTo(px, py);
             const std::vector<uint8_t> over = SteadyGrab(left);
             return Difference(away, over) > 4.0;
-        });
+        }, limit);
         if (!hovered) {
             return ::testing::AssertionFailure() << "button " << button.id << " never showed its hover look"
                                                  << Shot(std::string("no_hover_") + button.id) << Tail();
@@ -673,7 +730,7 @@ protected:
             const Mote& mote = motes[size_t(tries++) % motes.size()];
             // The mote (its picture's middle) in the middle of the jar's reach; one xdotool
             // call, as the mote does not wait.
-            XDo({"mousemove", "--sync", std::to_string(mote.x - 36), std::to_string(mote.y - 36), "click", "1"});
+            Input({"mousemove", "--sync", std::to_string(mote.x - 36), std::to_string(mote.y - 36), "click", "1"});
             return false;
         }, 3 * kStepLimit);  // ten motes, each perhaps after a few tries
         if (caught) return ::testing::AssertionSuccess();
@@ -683,17 +740,34 @@ protected:
 
     /// From the study: the escape screen, "quit" to the menu, "exit" and "yes"; the game
     /// ends, which saves the world.
-    ::testing::AssertionResult QuitFromStudy() {
-        ::testing::AssertionResult step = HoverEntity("study_to_hall");  // the study takes input
+    ::testing::AssertionResult QuitFromStudy() { return QuitFrom("study_to_hall"); }
+
+    /// The same from the level of the entity, which the pointer comes over first.
+    ::testing::AssertionResult QuitFrom(const std::string& entity) {
+        ::testing::AssertionResult step = HoverEntity(entity);  // the scene takes input
         if (!step) return step;
         if (!Key("Escape")) return ::testing::AssertionFailure() << "xdotool failed";
         const size_t mark = game_->Mark();
         if (!(step = ClickButton(kEscapeQuit))) return step;
         Shot("escape");
-        if (!(step = LevelReached("menu_final", mark)) ||
-            !(step = ClickButton(kMenuExit)) || !(step = ClickButton(kExitYes))) {
-            return step;
-        }
+        if (!(step = LevelReached("menu_final", mark))) return step;
+        return ExitFromMenu();
+    }
+
+    /// From the menu: "exit" and "yes"; the game ends, which saves the world. The menu takes
+    /// no click while the loading screen still covers it (its buttons may show their hover
+    /// look through the fading screen): "exit" is clicked until the question shows.
+    ::testing::AssertionResult ExitFromMenu() {
+        ::testing::AssertionResult step = HoverButton(kMenuExit);
+        if (!step) return step;
+        const Rect exit = ButtonRect(kMenuExit);
+        const bool asked = Until([&] {
+            MoveTo(exit.x + exit.w - exit.w / 6, exit.cy());
+            Click();
+            return bool(HoverButton(kExitYes, std::chrono::seconds(5)));
+        });
+        if (!asked) return ::testing::AssertionFailure() << "no question to leave" << Shot("no_exit_question") << Tail();
+        if (!(step = ClickButton(kExitYes))) return step;
         const int code = game_->WaitForExit();
         if (code == 0) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the game ended with " << code << Tail();
@@ -743,7 +817,17 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     // ---- The hall's story, with quick clicks: the door, then the key, which goes to the
     // inventory. ----
     ASSERT_TRUE(ClickEntity("hall_door"));
-    ASSERT_TRUE(ClickEntity("hall_key_complete"));
+    // The key fades in, and can be taken once it has fully appeared (a click before is an
+    // empty one): clicked until it leaves the scene, when the pointer is over something else.
+    ASSERT_TRUE(HoverEntity("hall_key_complete"));
+    ASSERT_TRUE(Until([&] {
+        const size_t at = game_->Mark();
+        Click();
+        return Until([&] {
+            const std::string& out = game_->Output();
+            return out.find("UNDER MOUSE ISNT VALID", at) != std::string::npos || out.find("ENT - ", at) != std::string::npos;
+        }, std::chrono::seconds(3));
+    })) << "the key was not taken" << Shot("key_not_taken") << Tail();
     Shot("key_taken");
     ASSERT_TRUE(CloseRemark());
 
@@ -858,7 +942,33 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     ASSERT_TRUE(ClickEntity("dust_to_study"));
     ASSERT_TRUE(LevelReached("demo_study", mark));
 
-    ASSERT_TRUE(QuitFromStudy());
+    // ---- Every game of the study is finished: the ending. The player's closing line comes
+    // up over the study and stays until it has been read and a click on the floor closes
+    // it (until then the click is an empty one); then the credits roll, and a click on
+    // them leads to the menu, where "exit" ends the game. ----
+    const Rect remark{690, 695, 70, 20};  // the remark's dark blue window, below its text
+    ASSERT_TRUE(Until([&] {
+        const std::array<double, 3> c = MeanColour(SteadyGrab(remark));
+        return c[0] > 60 && c[0] > 1.4 * c[2];
+    })) << "no closing line" << Shot("no_closing_line") << Tail();
+    Shot("closing_line");
+    ASSERT_TRUE(Until([&] {
+        const size_t at = game_->Mark();
+        MoveTo(200, 560);
+        Click();
+        return LevelReachedWithin("credits", at, std::chrono::seconds(3));
+    })) << "the closing line stayed" << Shot("closing_line_stayed") << Tail();
+    game_->WaitFrames(game_->Frames(), 60);  // the credits roll in
+    Shot("credits");
+    ASSERT_TRUE(Until([&] {
+        const size_t at = game_->Mark();
+        MoveTo(512, 384);
+        Click();
+        return LevelReachedWithin("menu_final", at, std::chrono::seconds(3));
+    })) << "the credits stayed" << Shot("credits_stayed") << Tail();
+    Shot("menu_finished");
+    ASSERT_TRUE(ExitFromMenu());
+    EXPECT_EQ(Sql("SELECT FinishGame, CurrentLevel, PreviousLevel FROM _Globals;"), "1|menu_final|demo_study");
     for (const Room& room : kRooms) {
         EXPECT_EQ(Sql(std::string("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = '") + room.game + "';"),
                   "completed")
@@ -870,6 +980,29 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Trigger WHERE Name IN ('paint_won', 'paint_skip', 'dust_won', "
                   "'dust_skip') ORDER BY Name;"),
               "dust_skip|notstarted\ndust_won|completed\npaint_skip|notstarted\npaint_won|completed");
+
+    // ---- A restart: the menu offers "play" in place of "Continue"; it asks before the tale
+    // starts again (the question darkens the menu and shows its "yes"), and "yes" starts it
+    // in a fresh hall, with the tutorial note again. ----
+    Start();
+    ASSERT_TRUE(LevelReached("menu_final", 0));
+    ASSERT_TRUE(ClickButton(kMenuPlay));
+    ASSERT_TRUE(HoverButton(kStartYes)) << "no question";
+    Shot("start_again");
+    mark = game_->Mark();
+    ASSERT_TRUE(ClickButton(kStartYes));
+    ASSERT_TRUE(LevelReached("demo_hall", mark));
+    ASSERT_TRUE(Until([&] {
+        const std::array<double, 3> c = MeanColour(SteadyGrab(kNoteButton));
+        return c[2] > 120 && c[2] > 1.6 * c[1];
+    })) << "no tutorial note in the new hall" << Shot("no_note_again") << Tail();
+    Shot("hall_again");
+    MoveTo(kNoteButton.cx(), kNoteButton.cy());
+    Click();
+    ASSERT_TRUE(QuitFrom("hall_clock"));
+    EXPECT_EQ(Sql("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|demo_hall");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM _Instance_MiniGame WHERE GameStatus = 'completed';"), "0");
+    EXPECT_EQ(Sql("SELECT State FROM _Instance_Trigger WHERE Name = 'unlock_door';"), "notstarted");
 }
 
 }  // namespace

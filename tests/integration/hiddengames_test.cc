@@ -240,7 +240,7 @@ bool HintPlaceEnabled(const char* place) {
 // else the step that failed.
 int AskTheGardenForHints() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
-    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 12;
+    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 12;
     if (!FramesUntil([] { return Game("invisibleItems") && Game("invisibleItems")->GetState() == MiniGame::Running; })) return 13;
     std::string text;
     if (!AskForHint(text) || text == kNothingText) return 20;
@@ -254,7 +254,7 @@ int AskTheGardenForHints() {
 
     // Out and back in: the same.
     if (!Enter(kBackX, kBackY, "demo_study")) return 40;
-    if (!Enter(kCellX[2], kCellY, "room_invisible")) return 41;
+    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 41;
     Frames(5);
     if (HintPlaceEnabled("invisible_ring_hint") || !HintPlaceEnabled("invisible_key_hint")) return 42;
     if (!AskForHint(text) || text == kNothingText) return 43;

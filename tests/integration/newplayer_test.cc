@@ -114,21 +114,21 @@ const ScenePoint kScene[] = {
     {"hall_desk_zoom", 512, 384},     // 300 x 200 at (362, 284)
     {"study_to_hall", 100, 370},      // the study's arch, 120 x 240 at (40, 250)
     // The study and its doors to the rooms (100 x 80 panels).
-    {"study_to_hidden", 470, 150},
-    {"study_to_soup", 580, 150},
-    {"study_to_invisible", 690, 150},
-    {"study_to_shake", 800, 150},
-    {"study_to_micro", 470, 240},
-    {"study_to_script", 580, 240},
-    {"study_to_drag", 690, 240},
-    {"study_to_sliding", 580, 330},
-    {"study_to_light", 690, 330},
-    {"study_to_lock", 800, 330},
-    {"study_to_mahjong", 470, 420},
-    {"study_to_sequence", 580, 420},
-    {"study_to_clock", 690, 420},
-    {"study_to_painting", 800, 240},
-    {"study_to_magicdust", 470, 330},
+    {"study_to_hidden", 240, 104},
+    {"study_to_soup", 755, 104},
+    {"study_to_invisible", 240, 704},
+    {"study_to_shake", 240, 188},
+    {"study_to_micro", 755, 188},
+    {"study_to_script", 240, 272},
+    {"study_to_drag", 755, 272},
+    {"study_to_sliding", 240, 440},
+    {"study_to_light", 755, 440},
+    {"study_to_lock", 240, 524},
+    {"study_to_mahjong", 755, 524},
+    {"study_to_sequence", 240, 608},
+    {"study_to_clock", 755, 608},
+    {"study_to_painting", 240, 356},
+    {"study_to_magicdust", 755, 356},
     // The rooms' Skip panels and ways back.
     {"hidden_skip", 810, 720},   {"hidden_to_study", 180, 710},
     {"soup_skip", 810, 720},     {"soup_to_study", 180, 710},
@@ -859,11 +859,15 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     // covers the painting's corner once it is fully open. ----
     const Rect paper{262, 234, 30, 30};
     const std::vector<uint8_t> painting = SteadyGrab(paper);
+    mark = game_->Mark();
     ASSERT_TRUE(ClickEntity("hall_desk_zoom"));
     ASSERT_TRUE(Until([&] {
         const std::array<double, 3> c = MeanColour(SteadyGrab(paper));
         return c[2] > 190 && c[1] > 175;
     })) << "the close-up did not open" << Shot("no_closeup") << Tail();
+    // The way out takes clicks only once the close-up is open: the game says when it has the pointer.
+    ASSERT_NE(game_->WaitFor({"ENT - hall_closeup_out cat:"}, mark), std::string::npos)
+        << "the close-up's way out never took the pointer" << Shot("closeup_no_way_out") << Tail();
     Shot("closeup");
     mark = game_->Mark();
     Click();

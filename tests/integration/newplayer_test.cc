@@ -112,7 +112,7 @@ const ScenePoint kScene[] = {
     {"hall_clock", 168, 228},         // the clock's face, 96 x 96 at (120, 180)
     {"hall_lock", 795, 345},          // the door's knob, 24 x 24 at (783, 333)
     {"hall_desk_zoom", 512, 384},     // 300 x 200 at (362, 284)
-    {"study_to_hall", 100, 370},      // the study's arch, 120 x 240 at (40, 250)
+    {"study_to_hall", 390, 270},      // the study's arch, 120 x 240 at (330, 150)
     // The study and its doors to the rooms (100 x 80 panels).
     {"study_to_hidden", 240, 104},
     {"study_to_soup", 755, 104},

@@ -55,12 +55,12 @@ int PlayTheSpots() {
     if (spot->GetTitleText()->text != "The Hall") return 13;
     if (exit->GetBool(Attr::Q2DVisible)) return 14;  // the picture waits for the mouse
 
-    // The arch lies at (40, 250), 120 by 240.
-    Push(Platform::WindowEvent::MouseMove, 100, 370);
+    // The arch lies at (330, 150), 120 by 240.
+    Push(Platform::WindowEvent::MouseMove, 390, 270);
     if (Q2DInputManager::Instance()->GetUnderMouse() != exit) return 20;
     if (!exit->GetBool(Attr::Q2DVisible) || !spot->GetTitleText()->IsAttached()) return 21;
-    Push(Platform::WindowEvent::MouseButtonDown, 100, 370);
-    Push(Platform::WindowEvent::MouseButtonUp, 100, 370);
+    Push(Platform::WindowEvent::MouseButtonDown, 390, 270);
+    Push(Platform::WindowEvent::MouseButtonUp, 390, 270);
     if (!InProcessGame::FramesUntil([] {
             return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_hall" && InProcessGame::LoadScreenGone();
         }))

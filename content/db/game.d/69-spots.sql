@@ -12,9 +12,10 @@ UPDATE _Instance_Levels SET NormalName = '7e578600-0000-4000-8000-000000000001' 
 CREATE TABLE '_Instance_SwitchSpot' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"Q2DGraphics" TEXT,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Q2DInputSize" BLOB,"NormalSize" BLOB,"Q2DTargetScreen" TEXT);
 CREATE INDEX _Instance_SwitchSpot__Level ON _Instance_SwitchSpot ( _Level );
 -- 69000000-0000-4000-8000-000000000002, the study's way back to the hall: an arch at
--- (40, 250) of 120 by 240, depth 20, left of the book.
+-- (330, 150) of 120 by 240, depth 20, between the two columns of doors (its tooltip,
+-- to the right of the pointer, stays clear of their labels).
 INSERT INTO _Instance_SwitchSpot VALUES (X'00000069000000408000000000000002', 'switchspot', 'study_to_hall', 'demo_study', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000204200007A430000A0410000803F',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000A543000016430000A0410000803F',
   'spots/study_to_hall', 0, 1, X'0000F042000070430000000000000000', X'0000F042000070430000000000000000', 'demo_hall');
 
 CREATE TABLE '_Instance_ZoomSpot' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"Q2DGraphics" TEXT,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Q2DInputSize" BLOB,"NormalSize" BLOB,"Q2DTargetScreen" TEXT,"ToContainer" BLOB);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -83,17 +84,29 @@ void PressReturn(::Display* x, ::Window box) {
     XFlush(x);
 }
 
-TEST(MessageBoxOnScreenTest, ShowsBeforeAnyWindowOnAServerWithBuiltInFontsOnly) {
-    TestSupport::XServer server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    ScopedEnv display("DISPLAY", server.Display().c_str());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    ScopedEnv boxesOn("VANTRIS_NO_MESSAGE_BOX", nullptr);
-    ScopedEnv notRecorded("VANTRIS_RECORD_MESSAGE_BOXES", nullptr);
+// A server of its own, the game's window layer over it with boxes shown on screen (neither
+// suppressed nor recorded), and no window yet: as the game is at start.
+class MessageBoxOnScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+        display_.emplace("DISPLAY", server.Display().c_str());
+        system_ = Platform::CreateSdlWindowSystem();
+        system_->ShowMessageBoxesOnScreen();
+    }
+    void TearDown() override { Platform::SetMessageBoxHook(nullptr); }
 
-    // As the game does at start: no window, no video initialised.
-    std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
-    system->ShowMessageBoxesOnScreen();
+    TestSupport::XServer server;
+
+private:
+    std::optional<ScopedEnv> display_;
+    ScopedEnv driver_{"SDL_VIDEODRIVER", "x11"};
+    ScopedEnv boxesOn_{"VANTRIS_NO_MESSAGE_BOX", nullptr};
+    ScopedEnv notRecorded_{"VANTRIS_RECORD_MESSAGE_BOXES", nullptr};
+    std::unique_ptr<Platform::WindowSystem> system_;
+};
+
+TEST_F(MessageBoxOnScreenTest, ShowsBeforeAnyWindowOnAServerWithBuiltInFontsOnly) {
     const char* title = "Quarvel World";
     std::future<int> shown = std::async(std::launch::async, [title] {
         return Platform::ShowMessageBox(title, "The game already running!", Platform::kMessageBoxFatalStyle);
@@ -128,20 +141,11 @@ TEST(MessageBoxOnScreenTest, ShowsBeforeAnyWindowOnAServerWithBuiltInFontsOnly) 
     ASSERT_EQ(shown.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not close";
     EXPECT_EQ(shown.get(), Platform::kMessageBoxOk);
     XCloseDisplay(x);
-    Platform::SetMessageBoxHook(nullptr);
 }
 
 // A report of thousands of lines would make a box taller than the screen (and than X11's
 // 16-bit sizes): the box keeps to the screen, its button on it.
-TEST(MessageBoxOnScreenTest, ALongReportKeepsTheBoxOnTheScreen) {
-    TestSupport::XServer server;
-    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
-    ScopedEnv display("DISPLAY", server.Display().c_str());
-    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    ScopedEnv boxesOn("VANTRIS_NO_MESSAGE_BOX", nullptr);
-    ScopedEnv notRecorded("VANTRIS_RECORD_MESSAGE_BOXES", nullptr);
-    std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
-    system->ShowMessageBoxesOnScreen();
+TEST_F(MessageBoxOnScreenTest, ALongReportKeepsTheBoxOnTheScreen) {
 
     std::string report;
     for (int i = 1; i <= 6000; i++) report += "line " + std::to_string(i) + " of the report\n";
@@ -162,7 +166,6 @@ TEST(MessageBoxOnScreenTest, ALongReportKeepsTheBoxOnTheScreen) {
     ASSERT_EQ(shown.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not close";
     EXPECT_EQ(shown.get(), Platform::kMessageBoxOk);
     XCloseDisplay(x);
-    Platform::SetMessageBoxHook(nullptr);
 }
 
 }  // namespace

@@ -787,6 +787,13 @@ protected:
 const Rect kNoteButton{716, 121, 24, 24};
 
 TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
+    // The tutorial note over the hall, known by its red button.
+    const auto noteShows = [&] {
+        return Until([&] {
+            const std::array<double, 3> c = MeanColour(SteadyGrab(kNoteButton));
+            return c[2] > 120 && c[2] > 1.6 * c[1];
+        });
+    };
     // ---- First start: the player choice over the menu. It takes input once its "ok"
     // lights up under the pointer. The entry takes one character a frame, so each is typed
     // once the one before has been taken. Return makes player 1. ----
@@ -806,10 +813,7 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     mark = game_->Mark();
     ASSERT_TRUE(ClickButton(kMenuPlay));
     ASSERT_TRUE(LevelReached("demo_hall", mark));
-    ASSERT_TRUE(Until([&] {
-        const std::array<double, 3> c = MeanColour(SteadyGrab(kNoteButton));
-        return c[2] > 120 && c[2] > 1.6 * c[1];
-    })) << "no red button on the tutorial note" << Shot("no_note") << Tail();
+    ASSERT_TRUE(noteShows()) << "no red button on the tutorial note" << Shot("no_note") << Tail();
     Shot("hall_note");
     MoveTo(kNoteButton.cx(), kNoteButton.cy());
     Click();
@@ -996,10 +1000,7 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     mark = game_->Mark();
     ASSERT_TRUE(ClickButton(kStartYes));
     ASSERT_TRUE(LevelReached("demo_hall", mark));
-    ASSERT_TRUE(Until([&] {
-        const std::array<double, 3> c = MeanColour(SteadyGrab(kNoteButton));
-        return c[2] > 120 && c[2] > 1.6 * c[1];
-    })) << "no tutorial note in the new hall" << Shot("no_note_again") << Tail();
+    ASSERT_TRUE(noteShows()) << "no tutorial note in the new hall" << Shot("no_note_again") << Tail();
     Shot("hall_again");
     MoveTo(kNoteButton.cx(), kNoteButton.cy());
     Click();

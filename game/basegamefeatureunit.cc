@@ -188,7 +188,11 @@ bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const S
 bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
     const RefPtr<UserProfile>& profile = loaderServer_->GetCurrentProfile();
     const String folder = profile ? UserProfile::GetProfileFolder(profile->GetName()) : String();
-    if (!folder.IsEmpty()) dbServer_->NewGameDatabase(folder, folder + WorldFileName);
+    if (!folder.IsEmpty()) {
+        const String worldPath = folder + WorldFileName;
+        if (!KeepReplacedWorld(*dbServer_, worldPath)) return false;
+        dbServer_->NewGameDatabase(folder, worldPath);
+    }
     // A world that could not be made leaves nothing to load the level into.
     if (!dbServer_->HasGameDatabase()) {
         Warning("BaseGameFeatureUnit::LoadLevel(%s): no world could be made for the current profile!\n",

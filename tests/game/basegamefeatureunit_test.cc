@@ -387,6 +387,10 @@ TEST_F(BaseGameFeatureUnitTest, ANewGameKeepsTheSavedGameItReplaces) {
         unit_->CleanupWorld();
         EXPECT_EQ(Sqlite(latest, "SELECT CurrentLevel FROM _Globals;"), round == 1 ? "B" : "A");
     }
+    // A level loaded into a fresh world keeps the saved game it replaces as well.
+    ASSERT_TRUE(unit_->LoadLevel("B"));
+    EXPECT_EQ(Kept("replaced").size(), 3u);
+    unit_->CleanupWorld();
     // Without a saved game there is nothing to keep, and nothing is said.
     LoaderServer::Instance()->SetCurrentProfile(Profile("Bob"));
     ScopedWarningLog warnings;

@@ -4,7 +4,9 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
+#include "app/contenthome.h"
 #include "app/gameapp.h"
 #include "app/quitsignals.h"
 #include "foundation/core/debug.h"
@@ -22,6 +24,13 @@ void WriteText(int fd, const String& text) {
         data += written;
         left -= size_t(written);
     }
+}
+
+// The running program's own path; empty when it cannot be read.
+std::string ExecutablePath() {
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    return length > 0 ? std::string(buffer, size_t(length)) : std::string();
 }
 
 // A whole number from 1 to INT_MAX written with digits only.
@@ -110,6 +119,13 @@ void RunGame(const String& cmdLineText) {
     if (exitCode != -1) {
         WriteText(exitCode == 0 ? STDOUT_FILENO : STDERR_FILENO, message);
         SystemExit(exitCode);
+    }
+    // Content missing is the user's set-up, not a fault of the program: one line and a
+    // refused start, before anything opens.
+    std::string noContent;
+    if (!App::LocateGameContent(ExecutablePath(), noContent)) {
+        WriteText(STDERR_FILENO, String(noContent.c_str()));
+        SystemExit(GameAppBase::kExitCannotStart);
     }
     App::QuitSignals::Install();
     // A player who starts the game from a desktop sees why it does not start (another copy

@@ -14,7 +14,9 @@ constexpr int kExitUsage = 2;
 /// Runs the game with the command line (without the program name); ends the process with
 /// the application's return code. "-h" or "--help" print the usage and end with 0; a bad
 /// value of one of the program's own switches prints the problem and the usage to standard
-/// error and ends with 2, before anything is opened. SIGINT, SIGTERM and SIGHUP close the
+/// error and ends with 2, before anything is opened. Without the game's content (see
+/// App::LocateGameContent) it says so in one line on standard error and ends with 1.
+/// SIGINT, SIGTERM and SIGHUP close the
 /// game as its window's close button does.
 [[noreturn]] void RunGame(const String& cmdLineText);
 

@@ -29,18 +29,14 @@
 namespace {
 
 using InProcessGame::ByName;
-using InProcessGame::ClickAt;
 using InProcessGame::Frames;
 using InProcessGame::FramesUntil;
 using InProcessGame::ClickEntity;
 
-// The centres of the study's switch spots of the three rooms (its doors Curios, Kitchen and
-// Garden) and a room's way back.
-struct Cell {
-    float x, y;
-};
-constexpr Cell kCells[] = {{240, 104}, {755, 104}, {240, 704}};
-constexpr float kBackX = 180, kBackY = 710;
+// The study's switch spots to the three rooms (its doors Curios, Kitchen and Garden).
+constexpr const char* kHiddenDoor = "study_to_hidden";
+constexpr const char* kSoupDoor = "study_to_soup";
+constexpr const char* kInvisibleDoor = "study_to_invisible";
 
 MiniGame* Game(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
 
@@ -49,12 +45,19 @@ bool Shown(const char* entity) {
     return e && e->GetBool(Attr::Q2DVisible);
 }
 
-// Clicks the switch spot at the point and waits for the level.
-bool Enter(float x, float y, const char* level) {
-    ClickAt(x, y);
+// Clicks the switch spot where the scene finds it and waits for the level.
+bool Enter(const char* spot, const char* level) {
+    if (!ClickEntity(spot)) return false;
     return FramesUntil([&] {
         return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == level && InProcessGame::LoadScreenGone();
     });
+}
+
+// From the room the game is in ("room_soup") through its way back ("soup_to_study").
+bool BackToStudy() {
+    const std::string room = BaseGameFeatureUnit::Instance()->GetCurrentLevel().AsCharPtr();
+    if (room.rfind("room_", 0) != 0) return false;
+    return Enter((room.substr(5) + "_to_study").c_str(), "demo_study");
 }
 
 // The game's GameStatus in the world database (written by the last save).
@@ -82,7 +85,7 @@ int PlayTheRooms() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
 
     // The curio room: four curios to find.
-    if (!Enter(kCells[0].x, kCells[0].y, "room_hidden")) return 20;
+    if (!Enter(kHiddenDoor, "room_hidden")) return 20;
     if (!FramesUntil([] { return Game("hiddenScene") && Game("hiddenScene")->GetState() == MiniGame::Running; })) return 21;
     for (const char* curio : {"hidden_cup", "hidden_feather", "hidden_coin", "hidden_candle"}) {
         if (!ClickEntity(curio)) return 22;
@@ -91,11 +94,11 @@ int PlayTheRooms() {
     if (Game("hiddenScene")->GetState() != MiniGame::Completed) return 23;
     if (!FramesUntil([] { return Shown("hidden_prize"); })) return 24;
     if (Shown("hidden_skip")) return 27;
-    if (!Enter(kBackX, kBackY, "demo_study")) return 25;
+    if (!BackToStudy()) return 25;
     if (StoredStatus("hiddenScene") != "completed") return 26;
 
     // The kitchen: the recipe in order, each click before the indicator runs out.
-    if (!Enter(kCells[1].x, kCells[1].y, "room_soup")) return 30;
+    if (!Enter(kSoupDoor, "room_soup")) return 30;
     if (!FramesUntil([] { return Game("interimSoup") && Game("interimSoup")->GetState() == MiniGame::Running; })) return 31;
     auto* soup = static_cast<InterimSoup*>(Game("interimSoup"));
     const char* recipe[] = {"calendula", "camomile", "ice_empty", "ice_liquid", "lid", "cucumber",
@@ -109,11 +112,11 @@ int PlayTheRooms() {
     if (!FramesUntil([] { return Shown("soup_done"); })) return 35;
     if (!Shown("ice_w") || Shown("ice_liquid")) return 36;
     if (Shown("soup_skip")) return 39;
-    if (!Enter(kBackX, kBackY, "demo_study")) return 37;
+    if (!BackToStudy()) return 37;
     if (StoredStatus("interimSoup") != "completed") return 38;
 
     // The garden: the radar grows near an item; one found, then the player leaves.
-    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 40;
+    if (!Enter(kInvisibleDoor, "room_invisible")) return 40;
     if (!FramesUntil([] { return Game("invisibleItems") && Game("invisibleItems")->GetState() == MiniGame::Running; })) return 41;
     auto* garden = static_cast<InvisibleItems*>(Game("invisibleItems"));
     float x = 0, y = 0;
@@ -123,11 +126,11 @@ int PlayTheRooms() {
     if (!ClickEntity("invisible_ring")) return 44;
     Frames(2);
     if (garden->CountFound() != 1 || ByName("invisible_ring")) return 45;
-    if (!Enter(kBackX, kBackY, "demo_study")) return 46;
+    if (!BackToStudy()) return 46;
     if (StoredStatus("invisibleItems") != "running") return 47;
 
     // Back again: the game runs on with the two items left.
-    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 50;
+    if (!Enter(kInvisibleDoor, "room_invisible")) return 50;
     garden = static_cast<InvisibleItems*>(Game("invisibleItems"));
     if (garden->GetState() != MiniGame::Running || garden->CountFound() != 1 || garden->GetRemainingItems().Size() != 2) return 51;
     if (ByName("invisible_ring")) return 52;
@@ -138,11 +141,11 @@ int PlayTheRooms() {
     if (garden->GetState() != MiniGame::Completed) return 54;
     if (!FramesUntil([] { return Shown("invisible_done"); })) return 55;
     if (Shown("invisible_skip")) return 58;
-    if (!Enter(kBackX, kBackY, "demo_study")) return 56;
+    if (!BackToStudy()) return 56;
     if (StoredStatus("invisibleItems") != "completed") return 57;
 
     // Each room again: the game stays completed and the reward stays.
-    if (!Enter(kCells[0].x, kCells[0].y, "room_hidden")) return 60;
+    if (!Enter(kHiddenDoor, "room_hidden")) return 60;
     Frames(5);
     if (Game("hiddenScene")->GetState() != MiniGame::Completed || !Shown("hidden_prize") || Shown("hidden_skip")) return 61;
     app.Close();
@@ -151,7 +154,7 @@ int PlayTheRooms() {
 
 // A room of the study, its game, its "Skip" panel and the reward its win shows.
 struct Room {
-    Cell cell;
+    const char* door;
     const char* level;
     const char* game;
     const char* skip;
@@ -159,9 +162,9 @@ struct Room {
     const char* firstClick;  // played before the skip, or null
 };
 constexpr Room kRooms[] = {
-    {kCells[0], "room_hidden", "hiddenScene", "hidden_skip", "hidden_prize", nullptr},
-    {kCells[1], "room_soup", "interimSoup", "soup_skip", "soup_done", "calendula"},
-    {kCells[2], "room_invisible", "invisibleItems", "invisible_skip", "invisible_done", nullptr},
+    {kHiddenDoor, "room_hidden", "hiddenScene", "hidden_skip", "hidden_prize", nullptr},
+    {kSoupDoor, "room_soup", "interimSoup", "soup_skip", "soup_done", "calendula"},
+    {kInvisibleDoor, "room_invisible", "invisibleItems", "invisible_skip", "invisible_done", nullptr},
 };
 
 bool FinishedWithoutSkip(const Room& room) {
@@ -174,7 +177,7 @@ int SkipEveryRoom() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
     int step = 20;
     for (const Room& room : kRooms) {
-        if (!Enter(room.cell.x, room.cell.y, room.level)) return step;
+        if (!Enter(room.door, room.level)) return step;
         if (!FramesUntil([&] { return Game(room.game) && Game(room.game)->GetState() == MiniGame::Running; })) return step + 1;
         if (room.firstClick) {
             if (!ClickEntity(room.firstClick)) return step + 2;
@@ -182,12 +185,12 @@ int SkipEveryRoom() {
         }
         if (!ClickEntity(room.skip)) return step + 3;
         if (!FramesUntil([&] { return FinishedWithoutSkip(room); })) return step + 4;
-        if (!Enter(kBackX, kBackY, "demo_study")) return step + 5;
+        if (!BackToStudy()) return step + 5;
         if (StoredStatus(room.game) != "completed") return step + 6;
-        if (!Enter(room.cell.x, room.cell.y, room.level)) return step + 7;
+        if (!Enter(room.door, room.level)) return step + 7;
         Frames(5);
         if (!FinishedWithoutSkip(room)) return step + 8;
-        if (!Enter(kBackX, kBackY, "demo_study")) return step + 9;
+        if (!BackToStudy()) return step + 9;
         step += 10;
     }
     return 0;
@@ -198,10 +201,10 @@ int FindTheRoomsSkipped() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
     int step = 20;
     for (const Room& room : kRooms) {
-        if (!Enter(room.cell.x, room.cell.y, room.level)) return step;
+        if (!Enter(room.door, room.level)) return step;
         Frames(5);
         if (!FinishedWithoutSkip(room)) return step + 1;
-        if (!Enter(kBackX, kBackY, "demo_study")) return step + 2;
+        if (!BackToStudy()) return step + 2;
         step += 10;
     }
     return 0;
@@ -240,7 +243,7 @@ bool HintPlaceEnabled(const char* place) {
 // else the step that failed.
 int AskTheGardenForHints() {
     if (!InProcessGame::SwitchTo("demo_study")) return 11;
-    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 12;
+    if (!Enter(kInvisibleDoor, "room_invisible")) return 12;
     if (!FramesUntil([] { return Game("invisibleItems") && Game("invisibleItems")->GetState() == MiniGame::Running; })) return 13;
     std::string text;
     if (!AskForHint(text) || text == kNothingText) return 20;
@@ -253,8 +256,8 @@ int AskTheGardenForHints() {
     if (!AskForHint(text) || text == kNothingText || !HintShownAt("invisible_key_hint")) return 32;
 
     // Out and back in: the same.
-    if (!Enter(kBackX, kBackY, "demo_study")) return 40;
-    if (!Enter(kCells[2].x, kCells[2].y, "room_invisible")) return 41;
+    if (!BackToStudy()) return 40;
+    if (!Enter(kInvisibleDoor, "room_invisible")) return 41;
     Frames(5);
     if (HintPlaceEnabled("invisible_ring_hint") || !HintPlaceEnabled("invisible_key_hint")) return 42;
     if (!AskForHint(text) || text == kNothingText) return 43;

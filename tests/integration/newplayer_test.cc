@@ -14,19 +14,20 @@
 // The test never sleeps a fixed time to let the game catch up: before each click it waits
 // for a sign that the game takes it (the scene prints the entity the pointer comes over;
 // an interface button shows its hover look on screen; the name entry prints each character
-// it takes); after each click and key, until the game has read it (two of its frames have
-// ended: the game prints a line at the end of each), before the pointer moves on; and then
-// for its outcome (the level switch the game prints, a picture on screen, the exit), each
-// with a generous time limit. (The jar's clicks at the drifting
-// magic dust are tries: the next look at the screen shows which motes are left.)
+// it takes); after each click and key, until the game has read it (counted in the game's
+// frames from the moment xdotool has returned: the game prints a line at the end of each),
+// before the pointer moves on; and then for its outcome (the level switch the game prints,
+// a picture on screen, the exit), each with a generous time limit. (The jar's clicks at the
+// drifting magic dust are tries: the next look at the screen shows which motes are left.)
+// The game's output is read all the time, so its frames never wait on a full pipe.
 // VANTRIS_SCREENSHOT_DIR, when set, receives a picture of each step.
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sqlite3.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,16 +36,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -112,23 +117,7 @@ const ScenePoint kScene[] = {
     {"hall_clock", 168, 228},         // the clock's face, 96 x 96 at (120, 180)
     {"hall_lock", 795, 345},          // the door's knob, 24 x 24 at (783, 333)
     {"hall_desk_zoom", 512, 384},     // 300 x 200 at (362, 284)
-    {"study_to_hall", 390, 270},      // the study's arch, 120 x 240 at (330, 150)
-    // The study and its doors to the rooms (100 x 80 panels).
-    {"study_to_hidden", 240, 104},
-    {"study_to_soup", 755, 104},
-    {"study_to_invisible", 240, 704},
-    {"study_to_shake", 240, 188},
-    {"study_to_micro", 755, 188},
-    {"study_to_script", 240, 272},
-    {"study_to_drag", 755, 272},
-    {"study_to_sliding", 240, 440},
-    {"study_to_light", 755, 440},
-    {"study_to_lock", 240, 524},
-    {"study_to_mahjong", 755, 524},
-    {"study_to_sequence", 240, 608},
-    {"study_to_clock", 755, 608},
-    {"study_to_painting", 240, 356},
-    {"study_to_magicdust", 755, 356},
+    // (The study's switch spots come from the built world.)
     // The rooms' Skip panels and ways back.
     {"hidden_skip", 810, 720},   {"hidden_to_study", 180, 710},
     {"soup_skip", 810, 720},     {"soup_to_study", 180, 710},
@@ -147,12 +136,34 @@ const ScenePoint kScene[] = {
     {"dust_skip", 800, 720},     {"dust_to_study", 70, 600},
 };
 
-ScenePoint Scene(const std::string& entity) {
-    for (const ScenePoint& p : kScene) {
-        if (entity == p.entity) return p;
+/// The centres of the switch spots of the level in the built world (screen pixels): each
+/// spot's place (its transform's translation) plus half its input size. Empty when the
+/// world cannot be read.
+std::map<std::string, std::pair<int, int>> SwitchSpotCentres(const std::string& world, const std::string& level) {
+    std::map<std::string, std::pair<int, int>> centres;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(world.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        const char* sql = "SELECT Name, Transform, Q2DInputSize FROM _Instance_SwitchSpot WHERE _Level = ?;";
+        if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(query, 1, level.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(query) == SQLITE_ROW) {
+                // A matrix of 16 and a vector of 4 little-endian floats.
+                float transform[16], size[4];
+                if (sqlite3_column_bytes(query, 1) != int(sizeof transform) ||
+                    sqlite3_column_bytes(query, 2) != int(sizeof size)) {
+                    continue;
+                }
+                std::memcpy(transform, sqlite3_column_blob(query, 1), sizeof transform);
+                std::memcpy(size, sqlite3_column_blob(query, 2), sizeof size);
+                const char* name = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+                centres[name] = {int(transform[12] + size[0] / 2), int(transform[13] + size[1] / 2)};
+            }
+        }
+        sqlite3_finalize(query);
     }
-    ADD_FAILURE() << "no point for " << entity;
-    return {"", 0, 0};
+    sqlite3_close(db);
+    return centres;
 }
 
 /// Interface buttons, found in the built layouts: the window's title and the button's id.
@@ -206,52 +217,55 @@ int PlaceY(const std::string& place) { return kPaintTop + (place[2] - '1') * kPa
 
 // ---- The game program --------------------------------------------------------------------
 
-/// The game in a child process; its standard output and error are collected as they come.
-/// The game runs with "-frametimes", which prints a line at the end of each of its frames:
-/// those lines are counted, not kept, so the test knows when a frame has passed.
+/// The game in a child process; its standard output and error are collected as they come,
+/// by a thread of their own, so the game never waits on a full pipe while the test looks at
+/// the screen. The game runs with "-frametimes", which prints a line at the end of each of
+/// its frames: those lines are counted, not kept, so the test knows when a frame has passed.
 class GameProcess {
 public:
-    explicit GameProcess(const std::vector<std::string>& command) { pid_ = TestSupport::SpawnWithOutput(command, fd_); }
+    explicit GameProcess(const std::vector<std::string>& command) {
+        pid_ = TestSupport::SpawnWithOutput(command, fd_);
+        if (fd_ >= 0) reader_ = std::thread([this] { ReadUntilEnd(); });
+    }
     ~GameProcess() {
-        if (pid_ > 0 && exitCode_ == kRunning) {
+        if (pid_ > 0 && Running()) {
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+        if (reader_.joinable()) reader_.join();
         if (fd_ >= 0) close(fd_);
     }
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
     /// Everything the game printed so far.
-    const std::string& Output() {
-        Read();
+    std::string Output() {
+        std::lock_guard<std::mutex> lock(mutex_);
         return output_;
     }
     /// Where the output has come to: a mark for WaitFor.
-    size_t Mark() { return Output().size(); }
-    /// The frames the game has ended so far.
-    long Frames() {
-        Read();
-        return frames_;
+    size_t Mark() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return output_.size();
     }
+    /// The frames the game has ended so far.
+    long Frames() { return frames_.load(); }
     /// Waits until `count` frames have ended after the mark `from` (a Frames() value); false
     /// when the time ran out or the game ended first.
     bool WaitFrames(long from, long count) {
-        return Until([&] {
-            Read();
-            return frames_ >= from + count || !Running();
-        }) && frames_ >= from + count;
+        return Until([&] { return frames_.load() >= from + count || ended_.load(); }) && frames_.load() >= from + count;
     }
     /// Waits until each text appears in the output after `from`, in order; the position after
     /// the last, or npos when the time ran out or the game ended first.
     size_t WaitFor(const std::vector<std::string>& texts, size_t from) {
         size_t at = from;
         const bool found = Until([&] {
-            Read();
+            const bool ended = ended_.load();  // before the look: all output is in by then
+            std::lock_guard<std::mutex> lock(mutex_);
             size_t next = at;
             for (const std::string& text : texts) {
                 next = output_.find(text, next);
-                if (next == std::string::npos) return !Running();
+                if (next == std::string::npos) return ended;
                 next += text.size();
             }
             at = next;
@@ -260,57 +274,56 @@ public:
         return found && at != from ? at : std::string::npos;
     }
     bool Running() {
+        std::lock_guard<std::mutex> lock(exitMutex_);
         if (exitCode_ != kRunning) return false;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
         return exitCode_ == kRunning;
     }
-    /// The exit code once the game has ended by itself, else -1.
+    /// The exit code once the game has ended by itself, else -1. All its output has been
+    /// read then.
     int WaitForExit() {
-        Until([&] {
-            Read();
-            return !Running();
-        });
-        Read();
-        return exitCode_ == kRunning ? -1 : exitCode_;
+        Until([&] { return !Running(); });
+        if (Running()) return -1;
+        if (reader_.joinable()) reader_.join();
+        return exitCode_;
     }
 
 private:
     static constexpr int kRunning = -1000;
-    void Read() {
-        if (fd_ < 0) return;
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0) return;
-            char buffer[8192];
-            const ssize_t n = read(fd_, buffer, sizeof buffer);
-            if (n <= 0) {
-                close(fd_);
-                fd_ = -1;
-                output_ += line_;
-                line_.clear();
-                return;
-            }
+    // The reader thread: until the game's end closes the pipe.
+    void ReadUntilEnd() {
+        std::string line;
+        char buffer[8192];
+        ssize_t n;
+        while ((n = read(fd_, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)) {
             for (ssize_t i = 0; i < n; i++) {
-                line_ += buffer[i];
+                line += buffer[i];
                 if (buffer[i] != '\n') continue;
                 // The frame lines: "GameApp: frame N after the level load: ..." and
                 // "GameApp: the frame that loaded the level: ...".
-                if (line_.rfind("GameApp: frame ", 0) == 0 || line_.rfind("GameApp: the frame ", 0) == 0) {
+                if (line.rfind("GameApp: frame ", 0) == 0 || line.rfind("GameApp: the frame ", 0) == 0) {
                     frames_++;
                 } else {
-                    output_ += line_;
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    output_ += line;
                 }
-                line_.clear();
+                line.clear();
             }
         }
+        std::lock_guard<std::mutex> lock(mutex_);
+        output_ += line;
+        ended_ = true;
     }
     pid_t pid_ = -1;
     int fd_ = -1;
+    std::mutex exitMutex_;
     int exitCode_ = kRunning;
-    long frames_ = 0;
-    std::string line_;  // the line being read
+    std::atomic<long> frames_{0};
+    std::atomic<bool> ended_{false};  // the game's output is closed: it has ended
+    std::mutex mutex_;  // guards output_
     std::string output_;
+    std::thread reader_;
 };
 
 // ---- The X server's pointer, keyboard and screen ----------------------------------------
@@ -342,6 +355,8 @@ public:
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
     bool IsOpen() const { return display_ != nullptr; }
+    /// Returns once the X server has handled every request and input before this one.
+    void Sync() const { XSync(display_, False); }
 
     /// The rectangle's pixels as BGRA, rows top first.
     std::vector<uint8_t> Grab(const Rect& r) const {
@@ -462,6 +477,19 @@ protected:
         }
     }
 
+    /// A point of the scene on the named entity: the study's switch spots from the built
+    /// world, the others from kScene.
+    ScenePoint Scene(const std::string& entity) {
+        if (studySpots_.empty()) studySpots_ = SwitchSpotCentres(home_ + "/export/db/game.db4", "demo_study");
+        const auto spot = studySpots_.find(entity);
+        if (spot != studySpots_.end()) return {spot->first.c_str(), spot->second.first, spot->second.second};
+        for (const ScenePoint& p : kScene) {
+            if (entity == p.entity) return p;
+        }
+        ADD_FAILURE() << "no point for " << entity;
+        return {"", 0, 0};
+    }
+
     std::string World() const { return temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/world.db4"; }
     std::string Sql(const std::string& sql) const { return DbTest::Sqlite(World(), sql); }
 
@@ -471,13 +499,16 @@ protected:
 
     /// Input through the X server, then a wait until the game has taken it. The game reads
     /// the pointer's place and its buttons once a frame: a click takes effect where the
-    /// pointer is in the frame that reads it, so the pointer must stay until then. The
-    /// frame ending in progress when the input came may have read its input before: the
-    /// second frame to end after it has read it.
+    /// pointer is in the frame that reads it, so the pointer must stay until then. Several
+    /// frames may end while xdotool runs, so the count starts once it has returned and the X
+    /// server has handled its input (a round trip of the test's own connection, which the
+    /// server answers after the input it queued before). The frame in progress then may have
+    /// taken its events already; the next one takes them, and the one after has surely
+    /// read them.
     bool Input(const std::vector<std::string>& args) {
-        const long frames = game_->Frames();
         if (!XDo(args)) return false;
-        return game_->WaitFrames(frames, 2);
+        screen_->Sync();
+        return game_->WaitFrames(game_->Frames(), 3);
     }
     /// A quick click: press and release with no hold, as a click with no hold or a tap brings.
     bool Click() { return Input({"click", "1"}); }
@@ -781,6 +812,7 @@ protected:
     TestSupport::TempDir temp_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<GameProcess> game_;
+    std::map<std::string, std::pair<int, int>> studySpots_;
 };
 
 /// The tutorial note's red button, which closes it (the note's place in the windows' layout).

@@ -35,7 +35,7 @@ bool SwitchTo(const char* level) {
     });
 }
 
-void Push(Platform::WindowEvent::Kind kind, int x, int y) { InProcessGame::PushMouse(kind, float(x), float(y)); }
+void Push(Platform::WindowEvent::Kind kind, float x, float y) { InProcessGame::PushMouse(kind, x, y); }
 
 AreaSwitchSpotProperty* SwitchSpotOf(const RefPtr<Game::Entity>& entity) {
     if (!entity) return nullptr;
@@ -55,12 +55,14 @@ int PlayTheSpots() {
     if (spot->GetTitleText()->text != "The Hall") return 13;
     if (exit->GetBool(Attr::Q2DVisible)) return 14;  // the picture waits for the mouse
 
-    // The arch lies at (330, 150), 120 by 240.
-    Push(Platform::WindowEvent::MouseMove, 390, 270);
+    // The arch, where the scene finds it.
+    float x = 0, y = 0;
+    if (!InProcessGame::PointOn("study_to_hall", x, y)) return 19;
+    Push(Platform::WindowEvent::MouseMove, x, y);
     if (Q2DInputManager::Instance()->GetUnderMouse() != exit) return 20;
     if (!exit->GetBool(Attr::Q2DVisible) || !spot->GetTitleText()->IsAttached()) return 21;
-    Push(Platform::WindowEvent::MouseButtonDown, 390, 270);
-    Push(Platform::WindowEvent::MouseButtonUp, 390, 270);
+    Push(Platform::WindowEvent::MouseButtonDown, x, y);
+    Push(Platform::WindowEvent::MouseButtonUp, x, y);
     if (!InProcessGame::FramesUntil([] {
             return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_hall" && InProcessGame::LoadScreenGone();
         }))

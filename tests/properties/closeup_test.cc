@@ -144,6 +144,7 @@ TEST_F(CloseupTest, ClosingShrinksBackAndRemovesThePicture) {
 }
 
 TEST_F(CloseupTest, RequestsDuringAnAnimationOnlyChangeQ2DVisible) {
+    RefPtr<Game::Entity> background = Background();
     RefPtr<Game::Entity> entity = Closeup();
     // A hide while opening: stored at once, the opening finishes, and the close-up ends
     // open with Q2DVisible true again.
@@ -170,12 +171,15 @@ TEST_F(CloseupTest, RequestsDuringAnAnimationOnlyChangeQ2DVisible) {
     EXPECT_FALSE(property->GetCloseupEntity()->IsAttached());
     EXPECT_FALSE(entity->GetBool(Attr::Q2DVisible));
 
-    // A show while open changes nothing.
+    // A show while open changes nothing: nothing more reaches the background.
     Show(entity, true);
     RenderFrames(4, 0.25);
+    const size_t sent = backgroundLog->heard.size();
     Show(entity, true);
     EXPECT_FALSE(property->IsOpening());
     EXPECT_FALSE(property->IsClosing());
+    RenderFrames(2, 0.25);
+    EXPECT_EQ(backgroundLog->heard.size(), sent);
 }
 
 TEST_F(CloseupTest, PausedGameTimeHoldsTheAnimation) {

@@ -11,9 +11,9 @@
 // switched and one is deleted; "exit" asks and ends the loop, and the profiles and saved
 // worlds in the user data folder are checked.
 //
-// On the way the menu, the options and the player choice are compared with stored pictures
-// (tests/data/integration/references/, the screens' panels) within a tolerance that lets
-// Mesa's rounding pass and a broken drawing fail. VANTRIS_SCREENSHOT_DIR, when set, receives
+// On the way the menu, the options, the player choice and its question before deleting a
+// player are compared with stored pictures (tests/data/integration/references/, the screens'
+// panels) within a tolerance that lets Mesa's rounding pass and a broken drawing fail. VANTRIS_SCREENSHOT_DIR, when set, receives
 // the whole frames; VANTRIS_UPDATE_REFERENCE=1 writes the panels as new references.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -521,6 +521,18 @@ std::string Walk(const std::string& data, const std::string& recording, const st
     REQUIRE(failed.empty(), failed);
     REQUIRE(Click(Screen::ChoosePlayer, "delete"), "no 'delete'");
     REQUIRE(Visible(Screen::ChoosePlayer, "delete_yes"), "no question before deleting");
+    // The question shows its text and both buttons inside its frame, over the shaded screen.
+    PushMove(4.0f, 4.0f);
+    failed = CompareScreen("delete_question", {282, 254, 460, 260}, scratch);
+    REQUIRE(failed.empty(), failed);
+    // "no" leaves it and deletes nothing; asked again, "yes" deletes.
+    REQUIRE(Click(Screen::ChoosePlayer, "delete_no"), "no 'no' to the question");
+    REQUIRE(!Visible(Screen::ChoosePlayer, "delete_yes") && !Visible(Screen::ChoosePlayer, "frame_are_you_sure"),
+            "'no' left the question open");
+    REQUIRE(fs::exists(root + "/player_2") && TextOf(Screen::ChoosePlayer, "nickname_2_text") == "Bob",
+            "'no' deleted player 2");
+    REQUIRE(Click(Screen::ChoosePlayer, "delete"), "no 'delete' after 'no'");
+    REQUIRE(Visible(Screen::ChoosePlayer, "delete_yes"), "no question the second time");
     REQUIRE(Click(Screen::ChoosePlayer, "delete_yes"), "no 'yes' to the question");
     REQUIRE(!fs::exists(root + "/player_2"), "player 2's folder is still there");
     REQUIRE(fs::exists(ProfileFile(data, 1)) && fs::exists(root + "/player_1/world.db4"), "player 1's files went too");

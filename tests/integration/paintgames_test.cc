@@ -30,6 +30,7 @@
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
 #include "properties/buttonproperty.h"
+#include "properties/textproperty.h"
 #include "scene2d/q2dinputmanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
@@ -106,6 +107,14 @@ bool ClickOn(const char* name) {
     return false;
 }
 
+// The line a shown scene text entity draws; empty when it is hidden or draws none.
+std::string ShownText(const char* name) {
+    RefPtr<Game::Entity> entity = Named(name);
+    auto* text = InProcessGame::PropertyOf<Q2DGameFeature::TextProperty>(entity);
+    if (text == nullptr || !entity->GetBool(Attr::Q2DVisible) || !text->GetTextEntity()) return std::string();
+    return text->GetTextEntity()->text.AsCharPtr();
+}
+
 template <class G>
 G* Game(const char* name) {
     return static_cast<G*>(MiniGamesManagerBase::Instance()->FindGame(name).Get());
@@ -151,6 +160,8 @@ TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
         if (!AtLevel("room_painting")) return 12;
         Painting* game = RunningGame<Painting>("painting");
         if (!game) return 13;
+        // The room says how to play: click a piece, then another.
+        if (ShownText("paint_howto").find("Click a piece") == std::string::npos) return 16;
         if (int failed = SolvePainting(9)) return failed;
         // Leaving the room saves the world with the arrangement.
         if (!ClickOn("paint_to_study")) return 14;

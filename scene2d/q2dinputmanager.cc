@@ -388,6 +388,12 @@ void Q2DInputManager::OnBeginFrame() {
     // 8.
     if (consumed) return;
 
+    // The carried entity is where the pointer is before this frame's buttons are judged: a
+    // release that comes with the move that brought the pointer there drops it there, not
+    // where the pointer was a frame earlier. (The hit test never sees it.)
+    const bool carrying = draggedEntity_.IsValid();
+    if (carrying) FollowMouse(mouse.x, mouse.y);
+
     // 9. Hit test and cursor.
     RefPtr<Game::Entity> hit = HitTest(mouse.x, mouse.y);
     if (!cursorTaken) partners->CursorForEntity(hit.Get());
@@ -472,17 +478,18 @@ void Q2DInputManager::OnBeginFrame() {
         if (mouse.leftUp) SendEmptyClick();
     }
 
-    // 13. The dragged entity follows the mouse, centred, in front of everything.
-    if (draggedEntity_.IsValid()) {
-        const Game::Entity* dragged = draggedEntity_.Get();
-        const float4 size =
-            dragged->HasAttr(Attr::NormalSize) ? dragged->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
-        matrix44 follow;
-        follow.set_position(float4(mouse.x - size.x() / 2.0f, mouse.y - size.y() / 2.0f, DragDepth, 1.0f));
-        RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
-        update->SetMatrix(follow);
-        SendTo(draggedEntity_.Get(), update.Cast<Messaging::Message>());
-    }
+    // 13. A drag that began in this frame follows the mouse at once.
+    if (draggedEntity_.IsValid() && !carrying) FollowMouse(mouse.x, mouse.y);
+}
+
+void Q2DInputManager::FollowMouse(float x, float y) {
+    const Game::Entity* dragged = draggedEntity_.Get();
+    const float4 size = dragged->HasAttr(Attr::NormalSize) ? dragged->GetFloat4(Attr::NormalSize) : float4(0, 0, 0, 0);
+    matrix44 follow;
+    follow.set_position(float4(x - size.x() / 2.0f, y - size.y() / 2.0f, DragDepth, 1.0f));
+    RefPtr<BaseGameFeature::UpdateTransform> update = BaseGameFeature::UpdateTransform::Create();
+    update->SetMatrix(follow);
+    SendTo(draggedEntity_.Get(), update.Cast<Messaging::Message>());
 }
 
 void Q2DInputManager::SendClick() {

@@ -68,6 +68,8 @@ private:
     const RefPtr<Messaging::Message>& NextClick(const Guid& guid);
     void SendEmptyClick();
     void RestoreDraggedDepth();
+    /// Puts the dragged entity centred on the pointer, in front of everything.
+    void FollowMouse(float x, float y);
     void SendMouseOut(const RefPtr<Game::Entity>& entity);
     /// One category table's bests: the last hit at the highest depth among its enabled
     /// entities, and among its disabled visible ones.

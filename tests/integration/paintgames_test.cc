@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/gameapp.h"
 #include "coreui/uimanager.h"
@@ -29,6 +30,7 @@
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
 #include "properties/buttonproperty.h"
+#include "properties/textproperty.h"
 #include "scene2d/q2dinputmanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
@@ -105,6 +107,14 @@ bool ClickOn(const char* name) {
     return false;
 }
 
+// The line a shown scene text entity draws; empty when it is hidden or draws none.
+std::string ShownText(const char* name) {
+    RefPtr<Game::Entity> entity = Named(name);
+    auto* text = InProcessGame::PropertyOf<Q2DGameFeature::TextProperty>(entity);
+    if (text == nullptr || !entity->GetBool(Attr::Q2DVisible) || !text->GetTextEntity()) return std::string();
+    return text->GetTextEntity()->text.AsCharPtr();
+}
+
 template <class G>
 G* Game(const char* name) {
     return static_cast<G*>(MiniGamesManagerBase::Instance()->FindGame(name).Get());
@@ -150,6 +160,8 @@ TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
         if (!AtLevel("room_painting")) return 12;
         Painting* game = RunningGame<Painting>("painting");
         if (!game) return 13;
+        // The room says how to play: click a piece, then another.
+        if (ShownText("paint_howto").find("Click a piece") == std::string::npos) return 16;
         if (int failed = SolvePainting(9)) return failed;
         // Leaving the room saves the world with the arrangement.
         if (!ClickOn("paint_to_study")) return 14;
@@ -184,6 +196,69 @@ TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
         return game && game->GetState() == MiniGame::Completed ? 0 : 31;
     });
     EXPECT_EQ(third, 0) << output;
+}
+
+std::string Slot(int i, int j) { return std::to_string(i) + "_" + std::to_string(j); }
+
+// The shown pieces lying on cell (i, j), that is on its hotspot. A piece in place is on no
+// cell: its picture is.
+std::vector<std::string> PiecesOn(int i, int j) {
+    std::vector<std::string> pieces;
+    for (int a = 1; a <= 5; a++) {
+        for (int b = 1; b <= 4; b++) {
+            RefPtr<Game::Entity> piece = Named(Slot(a, b).c_str());
+            const float4 at = piece->GetMatrix44(Attr::Transform).get_position();
+            if (piece->GetBool(Attr::Q2DVisible) && at.x() == HotspotX(i) - 50.0f && at.y() == HotspotY(j) - 50.0f) {
+                pieces.push_back(Slot(a, b));
+            }
+        }
+    }
+    return pieces;
+}
+
+std::string PieceOn(int i, int j) {
+    const std::vector<std::string> pieces = PiecesOn(i, j);
+    return pieces.size() == 1 ? pieces[0] : std::string();
+}
+
+// Whether every cell shows exactly one piece or its in-place picture (so all twenty are seen).
+bool EveryCellShowsOnePiece() {
+    for (int i = 1; i <= 5; i++) {
+        for (int j = 1; j <= 4; j++) {
+            const size_t here = PiecesOn(i, j).size() + (Named((Slot(i, j) + "_placed").c_str())->GetBool(Attr::Q2DVisible) ? 1 : 0);
+            if (here != 1) {
+                std::printf("cell %s shows %zu pieces\n", Slot(i, j).c_str(), here);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST_F(PaintGamesTest, ADropThatComesWithThePointersMoveSwapsOnTheCellUnderThePointer) {
+    const int run = RunGame([] {
+        if (!SwitchTo("room_painting")) return 70;
+        if (!RunningGame<Painting>("painting")) return 71;
+        // A piece is picked up on cell (1, 1) and follows the pointer onto cell (3, 3); the
+        // pointer then jumps to cell (4, 2) and the button goes down and up with that move.
+        const std::string carried = PieceOn(1, 1), passed = PieceOn(3, 3), target = PieceOn(4, 2);
+        if (carried.empty() || passed.empty() || target.empty()) return 72;
+        ClickAt(HotspotX(1), HotspotY(1));
+        if (!Q2DInputManager::Instance()->GetDraggedEntity().IsValid()) return 73;
+        Mouse(Platform::WindowEvent::MouseMove, HotspotX(3), HotspotY(3));
+        InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, HotspotX(4), HotspotY(2), 0);
+        InProcessGame::PushMouse(Platform::WindowEvent::MouseButtonDown, HotspotX(4), HotspotY(2), 0);
+        Mouse(Platform::WindowEvent::MouseButtonUp, HotspotX(4), HotspotY(2));
+        if (Q2DInputManager::Instance()->GetDraggedEntity().IsValid()) return 74;
+        // The two pieces swapped; the one passed over stays alone on its cell.
+        if (PieceOn(4, 2) != carried || PieceOn(1, 1) != target || PieceOn(3, 3) != passed) {
+            std::printf("(4, 2) %s, (1, 1) %s, (3, 3) %s\n", PieceOn(4, 2).c_str(), PieceOn(1, 1).c_str(), PieceOn(3, 3).c_str());
+            return 75;
+        }
+        if (!EveryCellShowsOnePiece()) return 76;
+        return 0;
+    });
+    ASSERT_EQ(run, 0) << output;
 }
 
 TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {

@@ -20,6 +20,7 @@
 #include "minigames/micro.h"
 #include "minigames/minigamesmanagerbase.h"
 #include "minigames/shake.h"
+#include "properties/textproperty.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -39,6 +40,13 @@ MiniGame* GameNamed(const char* name) { return MiniGamesManagerBase::Instance()-
 bool Shown(const char* name) {
     RefPtr<Game::Entity> entity = ByName(name);
     return entity.IsValid() && entity->GetBool(Attr::Q2DVisible);
+}
+
+/// The line a shown scene text entity draws; empty when it is hidden or draws none.
+std::string ShownText(const char* name) {
+    auto* text = InProcessGame::PropertyOf<Q2DGameFeature::TextProperty>(ByName(name));
+    if (text == nullptr || !Shown(name) || !text->GetTextEntity()) return std::string();
+    return text->GetTextEntity()->text.AsCharPtr();
 }
 
 /// The game of the room runs once the room's script started it.
@@ -123,6 +131,9 @@ int PlayDrag() {
     if (!EnterThrough("study_to_drag", "room_drag")) return 50;
     if (!Running("drag")) return 51;
     if (!Shown("drag_item")) return 52;
+    // The room says how to play: the candle is not held but follows the pointer, and the
+    // lamp wants a click (a press elsewhere released over the lamp is no click on it).
+    if (ShownText("drag_howto").find("click the lamp") == std::string::npos) return 59;
     float x = 0, y = 0;
     // The candle follows the mouse and never takes the click: the lamp beneath gets it.
     if (!PointOn("drag_lamp", x, y)) return 53;

@@ -357,6 +357,30 @@ TEST_F(InputTest, PickUpFollowDropAndCancel) {
     EXPECT_FALSE(input->GetDraggedEntity().IsValid());
 }
 
+TEST_F(InputTest, AReleaseThatComesWithTheMoveDropsTheCarriedEntityAtThePointer) {
+    // The pointer arrives and the button goes down and up in the same frame: the carried key
+    // is judged and left where the pointer is, not where it was a frame earlier.
+    RefPtr<Recorder> keyRec = Rec(), doorRec = Rec(), wallRec = Rec(kNoDrop);
+    RefPtr<Game::Entity> key = Item(1, 0, 0, 40, 20, 3, "Item", {keyRec.Cast<Game::Property>()});
+    key->SetBool(Attr::Draggable, true);
+    key->SetFloat4(Attr::NormalSize, float4(40, 20, 0, 0));
+    RefPtr<Game::Entity> door = Item(2, 200, 0, 100, 100, 1, "Item", {doorRec.Cast<Game::Property>()});
+    RefPtr<Game::Entity> wall = Item(3, 400, 0, 100, 100, 1, "Item", {wallRec.Cast<Game::Property>()});
+
+    Click(10, 10);
+    Frame(100, 300);
+    Frame(450, 50, true, true);  // onto the wall, which takes no drops
+    EXPECT_FALSE(input->GetDraggedEntity().IsValid());
+    ASSERT_EQ(keyRec->Heard<Q2DInputFeature::StopDrag>().size(), 1u);
+    EXPECT_EQ(key->GetMatrix44(Attr::Transform).get_position(), float4(430, 40, 3, 1));
+
+    Click(450, 50);
+    Frame(100, 300);
+    Frame(250, 60, true, true);  // onto the door, which takes them
+    ASSERT_EQ(doorRec->Heard<Q2DInputFeature::Drop>().size(), 1u);
+    EXPECT_EQ(key->GetMatrix44(Attr::Transform).get_position(), float4(230, 50, 3, 1));
+}
+
 TEST_F(InputTest, CarriedInterfaceItem) {
     RefPtr<Recorder> doorRec = Rec(), wallRec = Rec(kNoDrop);
     Item(2, 200, 0, 100, 100, 1, "Item", {doorRec.Cast<Game::Property>()});

@@ -201,6 +201,12 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000087', 'drag_lamp_lit', 'drag_lamp_lit', 'room_drag', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000DD4300007A43000030410000803F',
   'shakerooms/drag_lamp_lit', 0, 0, X'00000C4300000C430000000000000000', '', 255, X'00000C4300000C430000000000000000', 0);
+-- de382000-0000-4000-8000-000000000088, drag_howto: how to play (7e578200-0000-4000-8000-
+-- 000000000035) centred in a 600 by 28 box at (212, 84), under the title, depth 50
+INSERT INTO _Instance_Text VALUES (X'002038DE000000408000000000000088', 'label', 'drag_howto', 'room_drag', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F00000000000054430000A842000048420000803F',
+  X'000016440000E0410000000000000000', '232.217.168.255', X'0082577E000000408000000000000035', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
 
 -- The games: the Items column lists each game's scene entities (Micro scores the clicks on
 -- the last entry, its microphone). Shake's caption is its NormalName text.

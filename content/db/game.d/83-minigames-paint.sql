@@ -4,7 +4,8 @@
 --
 -- The painting: a 5 by 4 picture at (262, 150), one 100 by 100 hotspot per piece
 -- ("hotspot_<i>_<j>"), the pieces ("<i>_<j>", draggable hidden objects) scrambled over
--- them, their in-place pictures ("<i>_<j>_placed") and the whole picture ("complete").
+-- them, their in-place pictures ("<i>_<j>_placed"), the whole picture ("complete") and the
+-- line of how to play under the room's title.
 -- The dust: ten motes ("magic_dust_0" to "_9") in the area (120, 180) of 696 by 336 (a mote is 24 by 24), the
 -- jar ("magicdust_item") that catches them, and the boxes of the bar and the goal text.
 -- Each room has a skip button at (740, 700), left of the play screen's hint button, that
@@ -115,6 +116,12 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00000083000000408000000000000501', 'decoration', 'paint_ribbon', 'room_painting', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000CE4300800E4400B01A460000803F', 'paint/paint_ribbon', 0, 0, X'00000000000000000000000000000000', '', 255, X'00000000000000000000000000000000', 0);
 -- the panel of the way back
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00000083000000408000000000000502', 'decoration', 'paint_back_panel', 'room_painting', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000A04100000C44000090410000803F', 'paint/room_back_door', 1, 0, X'0000C8420000A0420000000000000000', '', 255, X'0000C8420000A0420000000000000000', 0);
+-- 83000000-0000-4000-8000-000000000700, paint_howto: how to play (7e578300-0000-4000-8000-
+-- 000000000006) centred in a 600 by 28 box at (212, 92), under the title, depth 50
+INSERT INTO _Instance_Text VALUES (X'00000083000000408000000000000700', 'label', 'paint_howto', 'room_painting', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F00000000000054430000B842000048420000803F',
+  X'000016440000E0410000000000000000', '232.217.168.255', X'0083577E000000408000000000000006', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
 -- the magic dust room
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00000083000000408000000000000600', 'decoration', 'dust_background', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000000000000000000000803F0000803F', 'paint/dust_background', 1, 0, X'00000000000000000000000000000000', '', 255, X'00000000000000000000000000000000', 0);
 -- mote 0

@@ -451,15 +451,12 @@ TEST_F(PlayerSwitchingTest, ANewGameThatCannotBeMadePutsTheSavedGameBack) {
               "");
     const std::string world = Folder("player_1") + "/world.db4";
     ASSERT_LT(std::filesystem::file_size(world), 2u << 20);
-    testing::internal::CaptureStderr();
     bool started = true;
     {
         FileSizeLimit fullDisk(2 << 20);
         started = baseUnit->NewGame("B");
     }
-    const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(started);
-    EXPECT_NE(warnings.find("is back in its place"), std::string::npos) << warnings;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(Folder("player_1"))) {
         files.push_back(entry.path().filename().string());

@@ -286,6 +286,9 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
 
     RefPtr<UserProfile> profile = NewProfile();
     if (!profile->SetName(name)) return false;
+    IO::IoServer* ioServer = IO::IoServer::Instance();
+    const String profileFile = UserProfile::GetProfileFilePath(name);
+    const bool hadProfileFile = ioServer && ioServer->FileExists(IO::URI(profileFile));
     profile->SetInt("nickname_index", number);
     profile->SetString("nickname", nickname);
     profile->SetBool("default", true);
@@ -293,6 +296,9 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
 
     if (restart && !RestartWorld(true, previous)) {
         // Back with the previous player in its own world; its "default" flag never changed.
+        // The managers' saves of the attempt may have written the new profile: no player is
+        // left behind in that folder.
+        if (ioServer && !hadProfileFile) ioServer->DeleteFile(IO::URI(profileFile));
         Confirm("The game of the new player '%s' could not be started: the saved game in its folder could not be "
                 "kept, or its new world could not be written (is the disk full?).\nNothing is changed; you play on "
                 "as before.\n",
@@ -307,7 +313,6 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
 
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetString(Attr::Name, nickname);
     // Without a restart nothing has made the new player's folder yet.
-    IO::IoServer* ioServer = IO::IoServer::Instance();
     const String folder = UserProfile::GetProfileFolder(name);
     if (ioServer && !folder.IsEmpty()) ioServer->CreateDirectory(IO::URI(folder));
     if (!profile->Save()) {

@@ -129,6 +129,7 @@ TEST_F(MainMenuTest, AFinishedGamePlaysAgainOnlyAfterTheConfirmation) {
 // question gone, and says why in a message box.
 TEST_F(MainMenuTest, StartingOverThatFailsGoesOnInTheSavedGame) {
     Open();
+    game = nullptr;  // one game unit at a time
     game = RefPtr<BaseGameFeatureUnit>(new WorldThatCannotStartAgain);
     Enter();
     view->HandleMessage(RefPtr<Messaging::Message>(Q2DGameFeature::SetMenu::Create()));

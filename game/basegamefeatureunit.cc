@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "foundation/core/debug.h"
@@ -68,12 +70,14 @@ void CallServer(void (Game::GameServer::*pass)()) {
 }
 
 // A new game never deletes a saved game: the world file there is kept under another name
-// beside it, and the message says how to get it back. False when it cannot be kept (it is
-// then left as it is, and no new game may start in its place).
-bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath) {
+// beside it (`kept`, empty when there was none), and the message says how to get it back.
+// False when it cannot be kept (it is then left as it is, and no new game may start in its
+// place).
+bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) {
+    kept = String();
     if (!db.DatabaseFileExists(worldPath)) return true;
     const String world = OnDisk(worldPath);
-    const String kept = db.SetAsideGameDatabase(worldPath, "replaced");
+    kept = db.SetAsideGameDatabase(worldPath, "replaced");
     if (kept.IsEmpty()) {
         Warning("The saved game '%s' could not be kept under another name; it is left as it is and no new game "
                 "starts.\n",
@@ -89,6 +93,24 @@ bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath) {
             world.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(), world.AsCharPtr(),
             journal.AsCharPtr());
     return true;
+}
+
+// Puts a kept world (and its journal) back in its place when no new game could be made
+// there, so the player's saved game is where it was. A rename in the same folder: it needs
+// no room on a full disk.
+void PutBackReplacedWorld(const String& kept, const String& worldPath) {
+    const String from = OnDisk(kept);
+    const String to = OnDisk(worldPath);
+    if (std::rename(from.AsCharPtr(), to.AsCharPtr()) != 0) {
+        Warning("The saved game kept as '%s' could not be put back as '%s'; rename it while the game is not "
+                "running.\n",
+                from.AsCharPtr(), to.AsCharPtr());
+        return;
+    }
+    if (::access((from + "-journal").AsCharPtr(), F_OK) == 0) {
+        std::rename((from + "-journal").AsCharPtr(), (to + "-journal").AsCharPtr());
+    }
+    Print("The saved game '%s' is back in its place: no new game started.\n", to.AsCharPtr());
 }
 
 }  // namespace
@@ -177,8 +199,17 @@ bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const S
         return false;
     }
     const String worldPath = folder + WorldFileName;
-    if (!KeepReplacedWorld(*dbServer_, worldPath)) return false;
-    if (!dbServer_->NewGameDatabase(folder, worldPath)) return false;
+    String kept;
+    if (!KeepReplacedWorld(*dbServer_, worldPath, kept)) return false;
+    if (!dbServer_->NewGameDatabase(folder, worldPath)) {
+        // Whatever half-made world is there goes: the saved game takes its place again.
+        if (!kept.IsEmpty()) {
+            if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
+            dbServer_->DeleteGameDatabase(worldPath);
+            PutBackReplacedWorld(kept, worldPath);
+        }
+        return false;
+    }
     globalAttrsManager_->LoadAttributes();
     SetCurrentLevel(levelName);
     SetupWorldFromCurrentLevel();
@@ -190,7 +221,8 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
     const String folder = profile ? UserProfile::GetProfileFolder(profile->GetName()) : String();
     if (!folder.IsEmpty()) {
         const String worldPath = folder + WorldFileName;
-        if (!KeepReplacedWorld(*dbServer_, worldPath)) return false;
+        String kept;
+        if (!KeepReplacedWorld(*dbServer_, worldPath, kept)) return false;
         dbServer_->NewGameDatabase(folder, worldPath);
     }
     // A world that could not be made leaves nothing to load the level into.

@@ -252,11 +252,30 @@ bool IoServer::DeleteFile(const URI& uri) { return Win360FSWrapper::DeleteFile(u
 
 bool IoServer::CopyFile(const URI& source, const URI& target) {
     const URI from = archiveFileSystem_->RedirectFileToArchive(source);
+    if (from.Scheme() == "file") {
+        // A source on disk that is there but no regular file (a pipe would block the copy
+        // for ever, a folder reads as nothing) is refused: a failed copy, not a fault.
+        struct stat sourceStat;
+        const String sourcePath = from.GetHostAndLocalPath();
+        if (stat(sourcePath.AsCharPtr(), &sourceStat) == 0 && !S_ISREG(sourceStat.st_mode)) {
+            Warning("IO::IoServer::CopyFile(): the source '%s' is no regular file; nothing is copied\n",
+                    source.AsString().AsCharPtr());
+            return false;
+        }
+    }
     RefPtr<Stream> sourceStream = CreateStream(from);
     if (sourceStream) {
         sourceStream->SetAccessMode(Stream::ReadAccess);
     }
     if (!sourceStream || !sourceStream->Open()) {
+        // A file that is there but cannot be read (its permissions, say) is a refused copy
+        // the caller reports. A missing source is the caller's fault: it names files it
+        // has checked, or content the game cannot run without.
+        if (FileExists(source)) {
+            Warning("IO::IoServer::CopyFile(): could not open source file '%s'; nothing is copied\n",
+                    source.AsString().AsCharPtr());
+            return false;
+        }
         Error("IO::IoServer::CopyFile(): could not open source file '%s'", source.AsString().AsCharPtr());
     }
 

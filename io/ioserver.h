@@ -56,7 +56,8 @@ public:
     /// Copies in 1 MB chunks; the source may lie in a mounted archive. The bytes go to a
     /// temporary file beside the target that replaces the target only when every byte was
     /// written, so a failed copy reports false and leaves an existing target as it was.
-    /// A source that cannot be opened is fatal.
+    /// A source that exists but cannot be read, or is no regular file, is refused (false,
+    /// with a warning); a missing source is fatal.
     bool CopyFile(const URI& source, const URI& target);
     /// CRC of the file's bytes (64 KB chunks); a file that cannot be opened is fatal.
     uint32_t ComputeFileCrc(const URI& uri) const;

@@ -1,6 +1,11 @@
 #include "managers/changeplayermanager.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
@@ -52,6 +57,29 @@ String StringSetting(const UserProfile& profile, const char* name) {
     return profile.FindString(name).value_or(String());
 }
 
+// A path of the user folder as it lies on disk.
+String OnDisk(const String& path) { return path.IsEmpty() ? String() : IO::URI(path).GetHostAndLocalPath(); }
+
+// Removes everything inside the open folder `dir` (closed here), then nothing else. Links are
+// removed themselves, never followed: only what lies in the folder goes.
+void EmptyFolder(int dir) {
+    DIR* listing = ::fdopendir(dir);
+    if (!listing) {
+        ::close(dir);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        if (::unlinkat(dir, name, 0) == 0) continue;
+        const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub == -1) continue;
+        EmptyFolder(sub);
+        ::unlinkat(dir, name, AT_REMOVEDIR);
+    }
+    ::closedir(listing);
+}
+
 void ShowLoadScreen(const char* mode) {
     RefPtr<Q2DGameFeature::ShowLoadScreen> msg = Q2DGameFeature::ShowLoadScreen::Create();
     msg->mode = mode;
@@ -84,9 +112,23 @@ String ChangePlayerManager::ProfileName(int32_t number) {
     return name;
 }
 
+int32_t ChangePlayerManager::FolderNumber(const String& folderName) {
+    const int32_t prefixLength = static_cast<int32_t>(sizeof("player_") - 1);
+    if (folderName.Length() <= prefixLength || std::strncmp(folderName.AsCharPtr(), ProfilePrefix, prefixLength) != 0) {
+        return -1;
+    }
+    const String digits = folderName.ExtractToEnd(prefixLength);
+    const int32_t number = digits.AsInt();
+    return number > 0 && String::FromInt(number) == digits ? number : -1;
+}
+
 int32_t ChangePlayerManager::GetPlayerIndex() const {
     const RefPtr<UserProfile>* profile = CurrentProfile();
-    return profile ? IntSetting(**profile, "nickname_index", -1) : -1;
+    if (!profile || !(*profile)->HasAttr("nickname_index")) return -1;
+    // The folder decides, as in the listings: a stored number that names another player
+    // (or none) must not make this player show up, or be deleted, as that other one.
+    const int32_t number = FolderNumber((*profile)->GetName());
+    return number != -1 ? number : IntSetting(**profile, "nickname_index", -1);
 }
 
 String ChangePlayerManager::GetPlayerName() const {
@@ -98,14 +140,15 @@ SortedMap<int32_t, String> ChangePlayerManager::ReadProfiles(Array<String>* unre
     SortedMap<int32_t, String> players;
     const Array<String> folders = ListUserFolders();
     for (int32_t i = 0; i < folders.Size(); i++) {
-        // A folder whose name cannot name a profile holds none.
-        if (!UserProfile::IsValidName(folders[i])) continue;
+        // The folder's name gives the player's number: a folder named otherwise holds none.
+        const int32_t number = FolderNumber(folders[i]);
+        if (number == -1 || !UserProfile::IsValidName(folders[i])) continue;
         RefPtr<UserProfile> profile = NewProfile();
         profile->SetName(folders[i]);
         const PlayerFiles files = ReadPlayer(*profile);
         if (files == PlayerFiles::Unreadable && unreadable) unreadable->Append(folders[i]);
-        if (files != PlayerFiles::Player) continue;
-        players.Add(*profile->FindInt("nickname_index"), StringSetting(*profile, "nickname"));
+        if (files != PlayerFiles::Player || players.Contains(number)) continue;
+        players.Add(number, StringSetting(*profile, "nickname"));
     }
     return players;
 }
@@ -120,9 +163,8 @@ ChangePlayerManager::PlayerFiles ChangePlayerManager::ReadPlayer(UserProfile& pr
                              (ioServer->FileExists(IO::URI(file)) || ioServer->DirectoryExists(IO::URI(file)));
         return present ? PlayerFiles::Unreadable : PlayerFiles::None;
     }
-    if (!profile.HasAttr("nickname_index")) return PlayerFiles::None;
-    // A number of another type is a damaged player as well (reported by FindInt).
-    return profile.FindInt("nickname_index") ? PlayerFiles::Player : PlayerFiles::Unreadable;
+    // Whatever number it stores: the folder is the player's.
+    return profile.HasAttr("nickname_index") ? PlayerFiles::Player : PlayerFiles::None;
 }
 
 SortedMap<int32_t, String> ChangePlayerManager::ListPlayerNames() const { return ReadProfiles(); }
@@ -152,19 +194,72 @@ int32_t ChangePlayerManager::FindFreePlayerIndex() const {
     const SortedMap<int32_t, String> used = ReadProfiles(&unreadable);
     for (int32_t number = 1; number <= MaxPlayers; number++) {
         if (used.Contains(number)) continue;
-        if (unreadable.FindIndex(ProfileName(number)) == -1 || TakesOverCurrent(ProfileName(number))) return number;
+        const String name = ProfileName(number);
+        if (TakesOverCurrent(name)) return number;
+        // No new player can be made where something else lies in the folder's place, or
+        // where its world is no file (a new game there could neither keep nor replace it).
+        if (unreadable.FindIndex(name) == -1 && !BlockedFolder(name)) return number;
     }
     return -1;
 }
 
 bool ChangePlayerManager::TakesOverCurrent(const String& profileName) {
     const RefPtr<UserProfile>* current = CurrentProfile();
-    return current && (*current)->GetName() == profileName && !(*current)->FindInt("nickname_index");
+    return current && (*current)->GetName() == profileName && !(*current)->HasAttr("nickname_index");
 }
 
-void ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
+bool ChangePlayerManager::BlockedFolder(const String& profileName) {
+    const String folder = OnDisk(UserProfile::GetProfileFolder(profileName));
+    if (folder.IsEmpty()) return true;
+    struct stat info;
+    if (::lstat(folder.AsCharPtr(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) return true;
+    const String world = folder + BaseGameFeatureUnit::WorldFileName;
+    return ::lstat(world.AsCharPtr(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+String ChangePlayerManager::CheckNewPlayerFolder(const String& profileName) {
+    const String folderPath = UserProfile::GetProfileFolder(profileName);
+    const String folder = OnDisk(folderPath);
+    String problem;
+    if (folder.IsEmpty()) {
+        problem.Format("'%s' cannot name a player's folder", profileName.AsCharPtr());
+        return problem;
+    }
+    struct stat info;
+    if (::lstat(folder.AsCharPtr(), &info) != 0) {
+        // Made now: an empty folder is no player, and the new game needs it.
+        IO::IoServer* ioServer = IO::IoServer::Instance();
+        if (!ioServer || !ioServer->CreateDirectory(IO::URI(folderPath)) || ::lstat(folder.AsCharPtr(), &info) != 0) {
+            problem.Format("its folder '%s' cannot be made", folder.AsCharPtr());
+            return problem;
+        }
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        problem.Format("'%s' is in the place of its folder and is no folder", folder.AsCharPtr());
+        return problem;
+    }
+    if (::faccessat(AT_FDCWD, folder.AsCharPtr(), W_OK | X_OK, AT_EACCESS) != 0) {
+        problem.Format("its folder '%s' cannot be written", folder.AsCharPtr());
+        return problem;
+    }
+    // A world left there is kept under another name before the new one is made: it must be
+    // a file that can be read.
+    const String world = folder + BaseGameFeatureUnit::WorldFileName;
+    if (::lstat(world.AsCharPtr(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            problem.Format("'%s' is no regular file", world.AsCharPtr());
+        } else if (::faccessat(AT_FDCWD, world.AsCharPtr(), R_OK, AT_EACCESS) != 0) {
+            problem.Format("the saved game '%s' there cannot be read", world.AsCharPtr());
+        }
+    }
+    return problem;
+}
+
+bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     const String name = ProfileName(number);
     const RefPtr<UserProfile>* current = CurrentProfile();
+    const RefPtr<UserProfile> previous = current ? *current : RefPtr<UserProfile>();
     // Its own damaged file is set aside when the current profile is saved below.
     const bool takesOverCurrent = TakesOverCurrent(name);
     // Another player's profile under that name would be written over, and the new game
@@ -174,31 +269,50 @@ void ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     if (!takesOverCurrent && existing->SetName(name) && ReadPlayer(*existing) != PlayerFiles::None) {
         Warning("ChangePlayerManager::CreatePlayer(%d): the profile '%s' exists already; nothing is changed!\n", number,
                 name.AsCharPtr());
-        return;
+        return false;
+    }
+    // What can be checked is checked before the current player and world are left.
+    const String problem = takesOverCurrent ? String() : CheckNewPlayerFolder(name);
+    if (!problem.IsEmpty()) {
+        Confirm("The new player '%s' cannot be made: %s.\nNothing is changed; you play on as before.\n",
+                nickname.AsCharPtr(), problem.AsCharPtr());
+        return false;
     }
 
-    bool realPlayerWasCurrent = false;
-    if (current) {
-        (*current)->SetBool("default", false);
-        (*current)->Save();
-        realPlayerWasCurrent = (*current)->HasAttr("nickname");
-    }
+    const bool realPlayerWasCurrent = previous && previous->HasAttr("nickname");
     // The open world is the current profile's: a new player in another folder must not
     // play on in it (and save into it), whether or not a player was current.
-    const bool restart = realPlayerWasCurrent || (current && !takesOverCurrent);
+    const bool restart = realPlayerWasCurrent || (previous && !takesOverCurrent);
 
     RefPtr<UserProfile> profile = NewProfile();
-    if (!profile->SetName(name)) return;
+    if (!profile->SetName(name)) return false;
+    IO::IoServer* ioServer = IO::IoServer::Instance();
+    const String profileFile = UserProfile::GetProfileFilePath(name);
+    const bool hadProfileFile = ioServer && ioServer->FileExists(IO::URI(profileFile));
     profile->SetInt("nickname_index", number);
     profile->SetString("nickname", nickname);
     profile->SetBool("default", true);
     if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
 
-    if (restart) RestartWorld(true);
+    if (restart && !RestartWorld(true, previous)) {
+        // Back with the previous player in its own world; its "default" flag never changed.
+        // The managers' saves of the attempt may have written the new profile: no player is
+        // left behind in that folder.
+        if (ioServer && !hadProfileFile) ioServer->DeleteFile(IO::URI(profileFile));
+        Confirm("The game of the new player '%s' could not be started: the saved game in its folder could not be "
+                "kept, or its new world could not be written (is the disk full?).\nNothing is changed; you play on "
+                "as before.\n",
+                nickname.AsCharPtr());
+        return false;
+    }
+    // Only now is the previous profile no longer the one the game starts with.
+    if (previous && previous != profile) {
+        previous->SetBool("default", false);
+        previous->Save();
+    }
 
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetString(Attr::Name, nickname);
     // Without a restart nothing has made the new player's folder yet.
-    IO::IoServer* ioServer = IO::IoServer::Instance();
     const String folder = UserProfile::GetProfileFolder(name);
     if (ioServer && !folder.IsEmpty()) ioServer->CreateDirectory(IO::URI(folder));
     if (!profile->Save()) {
@@ -206,6 +320,7 @@ void ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
                 name.AsCharPtr());
     }
     ApplyVolumes();
+    return true;
 }
 
 void ChangePlayerManager::SelectPlayer(int32_t number) {
@@ -226,11 +341,11 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
     }
     if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
 
-    RestartWorld(false);
+    RestartWorld(false, RefPtr<UserProfile>());
     ApplyVolumes();
 }
 
-void ChangePlayerManager::RestartWorld(bool newGame) {
+bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& previous) {
     ShowLoadScreen("Load");
     if (BaseGameFeatureUnit::HasInstance()) BaseGameFeatureUnit::Instance()->CleanupWorld();
     // The old player's world is saved now. Closed, it cannot be saved again once the
@@ -240,13 +355,22 @@ void ChangePlayerManager::RestartWorld(bool newGame) {
         Db::DbServer::Instance()->CloseGameDatabase();
     }
     if (Q2DGameFeatureUnit::HasInstance()) Q2DGameFeatureUnit::Instance()->ResetManagers();
+    bool started = true;
     if (BaseGameFeatureUnit::HasInstance()) {
         BaseGameFeatureUnit* game = BaseGameFeatureUnit::Instance();
         // The continued game is the starting profile's: the one whose "default" is now set.
-        const bool started = newGame ? game->NewGame(NewGameLevel) : game->ContinueGame();
-        if (!started) Warning("ChangePlayerManager: the game of the new player could not be started!\n");
+        started = newGame ? game->NewGame(NewGameLevel) : game->ContinueGame();
+        if (!started) {
+            Warning("ChangePlayerManager: the game of the new player could not be started!\n");
+            // The previous player goes on in its own saved world, at the menu.
+            if (previous && LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(previous);
+            game->CleanupWorld();
+            if (Q2DGameFeatureUnit::HasInstance()) Q2DGameFeatureUnit::Instance()->ResetManagers();
+            if (previous) game->LoadProfileWorld();
+        }
     }
     ShowLoadScreen("Clean");
+    return started;
 }
 
 bool ChangePlayerManager::DeletePlayerFiles(int32_t number) {
@@ -269,6 +393,10 @@ bool ChangePlayerManager::DeletePlayerFiles(int32_t number) {
     const bool profileDeleted = ioServer->DeleteFile(IO::URI(folder + "/" + name + ".xml"));
     ioServer->DeleteFile(IO::URI(folder + "/md"));
     ioServer->DeleteFile(IO::URI(folder + "/statistic"));
+    // The rest of the player's folder goes with it (the kept copies of its saved games, their
+    // journals): a later player of that number starts in an empty folder.
+    const int dir = ::open(folderPath.AsCharPtr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir != -1) EmptyFolder(dir);
     ioServer->DeleteDirectory(IO::URI(folder));
     return worldDeleted && profileDeleted;
 }

@@ -45,32 +45,40 @@ public:
     /// Empties the allowed nickname characters.
     void OnDeactivate() override;
 
-    /// The current profile's "nickname_index"; -1 when it has none.
+    /// The number of the current player: its folder's number when the profile holds a
+    /// "nickname_index" (whatever that says); -1 when it holds none.
     int32_t GetPlayerIndex() const;
     /// The current profile's "nickname"; empty when it has none.
     String GetPlayerName() const;
-    /// Number to nickname of every profile that loads and has a "nickname_index".
+    /// Number to nickname of every profile that loads and has a "nickname_index"; the number
+    /// is the folder's ("player_<n>"), so each player is listed once, in its own row.
     SortedMap<int32_t, String> ListPlayerNames() const;
     /// The user folder's folder names without their first seven characters ("player_12"
     /// gives "12").
     Array<String> ListPlayerNumbers() const;
     /// True when the nickname holds at least one character of an allowed set.
     bool IsNicknameAllowed(const String& nickname) const;
-    /// The smallest number from 1 to 6 that no loadable profile uses and whose folder holds
-    /// no profile that fails to load (unless it is the current profile, which is then no
-    /// player and taken over); -1 when all are used.
+    /// The smallest number from 1 to 6 whose folder holds no player's profile, loadable or
+    /// not (unless it is the current profile, which is then no player and taken over), and
+    /// in whose place there is a folder or nothing, holding no world that is not a regular
+    /// file; -1 when all are used.
     int32_t FindFreePlayerIndex() const;
 
     /// Makes a new profile "player_<n>" with the nickname the current one. Unless it takes
     /// over the current profile (no player yet), the world restarts with a new game on
     /// "menu_final". A number whose folder holds a player's profile, loadable or not, is
-    /// refused (that player's files stay as they are).
-    void CreatePlayer(int32_t number, const String& nickname);
+    /// refused (that player's files stay as they are). A folder that cannot take the new
+    /// player is found before anything changes, and a new game that cannot start brings the
+    /// previous player back in its own world; the player is told why in a message box.
+    /// False when nothing changed.
+    bool CreatePlayer(int32_t number, const String& nickname);
     /// Makes the profile "player_<n>" current and continues its game; nothing when it is
     /// current already or its file does not load.
     void SelectPlayer(int32_t number);
     /// Deletes the player's world and profile file (the result: both went), then its "md"
-    /// and "statistic" files and its folder (results ignored). True for -1, doing nothing.
+    /// and "statistic" files and the rest of its folder with the folder itself (results
+    /// ignored; links in it go themselves, a folder that is a link is left). True for -1,
+    /// doing nothing.
     bool DeletePlayerFiles(int32_t number);
     /// Sends the current profile's three slider levels to the audio thread.
     void ApplyVolumes();
@@ -85,14 +93,23 @@ protected:
 private:
     /// "player_" followed by the number.
     static String ProfileName(int32_t number);
+    /// The number n of a folder named "player_<n>" (n written plainly, above 0); -1 otherwise.
+    static int32_t FolderNumber(const String& folderName);
+    /// Something other than a folder lies in the profile folder's place, or the folder holds
+    /// a world that is no regular file.
+    static bool BlockedFolder(const String& profileName);
+    /// Why a new player cannot be made in that profile's folder (made here when missing):
+    /// no folder there, one that cannot be written, a world there that is no regular file
+    /// or cannot be read; empty when nothing stands in the way.
+    static String CheckNewPlayerFolder(const String& profileName);
     /// What a profile folder holds, as far as player numbers go.
     enum class PlayerFiles {
         /// No profile file, or a profile without a number: no player.
         None,
         /// A loadable profile with its number.
         Player,
-        /// A profile file that does not load, or whose number is no int: a player's
-        /// folder all the same, never given to a new player.
+        /// A profile file that does not load: a player's folder all the same, never given
+        /// to a new player.
         Unreadable,
     };
     /// Whether a new player of that profile name takes over the current profile: it is
@@ -105,8 +122,10 @@ private:
     /// whose profile is Unreadable go to `unreadable` when given.
     SortedMap<int32_t, String> ReadProfiles(Array<String>* unreadable = nullptr) const;
     /// Loading screen, clean-up, reset of the game managers, then a new game on
-    /// "menu_final" (newGame) or the current profile's saved game, then the screen goes.
-    void RestartWorld(bool newGame);
+    /// "menu_final" (newGame) or the starting profile's saved game, then the screen goes.
+    /// When that game cannot start, `previous` (when given) is made current again and its
+    /// own world opened at the menu; false then.
+    bool RestartWorld(bool newGame, const RefPtr<UserProfile>& previous);
 
     SortedMap<String, String> allowedCharacters;
 };

@@ -5,6 +5,7 @@
 #include "coreui/uievent.h"
 #include "coreui/window.h"
 #include "db/attr/attributes.h"
+#include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
 #include "game/gameserver.h"
 #include "game/globalattrsmanager.h"
@@ -180,7 +181,20 @@ void BaseMenuView::StartOver() {
     SendLoadScreen("Load", level);
     if (BaseGameFeatureUnit::HasInstance()) BaseGameFeatureUnit::Instance()->CleanupWorld();
     if (Q2DGameFeatureUnit::HasInstance()) Q2DGameFeatureUnit::Instance()->ResetManagers();
-    if (BaseGameFeatureUnit::HasInstance()) BaseGameFeatureUnit::Instance()->NewGame(level);
+    if (BaseGameFeatureUnit::HasInstance() && !BaseGameFeatureUnit::Instance()->NewGame(level)) {
+        // The saved game is still there, untouched: the player goes on in it, at the menu.
+        BaseGameFeatureUnit* game = BaseGameFeatureUnit::Instance();
+        game->CleanupWorld();
+        const bool reopened = game->LoadProfileWorld();
+        ShowConfirmation(false);
+        SendLoadScreen("Clean", level);
+        if (reopened) {
+            Confirm("A new game could not be started: the saved game could not be kept under another name, or the "
+                    "new world could not be written (is the disk full?).\nYour saved game is as it was; you play "
+                    "on in it.\n");
+        }
+        return;
+    }
     SendLoadScreen("Clean", level);
 }
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include "io/ioserver.h"
 #include "io/zipfilestream.h"
 #include "tests/io/iotestfiles.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -265,6 +270,34 @@ TEST_F(IoServerTest, FailedCopyReportsFalseAndKeepsTheOldTarget) {
     }
     EXPECT_EQ(ReadBytes(Path("dst")), "old target");
     EXPECT_EQ(FolderContents(dir_.Path()), (std::vector<std::string>{"dst", "src"}));
+}
+
+// A source that is there but cannot be read, or is no regular file (a pipe would block the
+// copy for ever), is a refused copy: false, and no target is made.
+TEST_F(IoServerTest, SourceThatCannotBeReadIsARefusedCopy) {
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    fs::create_directories(Path("folder"));
+    for (const char* source : {"pipe", "folder"}) {
+        EXPECT_FALSE(server_->CopyFile(FileUri(Path(source)), FileUri(Path("dst")))) << source;
+        EXPECT_FALSE(fs::exists(Path("dst"))) << source;
+    }
+
+    // Without read permission. Root reads whatever the mode bits say: the copy runs as the
+    // user "nobody" then.
+    WriteBytes(Path("secret"), "not for you");
+    chmod(Path("secret").c_str(), 0);
+    chmod(dir_.Path().c_str(), 0777);
+    const int status = TestSupport::RunInChild([this] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0)) {
+            return 98;
+        }
+        const bool copied = server_->CopyFile(FileUri(Path("secret")), FileUri(Path("dst")));
+        return copied ? 1 : fs::exists(Path("dst")) ? 2 : 0;
+    });
+    chmod(dir_.Path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status)) << "the copy ended the process";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(IoServerTest, ComputeFileCrcMatchesOneCrcOverTheWholeFile) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -41,6 +45,27 @@ namespace {
 
 using DbTest::Sqlite;
 using ManagersTest::Log;
+
+// Lowers the process's file-size limit for its lifetime: writes beyond it come back short
+// (SIGXFSZ ignored), the way a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_;
+    sighandler_t previousHandler_;
+};
 
 class PlayerSwitchingTest : public ManagersTest::ManagersWorld {
 protected:
@@ -269,14 +294,10 @@ TEST_F(PlayerSwitchingTest, ANewPlayerNeverTakesTheFolderOfAProfileThatDoesNotLo
     const std::string bobWorld = Folder("player_2") + "/world.db4";
     const std::string world = TestSupport::ReadBytes(bobWorld);
     const std::string profile = TestSupport::ReadBytes(bobProfile);
-    const std::string number = "title=\"nickname_index\" type=\"int\"";
-    ASSERT_NE(profile.find(number), std::string::npos) << profile;
-    std::string notAnInt = profile;
-    notAnInt.replace(notAnInt.find(number), number.size(), "title=\"nickname_index\" type=\"string\"");
     const struct {
         const char* what;
         std::string text;
-    } damages[] = {{"cut short", profile.substr(0, profile.size() / 2)}, {"number not an int", notAnInt}};
+    } damages[] = {{"cut short", profile.substr(0, profile.size() / 2)}};
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.what);
         TestSupport::WriteBytes(bobProfile, damage.text);
@@ -302,8 +323,147 @@ TEST_F(PlayerSwitchingTest, ANewPlayerNeverTakesTheFolderOfAProfileThatDoesNotLo
     players->CreatePlayer(players->FindFreePlayerIndex(), "Eve");
     EXPECT_EQ(Current(), "player_3");
     EXPECT_EQ(Level(), "menu_final");
-    EXPECT_EQ(TestSupport::ReadBytes(bobProfile), notAnInt);
+    EXPECT_EQ(TestSupport::ReadBytes(bobProfile), damages[0].text);
     EXPECT_EQ(TestSupport::ReadBytes(bobWorld), world);
+}
+
+// The folder decides a player's number, whatever its profile stores: Bob in player_2 is
+// listed there once, number 2 is never offered to a new player, and Bob selected is player 2.
+TEST_F(PlayerSwitchingTest, APlayersNumberIsItsFoldersWhateverItsProfileSays) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    players->CreatePlayer(2, "Bob");
+    players->SelectPlayer(1);
+    const std::string bobProfile = Folder("player_2") + "/player_2.xml";
+    const std::string profile = TestSupport::ReadBytes(bobProfile);
+    const std::string number = "title=\"nickname_index\" type=\"int\" value=\"2\"";
+    ASSERT_NE(profile.find(number), std::string::npos) << profile;
+    const char* stored[] = {"type=\"int\" value=\"3\"", "type=\"int\" value=\"0\"", "type=\"int\" value=\"1\"",
+                            "type=\"int\" value=\"99\"", "type=\"string\" value=\"two\""};
+    for (const char* value : stored) {
+        SCOPED_TRACE(value);
+        std::string text = profile;
+        text.replace(text.find(number), number.size(), std::string("title=\"nickname_index\" ") + value);
+        TestSupport::WriteBytes(bobProfile, text);
+        const SortedMap<int32_t, String> names = players->ListPlayerNames();
+        std::vector<std::string> listed;
+        for (int32_t i = 0; i < names.Size(); i++) {
+            listed.push_back(std::to_string(names.KeyAtIndex(i)) + " " + names.ValueAtIndex(i).AsCharPtr());
+        }
+        EXPECT_EQ(listed, (std::vector<std::string>{"1 Ann", "2 Bob"}));
+        EXPECT_EQ(players->FindFreePlayerIndex(), 3);
+        Log().clear();
+        EXPECT_FALSE(players->CreatePlayer(2, "Eve"));
+        EXPECT_EQ(Log(), std::vector<std::string>{});
+        EXPECT_EQ(TestSupport::ReadBytes(bobProfile), text);
+
+        players->SelectPlayer(2);
+        EXPECT_EQ(Current(), "player_2");
+        EXPECT_EQ(players->GetPlayerIndex(), 2);
+        players->SelectPlayer(1);
+        EXPECT_EQ(players->GetPlayerIndex(), 1);
+    }
+}
+
+// What lies in a number's place decides whether a new player can be made there: a plain
+// file in the folder's place, or a world that is no regular file (a pipe would block the
+// copy for ever), makes the number not free; asked for all the same, the player is told
+// why and everything stays as it was, the game going on.
+TEST_F(PlayerSwitchingTest, ANumberWhoseFolderCannotTakeANewPlayerIsNotFree) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    players->CreatePlayer(2, "Bob");
+    players->SelectPlayer(1);
+    SwitchTo("A");
+    TestSupport::WriteBytes(Folder("player_3"), "a file, not a folder");
+    std::filesystem::create_directories(Folder("player_4"));
+    ASSERT_EQ(mkfifo((Folder("player_4") + "/world.db4").c_str(), 0600), 0);
+    std::filesystem::create_directories(Folder("player_5/world.db4"));
+    EXPECT_EQ(players->FindFreePlayerIndex(), 6);
+
+    for (int number : {3, 4, 5}) {
+        SCOPED_TRACE(number);
+        Log().clear();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(players->CreatePlayer(number, "Eve"));
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warnings.find("The new player 'Eve' cannot be made: "), std::string::npos) << warnings;
+        EXPECT_NE(warnings.find("player_" + std::to_string(number)), std::string::npos) << warnings;
+        EXPECT_EQ(Log(), std::vector<std::string>{});
+        EXPECT_EQ(Current(), "player_1");
+        EXPECT_EQ(Level(), "A");
+        EXPECT_EQ(Saved("player_1", "default"), "true");
+    }
+    EXPECT_EQ(TestSupport::ReadBytes(Folder("player_3")), "a file, not a folder");
+    SwitchTo("B");
+    players->CreatePlayer(players->FindFreePlayerIndex(), "Eve");
+    EXPECT_EQ(Current(), "player_6");
+}
+
+// A new player's game that cannot start (the saved game left in its folder cannot be kept:
+// the disk is full) brings the previous player back in its own world, at the menu, with its
+// "default" flag as it was; the left world stays, and the game goes on.
+TEST_F(PlayerSwitchingTest, ANewPlayersGameThatCannotStartKeepsThePreviousPlayer) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    SwitchTo("A");
+    const std::string left = Folder("player_2") + "/world.db4";
+    std::filesystem::create_directories(Folder("player_2"));
+    TestSupport::WriteBytes(left, std::string(4 << 20, 'w'));
+    ASSERT_EQ(players->FindFreePlayerIndex(), 2);
+    ASSERT_LT(std::filesystem::file_size(Folder("player_1") + "/world.db4"), 2u << 20);
+
+    Log().clear();
+    testing::internal::CaptureStderr();
+    bool created = true;
+    {
+        FileSizeLimit fullDisk(2 << 20);
+        created = players->CreatePlayer(2, "Bob");
+    }
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(created);
+    EXPECT_NE(warnings.find("The game of the new player 'Bob' could not be started"), std::string::npos) << warnings;
+    EXPECT_EQ(Log(), (std::vector<std::string>{"screen Load", "save A", "reset", "reset", "load menu_final",
+                                               "screen Clean"}));
+    EXPECT_EQ(Current(), "player_1");
+    EXPECT_EQ(players->GetPlayerName(), "Ann");
+    EXPECT_EQ(Level(), "menu_final");
+    EXPECT_EQ(baseUnit->GetPreviousLevel(), "A");
+    EXPECT_EQ(Saved("player_1", "default"), "true");
+    EXPECT_EQ(Saved("player_2", "default"), "no file");
+    EXPECT_EQ(std::filesystem::file_size(left), 4u << 20);
+    SwitchTo("B");
+}
+
+// A new game whose world cannot be made after the saved game was kept puts the saved game
+// back in its place.
+TEST_F(PlayerSwitchingTest, ANewGameThatCannotBeMadePutsTheSavedGameBack) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    SwitchTo("A");
+    baseUnit->CleanupWorld();
+    // The world template grows past what the disk has room for; the saved game does not.
+    ASSERT_EQ(Sqlite(home + "/export/db/game.db4", "CREATE TABLE Padding(b); INSERT INTO Padding VALUES(zeroblob(3000000));"),
+              "");
+    const std::string world = Folder("player_1") + "/world.db4";
+    ASSERT_LT(std::filesystem::file_size(world), 2u << 20);
+    bool started = true;
+    {
+        FileSizeLimit fullDisk(2 << 20);
+        started = baseUnit->NewGame("B");
+    }
+    EXPECT_FALSE(started);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder("player_1"))) {
+        files.push_back(entry.path().filename().string());
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"player_1.xml", "world.db4"}));
+    EXPECT_EQ(Sqlite(world, "SELECT CurrentLevel FROM _Globals;"), "A");
 }
 
 // A current profile that is no player (its file did not load at start) is taken over by a
@@ -370,6 +530,16 @@ TEST_F(PlayerSwitchingTest, DeletingAPlayerRemovesItsFilesAndReportsTheTwoThatMa
 
     EXPECT_FALSE(players->DeletePlayerFiles(4));
     EXPECT_TRUE(players->DeletePlayerFiles(-1));
+
+    // The kept copies of its saved games go with the folder: a later player of that number
+    // starts in an empty one.
+    WriteProfile("player_5", 5, "Eve");
+    for (const char* file : {"/world.db4", "/world.db4.replaced-20240101-120000", "/world.db4.replaced-20240101-120000-journal",
+                             "/world.db4.damaged-20240101-120000", "/player_5.damaged-1.xml", "/save/slot1"}) {
+        TestSupport::WriteBytes(Folder("player_5") + file, "kept");
+    }
+    EXPECT_TRUE(players->DeletePlayerFiles(5));
+    EXPECT_FALSE(std::filesystem::exists(Folder("player_5")));
 }
 
 TEST_F(PlayerSwitchingTest, DeletingAPlayerNeverReachesOutsideItsOwnFolder) {

@@ -16,6 +16,20 @@ public:
     void Give(const RefPtr<CoreUI::Window>& window) { ownWindows_.Append(window); }
 };
 
+// A world whose new game cannot start (its saved game cannot be kept); reopening the saved
+// game works.
+class WorldThatCannotStartAgain : public BaseGameFeatureUnit {
+public:
+    bool NewGame(const String& level) override {
+        Log().push_back(std::string("new game ") + level.AsCharPtr());
+        return false;
+    }
+    bool LoadProfileWorld() override {
+        Log().push_back("saved game reopened");
+        return true;
+    }
+};
+
 class MainMenuTest : public ViewsTest::ScreensWorld {
 protected:
     void Open(const char* nickname = "Ann") {
@@ -109,6 +123,28 @@ TEST_F(MainMenuTest, AFinishedGamePlaysAgainOnlyAfterTheConfirmation) {
     game = nullptr;  // the world's restart itself is the game unit's (not running here)
     Click(menu, "start_yes");  // starts over behind the loading screen, without a click sound
     EXPECT_EQ(Log(), (std::vector<std::string>{"loadscreen Load", "loadscreen Clean"}));
+}
+
+// A new game that cannot start leaves the player in the saved game, at the menu with the
+// question gone, and says why in a message box.
+TEST_F(MainMenuTest, StartingOverThatFailsGoesOnInTheSavedGame) {
+    Open();
+    game = nullptr;  // one game unit at a time
+    game = RefPtr<BaseGameFeatureUnit>(new WorldThatCannotStartAgain);
+    Enter();
+    view->HandleMessage(RefPtr<Messaging::Message>(Q2DGameFeature::SetMenu::Create()));
+    Click(menu, "play");
+    ASSERT_TRUE(Visible("start_yes"));
+    Log().clear();
+    testing::internal::CaptureStderr();
+    Click(menu, "start_yes");
+    const std::string boxes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"loadscreen Load", std::string("new game ") + BaseMenuView::DefaultStartLevel,
+                                               "saved game reopened", "loadscreen Clean"}));
+    EXPECT_NE(boxes.find("A new game could not be started"), std::string::npos) << boxes;
+    for (const char* id : {"start_yes", "start_no", "are_you_sure", "frame_are_you_sure", "are_you_sure_text"}) {
+        EXPECT_FALSE(Visible(id)) << id;
+    }
 }
 
 TEST_F(MainMenuTest, AProfileWithoutANameOpensThePlayerChoice) {

@@ -1,0 +1,165 @@
+// New players that cannot be made where the next number points, on the real program under an
+// X server of its own, driven by a scripted input file ("-input") as a player clicks: the
+// main menu's "change profile", the player choice's "new" and "OK", then the menu's "play".
+// A plain file in the place of the next player's folder makes the number after it the new
+// player's. A new player's game that cannot start (the disk fills while the saved game left
+// in its folder is kept) is told in a message box, and the player plays on as before.
+//
+// Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
+// the built demo content.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/db/dbfixture.h"
+#include "tests/integration/xserver.h"
+#include "tests/support/childprocess.h"
+#include "tests/support/files.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+std::string FromEnvOr(const char* name, const fs::path& fallback) {
+    const char* value = std::getenv(name);
+    return (value && value[0]) ? std::string(value) : fallback.string();
+}
+
+// Screen pixels of the buttons (their layouts place them from the centre of the 1024 by 768
+// picture): the menu's "change profile" and "play", the player choice's "new" and "OK".
+const char* const kClicks =
+    "wait 2 frames\nwait ready\nwait 20 frames\n"
+    "move 832 600\nwait 3 frames\npress left\nwait 2 frames\nrelease left\nwait 20 frames\n"
+    "move 322 554\nwait 3 frames\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
+    "move 702 554\nwait 3 frames\npress left\nwait 2 frames\nrelease left\n"
+    "wait 2 frames\nwait ready\nwait 20 frames\n"
+    "move 832 330\nwait 3 frames\npress left\nwait 2 frames\nrelease left\n"
+    "wait 2 frames\nwait ready\nwait 10 frames\nclose\n";
+
+class PlayerFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
+        home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+        ASSERT_TRUE(fs::exists(exe)) << "no game program at " << exe;
+        ASSERT_TRUE(fs::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+        ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+        users = temp.File("data") + "/Tamblix/QuarvelWorld";
+        boxes = temp.File("boxes.txt");
+        setenv("DISPLAY", x.Display().c_str(), 1);
+        setenv("VANTRIS_HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VANTRIS_RECORD_MESSAGE_BOXES", boxes.c_str(), 1);
+        unsetenv("VANTRIS_NO_MESSAGE_BOX");
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("VANTRIS_DISPLAY");
+        // Ann plays, Bob is the other player.
+        WritePlayer(1, "Ann", true);
+        WritePlayer(2, "Bob", false);
+        script = temp.File("clicks.txt");
+        std::ofstream(script) << kClicks;
+    }
+    void TearDown() override { unsetenv("VANTRIS_RECORD_MESSAGE_BOXES"); }
+
+    void WritePlayer(int number, const std::string& nickname, bool isDefault) {
+        const std::string name = "player_" + std::to_string(number);
+        TestSupport::WriteBytes(users + "/" + name + "/" + name + ".xml",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profile>\n"
+                                "  <attrName title=\"default\" type=\"bool\" value=\"" +
+                                    std::string(isDefault ? "true" : "false") +
+                                    "\"/>\n"
+                                    "  <attrName title=\"nickname\" type=\"string\" value=\"" +
+                                    nickname +
+                                    "\"/>\n"
+                                    "  <attrName title=\"nickname_index\" type=\"int\" value=\"" +
+                                    std::to_string(number) + "\"/>\n</Profile>\n");
+    }
+    std::string Profile(const std::string& name) const {
+        return TestSupport::ReadBytes(users + "/" + name + "/" + name + ".xml");
+    }
+    static bool IsDefault(const std::string& profile) {
+        return profile.find("title=\"default\" type=\"bool\" value=\"true\"") != std::string::npos;
+    }
+
+    // Runs the game on the click script until it closes; killed after `limit`.
+    int Run(const std::vector<std::string>& command, std::string& output,
+            std::chrono::seconds limit = std::chrono::seconds(240)) {
+        int out = -1;
+        const pid_t pid = TestSupport::SpawnWithOutput(command, out);
+        if (pid == -1) return -1;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                output += "\n[test] the game did not close in time: killed\n";
+                kill(pid, SIGKILL);
+                break;
+            }
+            pollfd p{out, POLLIN, 0};
+            if (poll(&p, 1, int(left.count())) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = read(out, buffer, sizeof buffer);
+            if (n <= 0) break;
+            output.append(buffer, size_t(n));
+        }
+        close(out);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const TestSupport::XServer x;
+    TestSupport::TempDir temp;
+    std::string exe, home, users, boxes, script;
+};
+
+TEST_F(PlayerFailureTest, APlainFileInTheNextPlayersPlaceIsPassedOver) {
+    TestSupport::WriteBytes(users + "/player_3", "not a folder");
+    std::string output;
+    ASSERT_EQ(Run({exe, "-input", script}, output), 0) << output;
+    EXPECT_EQ(TestSupport::ReadBytes(users + "/player_3"), "not a folder");
+    EXPECT_TRUE(IsDefault(Profile("player_4"))) << Profile("player_4");
+    EXPECT_FALSE(IsDefault(Profile("player_1"))) << Profile("player_1");
+    EXPECT_TRUE(fs::exists(users + "/player_4/world.db4"));
+    // The new player's game went on: "play" led into the start level.
+    EXPECT_NE(output.find("Switch to level: demo_hall"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(boxes)) << TestSupport::ReadBytes(boxes);
+}
+
+TEST_F(PlayerFailureTest, ANewPlayersGameThatCannotStartLeavesThePlayerAsBefore) {
+    // A saved game left in the folder of number 3 (no profile) that the nearly full disk
+    // has no room to keep: the game's files may grow to 2 MB only.
+    const std::string left = users + "/player_3/world.db4";
+    TestSupport::WriteBytes(left, std::string(4 << 20, 'w'));
+    std::string output;
+    const std::string limited = "trap '' XFSZ; exec prlimit --fsize=2097152 \"$0\" -input \"$1\"";
+    ASSERT_EQ(Run({"sh", "-c", limited, exe, script}, output), 0) << output;
+    const std::string shown = TestSupport::ReadBytes(boxes);
+    EXPECT_NE(shown.find("[VANTRIS3 MESSAGE]\nThe game of the new player 'Player3' could not be started"),
+              std::string::npos)
+        << shown << output;
+    EXPECT_TRUE(IsDefault(Profile("player_1"))) << Profile("player_1");
+    EXPECT_FALSE(fs::exists(users + "/player_3/player_3.xml"));
+    EXPECT_EQ(fs::file_size(left), 4u << 20);
+    // Ann plays on: "play" led into the start level of her own world.
+    EXPECT_NE(output.find("Switch to level: demo_hall"), std::string::npos) << output;
+    EXPECT_EQ(DbTest::Sqlite(users + "/player_1/world.db4", "SELECT CurrentLevel FROM _Globals;"), "demo_hall");
+}
+
+}  // namespace

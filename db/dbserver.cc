@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstring>
@@ -166,11 +167,15 @@ WorldCheck CheckAttributeDeclarations(sqlite3* handle) {
     return WorldCheck{WorldState::Usable, ::String()};
 }
 
-/// Whether a file with some content lies at the path.
+/// Whether a file with some content that this process can read lies at the path.
 bool NonEmptyFileAt(const ::String& localPath) {
     struct stat info;
-    return stat(localPath.AsCharPtr(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+    return stat(localPath.AsCharPtr(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+           access(localPath.AsCharPtr(), R_OK) == 0;
 }
+
+/// Whether this process can read the file (a copy of one it cannot read is a fatal error).
+bool Readable(const ::String& path) { return access(LocalName(path).AsCharPtr(), R_OK) == 0; }
 
 /// A journal or write-ahead log beside the world: SQLite plays it into the world when it
 /// opens it.
@@ -407,12 +412,11 @@ bool DbServer::DeleteWithJournal(const ::String& path) {
 }
 
 bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targetPath) {
-    if (!Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath))) return false;
+    if (!Readable(sourcePath) || !Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath))) return false;
     for (const char* suffix : CarriedFiles) {
         const ::String companion = sourcePath + suffix;
-        if (DatabaseFileExists(companion) && !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix))) {
-            return false;
-        }
+        if (!DatabaseFileExists(companion)) continue;
+        if (!Readable(companion) || !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix))) return false;
     }
     return true;
 }
@@ -597,7 +601,11 @@ DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
     KeptCopy kept;
     const ::String local = LocalName(worldPath);
     struct stat info;
-    if (stat(local.AsCharPtr(), &info) != 0 || !S_ISREG(info.st_mode) || !HasChangesBeside(local)) return kept;
+    // A world this process cannot read is not opened either, nor played back into.
+    if (stat(local.AsCharPtr(), &info) != 0 || !S_ISREG(info.st_mode) || !HasChangesBeside(local) ||
+        access(local.AsCharPtr(), R_OK) != 0) {
+        return kept;
+    }
     kept.needed = true;
     const ::String target = GetSetAsidePath(worldPath, "as-found");
     if (!CopyWithJournal(worldPath, target)) {

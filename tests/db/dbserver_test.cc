@@ -343,7 +343,9 @@ TEST_F(DbServerTest, AJournalOrLogGoesWithItsWorld) {
         server_->CopyDatabaseFile(profile_.c_str(), source.c_str(), world_.c_str());
         EXPECT_EQ(ReadBytes(world_ + suffix), "source changes");
         for (const char* other : {"-journal", "-wal"}) {
-            if (other != suffix) EXPECT_FALSE(fs::exists(world_ + other)) << other;
+            if (other != suffix) {
+                EXPECT_FALSE(fs::exists(world_ + other)) << other;
+            }
         }
         fs::remove(source + suffix);
 

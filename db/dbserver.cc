@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstring>
@@ -31,6 +32,12 @@ namespace {
 const char* const GameTemplatePath = "export:db/game.db4";
 const char* const StatisticTemplatePath = "export:db/statistic.db4";
 const char* const VersionTableName = "_Version_";
+
+// The files SQLite keeps beside a database: its rollback journal and its write-ahead log
+// hold changes that belong to the database, so they move, are copied and are deleted with
+// it. The shared-memory index of a log is rebuilt from the log: it is only deleted.
+const char* const CarriedFiles[] = {"-journal", "-wal"};
+const char* const CompanionFiles[] = {"-journal", "-wal", "-shm"};
 
 IO::IoServer* Io() { return IO::IoServer::Instance(); }
 
@@ -160,9 +167,81 @@ WorldCheck CheckAttributeDeclarations(sqlite3* handle) {
     return WorldCheck{WorldState::Usable, ::String()};
 }
 
+/// Whether a file with some content that this process can read lies at the path.
+bool NonEmptyFileAt(const ::String& localPath) {
+    struct stat info;
+    return stat(localPath.AsCharPtr(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+           access(localPath.AsCharPtr(), R_OK) == 0;
+}
+
+/// Whether this process can read the file (a copy of one it cannot read is a fatal error).
+bool Readable(const ::String& path) { return access(LocalName(path).AsCharPtr(), R_OK) == 0; }
+
+/// A journal or write-ahead log beside the world: SQLite plays it into the world when it
+/// opens it.
+bool HasChangesBeside(const ::String& localPath) {
+    for (const char* suffix : CarriedFiles) {
+        if (NonEmptyFileAt(localPath + suffix)) return true;
+    }
+    return false;
+}
+
+/// A world in write-ahead-log mode goes back to the rollback journal the game's saves
+/// use: SQLite checkpoints the log into the file and deletes it. The connection must be in
+/// exclusive locking mode (the engine's file layer has no shared memory for the log).
+WorldCheck LeaveWriteAheadLog(sqlite3* handle) {
+    // The mode is known once the file has been read (a journal or log beside it is played
+    // back then).
+    int rc = StepAll(handle, "SELECT count(*) FROM sqlite_master");
+    if (rc != SQLITE_OK) return FromSqlite(handle, rc, "reading it");
+    Array<Array<::String>> mode;
+    rc = StepAll(handle, "PRAGMA journal_mode", &mode);
+    if (rc != SQLITE_OK) return FromSqlite(handle, rc, "reading its journal mode");
+    if (mode.IsEmpty() || Lower(mode[0][0]) != "wal") return WorldCheck{WorldState::Usable, ::String()};
+    mode.Clear();
+    rc = StepAll(handle, "PRAGMA journal_mode=DELETE", &mode);
+    if (rc != SQLITE_OK) return FromSqlite(handle, rc, "returning it from write-ahead-log mode");
+    if (mode.IsEmpty() || Lower(mode[0][0]) != "delete") {
+        return Found(WorldState::Damaged,
+                     "it is in write-ahead-log mode, which the game does not use, and SQLite could not return it to "
+                     "its rollback journal");
+    }
+    return WorldCheck{WorldState::Usable, ::String()};
+}
+
+/// The objects the game saves into must be plain tables that take its writes: the game
+/// makes no triggers (one may refuse or redirect a save) and no views (one in place of a
+/// table of the game hides it: the game would never save that table again). A view under
+/// another name is passed over: the game neither reads nor writes it.
+WorldCheck FindObjectsThatRefuseSaves(sqlite3* handle, const Array<::String>& gameTables) {
+    Array<Array<::String>> objects;
+    const int rc =
+        StepAll(handle, "SELECT type, name, tbl_name FROM sqlite_master WHERE type IN ('trigger', 'view')", &objects);
+    if (rc != SQLITE_OK) return FromSqlite(handle, rc, "reading its table list");
+    for (int32_t i = 0; i < objects.Size(); i++) {
+        const ::String& type = objects[i][0];
+        const ::String& name = objects[i][1];
+        if (type == "trigger") {
+            return Found(WorldState::Damaged,
+                         "it cannot be saved into: the trigger '%s' acts on its table '%s' (the game makes no "
+                         "triggers, and one may refuse its saves)",
+                         name.AsCharPtr(), objects[i][2].AsCharPtr());
+        }
+        if (name.AsCharPtr()[0] == '_' || gameTables.FindIndex(name) != -1) {
+            return Found(WorldState::Damaged,
+                         "it cannot be saved into: '%s' is a view where the game keeps a table", name.AsCharPtr());
+        }
+    }
+    return WorldCheck{WorldState::Usable, ::String()};
+}
+
 /// SQLite's own checks, the write lock and a full read, on a connection of its own.
-WorldCheck InspectFile(const ::String& localPath) {
+/// `gameTables` are the tables of the template, which the game saves into.
+WorldCheck InspectFile(const ::String& localPath, const Array<::String>& gameTables) {
     Sqlite3Vfs::Setup();
+    // Changes played back from a journal or log: the whole file is checked afterwards, its
+    // indexes included, as the file may not be the one they were written for.
+    const bool recovering = HasChangesBeside(localPath);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(localPath.AsCharPtr(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -172,14 +251,17 @@ WorldCheck InspectFile(const ::String& localPath) {
     }
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_busy_timeout(handle, 100);
-    WorldCheck check{WorldState::Usable, ::String()};
+    // As the game's connection: a world in write-ahead-log mode can only be opened so.
+    sqlite3_exec(handle, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    WorldCheck check = LeaveWriteAheadLog(handle);
     // The lock the game's connection will hold: a world that another process reads or
     // writes is busy, not damaged. Rewriting one header field makes SQLite create the
     // journal, which every save needs.
-    rc = sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        check = FromSqlite(handle, rc, "locking it for writing");
-    } else {
+    if (check.state == WorldState::Usable) {
+        rc = sqlite3_exec(handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) check = FromSqlite(handle, rc, "locking it for writing");
+    }
+    if (check.state == WorldState::Usable) {
         Array<Array<::String>> version;
         rc = StepAll(handle, "PRAGMA user_version", &version);
         if (rc == SQLITE_OK) {
@@ -191,15 +273,18 @@ WorldCheck InspectFile(const ::String& localPath) {
         }
     }
     if (check.state == WorldState::Usable) {
+        const char* const test = recovering ? "integrity_check" : "quick_check";
         Array<Array<::String>> result;
-        rc = StepAll(handle, "PRAGMA quick_check", &result);
+        rc = StepAll(handle, ::String("PRAGMA ") + test, &result);
         if (rc != SQLITE_OK) {
-            check = FromSqlite(handle, rc, "running SQLite's quick_check");
+            const ::String step = ::String("running SQLite's ") + test;
+            check = FromSqlite(handle, rc, step.AsCharPtr());
         } else if (result.IsEmpty() || result[0][0] != "ok") {
-            check = Found(WorldState::Damaged, "it is damaged (SQLite's quick_check reports: %s)",
+            check = Found(WorldState::Damaged, "it is damaged (SQLite's %s reports: %s)", test,
                           result.IsEmpty() ? "nothing" : result[0][0].AsCharPtr());
         }
     }
+    if (check.state == WorldState::Usable) check = FindObjectsThatRefuseSaves(handle, gameTables);
     Array<Array<::String>> tables;
     if (check.state == WorldState::Usable) {
         rc = StepAll(handle, "SELECT name FROM sqlite_master WHERE type='table'", &tables);
@@ -317,12 +402,23 @@ bool DbServer::DeleteWithJournal(const ::String& path) {
     if (DatabaseFileExists(path)) {
         deleted = Io()->DeleteFile(IO::URI(path));
     }
-    // A journal left beside a file that is replaced would be played back into the new one.
-    const ::String journal = path + "-journal";
-    if (DatabaseFileExists(journal)) {
-        Io()->DeleteFile(IO::URI(journal));
+    // A journal or log left beside a file that is replaced would be played back into the
+    // new one.
+    for (const char* suffix : CompanionFiles) {
+        const ::String companion = path + suffix;
+        if (DatabaseFileExists(companion)) Io()->DeleteFile(IO::URI(companion));
     }
     return deleted;
+}
+
+bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targetPath) {
+    if (!Readable(sourcePath) || !Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath))) return false;
+    for (const char* suffix : CarriedFiles) {
+        const ::String companion = sourcePath + suffix;
+        if (!DatabaseFileExists(companion)) continue;
+        if (!Readable(companion) || !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix))) return false;
+    }
+    return true;
 }
 
 bool DbServer::NewGameDatabase(const ::String& profileFolder, const ::String& worldPath) {
@@ -381,7 +477,8 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
         return Found(WorldState::NotRegularFile, "'%s' is %s, not a file", local.AsCharPtr(),
                      S_ISDIR(info.st_mode) ? "a folder" : "no regular file (a pipe, device or socket)");
     }
-    WorldCheck check = InspectFile(local);
+    const Array<::String> gameTables = TemplateTableNames();
+    WorldCheck check = InspectFile(local, gameTables);
     if (check.state != WorldState::Usable) return check;
 
     // The loaders read through the table objects: every table must offer them a column.
@@ -400,7 +497,7 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
                           database->GetTableAt(i)->GetName().AsCharPtr());
         }
     }
-    if (check.state == WorldState::Usable) check = FindTablesOfThisBuild(*database);
+    if (check.state == WorldState::Usable) check = FindTablesOfThisBuild(*database, gameTables);
     gameDatabase_ = database;
     // A "_Version_" table without the Version column (whose other columns would be read
     // as "SELECT *") cannot carry the stamp.
@@ -433,22 +530,25 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
 // an earlier build (they carry the same stamp), and the level loads would stop the game on it.
 // Every build had the level table itself: a world without it is damaged, which the game's
 // own check of the levels reports.
-DbServer::WorldCheck DbServer::FindTablesOfThisBuild(const Database& world) const {
-    WorldCheck check;
-    check.state = WorldState::Usable;
-    if (!DatabaseFileExists(GameTemplatePath)) return check;
-    RefPtr<Database> layout = CreateConfiguredDatabase(GameTemplatePath, Database::ReadOnlyMode);
-    if (!layout->Open()) return check;
-    for (int32_t i = 0; i < layout->GetNumTables(); i++) {
-        const ::String& name = layout->GetTableAt(i)->GetName();
+DbServer::WorldCheck DbServer::FindTablesOfThisBuild(const Database& world, const Array<::String>& gameTables) const {
+    for (int32_t i = 0; i < gameTables.Size(); i++) {
+        const ::String& name = gameTables[i];
         const bool levelObjects = std::strncmp(name.AsCharPtr(), "_Instance_", 10) == 0 && name != "_Instance_Levels";
         if (levelObjects && !world.HasTable(name)) {
-            check = Found(WorldState::OtherBuild, "it has no table '%s' (saved by an earlier build)", name.AsCharPtr());
-            break;
+            return Found(WorldState::OtherBuild, "it has no table '%s' (saved by an earlier build)", name.AsCharPtr());
         }
     }
+    return WorldCheck{WorldState::Usable, ::String()};
+}
+
+Array<::String> DbServer::TemplateTableNames() const {
+    Array<::String> names;
+    if (!DatabaseFileExists(GameTemplatePath)) return names;
+    RefPtr<Database> layout = CreateConfiguredDatabase(GameTemplatePath, Database::ReadOnlyMode);
+    if (!layout->Open()) return names;
+    for (int32_t i = 0; i < layout->GetNumTables(); i++) names.Append(layout->GetTableAt(i)->GetName());
     layout->Close();
-    return check;
+    return names;
 }
 
 bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
@@ -462,10 +562,15 @@ bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
     char date[32];
     strftime(date, sizeof(date), "%Y%m%d-%H%M%S", &local);
     const ::String base = worldPath + "." + kind + "-" + date;
+    const auto taken = [](const ::String& candidate) {
+        if (Io()->FileExists(IO::URI(candidate)) || Io()->DirectoryExists(IO::URI(candidate))) return true;
+        for (const char* suffix : CarriedFiles) {
+            if (Io()->FileExists(IO::URI(candidate + suffix))) return true;
+        }
+        return false;
+    };
     ::String candidate = base;
-    for (int32_t n = 2; Io()->FileExists(IO::URI(candidate)) || Io()->FileExists(IO::URI(candidate + "-journal")) ||
-                        Io()->DirectoryExists(IO::URI(candidate));
-         n++) {
+    for (int32_t n = 2; taken(candidate); n++) {
         candidate.Format("%s-%d", base.AsCharPtr(), n);
     }
     return candidate;
@@ -480,22 +585,41 @@ bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
     }
     // Never over an earlier copy: each one gets a name of its own.
     const ::String target = GetSetAsidePath(worldPath, kind);
-    // Copy first: the world file goes only when its copy is complete.
-    if (!Io()->CopyFile(IO::URI(worldPath), IO::URI(target))) {
+    // Copy first, the journal or log with it: the world file goes only when its copy is
+    // complete.
+    if (!CopyWithJournal(worldPath, target)) {
         DeleteWithJournal(target);
         Warning("Db::DbServer: could not keep '%s' as '%s'!\n", LocalName(worldPath).AsCharPtr(),
                 LocalName(target).AsCharPtr());
         return ::String();
     }
-    const ::String journal = worldPath + "-journal";
-    if (DatabaseFileExists(journal) && !Io()->CopyFile(IO::URI(journal), IO::URI(target + "-journal"))) {
-        DeleteWithJournal(target);
-        Warning("Db::DbServer: could not keep '%s' as '%s'!\n", LocalName(journal).AsCharPtr(),
-                LocalName(target + "-journal").AsCharPtr());
-        return ::String();
-    }
     if (!DeleteWithJournal(worldPath)) return ::String();
     return target;
+}
+
+DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
+    KeptCopy kept;
+    const ::String local = LocalName(worldPath);
+    struct stat info;
+    // A world this process cannot read is not opened either, nor played back into.
+    if (stat(local.AsCharPtr(), &info) != 0 || !S_ISREG(info.st_mode) || !HasChangesBeside(local) ||
+        access(local.AsCharPtr(), R_OK) != 0) {
+        return kept;
+    }
+    kept.needed = true;
+    const ::String target = GetSetAsidePath(worldPath, "as-found");
+    if (!CopyWithJournal(worldPath, target)) {
+        DeleteWithJournal(target);
+        Warning("Db::DbServer: could not keep '%s' as '%s'!\n", local.AsCharPtr(), LocalName(target).AsCharPtr());
+        return kept;
+    }
+    kept.path = target;
+    return kept;
+}
+
+void DbServer::DiscardWorldCopy(const ::String& copyPath) {
+    if (copyPath.IsEmpty()) return;
+    DeleteWithJournal(copyPath);
 }
 
 bool DbServer::ReopenGameDatabase(const ::String& worldPath) {
@@ -511,10 +635,7 @@ void DbServer::DeleteGameDatabase(const ::String& worldPath) {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
     }
-    worldFileChanges_++;
-    if (DatabaseFileExists(worldPath)) {
-        Io()->DeleteFile(IO::URI(worldPath));
-    }
+    DeleteWithJournal(worldPath);
 }
 
 bool DbServer::RestoreGameDatabase(const ::String& folder, const ::String& worldPath, const ::String& sourcePath) {
@@ -529,7 +650,7 @@ bool DbServer::RestoreGameDatabase(const ::String& folder, const ::String& world
     }
     if (!inMemory_) {
         DeleteWithJournal(worldPath);
-        Io()->CopyFile(IO::URI(sourcePath), IO::URI(worldPath));
+        CopyWithJournal(sourcePath, worldPath);
     }
     return OpenGameDatabase(worldPath);
 }
@@ -540,11 +661,11 @@ bool DbServer::CopyDatabaseFile(const ::String& folder, const ::String& sourcePa
         return false;
     }
     if (DatabaseFileExists(targetPath)) {
-        Io()->DeleteFile(IO::URI(targetPath));
+        DeleteWithJournal(targetPath);
     } else {
         Io()->CreateDirectory(IO::URI(targetPath.ExtractDirName()));
     }
-    return Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath));
+    return CopyWithJournal(sourcePath, targetPath);
 }
 
 }  // namespace Db

@@ -8,6 +8,7 @@
 
 #include "foundation/core/rttimacros.h"
 #include "foundation/core/singleton.h"
+#include "foundation/util/array.h"
 #include "foundation/util/string.h"
 
 namespace Db {
@@ -59,16 +60,30 @@ public:
     /// holds: it takes the write lock (so a world held by another process is found busy
     /// and never taken for damaged), runs SQLite's quick_check, reads every row of every
     /// table, checks the attribute declarations and the tables' columns as the loaders
-    /// will meet them, and finally the build stamp. The file is left as it is (a hot
-    /// journal may be played back) and the game database closed.
+    /// will meet them, that the tables the game saves into take its writes (no trigger,
+    /// no view in place of one), and finally the build stamp. The file's content is left as
+    /// it is, but a journal or log beside it is played back (the whole file is then checked)
+    /// and a world in write-ahead-log mode is returned to the rollback journal; the game
+    /// database is closed.
     WorldCheck InspectGameDatabase(const ::String& worldPath);
     /// Whether InspectGameDatabase finds the world usable.
     bool CheckGameDatabaseVersion(const ::String& worldPath);
     /// Keeps a world file that is not used any more (another build's, or damaged) under a
-    /// new name beside it (GetSetAsidePath), together with its journal, instead of deleting
-    /// it. Returns the name it is kept under; empty when it could not be kept (the world
-    /// file is then left where it is).
+    /// new name beside it (GetSetAsidePath), together with its journal or log, instead of
+    /// deleting it. Returns the name it is kept under; empty when it could not be kept (the
+    /// world file is then left where it is).
     ::String SetAsideGameDatabase(const ::String& worldPath, const char* kind);
+    struct KeptCopy {
+        bool needed = false;  // a journal or log lies beside the world
+        ::String path;        // where the copy is; empty when none was needed or made
+    };
+    /// SQLite plays a journal or write-ahead log that it finds beside a world into it when
+    /// the world is opened, and cannot tell whether that file belongs to this world. Before
+    /// the first open, a world with one beside it is copied as found, the journal or log
+    /// with it, to GetSetAsidePath(worldPath, "as-found"); the world itself is untouched.
+    KeptCopy KeepWorldAsFound(const ::String& worldPath);
+    /// Deletes a copy made by KeepWorldAsFound, with its journal or log.
+    void DiscardWorldCopy(const ::String& copyPath);
     /// A name for a set-aside copy that no file has yet: worldPath + "." + kind + "-" +
     /// the local date and time as YYYYMMDD-HHMMSS, followed by "-2", "-3" ... when taken.
     static ::String GetSetAsidePath(const ::String& worldPath, const char* kind);
@@ -97,9 +112,13 @@ private:
     /// A database from the factory, configured as the server opens every database.
     RefPtr<Database> CreateConfiguredDatabase(const ::String& path, int32_t accessMode) const;
     /// Usable, or OtherBuild when the world lacks a level object table of the template.
-    WorldCheck FindTablesOfThisBuild(const Database& world) const;
-    /// Deletes the file and the SQLite journal beside it, where they exist.
+    WorldCheck FindTablesOfThisBuild(const Database& world, const Array<::String>& gameTables) const;
+    /// The tables of the template, which every world has and the game saves into.
+    Array<::String> TemplateTableNames() const;
+    /// Deletes the file and the SQLite journal, log and log index beside it, where they exist.
     bool DeleteWithJournal(const ::String& path);
+    /// Copies the file, and its journal or log where it has one, to the target's names.
+    bool CopyWithJournal(const ::String& sourcePath, const ::String& targetPath);
 
     bool inMemory_;
     RefPtr<DbFactory> factory_;

@@ -65,6 +65,17 @@ void StopTheGame() {
     if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->SetQuitRequested(true);
 }
 
+// For the way back to a kept copy: " and '<kept>-journal' to '<world>-journal'" for the
+// journal or log kept beside it (they belong together), or nothing.
+String CarriedRenames(Db::DbServer& db, const String& kept, const String& world) {
+    String renames;
+    for (const char* suffix : {"-journal", "-wal"}) {
+        if (!db.DatabaseFileExists(kept + suffix)) continue;
+        renames.Append(" and '" + OnDisk(kept) + suffix + "' to '" + world + suffix + "'");
+    }
+    return renames;
+}
+
 void CallServer(void (Game::GameServer::*pass)()) {
     if (Game::GameServer::HasInstance()) (Game::GameServer::Instance()->*pass)();
 }
@@ -84,10 +95,7 @@ bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) 
                 world.AsCharPtr());
         return false;
     }
-    String journal;
-    if (db.DatabaseFileExists(kept + "-journal")) {
-        journal.Format(" and '%s-journal' to '%s-journal'", OnDisk(kept).AsCharPtr(), world.AsCharPtr());
-    }
+    const String journal = CarriedRenames(db, kept, world);
     Warning("A new game starts in place of the saved game '%s'.\nIt is kept as '%s'.\nTo get it back, quit the game "
             "and rename '%s' to '%s'%s.\n",
             world.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(), world.AsCharPtr(),
@@ -237,16 +245,28 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
     return true;
 }
 
-void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check) {
+void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check,
+                                        const String& asFound) {
     const char* kind = check.state == Db::DbServer::WorldState::OtherBuild ? "old-version" : "damaged";
     const String world = OnDisk(worldPath);
     const String kept = dbServer_->SetAsideGameDatabase(worldPath, kind);
+    if (!asFound.IsEmpty()) {
+        // Played back into the world, the journal (or log) left it unusable: it may well
+        // belong to another file, and the world as found is the player's way back.
+        String carried;
+        for (const char* suffix : {"-journal", "-wal"}) {
+            if (dbServer_->DatabaseFileExists(asFound + suffix)) carried = OnDisk(asFound) + suffix;
+        }
+        Warning("The saved game '%s' had a journal beside it, which SQLite played back into it when it was "
+                "opened.\nThe saved game as it was found before that is kept as '%s', the journal as '%s'.\nThe "
+                "journal may belong to another file: to get the saved game back as it was found, quit the game and "
+                "rename '%s' to '%s', without the journal.\n",
+                world.AsCharPtr(), OnDisk(asFound).AsCharPtr(), carried.AsCharPtr(), OnDisk(asFound).AsCharPtr(),
+                world.AsCharPtr());
+    }
     if (!kept.IsEmpty()) {
         // A journal kept with it belongs to it: restored together, or the file is not whole.
-        String journal;
-        if (dbServer_->DatabaseFileExists(kept + "-journal")) {
-            journal.Format(" and '%s-journal' to '%s-journal'", OnDisk(kept).AsCharPtr(), world.AsCharPtr());
-        }
+        const String journal = CarriedRenames(*dbServer_, kept, world);
         Warning("The saved game '%s' cannot be used: %s.\nIt is kept as '%s' and a new game starts.\nTo get it back, "
                 "quit the game and rename '%s' to '%s'%s.\n",
                 world.AsCharPtr(), check.reason.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(),
@@ -272,7 +292,25 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
     }
     // The check closes the open world; what it holds is saved first.
     if (dbServer_->HasGameDatabase()) CleanupWorld();
+    // The check's open plays a journal or log found beside the world into it, whoever
+    // wrote it (a kept copy renamed back beside an old journal is not the journal's file):
+    // the world as found is kept until the result has been found sound.
+    const Db::DbServer::KeptCopy asFound = dbServer_->KeepWorldAsFound(worldPath);
+    if (asFound.needed && asFound.path.IsEmpty()) {
+        Confirm("The saved game '%s' has a journal beside it, which opening it would play back into it, and no copy "
+                "of it as it is could be made (is the disk full?).\nIt is not opened. Make room on the disk and "
+                "start the game again.\n",
+                OnDisk(worldPath).AsCharPtr());
+        StopTheGame();
+        return SavedWorld::Refused;
+    }
     const Db::DbServer::WorldCheck check = dbServer_->InspectGameDatabase(worldPath);
+    // Neither set aside nor opened: the world was not changed (a busy or unwritable world
+    // is not played back into), so the copy is the same.
+    if (check.state != Db::DbServer::WorldState::Usable && check.state != Db::DbServer::WorldState::Damaged &&
+        check.state != Db::DbServer::WorldState::OtherBuild) {
+        dbServer_->DiscardWorldCopy(asFound.path);
+    }
     switch (check.state) {
         case Db::DbServer::WorldState::Usable:
             break;
@@ -306,7 +344,7 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
         case Db::DbServer::WorldState::Damaged:
         case Db::DbServer::WorldState::OtherBuild:
             // Not thrown away: the player (or a developer) can still get it back.
-            SetAsideWorld(worldPath, check);
+            SetAsideWorld(worldPath, check, asFound.path);
             return SavedWorld::Missing;
     }
     CleanupWorld();
@@ -319,9 +357,10 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
     }
     if (!unusable.reason.IsEmpty()) {
         unusable.state = Db::DbServer::WorldState::Damaged;
-        SetAsideWorld(worldPath, unusable);
+        SetAsideWorld(worldPath, unusable, asFound.path);
         return SavedWorld::Missing;
     }
+    dbServer_->DiscardWorldCopy(asFound.path);
     ForgetMissingLevels();
     return SavedWorld::Opened;
 }

@@ -104,8 +104,9 @@ private:
     /// use or that is no file is reported and left alone; never a fatal error.
     SavedWorld OpenSavedWorld(const RefPtr<UserProfile>& profile);
     /// Keeps an unusable world file beside its place and tells the player where and how
-    /// to get it back.
-    void SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check);
+    /// to get it back; `asFound`, when not empty, is the copy of the world made before a
+    /// journal beside it was played back, which the message names too.
+    void SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check, const String& asFound);
     /// Saved current and previous levels that the world does not hold are cleared.
     void ForgetMissingLevels();
     /// A fresh world in the profile's folder, then that level.

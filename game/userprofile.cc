@@ -90,30 +90,43 @@ bool SyncPath(const String& path, bool directory) {
     return synced;
 }
 
-/// Removes temporary files that saves of the profile file at `profilePath` left behind
-/// when their process was killed: ".<file name>.<pid>-<n>.tmp" in the same folder whose
-/// process no longer runs (or is this one, as no save of this process is under way).
+/// Whether `middle` ("<pid>-<counter>") names a process that no longer runs (or this one,
+/// which has no save or copy under way while a profile is loaded).
+bool LeftByEndedProcess(const std::string& middle) {
+    char* end = nullptr;
+    const long pid = std::strtol(middle.c_str(), &end, 10);
+    if (pid <= 0 || end == middle.c_str() || *end != '-') return false;
+    return pid == long(getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+/// Removes temporary files that a killed process left in the folder of the profile file at
+/// `profilePath`: ".<file name>.<pid>-<n>.tmp" of a save of that file, and
+/// "world.db4<...>.<pid>-<n>.copy" of a copy of the world (or of a kept copy of it) that
+/// was not complete yet, when their process no longer runs.
 void RemoveStaleTempFiles(const String& profilePath) {
     const std::string path(profilePath.AsCharPtr());
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return;
     const std::string folder = path.substr(0, slash);
     const std::string prefix = "." + path.substr(slash + 1) + ".";
+    const std::string world = "world.db4";
+    const std::string copySuffix = ".copy";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - 4, 4, ".tmp") != 0) {
+        std::string middle;  // "<pid>-<counter>"
+        if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.compare(name.size() - 4, 4, ".tmp") == 0) {
+            middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        } else if (name.size() > world.size() + copySuffix.size() && name.compare(0, world.size(), world) == 0 &&
+                   name.compare(name.size() - copySuffix.size(), copySuffix.size(), copySuffix) == 0) {
+            const std::string stem = name.substr(0, name.size() - copySuffix.size());
+            middle = stem.substr(stem.rfind('.') + 1);
+        } else {
             continue;
         }
-        // "<pid>-<counter>" between prefix and suffix.
-        const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        char* end = nullptr;
-        const long pid = std::strtol(middle.c_str(), &end, 10);
-        if (pid <= 0 || end == middle.c_str() || *end != '-') continue;
-        const bool stale = pid == long(getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
-        if (!stale) continue;
+        if (!LeftByEndedProcess(middle)) continue;
         const std::string file = folder + "/" + name;
         if (::unlink(file.c_str()) == 0) {
             Print("UserProfile: removed '%s', left by an interrupted save\n", file.c_str());

@@ -577,6 +577,43 @@ TEST(GameApp, QuitSignalsCloseTheGameInOrder) {
     }
 }
 
+// A run killed during a save leaves a hot journal; a kept copy renamed back to the world's
+// name beside it is not that journal's file. The start keeps the world as found before
+// SQLite plays the journal into it, sets the damaged result aside, names both and starts a
+// new game; the world as found is the saved game, whole.
+TEST(GameApp, AJournalOfAnotherFileNeverCostsTheSavedGame) {
+    GameHome home;
+    ASSERT_EQ(RunInChild([] { RunGame("-frames 6 -level A"); }).exitCode, 0);
+    const std::string world = home.WorldFile();
+    const std::string keptCopy = world + ".replaced-20240101-120000";
+    std::filesystem::copy_file(world, keptCopy);
+    DbTest::Sqlite(world, "CREATE TABLE Filler (x); WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                          "WHERE x < 2000) INSERT INTO Filler SELECT randomblob(200) FROM n;");
+    DbTest::RunAndKill(world, "BEGIN; UPDATE Filler SET x=randomblob(300); UPDATE _Globals SET CurrentLevel='B';");
+    ASSERT_TRUE(std::filesystem::exists(world + "-journal"));
+    std::filesystem::rename(keptCopy, world);
+    const std::string saved = TestSupport::ReadBytes(world);
+
+    ChildResult run = RunInChild([] { RunGame("-frames 2"); });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> asFound;
+    for (const auto& entry : std::filesystem::directory_iterator(home.ProfileFolder())) {
+        const std::string name = entry.path().string();
+        if (name.rfind(world + ".as-found-", 0) == 0 && name.find("-journal") == std::string::npos) {
+            asFound.push_back(name);
+        }
+    }
+    ASSERT_EQ(asFound.size(), 1u) << run.output;
+    EXPECT_EQ(TestSupport::ReadBytes(asFound[0]), saved);
+    EXPECT_NE(run.output.find("is kept as '" + asFound[0] + "', the journal as '" + asFound[0] + "-journal'"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("cannot be used: it is damaged"), std::string::npos) << run.output;
+    // The way back the message gives: the copy, without the journal.
+    std::filesystem::remove(asFound[0] + "-journal");
+    EXPECT_EQ(DbTest::Sqlite(asFound[0], "PRAGMA integrity_check; SELECT CurrentLevel FROM _Globals;"), "ok\nA");
+}
+
 // Fault injection: the player's profile file is damaged when the game starts. It is skipped,
 // and at shutdown kept under a new name instead of being written over; the output says where.
 TEST(GameApp, DamagedProfileIsKeptAtShutdown) {

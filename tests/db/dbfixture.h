@@ -44,6 +44,22 @@ inline std::string Sqlite(const std::string& file, const std::string& sql) {
     return output;
 }
 
+/// Runs SQL text through the sqlite3 tool, which is killed at its end as a crash would end
+/// it: a transaction still open leaves its hot journal beside the file, changes committed
+/// in write-ahead-log mode stay in the log. The page cache is kept small, so that changes
+/// reach the file before the end.
+inline void RunAndKill(const std::string& file, const std::string& sql) {
+    const std::string script = file + ".killed.sql";
+    {
+        std::ofstream out(script);
+        out << "PRAGMA cache_size=2;\n" << sql << "\n.shell kill -9 $PPID\n";
+    }
+    const std::string commandLine = "sqlite3 '" + file + "' < '" + script + "' > /dev/null 2>&1";
+    FILE* pipe = popen(commandLine.c_str(), "r");
+    if (pipe != nullptr) pclose(pipe);
+    std::remove(script.c_str());
+}
+
 /// Another process (the sqlite3 tool) that holds an exclusive lock on a database file for
 /// as long as this object lives.
 class LockHolder {

@@ -192,6 +192,16 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
         {"declared attributes", declare + "INSERT INTO _Attributes VALUES ('InspMoodF', 'vector3', 1, 1);"
                                           "CREATE TABLE Moods (InspMoodF BLOB);",
          State::Usable},
+        // Tables the game saves into must take its writes.
+        {"trigger that refuses saves", "CREATE TRIGGER NoSave BEFORE INSERT ON Tasks BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         State::Damaged},
+        {"trigger on a table of its own", "CREATE TABLE Notes (Name TEXT); CREATE TRIGGER Log AFTER DELETE ON Notes "
+                                          "BEGIN SELECT 1; END;",
+         State::Damaged},
+        {"view in place of the globals", "CREATE VIEW _Globals AS SELECT 'A' AS CurrentLevel;", State::Damaged},
+        {"view in place of a template table", "DROP TABLE Tasks; CREATE VIEW Tasks AS SELECT 'intro' AS TaskId;",
+         State::Damaged},
+        {"view the game never reads", "CREATE VIEW TaskReport AS SELECT * FROM Tasks;", State::Usable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +278,84 @@ TEST_F(DbServerTest, AWorldHeldByAnotherProcessIsBusyNotDamaged) {
     EXPECT_NE(std::string(check.reason.AsCharPtr()).find("cannot be written"), std::string::npos)
         << check.reason.AsCharPtr();
     EXPECT_EQ(ReadBytes(world_), before);
+}
+
+// A world that another tool left in write-ahead-log mode, with changes committed to the
+// log or without a log, opens with those changes and goes back to the rollback journal.
+TEST_F(DbServerTest, AWorldInWriteAheadLogModeIsReturnedToTheRollbackJournal) {
+    for (const bool withLog : {false, true}) {
+        SCOPED_TRACE(withLog ? "with log" : "log checkpointed");
+        ASSERT_TRUE(NewGame());
+        server_->CloseGameDatabase();
+        const std::string change = "PRAGMA journal_mode=WAL; UPDATE Tasks SET TaskState='done';";
+        if (withLog) {
+            DbTest::RunAndKill(world_, change);
+            ASSERT_TRUE(fs::exists(world_ + "-wal"));
+        } else {
+            Sqlite(world_, change);
+            ASSERT_FALSE(fs::exists(world_ + "-wal"));
+        }
+        const Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
+        EXPECT_EQ(check.state, Db::DbServer::WorldState::Usable) << check.reason.AsCharPtr();
+        EXPECT_FALSE(fs::exists(world_ + "-wal"));
+        EXPECT_EQ(Sqlite(world_, "PRAGMA journal_mode; SELECT TaskState FROM Tasks;"), "delete\ndone");
+    }
+}
+
+// SQLite's journal or log beside a world belongs to it: it goes wherever the world goes.
+TEST_F(DbServerTest, AJournalOrLogGoesWithItsWorld) {
+    fs::create_directories(profile_);
+    const std::string source = temp_.File("source.db4");
+    for (const std::string suffix : {"-journal", "-wal"}) {
+        SCOPED_TRACE(suffix);
+        ASSERT_TRUE(NewGame());
+        server_->CloseGameDatabase();
+        const std::string world = ReadBytes(world_);
+        std::ofstream(world_ + suffix) << "changes";
+        std::ofstream(world_ + "-shm") << "index";
+
+        // Kept as found before an open (which would play it back), and only then.
+        const Db::DbServer::KeptCopy asFound = server_->KeepWorldAsFound(world_.c_str());
+        ASSERT_TRUE(asFound.needed);
+        ASSERT_FALSE(asFound.path.IsEmpty());
+        const std::string kept = asFound.path.AsCharPtr();
+        EXPECT_EQ(kept.rfind(world_ + ".as-found-", 0), 0u) << kept;
+        EXPECT_EQ(ReadBytes(kept), world);
+        EXPECT_EQ(ReadBytes(kept + suffix), "changes");
+        EXPECT_EQ(ReadBytes(world_ + suffix), "changes");
+        server_->DiscardWorldCopy(asFound.path);
+        EXPECT_FALSE(fs::exists(kept));
+        EXPECT_FALSE(fs::exists(kept + suffix));
+
+        // Set aside with it.
+        const String aside = server_->SetAsideGameDatabase(world_.c_str(), "damaged");
+        ASSERT_FALSE(aside.IsEmpty());
+        EXPECT_EQ(ReadBytes(std::string(aside.AsCharPtr()) + suffix), "changes");
+        for (const char* left : {"", "-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(world_ + left)) << left;
+
+        // Copied with it, over a world whose own files go.
+        fs::copy_file(aside.AsCharPtr(), source, fs::copy_options::overwrite_existing);
+        std::ofstream(source + suffix) << "source changes";
+        ASSERT_TRUE(NewGame());
+        server_->CloseGameDatabase();
+        std::ofstream(world_ + "-journal") << "stale";
+        std::ofstream(world_ + "-wal") << "stale";
+        server_->CopyDatabaseFile(profile_.c_str(), source.c_str(), world_.c_str());
+        EXPECT_EQ(ReadBytes(world_ + suffix), "source changes");
+        for (const char* other : {"-journal", "-wal"}) {
+            if (other != suffix) {
+                EXPECT_FALSE(fs::exists(world_ + other)) << other;
+            }
+        }
+        fs::remove(source + suffix);
+
+        // Deleted with it.
+        server_->DeleteGameDatabase(world_.c_str());
+        for (const char* left : {"", "-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(world_ + left)) << left;
+    }
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    EXPECT_FALSE(server_->KeepWorldAsFound(world_.c_str()).needed);
 }
 
 TEST_F(DbServerTest, ATemplateCopyThatFailsOpensNothing) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -461,6 +463,11 @@ TEST_F(BaseGameFeatureUnitTest, DamageOfAnyKindAtStartIsSetAsideNeverFatal) {
         {"instance table without levels", nullptr,
          "CREATE TABLE I AS SELECT Guid, Id, Name FROM _Instance_Item; DROP TABLE _Instance_Item;"
          "ALTER TABLE I RENAME TO _Instance_Item;"},
+        // Saves it would refuse.
+        {"trigger that refuses saves", nullptr,
+         "CREATE TRIGGER NoSave BEFORE INSERT ON _Globals BEGIN SELECT RAISE(ABORT, 'no'); END;"},
+        {"globals a view", nullptr,
+         "DROP TABLE _Globals; CREATE VIEW _Globals AS SELECT 'A' AS CurrentLevel, 'B' AS PreviousLevel;"},
     };
     size_t keptBefore = 0;
     for (const Case& c : cases) {
@@ -486,6 +493,91 @@ TEST_F(BaseGameFeatureUnitTest, DamageOfAnyKindAtStartIsSetAsideNeverFatal) {
         // Every damaged world is kept, none over another.
         EXPECT_EQ(Kept("damaged").size(), ++keptBefore);
     }
+}
+
+// SQLite plays a journal found beside the world into it when it is opened, whoever wrote
+// it. The world's own journal (a run killed during a save) undoes the unfinished save, and
+// nothing else is kept. One of another file (here: a run killed while saving, then a kept
+// copy renamed back to the world's name) damages the world: the world as found is kept
+// too, and the message says how to get it back, which works.
+TEST_F(BaseGameFeatureUnitTest, AJournalBesideTheWorldNeverCostsTheWorldAsFound) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    const std::string saved = TestSupport::ReadBytes(WorldFile());
+    const std::string filler =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+        " INSERT INTO Filler SELECT randomblob(200) FROM n;";
+
+    DbTest::RunAndKill(WorldFile(), "BEGIN; UPDATE _Globals SET PreviousLevel='B'; CREATE TABLE Filler (x);" + filler);
+    ASSERT_TRUE(std::filesystem::exists(WorldFile() + "-journal"));
+    Start();
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    EXPECT_EQ(Previous(), "A");
+    EXPECT_TRUE(Kept("as-found").empty());
+    EXPECT_TRUE(Kept("damaged").empty());
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT count(*) FROM sqlite_master WHERE name='Filler';"), "0");
+
+    const std::string other = temp_.File("other.db4");
+    std::filesystem::copy_file(WorldFile(), other);
+    Sqlite(other, "CREATE TABLE Filler (x);" + filler);
+    DbTest::RunAndKill(other, "BEGIN; UPDATE Filler SET x=randomblob(300); UPDATE _Globals SET PreviousLevel='B';");
+    std::filesystem::rename(other + "-journal", WorldFile() + "-journal");
+    const std::string found = TestSupport::ReadBytes(WorldFile());
+    Start();
+    ScopedWarningLog warnings;
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    const std::string output = warnings.Text();
+    EXPECT_EQ(Previous(), "");  // a new game
+    ASSERT_EQ(Kept("damaged").size(), 1u) << output;
+    const std::vector<std::string> asFound = Kept("as-found");
+    ASSERT_EQ(asFound.size(), 1u) << output;
+    EXPECT_EQ(TestSupport::ReadBytes(asFound[0]), found);
+    EXPECT_TRUE(std::filesystem::exists(asFound[0] + "-journal"));
+    const std::string wayBack = "rename '" + asFound[0] + "' to '" + WorldFile() + "', without the journal";
+    EXPECT_NE(output.find(wayBack), std::string::npos) << output;
+    Stop();
+    std::filesystem::rename(asFound[0], WorldFile());
+    Start();
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    EXPECT_EQ(Previous(), "A");
+}
+
+// A world left in write-ahead-log mode opens as saved (it used to be refused as one that
+// cannot be written).
+TEST_F(BaseGameFeatureUnitTest, AWorldInWriteAheadLogModeOpens) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    DbTest::RunAndKill(WorldFile(), "PRAGMA journal_mode=WAL; UPDATE _Globals SET PreviousLevel='B';");
+    Start();
+    ScopedWarningLog warnings;
+    EXPECT_TRUE(unit_->LoadProfileWorld()) << warnings.Boxes();
+    EXPECT_EQ(Previous(), "A");
+    EXPECT_EQ(warnings.Boxes(), "");
+    EXPECT_TRUE(Kept("damaged").empty());
+    EXPECT_TRUE(Kept("as-found").empty());
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "PRAGMA journal_mode;"), "delete");
+}
+
+// Copies of a world that a killed run did not finish are removed at the next start; one
+// of a process still running is not.
+TEST_F(BaseGameFeatureUnitTest, UnfinishedWorldCopiesOfEndedRunsAreRemovedAtStart) {
+    ASSERT_TRUE(unit_->LoadProfileWorld());
+    Stop();
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string endedId = "." + std::to_string(ended) + "-0.copy";
+    const std::string left[] = {WorldFile() + endedId, WorldFile() + ".replaced-20240101-120000" + endedId,
+                                WorldFile() + ".as-found-20240101-120000-journal" + endedId};
+    const std::string running = WorldFile() + "." + std::to_string(getppid()) + "-3.copy";
+    for (const std::string& file : left) TestSupport::WriteBytes(file, "part of a copy");
+    TestSupport::WriteBytes(running, "part of a copy");
+    Start();
+    for (const std::string& file : left) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(unit_->LoadProfileWorld());
 }
 
 TEST_F(BaseGameFeatureUnitTest, AWorldInUseByAnotherProcessIsNeverSetAside) {

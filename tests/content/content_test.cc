@@ -282,6 +282,44 @@ TEST_F(ContentTest, BlueprintsCoverEveryCategoryWithKnownClasses) {
     EXPECT_TRUE(featureUnits.count("Q2DGameFeatureUnit"));
 }
 
+TEST_F(ContentTest, ItemCategoriesCarryTheColumnsTheInventoryReads) {
+    // A found item's record is read whole from its entity: a missing column is a warning
+    // per item and an empty picture in the bar.
+    OpenContent();
+    RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
+    reader->SetStream(ioServer_->CreateStream(IO::URI("system:blueprints.xml")));
+    ASSERT_TRUE(reader->Open());
+    std::set<std::string> itemCategories;
+    if (reader->SetToFirstChild("Entity")) {
+        do {
+            const std::string type = reader->GetString("type").AsCharPtr();
+            if (reader->SetToFirstChild("Property")) {
+                do {
+                    const String property = reader->GetString("type");
+                    if (property == "Q2DGameFeature::Q2DItemProperty" || property == "Q2DGameFeature::Q2DHOItemProperty") {
+                        itemCategories.insert(type);
+                    }
+                } while (reader->SetToNextChild("Property"));
+            }
+        } while (reader->SetToNextChild("Entity"));
+    }
+    reader->Close();
+    EXPECT_TRUE(itemCategories.count("Item") && itemCategories.count("HOItem"));
+    for (const Category& category : Categories()) {
+        if (!itemCategories.count(category.name)) continue;
+        for (const auto& [db, table] : {std::pair{server_->GetStaticDatabase(), category.templateTable},
+                                        std::pair{server_->GetGameDatabase(), category.instanceTable}}) {
+            RefPtr<Db::Table> t = db->GetTableByName(table.c_str());
+            ASSERT_TRUE(t.IsValid()) << table;
+            const Attr::AttrId columns[] = {Attr::Q2DItemPictoGraphics, Attr::Q2DItemBigGraphics, Attr::Q2DItemGlowGraphics,
+                                            Attr::GlowOffset};
+            for (const Attr::AttrId& column : columns) {
+                EXPECT_TRUE(t->HasColumn(column)) << table << " lacks " << column.GetName().AsCharPtr();
+            }
+        }
+    }
+}
+
 TEST_F(ContentTest, TextsTableHoldsTheDemoTextsUnderValidIds) {
     OpenContent();
     // Every row's id is a UUID of its own (the manager would skip the others).

@@ -212,6 +212,19 @@ TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {
     }
 }
 
+TEST_F(ContentTest, NewGamesStartInAModeThatTheOptionsCanChange) {
+    // Without a start mode the options' easy and hard buttons do nothing.
+    OpenContent();
+    const RefPtr<Db::Database>& world = server_->GetGameDatabase();
+    ASSERT_TRUE(world->HasTable("_Globals"));
+    RefPtr<Db::Reader> reader = Read(world, "_Globals");
+    ASSERT_EQ(reader->GetNumRows(), 1);
+    reader->SetCurrentRow(0);
+    const std::string modes[] = {reader->GetString(Attr::StartMode).AsCharPtr(), reader->GetString(Attr::GameMode).AsCharPtr()};
+    for (const std::string& mode : modes) EXPECT_TRUE(mode == "EasyMode" || mode == "HardMode") << mode;
+    reader->Close();
+}
+
 TEST_F(ContentTest, EveryColumnIsADefinedAttribute) {
     // The server skips columns without an attribute definition, which would hide a typo
     // in a column name; opened strictly, such a column is fatal. Run in a child so that

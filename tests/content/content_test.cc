@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -40,6 +41,7 @@
 #include "managers/configmanager.h"
 #include "managers/fontmanager.h"
 #include "managers/textsmanager.h"
+#include "platform/display/imagecodec.h"
 #include "tests/support/consoleenvironment.h"
 
 namespace {
@@ -331,6 +333,76 @@ TEST_F(ContentTest, ItemCategoriesCarryTheColumnsTheInventoryReads) {
             }
         }
     }
+}
+
+TEST_F(ContentTest, RoomPicturesLeaveThePartsBarsPlaceEmpty) {
+    // The play screen's parts bar covers the top-left corner of every level played in it:
+    // a title or anything else drawn there would be hidden. Under the bar (and a few
+    // pixels around it) a room's background may only run as a smooth gradient.
+    OpenContent();
+    RefPtr<IO::XmlReader> layout = IO::XmlReader::Create();
+    layout->SetStream(ioServer_->CreateStream(IO::URI("export:ui/playscreen.xml")));
+    ASSERT_TRUE(layout->Open());
+    float2 barCentre, barSize;
+    bool foundBar = false;
+    ASSERT_TRUE(layout->SetToFirstChild("Window"));
+    do {
+        if (layout->GetString("title") != "parts" || !layout->SetToFirstChild("Canvas")) continue;
+        if (layout->SetToFirstChild("Label")) {
+            do {
+                if (layout->GetString("id") != "parts_bar") continue;
+                barCentre = layout->GetFloat2("position");
+                barSize = layout->GetFloat2("size");
+                foundBar = true;
+            } while (layout->SetToNextChild("Label"));
+            layout->SetToParent();
+        }
+        layout->SetToParent();
+    } while (layout->SetToNextChild("Window"));
+    layout->Close();
+    ASSERT_TRUE(foundBar);
+    constexpr int margin = 4;
+    const int left = int(512.0f + barCentre.x() - barSize.x() / 2.0f) - margin;
+    const int top = int(384.0f + barCentre.y() - barSize.y() / 2.0f) - margin;
+    const int right = int(512.0f + barCentre.x() + barSize.x() / 2.0f) + margin;
+    const int bottom = int(384.0f + barCentre.y() + barSize.y() / 2.0f) + margin;
+
+    // A room's background: a shown decoration at the origin, below everything else.
+    int checked = 0;
+    RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_Decoration");
+    for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+        rows->SetCurrentRow(row);
+        const std::string level = rows->GetString(Attr::Level_).AsCharPtr();
+        if (level == "menu_final" || level == "credits" || !rows->GetBool(Attr::Q2DVisible)) continue;
+        matrix44 transform;
+        rows->GetMatrix44(Attr::Transform, transform);
+        if (transform.get_position() != float4(0.0f, 0.0f, 0.0f, 1.0f)) continue;
+        const std::string graphics = rows->GetString(Attr::Q2DGraphics).AsCharPtr();
+        SCOPED_TRACE(level + ": " + graphics);
+        RefPtr<IO::Stream> stream = ioServer_->CreateStream(IO::URI(("textures:" + graphics + ".jpg").c_str()));
+        stream->SetAccessMode(IO::Stream::ReadAccess);
+        ASSERT_TRUE(stream->Open());
+        std::vector<uint8_t> bytes(size_t(stream->GetSize()));
+        stream->Read(bytes.data(), IO::Stream::Size(bytes.size()));
+        stream->Close();
+        Platform::DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+        ASSERT_GE(image.width, 1024);
+        const auto at = [&](int x, int y, int c) { return int(image.bgra[size_t(y * image.bufferWidth + x) * 4 + size_t(c)]); };
+        int marks = 0;
+        for (int y = std::max(top, 0); y < bottom; y++) {
+            for (int x = std::max(left, 0); x + 1 < right; x++) {
+                for (int c = 0; c < 3; c++) {
+                    if (std::abs(at(x, y, c) - at(x + 1, y, c)) > 24 || std::abs(at(x, y, c) - at(x, y + 1, c)) > 24) marks++;
+                }
+            }
+        }
+        EXPECT_EQ(marks, 0) << "something is drawn under the parts bar";
+        checked++;
+    }
+    rows->Close();
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(ContentTest, TextsTableHoldsTheDemoTextsUnderValidIds) {

@@ -202,6 +202,19 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000DD4300007A43000030410000803F',
   'shakerooms/drag_lamp_lit', 0, 0, X'00000C4300000C430000000000000000', '', 255, X'00000C4300000C430000000000000000', 0);
 
+-- room_micro: how to play, two lines under the title (texts 7e578200-...-35 and -36): the
+-- game is played with the mouse, by timing the clicks on the microphone against the tone.
+-- de382000-0000-4000-8000-00000000004a, micro_howto_1: centred in 762 by 26 at (131, 118), depth 50
+INSERT INTO _Instance_Text (Guid, Id, Name, _Level, _Layers, Transform, NormalSize, Colour, TextGuid, Font, Q2DItemRotation, Q2DVisible, Container, BaseOpacity) VALUES (X'002038DE00000040800000000000004A', 'label', 'micro_howto_1', 'room_micro', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F00000000000003430000EC42000048420000803F',
+  X'00803E440000D0410000000000000000', '240.230.210.255', X'0082577E000000408000000000000035', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
+-- de382000-0000-4000-8000-00000000004b, micro_howto_2: centred in 762 by 26 at (131, 146), depth 50
+INSERT INTO _Instance_Text (Guid, Id, Name, _Level, _Layers, Transform, NormalSize, Colour, TextGuid, Font, Q2DItemRotation, Q2DVisible, Container, BaseOpacity) VALUES (X'002038DE00000040800000000000004B', 'label', 'micro_howto_2', 'room_micro', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000034300001243000048420000803F',
+  X'00803E440000D0410000000000000000', '240.230.210.255', X'0082577E000000408000000000000036', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
+
 -- The games: the Items column lists each game's scene entities (Micro scores the clicks on
 -- the last entry, its microphone). Shake's caption is its NormalName text.
 -- 6a820000-0000-4000-8000-000000000001: shake

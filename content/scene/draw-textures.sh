@@ -20,14 +20,15 @@ png hall_door -size 120x240 xc:'#5a3a1e' -fill '#7a522c' -draw 'rectangle 10,10 
     -draw 'circle 95,125 101,125'
 png hall_drawer -size 160x60 xc:'#6e4b2a' -fill '#8c6238' -draw 'rectangle 6,6 153,53' -fill '#d4af37' \
     -draw 'rectangle 70,26 90,34'
-# The desk seen close: its wooden top in a dark frame, with a letter and a sheet of notes, an
-# inkwell with its quill, a lit candle in its holder and a small closed book.
+# The desk seen close: its wooden top in a dark frame, with a sheet of notes in the top-left
+# corner (its pale paper tells that the close-up is open), a sealed letter, an inkwell with its
+# quill, a lit candle in its holder and a small closed book.
 png hall_closeup -size 600x400 xc:'#3a2818' -fill '#7a5434' -draw 'rectangle 24,24 575,375' \
     -stroke '#6a462a' -strokewidth 2 -draw 'line 24,110 575,110' -draw 'line 24,210 575,210' -draw 'line 24,310 575,310' \
     -stroke '#2a1d12' -strokewidth 3 -fill none -draw 'rectangle 24,24 575,375' -stroke none \
-    -fill '#efe6cc' -draw 'polygon 70,120 250,96 276,290 96,316' \
-    -stroke '#9a8a6a' -strokewidth 2 -draw 'line 100,146 236,128' -draw 'line 104,172 240,154' -draw 'line 107,198 244,180' \
-    -draw 'line 111,224 248,206' -draw 'line 114,250 210,237' -stroke none \
+    -fill '#efe6cc' -draw 'polygon 40,44 244,36 256,282 52,292' \
+    -stroke '#9a8a6a' -strokewidth 2 -draw 'line 70,84 226,78' -draw 'line 71,112 228,106' -draw 'line 72,140 229,134' \
+    -draw 'line 73,168 231,162' -draw 'line 74,196 232,190' -draw 'line 75,224 180,220' -stroke none \
     -fill '#f6f0dc' -draw 'polygon 230,250 380,236 392,330 242,344' -fill '#b02a2a' -draw 'circle 312,292 312,280' \
     -fill '#1e2430' -draw 'roundrectangle 300,90 360,150 10,10' -fill '#3a4458' -draw 'rectangle 316,76 344,92' \
     -fill '#0a0c10' -draw 'ellipse 330,78 12,4 0,360' \

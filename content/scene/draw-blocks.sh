@@ -18,7 +18,7 @@ room() {
     name=$1 top=$2 bottom=$3 title=$4
     shift 4
     png "$name" -size 1024x768 gradient:"$top"-"$bottom" -fill '#2a1d12' -draw 'rectangle 0,620 1023,767' \
-        -fill '#e8d9a8' -pointsize 36 -gravity north -annotate +0+40 "$title" -gravity NorthWest "$@"
+        -fill '#e8d9a8' -pointsize 36 -gravity north -annotate +0+76 "$title" -gravity NorthWest "$@"
 }
 room blocks_room_sliding '#3c4a5e' '#1a2230' 'The sliding stones' \
     -fill '#5b4632' -draw 'rectangle 304,134 720,550'

@@ -21,10 +21,10 @@ door micro '#2e5a6b' 'Micro'
 door script '#6b4a2e' 'Script'
 door drag '#3e6b2e' 'Drag'
 
-# A room's background with its title at the top.
+# A room's background with its title at the top, below the play screen's parts bar.
 room() {
     png "$1_background" -size 1024x768 gradient:"$2"-"$3" -fill '#00000040' -draw 'rectangle 0,640 1023,767' \
-        -fill '#e8d9a8' -pointsize 36 -gravity north -annotate +0+24 "$4"
+        -fill '#e8d9a8' -pointsize 30 -gravity north -annotate +0+70 "$4"
 }
 room shake '#4a3a5e' '#1c1626' 'The Frosted Window'
 room micro '#2e4a5a' '#121e26' 'The Listening Room'

@@ -20,8 +20,23 @@ png hall_door -size 120x240 xc:'#5a3a1e' -fill '#7a522c' -draw 'rectangle 10,10 
     -draw 'circle 95,125 101,125'
 png hall_drawer -size 160x60 xc:'#6e4b2a' -fill '#8c6238' -draw 'rectangle 6,6 153,53' -fill '#d4af37' \
     -draw 'rectangle 70,26 90,34'
-png hall_closeup -size 600x400 xc:'#4a3522' -fill '#d8c8a0' -draw 'rectangle 40,40 559,359' -fill '#2a1d12' \
-    -pointsize 28 -annotate +70+90 'The desk'
+# The desk seen close: its wooden top in a dark frame, with a sheet of notes in the top-left
+# corner (its pale paper tells that the close-up is open), a sealed letter, an inkwell with its
+# quill, a lit candle in its holder and a small closed book.
+png hall_closeup -size 600x400 xc:'#3a2818' -fill '#7a5434' -draw 'rectangle 24,24 575,375' \
+    -stroke '#6a462a' -strokewidth 2 -draw 'line 24,110 575,110' -draw 'line 24,210 575,210' -draw 'line 24,310 575,310' \
+    -stroke '#2a1d12' -strokewidth 3 -fill none -draw 'rectangle 24,24 575,375' -stroke none \
+    -fill '#efe6cc' -draw 'polygon 40,44 244,36 256,282 52,292' \
+    -stroke '#9a8a6a' -strokewidth 2 -draw 'line 70,84 226,78' -draw 'line 71,112 228,106' -draw 'line 72,140 229,134' \
+    -draw 'line 73,168 231,162' -draw 'line 74,196 232,190' -draw 'line 75,224 180,220' -stroke none \
+    -fill '#f6f0dc' -draw 'polygon 230,250 380,236 392,330 242,344' -fill '#b02a2a' -draw 'circle 312,292 312,280' \
+    -fill '#1e2430' -draw 'roundrectangle 300,90 360,150 10,10' -fill '#3a4458' -draw 'rectangle 316,76 344,92' \
+    -fill '#0a0c10' -draw 'ellipse 330,78 12,4 0,360' \
+    -stroke '#f4ecd0' -strokewidth 4 -draw 'line 334,80 396,28' -stroke '#d8d0b8' -strokewidth 2 \
+    -draw 'line 360,60 384,46' -draw 'line 366,66 392,52' -draw 'line 372,54 390,36' -stroke none \
+    -fill '#b08a3a' -draw 'ellipse 470,300 56,16 0,360' -fill '#f4ecd0' -draw 'rectangle 452,150 488,296' \
+    -fill '#ffb020' -draw 'ellipse 470,128 10,20 0,360' -fill '#fff2a0' -draw 'ellipse 470,134 4,9 0,360' \
+    -fill '#5a1e1e' -draw 'polygon 420,318 540,306 546,346 426,358' -fill '#d4af37' -draw 'polygon 430,324 530,314 532,320 432,330'
 # A key: a ring on the left and a bit on the right, transparent around them.
 png hall_key -size 64x32 xc:none -fill '#d4af37' -draw 'circle 12,16 12,4' -draw 'rectangle 20,13 60,19' \
     -draw 'rectangle 50,19 54,27' -draw 'rectangle 58,19 61,25' -fill none -stroke none

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -40,6 +41,7 @@
 #include "managers/configmanager.h"
 #include "managers/fontmanager.h"
 #include "managers/textsmanager.h"
+#include "platform/display/imagecodec.h"
 #include "tests/support/consoleenvironment.h"
 
 namespace {
@@ -212,6 +214,19 @@ TEST_F(ContentTest, TemplateWorldHasTheWorldTablesAndNoVersionStamp) {
     }
 }
 
+TEST_F(ContentTest, NewGamesStartInAModeThatTheOptionsCanChange) {
+    // Without a start mode the options' easy and hard buttons do nothing.
+    OpenContent();
+    const RefPtr<Db::Database>& world = server_->GetGameDatabase();
+    ASSERT_TRUE(world->HasTable("_Globals"));
+    RefPtr<Db::Reader> reader = Read(world, "_Globals");
+    ASSERT_EQ(reader->GetNumRows(), 1);
+    reader->SetCurrentRow(0);
+    const std::string modes[] = {reader->GetString(Attr::StartMode).AsCharPtr(), reader->GetString(Attr::GameMode).AsCharPtr()};
+    for (const std::string& mode : modes) EXPECT_TRUE(mode == "EasyMode" || mode == "HardMode") << mode;
+    reader->Close();
+}
+
 TEST_F(ContentTest, EveryColumnIsADefinedAttribute) {
     // The server skips columns without an attribute definition, which would hide a typo
     // in a column name; opened strictly, such a column is fatal. Run in a child so that
@@ -280,6 +295,114 @@ TEST_F(ContentTest, BlueprintsCoverEveryCategoryWithKnownClasses) {
     reader->Close();
     EXPECT_EQ(entityTypes, categories);
     EXPECT_TRUE(featureUnits.count("Q2DGameFeatureUnit"));
+}
+
+TEST_F(ContentTest, ItemCategoriesCarryTheColumnsTheInventoryReads) {
+    // A found item's record is read whole from its entity: a missing column is a warning
+    // per item and an empty picture in the bar.
+    OpenContent();
+    RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
+    reader->SetStream(ioServer_->CreateStream(IO::URI("system:blueprints.xml")));
+    ASSERT_TRUE(reader->Open());
+    std::set<std::string> itemCategories;
+    if (reader->SetToFirstChild("Entity")) {
+        do {
+            const std::string type = reader->GetString("type").AsCharPtr();
+            if (reader->SetToFirstChild("Property")) {
+                do {
+                    const String property = reader->GetString("type");
+                    if (property == "Q2DGameFeature::Q2DItemProperty" || property == "Q2DGameFeature::Q2DHOItemProperty") {
+                        itemCategories.insert(type);
+                    }
+                } while (reader->SetToNextChild("Property"));
+            }
+        } while (reader->SetToNextChild("Entity"));
+    }
+    reader->Close();
+    EXPECT_TRUE(itemCategories.count("Item") && itemCategories.count("HOItem"));
+    for (const Category& category : Categories()) {
+        if (!itemCategories.count(category.name)) continue;
+        for (const auto& [db, table] : {std::pair{server_->GetStaticDatabase(), category.templateTable},
+                                        std::pair{server_->GetGameDatabase(), category.instanceTable}}) {
+            RefPtr<Db::Table> t = db->GetTableByName(table.c_str());
+            ASSERT_TRUE(t.IsValid()) << table;
+            const Attr::AttrId columns[] = {Attr::Q2DItemPictoGraphics, Attr::Q2DItemBigGraphics, Attr::Q2DItemGlowGraphics,
+                                            Attr::GlowOffset};
+            for (const Attr::AttrId& column : columns) {
+                EXPECT_TRUE(t->HasColumn(column)) << table << " lacks " << column.GetName().AsCharPtr();
+            }
+        }
+    }
+}
+
+TEST_F(ContentTest, RoomPicturesLeaveThePartsBarsPlaceEmpty) {
+    // The play screen's parts bar covers the top-left corner of every level played in it:
+    // a title or anything else drawn there would be hidden. Under the bar (and a few
+    // pixels around it) a room's background may only run as a smooth gradient.
+    OpenContent();
+    RefPtr<IO::XmlReader> layout = IO::XmlReader::Create();
+    layout->SetStream(ioServer_->CreateStream(IO::URI("export:ui/playscreen.xml")));
+    ASSERT_TRUE(layout->Open());
+    float2 barCentre, barSize;
+    bool foundBar = false;
+    ASSERT_TRUE(layout->SetToFirstChild("Window"));
+    do {
+        if (layout->GetString("title") != "parts" || !layout->SetToFirstChild("Canvas")) continue;
+        if (layout->SetToFirstChild("Label")) {
+            do {
+                if (layout->GetString("id") != "parts_bar") continue;
+                barCentre = layout->GetFloat2("position");
+                barSize = layout->GetFloat2("size");
+                foundBar = true;
+            } while (layout->SetToNextChild("Label"));
+            layout->SetToParent();
+        }
+        layout->SetToParent();
+    } while (layout->SetToNextChild("Window"));
+    layout->Close();
+    ASSERT_TRUE(foundBar);
+    constexpr int margin = 4;
+    const int left = int(512.0f + barCentre.x() - barSize.x() / 2.0f) - margin;
+    const int top = int(384.0f + barCentre.y() - barSize.y() / 2.0f) - margin;
+    const int right = int(512.0f + barCentre.x() + barSize.x() / 2.0f) + margin;
+    const int bottom = int(384.0f + barCentre.y() + barSize.y() / 2.0f) + margin;
+
+    // A room's background: a shown decoration at the origin, below everything else.
+    int checked = 0;
+    RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_Decoration");
+    for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+        rows->SetCurrentRow(row);
+        const std::string level = rows->GetString(Attr::Level_).AsCharPtr();
+        if (level == "menu_final" || level == "credits" || !rows->GetBool(Attr::Q2DVisible)) continue;
+        matrix44 transform;
+        rows->GetMatrix44(Attr::Transform, transform);
+        if (transform.get_position() != float4(0.0f, 0.0f, 0.0f, 1.0f)) continue;
+        const std::string graphics = rows->GetString(Attr::Q2DGraphics).AsCharPtr();
+        SCOPED_TRACE(level + ": " + graphics);
+        RefPtr<IO::Stream> stream = ioServer_->CreateStream(IO::URI(("textures:" + graphics + ".jpg").c_str()));
+        stream->SetAccessMode(IO::Stream::ReadAccess);
+        ASSERT_TRUE(stream->Open());
+        std::vector<uint8_t> bytes(size_t(stream->GetSize()));
+        stream->Read(bytes.data(), IO::Stream::Size(bytes.size()));
+        stream->Close();
+        Platform::DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+        ASSERT_GE(image.width, 1024);
+        const auto at = [&](int x, int y, int c) { return int(image.bgra[size_t(y * image.bufferWidth + x) * 4 + size_t(c)]); };
+        int marks = 0;
+        for (int y = std::max(top, 0); y < bottom; y++) {
+            for (int x = std::max(left, 0); x + 1 < right; x++) {
+                for (int c = 0; c < 3; c++) {
+                    if (std::abs(at(x, y, c) - at(x + 1, y, c)) > 24 || std::abs(at(x, y, c) - at(x, y + 1, c)) > 24) marks++;
+                }
+            }
+        }
+        EXPECT_EQ(marks, 0) << "something is drawn under the parts bar";
+        checked++;
+    }
+    rows->Close();
+    EXPECT_GE(checked, 10);
 }
 
 TEST_F(ContentTest, TextsTableHoldsTheDemoTextsUnderValidIds) {

@@ -115,8 +115,9 @@ void PutBackReplacedWorld(const String& kept, const String& worldPath) {
                 from.AsCharPtr(), to.AsCharPtr());
         return;
     }
-    if (::access((from + "-journal").AsCharPtr(), F_OK) == 0) {
-        std::rename((from + "-journal").AsCharPtr(), (to + "-journal").AsCharPtr());
+    for (const char* suffix : {"-journal", "-wal"}) {
+        const String carried = from + suffix;
+        if (::access(carried.AsCharPtr(), F_OK) == 0) std::rename(carried.AsCharPtr(), (to + suffix).AsCharPtr());
     }
     Print("The saved game '%s' is back in its place: no new game started.\n", to.AsCharPtr());
 }

@@ -453,22 +453,22 @@ bool CategoryManager::SaveInstances() {
         return false;
     }
     const Array<InstanceRow> deletions = pendingDeletions_;
-    for (int32_t i = 0; i < deletions.Size(); i++) {
+    bool ok = true;
+    for (int32_t i = 0; i < deletions.Size() && ok; i++) {
         const int32_t index = GetCategoryIndex(deletions[i].GetCategory());
         if (index == -1 || !categories_[index].instances.IsValid()) continue;
         const RefPtr<Db::Dataset>& dataset = categories_[index].instances;
         if (dataset->GetValueTable().Get() == deletions[i].GetValueTable().Get()) {
-            dataset->CommitDeletedRows();
+            ok = dataset->CommitDeletedRows();
         } else {
             // A row of rows loaded for an earlier level: its deletion still reaches the file.
             const RefPtr<Db::Table>& table = dataset->GetTable();
             table->BindValueTable(deletions[i].GetValueTable());
-            table->CommitDeletedRows();
+            ok = table->CommitDeletedRows();
             table->UnbindValueTable();
         }
     }
     pendingDeletions_.Clear();
-    bool ok = true;
     for (int32_t i = 0; i < categories_.Size() && ok; i++) {
         if (categories_[i].instances.IsValid()) {
             ok = categories_[i].instances->CommitChanges(false);

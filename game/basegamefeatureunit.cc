@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
+#include "db/sqlite3database.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "game/categorymanager.h"
@@ -361,6 +364,67 @@ bool BaseGameFeatureUnit::ContinueGame() {
     return true;
 }
 
+namespace {
+
+// A refused save is told once a session: the game goes on, and a box at every later save
+// (at every level change) would only repeat it.
+bool toldOfRefusedSave = false;
+
+const char* RefusalInPlayersWords(Db::Database::WriteFailure kind) {
+    switch (kind) {
+        case Db::Database::WriteFailure::DiskFull: return "The disk is full";
+        case Db::Database::WriteFailure::Refused: return "The saved game refuses changes";
+        case Db::Database::WriteFailure::ReadOnly: return "The saved game cannot be written";
+        case Db::Database::WriteFailure::Busy: return "Another program holds the saved game";
+        case Db::Database::WriteFailure::DiskError: return "The disk reported an error";
+        case Db::Database::WriteFailure::Damaged: return "The saved game is damaged";
+        default: return "The saved game could not be written";
+    }
+}
+
+Db::Sqlite3Database* AsSqlite(const RefPtr<Db::Database>& world) {
+    return world->IsA(Db::Sqlite3Database::RTTI) ? static_cast<Db::Sqlite3Database*>(world.Get()) : nullptr;
+}
+
+/// Whether the save's transaction is still whole: open, and nothing refused so far. After
+/// a refusal nothing more is written (SQLite may have ended the transaction, and later
+/// writes would each commit on their own).
+bool SaveStillWhole(const RefPtr<Db::Database>& world) {
+    Db::Sqlite3Database* sqlite = AsSqlite(world);
+    return world->GetWriteFailure() == Db::Database::WriteFailure::None && (!sqlite || sqlite->InTransaction());
+}
+
+/// Writes the world as one transaction: `write` runs inside it, and it is committed only
+/// when everything was written; otherwise it is rolled back, the world file stays as it was
+/// at its last save, and the player is told (once a session) what was refused and why.
+bool SaveWorldWhole(const RefPtr<Db::Database>& world, const std::function<bool()>& write) {
+    Db::Sqlite3Database* sqlite = AsSqlite(world);
+    world->ClearWriteFailure();
+    bool saved = false;
+    if (sqlite && sqlite->InTransaction()) {
+        saved = write();  // a caller's transaction: the caller commits or rolls back
+    } else if (world->BeginTransaction()) {
+        saved = write() && SaveStillWhole(world) && world->EndTransaction();
+        if (!saved && sqlite) sqlite->RollbackTransaction();  // the table objects follow the file again
+    }
+    if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(!saved);
+    if (saved) return true;
+    const String file = world->GetURI().LocalPath().IsEmpty() ? world->GetURI().AsString() : world->GetURI().LocalPath();
+    const String reason = world->GetWriteFailureText().IsEmpty() ? String("no reason given") : world->GetWriteFailureText();
+    const char* words = RefusalInPlayersWords(world->GetWriteFailure());
+    Warning("The world '%s' was not saved: %s (%s); it keeps its last save.\n", file.AsCharPtr(), words,
+            reason.AsCharPtr());
+    if (!toldOfRefusedSave) {
+        toldOfRefusedSave = true;
+        Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save; the game tries again "
+                "at the next save.\n",
+                words, reason.AsCharPtr(), file.AsCharPtr());
+    }
+    return false;
+}
+
+}  // namespace
+
 bool BaseGameFeatureUnit::SaveGame() {
     if (!dbServer_ || !dbServer_->HasGameDatabase()) {
         Warning("BaseGameFeatureUnit::SaveGame(): no world is open!\n");
@@ -374,8 +438,10 @@ bool BaseGameFeatureUnit::SaveGame() {
     Game::EntityAttrsSnapshot running;
     if (entityManager_) running.Take(entityManager_->GetEntities());
     CallServer(&Game::GameServer::SaveKeepingLevel);
-    globalAttrsManager_->SaveAttributes();
-    const bool saved = categoryManager_->SaveInstances();
+    const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
+    const bool saved = SaveWorldWhole(world, [&] {
+        return globalAttrsManager_->SaveAttributes() && SaveStillWhole(world) && categoryManager_->SaveInstances();
+    });
     running.Restore();
     return saved;
 }
@@ -406,11 +472,13 @@ void BaseGameFeatureUnit::CleanupWorld() {
                 globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
             }
         }
-        globalAttrsManager_->SaveAttributes();
-        entityManager_->OnSave();
-        if (!categoryManager_->SaveInstances()) {
-            Warning("BaseGameFeatureUnit::CleanupWorld(): the level '%s' could not be saved!\n", level.AsCharPtr());
-        }
+        // One save: all of it reaches the file, or none (the player is told).
+        const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
+        SaveWorldWhole(world, [&] {
+            const bool globals = globalAttrsManager_->SaveAttributes();
+            entityManager_->OnSave();  // also the clean-up of the level that is left
+            return globals && SaveStillWhole(world) && categoryManager_->SaveInstances();
+        });
     }
     if (entityManager_) entityManager_->RemoveAllEntities();
 }

@@ -59,13 +59,13 @@ RefPtr<Table> Database::GetTableByName(const ::String& name) const {
 }
 
 void Database::NoteWriteFailure(WriteFailure kind, const ::String& text) {
-    if (writeFailure_ != WriteFailure::None) return;
+    if (writeFailure_ != WriteFailure::NoFailure) return;
     writeFailure_ = kind;
     writeFailureText_ = text;
 }
 
 void Database::ClearWriteFailure() {
-    writeFailure_ = WriteFailure::None;
+    writeFailure_ = WriteFailure::NoFailure;
     writeFailureText_ = ::String();
 }
 

@@ -26,7 +26,7 @@ class Database : public Core::RefCounted {
 
     /// Why the file refused a write, in the terms the player is told.
     enum class WriteFailure : int32_t {
-        None,
+        NoFailure,  // nothing refused ("None" is a macro of X11)
         DiskFull,   // no room left on the disk
         Refused,    // the file itself refuses the change (a constraint or trigger)
         ReadOnly,   // the file or its folder cannot be written
@@ -94,7 +94,7 @@ protected:
     bool inMemory_;
     bool exclusive_;
     Array<RefPtr<Table>> tables_;
-    WriteFailure writeFailure_ = WriteFailure::None;
+    WriteFailure writeFailure_ = WriteFailure::NoFailure;
     ::String writeFailureText_;
 };
 

@@ -391,7 +391,7 @@ Db::Sqlite3Database* AsSqlite(const RefPtr<Db::Database>& world) {
 /// writes would each commit on their own).
 bool SaveStillWhole(const RefPtr<Db::Database>& world) {
     Db::Sqlite3Database* sqlite = AsSqlite(world);
-    return world->GetWriteFailure() == Db::Database::WriteFailure::None && (!sqlite || sqlite->InTransaction());
+    return world->GetWriteFailure() == Db::Database::WriteFailure::NoFailure && (!sqlite || sqlite->InTransaction());
 }
 
 /// Writes the world as one transaction: `write` runs inside it, and it is committed only

@@ -80,7 +80,7 @@ void SaveAsTheGameDoes(const RefPtr<Db::Database>& world, const Array<RefPtr<Db:
         TouchEveryRow(*datasets[i]->GetValueTable());
         saved = datasets[i]->CommitChanges(false);
     }
-    if (saved && sqlite->InTransaction() && world->GetWriteFailure() == Db::Database::WriteFailure::None) {
+    if (saved && sqlite->InTransaction() && world->GetWriteFailure() == Db::Database::WriteFailure::NoFailure) {
         world->EndTransaction();
     } else {
         sqlite->RollbackTransaction();

@@ -6,7 +6,8 @@
 // through VANTRIS_RECORD_MESSAGE_BOXES) and the game closes in order with code 0.
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
-// the built demo content.
+// the built demo content. The game runs on an Xvfb of the test's own, where boxes would go
+// on screen and so are recorded.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@
 #include "game/gameserver.h"
 #include "scene2d/q2dgamefeatureunit.h"
 #include "tests/db/dbfixture.h"
+#include "tests/integration/xserver.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -65,6 +67,7 @@ protected:
         exe_ = SaveFailureEnvOr("VANTRIS_GAME_EXE", SaveFailureBuildFolder() / "app" / "vantris");
         home_ = SaveFailureEnvOr("VANTRIS_CONTENT_HOME", SaveFailureBuildFolder() / "home");
         ASSERT_TRUE(fs::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+        ASSERT_FALSE(x_.Display().empty()) << "Xvfb did not start";
     }
 
     std::string Folder() const { return temp_.File("data") + "/Tamblix/QuarvelWorld/player_1"; }
@@ -85,7 +88,11 @@ protected:
             setenv("VANTRIS_HOME", home_.c_str(), 1);
             setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            // Boxes are recorded only where they would go on screen: a real X display.
+            setenv("DISPLAY", x_.Display().c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("VANTRIS_DISPLAY");
+            unsetenv("VANTRIS_NO_MESSAGE_BOX");
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("VANTRIS_RECORD_MESSAGE_BOXES", Boxes().c_str(), 1);
             body();
@@ -125,6 +132,7 @@ protected:
         return dumps;
     }
 
+    TestSupport::XServer x_;
     std::string exe_;
     std::string home_;
     TestSupport::TempDir temp_;
@@ -134,7 +142,7 @@ protected:
 // refused and rolled back, the player is told once, and the close saves (and fails) again
 // without a second box.
 TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce) {
-    ASSERT_EQ(RunProgram({"-frames", "3", "-level", "demo_hall"}).exitCode, 0);
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
     const std::string lastGood = SaveFailureReadFile(World());
     ASSERT_FALSE(lastGood.empty());
     const std::vector<std::string> dumpsBefore = CrashDumps();
@@ -177,7 +185,7 @@ TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce)
 // save while playing fails whole, so does the save at the close, and the file stays as it
 // was before them; one box says so.
 TEST_F(SaveFailureTest, RefusingTableFailsTheSaveWholeAndTheGameClosesInOrder) {
-    ASSERT_EQ(RunProgram({"-frames", "3", "-level", "demo_hall"}).exitCode, 0);
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
     const std::string keyName = DbTest::Sqlite(World(), "SELECT Name FROM _Instance_Item WHERE Id='key';");
 
     const Ended run = Run([&] {
@@ -186,13 +194,18 @@ TEST_F(SaveFailureTest, RefusingTableFailsTheSaveWholeAndTheGameClosesInOrder) {
         if (!app.Open()) _exit(10);
         BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
         unit->SetLevelToSwitch(unit->GetPreviousLevel());
-        for (int frame = 0; frame < 4; frame++) Game::GameServer::Instance()->OnFrame();
+        for (int frame = 0; frame < 200 && !unit->GetLevelToSwitch().IsEmpty(); frame++) {
+            Game::GameServer::Instance()->OnFrame();
+        }
         if (unit->GetCurrentLevel() != "demo_hall") _exit(11);
-        RefPtr<Db::Command> trigger = Db::DbFactory::Instance()->CreateCommand();
-        if (!trigger->CompileAndExecute(Db::DbServer::Instance()->GetGameDatabase(),
-                                        "CREATE TRIGGER refuse BEFORE UPDATE ON _Instance_Item "
-                                        "BEGIN SELECT RAISE(ABORT, 'this world takes no changes'); END")) {
-            _exit(12);
+        {
+            // Let go before the close: a statement still held keeps the file from closing.
+            RefPtr<Db::Command> trigger = Db::DbFactory::Instance()->CreateCommand();
+            if (!trigger->CompileAndExecute(Db::DbServer::Instance()->GetGameDatabase(),
+                                            "CREATE TRIGGER refuse BEFORE UPDATE ON _Instance_Item "
+                                            "BEGIN SELECT RAISE(ABORT, 'this world takes no changes'); END")) {
+                _exit(12);
+            }
         }
         const std::string before = SaveFailureReadFile(World());
         const Attr::Attribute keyId(Attr::Id, Variant(String("key")));

@@ -437,10 +437,12 @@ bool BaseGameFeatureUnit::SaveGame() {
     // starts from into their attributes; the running values come back after the write.
     Game::EntityAttrsSnapshot running;
     if (entityManager_) running.Take(entityManager_->GetEntities());
-    CallServer(&Game::GameServer::SaveKeepingLevel);
     const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
     const bool saved = SaveWorldWhole(world, [&] {
-        return globalAttrsManager_->SaveAttributes() && SaveStillWhole(world) && categoryManager_->SaveInstances();
+        // The managers' own tables (inventory, levels, clocks) are part of the same save.
+        CallServer(&Game::GameServer::SaveKeepingLevel);
+        return SaveStillWhole(world) && globalAttrsManager_->SaveAttributes() && SaveStillWhole(world) &&
+               categoryManager_->SaveInstances();
     });
     running.Restore();
     return saved;
@@ -462,20 +464,21 @@ void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
 
 void BaseGameFeatureUnit::CleanupWorld() {
     if (dbServer_ && dbServer_->HasGameDatabase()) {
-        CallServer(&Game::GameServer::Save);
-        const String level = GetCurrentLevel();
-        if (level != CreditsLevel && level != MenuLevel) {
-            globalAttrsManager_->SetString(Attr::PreviousLevel, level);
-            // A world saved during a switch resumes at the level being switched to, when
-            // the world holds that level.
-            if (!levelToSwitch_.IsEmpty() && categoryManager_->LevelExists(levelToSwitch_)) {
-                globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
-            }
-        }
-        // One save: all of it reaches the file, or none (the player is told).
+        // One save, the managers' own tables with it: all of it reaches the file, or none
+        // (the player is told).
         const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
         SaveWorldWhole(world, [&] {
-            const bool globals = globalAttrsManager_->SaveAttributes();
+            CallServer(&Game::GameServer::Save);
+            const String level = GetCurrentLevel();
+            if (level != CreditsLevel && level != MenuLevel) {
+                globalAttrsManager_->SetString(Attr::PreviousLevel, level);
+                // A world saved during a switch resumes at the level being switched to, when
+                // the world holds that level.
+                if (!levelToSwitch_.IsEmpty() && categoryManager_->LevelExists(levelToSwitch_)) {
+                    globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+                }
+            }
+            const bool globals = SaveStillWhole(world) && globalAttrsManager_->SaveAttributes();
             entityManager_->OnSave();  // also the clean-up of the level that is left
             return globals && SaveStillWhole(world) && categoryManager_->SaveInstances();
         });

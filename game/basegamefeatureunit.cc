@@ -406,6 +406,9 @@ bool SaveWorldWhole(const RefPtr<Db::Database>& world, const std::function<bool(
     } else if (world->BeginTransaction()) {
         saved = write() && SaveStillWhole(world) && world->EndTransaction();
         if (!saved && sqlite) sqlite->RollbackTransaction();  // the table objects follow the file again
+        // What the save wrote is forgotten only now that the file holds it; rolled back, the
+        // next save writes it again.
+        if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(saved);
     }
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(!saved);
     if (saved) return true;

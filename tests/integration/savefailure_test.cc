@@ -13,11 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/gameapp.h"
@@ -121,14 +123,19 @@ protected:
         });
     }
 
-    /// No crash dump was left beside the program or the test.
+    /// The crash dumps of the program and of this test program (a dump is named after its
+    /// program; the other test programs, running beside, leave theirs on purpose).
     static std::vector<std::string> CrashDumps() {
         std::vector<std::string> dumps;
-        for (const fs::path& folder : {SaveFailureBuildFolder() / "app", SaveFailureBuildFolder() / "tests"}) {
+        const std::pair<fs::path, std::string> places[] = {{SaveFailureBuildFolder() / "app", "vantris_"},
+                                                          {SaveFailureBuildFolder() / "tests", "integration_tests_"}};
+        for (const auto& [folder, prefix] : places) {
             for (const auto& entry : fs::directory_iterator(folder)) {
-                if (entry.path().extension() == ".dmp") dumps.push_back(entry.path().string());
+                const std::string name = entry.path().filename().string();
+                if (entry.path().extension() == ".dmp" && name.rfind(prefix, 0) == 0) dumps.push_back(entry.path().string());
             }
         }
+        std::sort(dumps.begin(), dumps.end());
         return dumps;
     }
 

@@ -72,6 +72,9 @@ public:
 
     const ::String& GetSqlCommand() const { return sqlCommand_; }
     const ::String& GetLastError() const { return lastError_; }
+    /// The library's (extended) result code of the last failed compile or step; 0 when
+    /// the last failure had no code of the library (no statement, busy for too long).
+    int32_t GetLastErrorCode() const { return lastErrorCode_; }
     const RefPtr<Database>& GetDatabase() const { return database_; }
     const RefPtr<ValueTable>& GetValueTable() const { return valueTable_; }
 
@@ -81,6 +84,7 @@ protected:
 
     ::String sqlCommand_;
     ::String lastError_;
+    int32_t lastErrorCode_ = 0;
     RefPtr<Database> database_;
     RefPtr<ValueTable> valueTable_;
 };

@@ -58,6 +58,17 @@ RefPtr<Table> Database::GetTableByName(const ::String& name) const {
     return index == -1 ? RefPtr<Table>() : tables_[index];
 }
 
+void Database::NoteWriteFailure(WriteFailure kind, const ::String& text) {
+    if (writeFailure_ != WriteFailure::NoFailure) return;
+    writeFailure_ = kind;
+    writeFailureText_ = text;
+}
+
+void Database::ClearWriteFailure() {
+    writeFailure_ = WriteFailure::NoFailure;
+    writeFailureText_ = ::String();
+}
+
 int32_t Database::FindTableIndex(const ::String& name) const {
     for (int32_t i = 0; i < tables_.Size(); ++i) {
         if (tables_[i]->GetName() == name) return i;

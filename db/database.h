@@ -24,6 +24,18 @@ class Database : public Core::RefCounted {
         CreateMode = 2,
     };
 
+    /// Why the file refused a write, in the terms the player is told.
+    enum class WriteFailure : int32_t {
+        NoFailure,  // nothing refused ("None" is a macro of X11)
+        DiskFull,   // no room left on the disk
+        Refused,    // the file itself refuses the change (a constraint or trigger)
+        ReadOnly,   // the file or its folder cannot be written
+        Busy,       // another connection holds the file
+        DiskError,  // the disk reported an input/output error
+        Damaged,    // the file is no database or is damaged
+        Other,
+    };
+
     Database();
     ~Database() override;
 
@@ -58,6 +70,13 @@ class Database : public Core::RefCounted {
     const ::String& GetLastError() const { return lastError_; }
     bool IsOpen() const { return isOpen_; }
 
+    /// Keeps the first write the file refused since ClearWriteFailure (a later one is
+    /// mostly a consequence of the first): its kind and the library's text.
+    void NoteWriteFailure(WriteFailure kind, const ::String& text);
+    void ClearWriteFailure();
+    WriteFailure GetWriteFailure() const { return writeFailure_; }
+    const ::String& GetWriteFailureText() const { return writeFailureText_; }
+
     // Names compare byte for byte; the first match in list order wins.
     bool HasTable(const ::String& name) const { return FindTableIndex(name) != -1; }
     /// The named table; null when the list has none of that name.
@@ -75,6 +94,8 @@ protected:
     bool inMemory_;
     bool exclusive_;
     Array<RefPtr<Table>> tables_;
+    WriteFailure writeFailure_ = WriteFailure::NoFailure;
+    ::String writeFailureText_;
 };
 
 }  // namespace Db

@@ -33,7 +33,7 @@ void Dataset::PerformQuery(bool) { Error("Db::Dataset::PerformQuery() called!");
 
 bool Dataset::CommitChanges(bool) { Error("Db::Dataset::CommitChanges() called!"); }
 
-void Dataset::CommitDeletedRows() { Error("Db::Dataset::CommitDeletedRows() called!"); }
+bool Dataset::CommitDeletedRows() { Error("Db::Dataset::CommitDeletedRows() called!"); }
 
 void Dataset::SetTable(const RefPtr<Table>& table) { table_ = table; }
 

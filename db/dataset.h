@@ -27,7 +27,8 @@ class Dataset : public Core::RefCounted {
     /// Writes the value table's recorded changes through the table, in one transaction.
     /// False when the database refused them.
     virtual bool CommitChanges(bool resetModifiedState);
-    virtual void CommitDeletedRows();
+    /// False when the database refused a delete.
+    virtual bool CommitDeletedRows();
     virtual void SetTable(const RefPtr<Table>& table);
     virtual void BindValueTable();
     virtual void UnbindValueTable();

@@ -24,6 +24,7 @@ void Sqlite3Command::SetLastError() {
         handle = static_cast<Sqlite3Database*>(database_.Get())->GetHandle();
     }
     lastError_ = handle ? sqlite3_errmsg(handle) : "database is not open";
+    lastErrorCode_ = handle ? sqlite3_extended_errcode(handle) : 0;
 }
 
 bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& sql,
@@ -31,6 +32,7 @@ bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& s
     Clear();
     Command::Compile(database, sql, valueTable);
     lastError_ = "";
+    lastErrorCode_ = 0;
     sqlite3* handle = nullptr;
     if (database && database->IsA(Sqlite3Database::RTTI)) {
         handle = static_cast<Sqlite3Database*>(database.Get())->GetHandle();
@@ -42,6 +44,7 @@ bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& s
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(handle, sql.AsCharPtr(), -1, &statement_, &tail) != SQLITE_OK) {
         lastError_ = sqlite3_errmsg(handle);
+        lastErrorCode_ = sqlite3_extended_errcode(handle);
         sqlite3_finalize(statement_);
         statement_ = nullptr;
         return false;
@@ -110,6 +113,7 @@ bool Sqlite3Command::Execute() {
                 } else if (busyTimer.GetTime() > BusyGiveUpSeconds) {
                     lastError_.Format("database stayed busy (locked by another connection) for %.0f seconds",
                                       BusyGiveUpSeconds);
+                    lastErrorCode_ = SQLITE_BUSY;
                     success = false;
                     done = true;
                     break;

@@ -256,7 +256,9 @@ bool Sqlite3Database::BeginTransaction() {
     if (!handle_) return false;
     if (!beginCommand_) beginCommand_ = NewCommand();
     if (!beginCommand_->IsValid()) beginCommand_->Compile(RefPtr<Database>(this), "BEGIN");
-    return beginCommand_->Execute();
+    if (beginCommand_->Execute()) return true;
+    NoteRefusedWrite(beginCommand_->GetLastErrorCode(), beginCommand_->GetLastError());
+    return false;
 }
 
 bool Sqlite3Database::EndTransaction() {
@@ -265,12 +267,34 @@ bool Sqlite3Database::EndTransaction() {
     if (!commitCommand_->IsValid()) commitCommand_->Compile(RefPtr<Database>(this), "COMMIT");
     if (commitCommand_->Execute()) return true;
     lastError_ = commitCommand_->GetLastError();
+    NoteRefusedWrite(commitCommand_->GetLastErrorCode(), lastError_);
     // Left open, the failed transaction would hold its locks and its half-written changes
     // would be committed by the next successful COMMIT.
     RollbackTransaction();
     Warning("Sqlite3Database::EndTransaction(): commit to '%s' failed, transaction rolled back: %s\n",
             uri_.AsString().AsCharPtr(), lastError_.AsCharPtr());
     return false;
+}
+
+void Sqlite3Database::NoteRefusedWrite(int32_t resultCode, const ::String& text) {
+    NoteWriteFailure(WriteFailureOf(resultCode), text);
+}
+
+Database::WriteFailure Sqlite3Database::WriteFailureOf(int32_t resultCode) {
+    switch (resultCode & 0xFF) {  // the primary code is the low byte of an extended one
+        case SQLITE_FULL: return WriteFailure::DiskFull;
+        case SQLITE_CONSTRAINT: return WriteFailure::Refused;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN:
+        case SQLITE_AUTH: return WriteFailure::ReadOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return WriteFailure::Busy;
+        case SQLITE_IOERR: return WriteFailure::DiskError;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return WriteFailure::Damaged;
+        default: return WriteFailure::Other;
+    }
 }
 
 bool Sqlite3Database::InTransaction() const { return handle_ != nullptr && sqlite3_get_autocommit(handle_) == 0; }

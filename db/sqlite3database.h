@@ -42,6 +42,11 @@ class Sqlite3Database : public Database {
     /// when the file holds them.
     void SyncTablesWithFile();
 
+    /// Notes a refused write (NoteWriteFailure) from the library's result code and text.
+    void NoteRefusedWrite(int32_t resultCode, const ::String& text);
+    /// The kind of refusal an (extended) result code of the library stands for.
+    static WriteFailure WriteFailureOf(int32_t resultCode);
+
     /// The connection; null while closed. Commands prepare their statements on it.
     sqlite3* GetHandle() const { return handle_; }
 

@@ -91,10 +91,11 @@ bool Sqlite3Dataset::CommitChanges(bool resetModifiedState) {
     return committed;
 }
 
-void Sqlite3Dataset::CommitDeletedRows() {
+bool Sqlite3Dataset::CommitDeletedRows() {
     BindValueTable();
-    table_->CommitDeletedRows();
+    const bool committed = table_->CommitDeletedRows();
     UnbindValueTable();
+    return committed;
 }
 
 }  // namespace Db

@@ -17,7 +17,7 @@ class Sqlite3Dataset : public Dataset {
 
     void PerformQuery(bool append) override;
     bool CommitChanges(bool resetModifiedState) override;
-    void CommitDeletedRows() override;
+    bool CommitDeletedRows() override;
     /// Also adds the value table's new columns to the table as uncommitted columns.
     void BindValueTable() override;
     void UnbindValueTable() override;

@@ -47,6 +47,11 @@ bool Sqlite3Table::RunSchemaStatement(const RefPtr<Command>& command, const ::St
     }
     Warning("Sqlite3Table: statement failed on table '%s':\n%s\nWith error:\n%s\n", name_.AsCharPtr(),
             sql.AsCharPtr(), command->GetLastError().AsCharPtr());
+    schemaRefused_ = true;
+    if (database_->IsA(Sqlite3Database::RTTI)) {
+        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(command->GetLastErrorCode(),
+                                                                          command->GetLastError());
+    }
     return false;
 }
 
@@ -337,7 +342,7 @@ int32_t Sqlite3Table::KeyValueColumn() const {
     return valueTable_->GetColumnIndex(key);
 }
 
-void Sqlite3Table::CompileInsertCommand() {
+bool Sqlite3Table::CompileInsertCommand() {
     ::String sql;
     sql.Reserve(StatementReserve);
     sql.Append("INSERT INTO ");
@@ -353,13 +358,19 @@ void Sqlite3Table::CompileInsertCommand() {
         sql.Append(i > 0 ? ",?" : "?");
     }
     sql.Append(")");
-    if (!insertCommand_->Compile(database_, sql)) {
-        Error("Sqlite3Table::CompileInsertCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n",
-              sql.AsCharPtr(), insertCommand_->GetLastError().AsCharPtr());
+    if (insertCommand_->Compile(database_, sql)) return true;
+    // The file's layout differs from the table object's (a column the file refused to
+    // add): the rows cannot be written.
+    Warning("Sqlite3Table::CompileInsertCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
+            insertCommand_->GetLastError().AsCharPtr());
+    if (database_->IsA(Sqlite3Database::RTTI)) {
+        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(insertCommand_->GetLastErrorCode(),
+                                                                          insertCommand_->GetLastError());
     }
+    return false;
 }
 
-void Sqlite3Table::CompileUpdateCommand() {
+bool Sqlite3Table::CompileUpdateCommand() {
     const Attr::AttrId& key = columns_[primaryColumnIndex_].GetAttrId();
     ::String sql;
     sql.Reserve(StatementReserve);
@@ -377,13 +388,19 @@ void Sqlite3Table::CompileUpdateCommand() {
     sql.Append(" WHERE ");
     sql.Append(QuoteIdentifier(key.GetName()));
     sql.Append("=?");
-    if (!updateCommand_->Compile(database_, sql)) {
-        Error("Sqlite3Dataset::CompileUpdateCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n",
-              sql.AsCharPtr(), updateCommand_->GetLastError().AsCharPtr());
+    if (updateCommand_->Compile(database_, sql)) return true;
+    // The file's layout differs from the table object's (a column the file refused to
+    // add): the rows cannot be written.
+    Warning("Sqlite3Dataset::CompileUpdateCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
+            updateCommand_->GetLastError().AsCharPtr());
+    if (database_->IsA(Sqlite3Database::RTTI)) {
+        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(updateCommand_->GetLastErrorCode(),
+                                                                          updateCommand_->GetLastError());
     }
+    return false;
 }
 
-void Sqlite3Table::CompileDeleteCommand() {
+bool Sqlite3Table::CompileDeleteCommand() {
     const Attr::AttrId& key = columns_[primaryColumnIndex_].GetAttrId();
     ::String sql;
     sql.Reserve(DeleteStatementReserve);
@@ -392,10 +409,16 @@ void Sqlite3Table::CompileDeleteCommand() {
     sql.Append(" WHERE ");
     sql.Append(QuoteIdentifier(key.GetName()));
     sql.Append("=?");
-    if (!deleteCommand_->Compile(database_, sql)) {
-        Error("Sqlite3Dataset::CompileDeleteCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n",
-              sql.AsCharPtr(), deleteCommand_->GetLastError().AsCharPtr());
+    if (deleteCommand_->Compile(database_, sql)) return true;
+    // The file's layout differs from the table object's (a column the file refused to
+    // add): the rows cannot be written.
+    Warning("Sqlite3Dataset::CompileDeleteCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
+            deleteCommand_->GetLastError().AsCharPtr());
+    if (database_->IsA(Sqlite3Database::RTTI)) {
+        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(deleteCommand_->GetLastErrorCode(),
+                                                                          deleteCommand_->GetLastError());
     }
+    return false;
 }
 
 void Sqlite3Table::BindCell(Command* command, int32_t colIndex, int32_t rowIndex, int32_t param) const {
@@ -430,7 +453,18 @@ void Sqlite3Table::BindCell(Command* command, int32_t colIndex, int32_t rowIndex
     }
 }
 
-void Sqlite3Table::ExecuteInsertCommand() {
+void Sqlite3Table::ReportRefusedRow(const char* what, const Command& command, int32_t row) const {
+    // A refused write is the file's answer (a full disk, a trigger), not a fault of the
+    // program: the caller gives up the save and the file keeps its previous state.
+    Warning("Sqlite3Table: the %s of row %d of table '%s' was refused: %s\n(statement: %s)\n", what, row,
+            name_.AsCharPtr(), command.GetLastError().AsCharPtr(), command.GetSqlCommand().AsCharPtr());
+    if (database_->IsA(Sqlite3Database::RTTI)) {
+        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(command.GetLastErrorCode(),
+                                                                          command.GetLastError());
+    }
+}
+
+bool Sqlite3Table::ExecuteInsertCommand() {
     // A copy: the list is the value table's and must not change under the loop.
     const Array<int32_t> newRows = valueTable_->GetNewRowIndices();
     const int32_t numColumns = valueTable_->GetNumColumns();
@@ -442,15 +476,16 @@ void Sqlite3Table::ExecuteInsertCommand() {
             BindCell(command, col, row, col);
         }
         if (!command->Execute()) {
-            Error("Sqlite3Table::ExecuteInsertCommand(): error in row '%d' for command '%s' with '%s'", row,
-                  command->GetSqlCommand().AsCharPtr(), command->GetLastError().AsCharPtr());
+            ReportRefusedRow("insert", *command, row);
+            return false;
         }
     }
+    return true;
 }
 
-void Sqlite3Table::ExecuteUpdateCommand() {
+bool Sqlite3Table::ExecuteUpdateCommand() {
     const int32_t keyColumn = KeyValueColumn();
-    if (keyColumn < 0) return;
+    if (keyColumn < 0) return true;
     const Array<int32_t> rows = valueTable_->GetModifiedRowIndices();
     const int32_t numColumns = valueTable_->GetNumColumns();
     Command* command = updateCommand_.Get();
@@ -462,24 +497,26 @@ void Sqlite3Table::ExecuteUpdateCommand() {
         }
         BindCell(command, keyColumn, row, param);
         if (!command->Execute()) {
-            Error("Sqlite3Database::ExecuteUpdateCommand(): error in row '%d' for command '%s'", row,
-                  command->GetSqlCommand().AsCharPtr());
+            ReportRefusedRow("update", *command, row);
+            return false;
         }
     }
+    return true;
 }
 
-void Sqlite3Table::ExecuteDeleteCommand() {
+bool Sqlite3Table::ExecuteDeleteCommand() {
     const int32_t keyColumn = KeyValueColumn();
-    if (keyColumn < 0) return;
+    if (keyColumn < 0) return true;
     const Array<int32_t> rows = valueTable_->GetDeletedRowIndices();
     Command* command = deleteCommand_.Get();
     for (int32_t i = 0; i < rows.Size(); i++) {
         BindCell(command, keyColumn, rows[i], 0);
         if (!command->Execute()) {
-            Error("Sqlite3Database::ExecuteDeleteCommand(): error in row '%d' for command '%s': %s", rows[i],
-                  command->GetSqlCommand().AsCharPtr(), command->GetLastError().AsCharPtr());
+            ReportRefusedRow("deletion", *command, rows[i]);
+            return false;
         }
     }
+    return true;
 }
 
 bool Sqlite3Table::InTransaction() const {
@@ -511,23 +548,29 @@ bool Sqlite3Table::CommitChanges(bool resetModifiedState, bool useTransaction) {
         ownTransaction = true;
     }
     const bool transactional = InTransaction();
-    if (uncommittedColumns) {
-        CommitUncommittedColumns();
-        // SQLite ends the transaction itself on an I/O error; rows written after that would
-        // each commit on their own.
-        if (transactional && !InTransaction()) {
-            Warning("Sqlite3Table::CommitChanges(): the transaction for table '%s' was rolled back!\n",
-                    name_.AsCharPtr());
-            return false;
-        }
+    schemaRefused_ = false;
+    if (uncommittedColumns) CommitUncommittedColumns();
+    // A column the file refused to add leaves rows that cannot be written whole; after a
+    // transaction SQLite ended by itself (on an I/O error) rows would commit one by one.
+    bool written = !schemaRefused_ && (!transactional || InTransaction());
+    if (written && valueTable_.IsValid()) {
+        written = (!hasNewRows || insertCommand_->IsValid() || CompileInsertCommand()) &&
+                  (!doUpdates || updateCommand_->IsValid() || CompileUpdateCommand()) &&
+                  (!doDeletes || deleteCommand_->IsValid() || CompileDeleteCommand()) &&
+                  (!hasNewRows || ExecuteInsertCommand()) && (!doUpdates || ExecuteUpdateCommand()) &&
+                  (!doDeletes || ExecuteDeleteCommand());
     }
-    if (valueTable_.IsValid()) {
-        if (hasNewRows && !insertCommand_->IsValid()) CompileInsertCommand();
-        if (doUpdates && !updateCommand_->IsValid()) CompileUpdateCommand();
-        if (doDeletes && !deleteCommand_->IsValid()) CompileDeleteCommand();
-        if (hasNewRows) ExecuteInsertCommand();
-        if (doUpdates) ExecuteUpdateCommand();
-        if (doDeletes) ExecuteDeleteCommand();
+    if (!written) {
+        Warning("Sqlite3Table::CommitChanges(): the changes of table '%s' were not written; the file keeps its "
+                "previous rows.\n",
+                name_.AsCharPtr());
+        // Nothing of this commit may stay: an own transaction is rolled back here (the
+        // table objects follow the file again); a caller's transaction is the caller's to
+        // roll back. The change records stay for a later commit.
+        if (ownTransaction && database_->IsA(Sqlite3Database::RTTI)) {
+            static_cast<Sqlite3Database*>(database_.Get())->RollbackTransaction();
+        }
+        return false;
     }
     if (ownTransaction && !database_->EndTransaction()) {
         // The database rolled the transaction back; the change records stay, so a later
@@ -542,13 +585,14 @@ bool Sqlite3Table::CommitChanges(bool resetModifiedState, bool useTransaction) {
     return true;
 }
 
-void Sqlite3Table::CommitDeletedRows() {
-    if (!valueTable_.IsValid()) return;
+bool Sqlite3Table::CommitDeletedRows() {
+    if (!valueTable_.IsValid()) return true;
     if (HasPrimaryColumn() && !valueTable_->GetDeletedRowIndices().IsEmpty()) {
-        if (!deleteCommand_->IsValid()) CompileDeleteCommand();
-        ExecuteDeleteCommand();
+        if (!deleteCommand_->IsValid() && !CompileDeleteCommand()) return false;
+        if (!ExecuteDeleteCommand()) return false;
     }
     valueTable_->ClearDeletedRows();
+    return true;
 }
 
 }  // namespace Db

@@ -20,7 +20,7 @@ class Sqlite3Table : public Table {
     void CreateMultiColumnIndex(const Array<Attr::AttrId>& columns) override;
     bool CommitChanges(bool resetModifiedState, bool useTransaction) override;
     void CommitUncommittedColumns() override;
-    void CommitDeletedRows() override;
+    bool CommitDeletedRows() override;
     void Connect(const RefPtr<Database>& database, int32_t mode, bool skipUndefinedColumns) override;
     void Disconnect(bool dropTable) override;
     void BindValueTable(const RefPtr<ValueTable>& valueTable) override;
@@ -42,12 +42,18 @@ private:
     /// Runs a schema statement; a failure is reported, not fatal.
     bool RunSchemaStatement(const RefPtr<Command>& command, const ::String& sql) const;
 
-    void CompileInsertCommand();
-    void CompileUpdateCommand();
-    void CompileDeleteCommand();
-    void ExecuteInsertCommand();
-    void ExecuteUpdateCommand();
-    void ExecuteDeleteCommand();
+    // False (reported and noted with the database) when the file's layout does not take
+    // the statement.
+    bool CompileInsertCommand();
+    bool CompileUpdateCommand();
+    bool CompileDeleteCommand();
+    // Each runs its statement for every row concerned and stops at the first row the
+    // database refuses (noted with the database, false).
+    bool ExecuteInsertCommand();
+    bool ExecuteUpdateCommand();
+    bool ExecuteDeleteCommand();
+    /// Reports a refused row statement and notes it with the database.
+    void ReportRefusedRow(const char* what, const Command& command, int32_t row) const;
     /// The value-table column of the primary key, or -1 (reported) when the bound value
     /// table lacks it.
     int32_t KeyValueColumn() const;
@@ -59,6 +65,8 @@ private:
     RefPtr<Command> insertCommand_;
     RefPtr<Command> updateCommand_;
     RefPtr<Command> deleteCommand_;
+    /// A schema statement was refused since the current commit began.
+    mutable bool schemaRefused_ = false;
 };
 
 }  // namespace Db

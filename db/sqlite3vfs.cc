@@ -24,6 +24,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -156,9 +157,11 @@ struct Fault {
     std::atomic<int64_t> count{0};
     std::atomic<int64_t> failAt{0};  // 0: off
     std::atomic<bool> persistent{false};
+    std::atomic<bool> diskFull{false};
 
-    void Arm(int32_t n, bool isPersistent) {
+    void Arm(int32_t n, bool isPersistent, bool isDiskFull = false) {
         persistent = isPersistent;
+        diskFull = isDiskFull;
         failAt = n > 0 ? count.load() + n : 0;
     }
     /// Counts one operation; true when it is to fail.
@@ -171,6 +174,12 @@ struct Fault {
 
 Fault writeFault;
 Fault syncFault;
+
+// VANTRIS_DISK_FULL: while the file of this name exists, writes fail as on a full disk.
+// Plain storage: SQLite may still write while static objects are destroyed.
+char diskFullFlag[PATH_MAX];
+
+bool DiskFullNow() { return diskFullFlag[0] != 0 && access(diskFullFlag, F_OK) == 0; }
 
 // --- Files --------------------------------------------------------------------------------
 
@@ -334,8 +343,12 @@ int FileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
 int FileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     auto* f = reinterpret_cast<VfsFile*>(file);
     if (writeFault.Hit()) {
-        lastErrno = EIO;
-        return SQLITE_IOERR_WRITE;
+        lastErrno = writeFault.diskFull ? ENOSPC : EIO;
+        return writeFault.diskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    }
+    if (DiskFullNow()) {
+        lastErrno = ENOSPC;
+        return SQLITE_FULL;
     }
     // Cutting the offset to 32 bits would overwrite the start of the file: refuse instead.
     if (offset < 0 || offset + amount > INT32_MAX) return SQLITE_FULL;
@@ -728,11 +741,14 @@ sqlite3_vfs* Sqlite3Vfs::Setup() {
             Error("Sqlite3Vfs::Setup(): sqlite3_initialize() failed with %d\n", rc);
         }
         sqlite3_vfs_register(&vfs, 1);
+        if (const char* flag = std::getenv("VANTRIS_DISK_FULL"); flag && std::strlen(flag) < sizeof(diskFullFlag)) {
+            std::strcpy(diskFullFlag, flag);
+        }
     });
     return &vfs;
 }
 
-void Sqlite3Vfs::FailNthWrite(int32_t n, bool persistent) { writeFault.Arm(n, persistent); }
+void Sqlite3Vfs::FailNthWrite(int32_t n, bool persistent, bool diskFull) { writeFault.Arm(n, persistent, diskFull); }
 void Sqlite3Vfs::FailNthSync(int32_t n, bool persistent) { syncFault.Arm(n, persistent); }
 
 void Sqlite3Vfs::ClearFaults() {

@@ -21,8 +21,13 @@ public:
 
     // Fault injection for tests: the `n`th write (or sync) from now on fails with an I/O
     // error (n >= 1; 0 switches the fault off). With `persistent` set every later write
-    // (or sync) fails too, as on a full or failed disk.
-    static void FailNthWrite(int32_t n, bool persistent = false);
+    // (or sync) fails too, as on a failed disk; with `diskFull` a write fails as on a full
+    // disk (SQLITE_FULL) instead.
+    //
+    // For whole runs of the program: with the environment variable VANTRIS_DISK_FULL set
+    // to a file name, every write fails as on a full disk while that file exists (read
+    // once, at Setup).
+    static void FailNthWrite(int32_t n, bool persistent = false, bool diskFull = false);
     static void FailNthSync(int32_t n, bool persistent = false);
     static void ClearFaults();
     /// Writes (syncs) that reached the VFS since the process started.

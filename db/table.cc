@@ -33,7 +33,7 @@ bool Table::CommitChanges(bool, bool) { return true; }
 
 void Table::CommitUncommittedColumns() { Error("Db::Table::CommitUncommittedColumns() called!"); }
 
-void Table::CommitDeletedRows() { Error("Db::Table::CommitDeletedRows() called!"); }
+bool Table::CommitDeletedRows() { Error("Db::Table::CommitDeletedRows() called!"); }
 
 void Table::Connect(const RefPtr<Database>& database, int32_t, bool) {
     database_ = database;

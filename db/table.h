@@ -43,8 +43,9 @@ class Table : public Core::RefCounted {
     virtual bool CommitChanges(bool resetModifiedState, bool useTransaction);
     /// Adds the columns that are not in the SQL table yet.
     virtual void CommitUncommittedColumns();
-    /// Deletes the bound value table's deleted rows from the SQL table.
-    virtual void CommitDeletedRows();
+    /// Deletes the bound value table's deleted rows from the SQL table; false when the
+    /// database refused a delete (the rows then stay listed as deleted).
+    virtual bool CommitDeletedRows();
     virtual void Connect(const RefPtr<Database>& database, int32_t mode, bool skipUndefinedColumns);
     /// With dropTable set the SQL table is dropped from the file.
     virtual void Disconnect(bool dropTable);

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
+#include "db/sqlite3database.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "game/categorymanager.h"
@@ -433,6 +435,70 @@ bool BaseGameFeatureUnit::ContinueGame() {
     return true;
 }
 
+namespace {
+
+// A refused save is told once a session: the game goes on, and a box at every later save
+// (at every level change) would only repeat it.
+bool toldOfRefusedSave = false;
+
+const char* RefusalInPlayersWords(Db::Database::WriteFailure kind) {
+    switch (kind) {
+        case Db::Database::WriteFailure::DiskFull: return "The disk is full";
+        case Db::Database::WriteFailure::Refused: return "The saved game refuses changes";
+        case Db::Database::WriteFailure::ReadOnly: return "The saved game cannot be written";
+        case Db::Database::WriteFailure::Busy: return "Another program holds the saved game";
+        case Db::Database::WriteFailure::DiskError: return "The disk reported an error";
+        case Db::Database::WriteFailure::Damaged: return "The saved game is damaged";
+        default: return "The saved game could not be written";
+    }
+}
+
+Db::Sqlite3Database* AsSqlite(const RefPtr<Db::Database>& world) {
+    return world->IsA(Db::Sqlite3Database::RTTI) ? static_cast<Db::Sqlite3Database*>(world.Get()) : nullptr;
+}
+
+/// Whether the save's transaction is still whole: open, and nothing refused so far. After
+/// a refusal nothing more is written (SQLite may have ended the transaction, and later
+/// writes would each commit on their own).
+bool SaveStillWhole(const RefPtr<Db::Database>& world) {
+    Db::Sqlite3Database* sqlite = AsSqlite(world);
+    return world->GetWriteFailure() == Db::Database::WriteFailure::NoFailure && (!sqlite || sqlite->InTransaction());
+}
+
+/// Writes the world as one transaction: `write` runs inside it, and it is committed only
+/// when everything was written; otherwise it is rolled back, the world file stays as it was
+/// at its last save, and the player is told (once a session) what was refused and why.
+bool SaveWorldWhole(const RefPtr<Db::Database>& world, const std::function<bool()>& write) {
+    Db::Sqlite3Database* sqlite = AsSqlite(world);
+    world->ClearWriteFailure();
+    bool saved = false;
+    if (sqlite && sqlite->InTransaction()) {
+        saved = write();  // a caller's transaction: the caller commits or rolls back
+    } else if (world->BeginTransaction()) {
+        saved = write() && SaveStillWhole(world) && world->EndTransaction();
+        if (!saved && sqlite) sqlite->RollbackTransaction();  // the table objects follow the file again
+        // What the save wrote is forgotten only now that the file holds it; rolled back, the
+        // next save writes it again.
+        if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(saved);
+    }
+    if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(!saved);
+    if (saved) return true;
+    const String file = world->GetURI().LocalPath().IsEmpty() ? world->GetURI().AsString() : world->GetURI().LocalPath();
+    const String reason = world->GetWriteFailureText().IsEmpty() ? String("no reason given") : world->GetWriteFailureText();
+    const char* words = RefusalInPlayersWords(world->GetWriteFailure());
+    Warning("The world '%s' was not saved: %s (%s); it keeps its last save.\n", file.AsCharPtr(), words,
+            reason.AsCharPtr());
+    if (!toldOfRefusedSave) {
+        toldOfRefusedSave = true;
+        Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save; the game tries again "
+                "at the next save.\n",
+                words, reason.AsCharPtr(), file.AsCharPtr());
+    }
+    return false;
+}
+
+}  // namespace
+
 bool BaseGameFeatureUnit::SaveGame() {
     if (!dbServer_ || !dbServer_->HasGameDatabase()) {
         Warning("BaseGameFeatureUnit::SaveGame(): no world is open!\n");
@@ -445,9 +511,13 @@ bool BaseGameFeatureUnit::SaveGame() {
     // starts from into their attributes; the running values come back after the write.
     Game::EntityAttrsSnapshot running;
     if (entityManager_) running.Take(entityManager_->GetEntities());
-    CallServer(&Game::GameServer::SaveKeepingLevel);
-    globalAttrsManager_->SaveAttributes();
-    const bool saved = categoryManager_->SaveInstances();
+    const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
+    const bool saved = SaveWorldWhole(world, [&] {
+        // The managers' own tables (inventory, levels, clocks) are part of the same save.
+        CallServer(&Game::GameServer::SaveKeepingLevel);
+        return SaveStillWhole(world) && globalAttrsManager_->SaveAttributes() && SaveStillWhole(world) &&
+               categoryManager_->SaveInstances();
+    });
     running.Restore();
     return saved;
 }
@@ -468,21 +538,24 @@ void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
 
 void BaseGameFeatureUnit::CleanupWorld() {
     if (dbServer_ && dbServer_->HasGameDatabase()) {
-        CallServer(&Game::GameServer::Save);
-        const String level = GetCurrentLevel();
-        if (level != CreditsLevel && level != MenuLevel) {
-            globalAttrsManager_->SetString(Attr::PreviousLevel, level);
-            // A world saved during a switch resumes at the level being switched to, when
-            // the world holds that level.
-            if (!levelToSwitch_.IsEmpty() && categoryManager_->LevelExists(levelToSwitch_)) {
-                globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+        // One save, the managers' own tables with it: all of it reaches the file, or none
+        // (the player is told).
+        const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
+        SaveWorldWhole(world, [&] {
+            CallServer(&Game::GameServer::Save);
+            const String level = GetCurrentLevel();
+            if (level != CreditsLevel && level != MenuLevel) {
+                globalAttrsManager_->SetString(Attr::PreviousLevel, level);
+                // A world saved during a switch resumes at the level being switched to, when
+                // the world holds that level.
+                if (!levelToSwitch_.IsEmpty() && categoryManager_->LevelExists(levelToSwitch_)) {
+                    globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+                }
             }
-        }
-        globalAttrsManager_->SaveAttributes();
-        entityManager_->OnSave();
-        if (!categoryManager_->SaveInstances()) {
-            Warning("BaseGameFeatureUnit::CleanupWorld(): the level '%s' could not be saved!\n", level.AsCharPtr());
-        }
+            const bool globals = SaveStillWhole(world) && globalAttrsManager_->SaveAttributes();
+            entityManager_->OnSave();  // also the clean-up of the level that is left
+            return globals && SaveStillWhole(world) && categoryManager_->SaveInstances();
+        });
     }
     if (entityManager_) entityManager_->RemoveAllEntities();
 }

@@ -122,6 +122,7 @@ void CategoryManager::OnDeactivate() {
     categoryIndex_.Clear();
     attrIndex_.Clear();
     pendingDeletions_.Clear();
+    deletionsOnHold_.Clear();
     currentCategory_ = -1;
     Game::Manager::OnDeactivate();
 }
@@ -447,28 +448,31 @@ bool CategoryManager::SaveInstances() {
         }
         return true;
     }
+    // Held by a caller that never told how its transaction ended: written again (deleting
+    // a row the file no longer holds changes nothing).
+    if (!deletionsOnHold_.IsEmpty()) EndCallerSave(false);
     bool own = false;
     if (!BeginWrite(world, own)) {
         Warning("CategoryManager::SaveInstances(): could not begin a transaction!\n");
         return false;
     }
     const Array<InstanceRow> deletions = pendingDeletions_;
-    for (int32_t i = 0; i < deletions.Size(); i++) {
+    bool ok = true;
+    for (int32_t i = 0; i < deletions.Size() && ok; i++) {
         const int32_t index = GetCategoryIndex(deletions[i].GetCategory());
         if (index == -1 || !categories_[index].instances.IsValid()) continue;
         const RefPtr<Db::Dataset>& dataset = categories_[index].instances;
         if (dataset->GetValueTable().Get() == deletions[i].GetValueTable().Get()) {
-            dataset->CommitDeletedRows();
+            ok = dataset->CommitDeletedRows();
         } else {
             // A row of rows loaded for an earlier level: its deletion still reaches the file.
             const RefPtr<Db::Table>& table = dataset->GetTable();
             table->BindValueTable(deletions[i].GetValueTable());
-            table->CommitDeletedRows();
+            ok = table->CommitDeletedRows();
             table->UnbindValueTable();
         }
     }
     pendingDeletions_.Clear();
-    bool ok = true;
     for (int32_t i = 0; i < categories_.Size() && ok; i++) {
         if (categories_[i].instances.IsValid()) {
             ok = categories_[i].instances->CommitChanges(false);
@@ -477,19 +481,39 @@ bool CategoryManager::SaveInstances() {
     ok = FinishWrite(world, own, ok);
     if (!ok) {
         // The file kept its previous state: the deletions must be written by the next save.
-        for (int32_t i = 0; i < deletions.Size(); i++) {
-            const RefPtr<Db::ValueTable>& values = deletions[i].GetValueTable();
-            if (values->GetDeletedRowIndices().FindIndex(deletions[i].GetRow()) == -1) {
-                values->DeleteRow(deletions[i].GetRow());
-            }
-        }
-        Array<InstanceRow> restored = deletions;
-        for (int32_t i = 0; i < pendingDeletions_.Size(); i++) restored.Append(pendingDeletions_[i]);
-        pendingDeletions_ = restored;
+        RestoreDeletions(deletions);
         Warning("CategoryManager::SaveInstances(): the world database refused the save; it keeps the previous "
                 "save.\n");
+    } else if (!own) {
+        // The caller's transaction may still be rolled back.
+        if (deletionsOnHold_.IsEmpty()) deletionsOnHoldWorld_ = WorldKey();
+        for (int32_t i = 0; i < deletions.Size(); i++) deletionsOnHold_.Append(deletions[i]);
     }
     return ok;
+}
+
+void CategoryManager::EndCallerSave(bool committed) {
+    const Array<InstanceRow> held = deletionsOnHold_;
+    deletionsOnHold_.Clear();
+    if (committed || held.IsEmpty()) return;
+    // Never into another world: every world is a copy of one template, the same Guids
+    // stand in each.
+    if (deletionsOnHoldWorld_ != WorldKey()) return;
+    if (pendingDeletions_.IsEmpty()) pendingDeletionsWorld_ = deletionsOnHoldWorld_;
+    if (pendingDeletionsWorld_ == deletionsOnHoldWorld_) RestoreDeletions(held);
+}
+
+void CategoryManager::RestoreDeletions(const Array<InstanceRow>& deletions) {
+    if (deletions.IsEmpty()) return;
+    for (int32_t i = 0; i < deletions.Size(); i++) {
+        const RefPtr<Db::ValueTable>& values = deletions[i].GetValueTable();
+        if (values->GetDeletedRowIndices().FindIndex(deletions[i].GetRow()) == -1) {
+            values->DeleteRow(deletions[i].GetRow());
+        }
+    }
+    Array<InstanceRow> restored = deletions;
+    for (int32_t i = 0; i < pendingDeletions_.Size(); i++) restored.Append(pendingDeletions_[i]);
+    pendingDeletions_ = restored;
 }
 
 void CategoryManager::BindEntity(const InstanceRow& row, Game::Entity* entity) {

@@ -113,7 +113,12 @@ public:
     void DeleteInstance(const InstanceRow& row);
     /// Writes every change of the instance tables to the world database in one
     /// transaction. False (the file keeps its previous state) when the database refused it.
+    /// Inside a caller's transaction the deletions written stay on hold until the caller
+    /// tells how its transaction ended (EndCallerSave).
     bool SaveInstances();
+    /// The caller's transaction that SaveInstances wrote into was committed, or rolled back:
+    /// then the deletions it held are pending again, for the next save.
+    void EndCallerSave(bool committed);
 
     /// Stores the entity (or null) as the row's user pointer.
     void BindEntity(const InstanceRow& row, Game::Entity* entity);
@@ -172,12 +177,18 @@ private:
                                Array<InstanceRow>& result);
     /// Pending deletions made in another world than the open one are dropped, reported.
     void DropPendingDeletionsOfOtherWorld();
+    /// Deletions that a save wrote and the file does not hold: flagged again in their value
+    /// tables and put before the pending ones.
+    void RestoreDeletions(const Array<InstanceRow>& deletions);
 
     Array<Category> categories_;
     SortedMap<::String, int32_t> categoryIndex_;
     SortedMap<Attr::AttrId, Array<int32_t>> attrIndex_;
     int32_t currentCategory_;
     Array<InstanceRow> pendingDeletions_;
+    // Deletions written inside a caller's transaction that has not ended yet.
+    Array<InstanceRow> deletionsOnHold_;
+    ::String deletionsOnHoldWorld_;
     // The worlds (Db::DbServer::GetGameDatabaseKey) that the pending deletions and the
     // loaded instance rows belong to: every world is a copy of one template, so the same
     // Guids stand in each, and changes of one must never reach another.

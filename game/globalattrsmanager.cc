@@ -41,7 +41,7 @@ void GlobalAttrsManager::OnActivate() {
 
 void GlobalAttrsManager::OnDeactivate() {
     Game::Manager::OnDeactivate();
-    if (GlobalsWorldDatabase().IsValid()) {
+    if (GlobalsWorldDatabase().IsValid() && !worldKeepsLastSave_) {
         SaveAttributes();
     }
     attrs_.Clear();
@@ -54,6 +54,7 @@ void GlobalAttrsManager::OnResetGame() {
 
 void GlobalAttrsManager::LoadAttributes() {
     attrs_.Clear();
+    worldKeepsLastSave_ = false;
     RefPtr<Db::Database> world = GlobalsWorldDatabase();
     if (!world.IsValid() || !world->HasTable(TableName)) {
         return;

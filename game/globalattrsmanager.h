@@ -27,6 +27,11 @@ public:
     /// Replaces "_Globals" by the attributes in one transaction; no attributes drop the
     /// table. False when the world database refused the save (it keeps the previous one).
     bool SaveAttributes();
+    /// The world refused its last save (which is rolled back whole): the deactivation does
+    /// not write the attributes on their own then, which would pair them with the rows of
+    /// an older save. Cleared by a save that succeeds and by loading a world.
+    void SetWorldKeepsLastSave(bool keeps) { worldKeepsLastSave_ = keeps; }
+    bool GetWorldKeepsLastSave() const { return worldKeepsLastSave_; }
 
     bool HasAttr(const Attr::AttrId& id) const { return attrs_.HasAttr(id); }
     /// The value; an attribute that is not held is fatal.
@@ -51,6 +56,7 @@ public:
 
 private:
     Attr::AttributeContainer attrs_;
+    bool worldKeepsLastSave_ = false;
 };
 
 VANTRIS_REGISTER_CLASS(GlobalAttrsManager);

@@ -1,5 +1,8 @@
 #include "db/sqlite3table.h"
 
+#include "db/database.h"
+#include "db/sqlite3vfs.h"
+
 #include "db/attr/attributes.h"
 #include "db/dataset.h"
 #include "db/dbfactory.h"
@@ -289,6 +292,92 @@ TEST_F(TableTest, NamesFromDataCannotChangeStatements) {
     EXPECT_TRUE(db->HasTable(evilTable + "2"));
     EXPECT_EQ(db->GetTableByName(evilTable + "2")->GetNumColumns(), 2);
     db->Close();
+}
+
+// A write the file refuses (a trigger, a full disk) is the commit's failure, not the
+// program's: the commit reports it, nothing of it reaches the file, the change records stay
+// for a later commit, and the database keeps why.
+TEST_F(TableTest, RefusedRowWriteFailsTheCommitAndLeavesTheFile) {
+    struct Case {
+        const char* what;
+        const char* trigger;  // SQL run on the file before the commit; empty: a full disk
+        Db::Database::WriteFailure failure;
+    };
+    const Case cases[] = {
+        {"insert", "CREATE TRIGGER no_insert BEFORE INSERT ON Items BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         Db::Database::WriteFailure::Refused},
+        {"update", "CREATE TRIGGER no_update BEFORE UPDATE ON Items BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         Db::Database::WriteFailure::Refused},
+        {"delete", "CREATE TRIGGER no_delete BEFORE DELETE ON Items BEGIN SELECT RAISE(ABORT, 'no'); END;",
+         Db::Database::WriteFailure::Refused},
+        {"full disk", "", Db::Database::WriteFailure::DiskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = File(std::string("refused-") + c.what + ".db4");
+        {
+            RefPtr<Db::Database> db = Open(file, true, Db::Database::CreateMode);
+            RefPtr<Db::Table> table = NewItemsTable("Items");
+            db->AddTable(table);
+            RefPtr<Db::ValueTable> rows = NewRows(table);
+            AddItem(rows, "a", "kept", 1);
+            AddItem(rows, "b", "kept", 2);
+            ASSERT_TRUE(Commit(table, rows));
+            db->Close();
+        }
+        if (c.trigger[0] != 0) Sqlite(file, c.trigger);
+        const std::string before = Sqlite(file, ".dump");
+
+        RefPtr<Db::Database> db = Open(file);
+        RefPtr<Db::Table> table = db->GetTableByName("Items");
+        RefPtr<Db::ValueTable> rows = NewRows(table);
+        // The rows as read back: one changed, one deleted, one new.
+        rows->SetTrackModifications(false);
+        AddItem(rows, "a", "kept", 1);
+        AddItem(rows, "b", "kept", 2);
+        rows->SetTrackModifications(true);
+        rows->SetInt(Attr::Value, 0, 10);
+        rows->DeleteRow(1);
+        AddItem(rows, "c", "new", 3);
+
+        if (c.trigger[0] == 0) Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+        const bool committed = Commit(table, rows);
+        Db::Sqlite3Vfs::ClearFaults();
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(db->GetWriteFailure(), c.failure);
+        EXPECT_FALSE(db->GetWriteFailureText().IsEmpty());
+        EXPECT_TRUE(rows->HasChanges());
+        db->Close();
+        EXPECT_EQ(Sqlite(file, ".dump"), before);
+    }
+}
+
+// The deleted-rows commit alone: a refused delete is reported and the rows stay listed.
+TEST_F(TableTest, RefusedDeleteKeepsTheDeletedRowsListed) {
+    const std::string file = File("t.db4");
+    {
+        RefPtr<Db::Database> db = Open(file, true, Db::Database::CreateMode);
+        RefPtr<Db::Table> table = NewItemsTable("Items");
+        db->AddTable(table);
+        RefPtr<Db::ValueTable> rows = NewRows(table);
+        AddItem(rows, "a", "kept", 1);
+        ASSERT_TRUE(Commit(table, rows));
+        db->Close();
+    }
+    Sqlite(file, "CREATE TRIGGER no_delete BEFORE DELETE ON Items BEGIN SELECT RAISE(ABORT, 'no'); END;");
+    RefPtr<Db::Database> db = Open(file);
+    RefPtr<Db::Table> table = db->GetTableByName("Items");
+    RefPtr<Db::ValueTable> rows = NewRows(table);
+    rows->SetTrackModifications(false);
+    AddItem(rows, "a", "kept", 1);
+    rows->SetTrackModifications(true);
+    rows->DeleteRow(0);
+    table->BindValueTable(rows);
+    EXPECT_FALSE(table->CommitDeletedRows());
+    table->UnbindValueTable();
+    EXPECT_EQ(rows->GetDeletedRowIndices().Size(), 1);
+    db->Close();
+    EXPECT_EQ(Sqlite(file, "SELECT Id FROM Items;"), "a");
 }
 
 }  // namespace

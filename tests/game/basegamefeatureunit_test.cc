@@ -693,6 +693,26 @@ TEST_F(BaseGameFeatureUnitTest, ARefusedSaveIsNeverAppliedToAnotherProfilesWorld
     EXPECT_EQ(Sqlite(bob, "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "1");
 }
 
+// A save refused at its very end (the commit), after every row was written inside it: the
+// file keeps its last save, and nothing the save wrote is taken as saved, so the next save
+// writes the deletion again.
+TEST_F(BaseGameFeatureUnitTest, ASaveRefusedAtItsCommitIsWrittenWholeByTheNext) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    CategoryManager* categories = CategoryManager::Instance();
+    const Array<CategoryManager::InstanceRow> apple =
+        categories->FindInstancesByAttr(Attr::Attribute(Attr::Id, "a1"), true, true);
+    ASSERT_EQ(apple.Size(), 1);
+    categories->DeleteInstance(apple[0]);
+    Db::Sqlite3Vfs::FailNthSync(1);
+    EXPECT_FALSE(unit_->SaveGame());
+    Db::Sqlite3Vfs::ClearFaults();
+    EXPECT_EQ(categories->GetNumPendingDeletions(), 1);
+    EXPECT_TRUE(unit_->SaveGame());
+    EXPECT_EQ(categories->GetNumPendingDeletions(), 0);
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "0");
+}
+
 // The memory a new game takes is kept and reused by the next: after the first games, new
 // games in a level of 1,000 entities neither hold more memory from the system nor leave
 // more in use.

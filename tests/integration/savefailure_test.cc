@@ -1,0 +1,237 @@
+// Saves that the world file refuses, on the real program: a full disk (the engine's SQLite
+// layer made to answer every write as a full disk does) when the player starts a new game
+// from the menu, and a world whose table refuses changes (a trigger) at a save while
+// playing and at the close. Neither ends the game with a fatal error: the world file keeps
+// its last good save byte for byte, the player is told once in a message box (recorded
+// through VANTRIS_RECORD_MESSAGE_BOXES) and the game closes in order with code 0.
+//
+// Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
+// the built demo content. The game runs on an Xvfb of the test's own, where boxes would go
+// on screen and so are recorded.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/gameapp.h"
+#include "db/attr/attributes.h"
+#include "db/command.h"
+#include "db/dbfactory.h"
+#include "db/dbserver.h"
+#include "db/sqlite3vfs.h"
+#include "game/basegamefeatureunit.h"
+#include "game/entitymanager.h"
+#include "game/gameserver.h"
+#include "scene2d/q2dgamefeatureunit.h"
+#include "tests/db/dbfixture.h"
+#include "tests/integration/xserver.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path SaveFailureBuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+
+std::string SaveFailureEnvOr(const char* name, const fs::path& fallback) {
+    const char* value = std::getenv(name);
+    return (value && value[0]) ? std::string(value) : fallback.string();
+}
+
+std::string SaveFailureReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) n++;
+    return n;
+}
+
+struct Ended {
+    int exitCode = -1;  // -1: not ended by exit (a signal)
+    std::string output;
+};
+
+class SaveFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        exe_ = SaveFailureEnvOr("VANTRIS_GAME_EXE", SaveFailureBuildFolder() / "app" / "vantris");
+        home_ = SaveFailureEnvOr("VANTRIS_CONTENT_HOME", SaveFailureBuildFolder() / "home");
+        ASSERT_TRUE(fs::exists(home_ + "/export/db/game.db4")) << "no demo content in " << home_;
+        ASSERT_FALSE(x_.Display().empty()) << "Xvfb did not start";
+    }
+
+    std::string Folder() const { return temp_.File("data") + "/Tamblix/QuarvelWorld/player_1"; }
+    std::string World() const { return Folder() + "/world.db4"; }
+    std::string Boxes() const { return temp_.File("boxes.txt"); }
+
+    /// Runs `body` in a child process set up as a run of the game; body ends the process.
+    template <class Body>
+    Ended Run(Body body) const {
+        int out[2];
+        EXPECT_EQ(pipe(out), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            close(out[0]);
+            close(out[1]);
+            setenv("VANTRIS_HOME", home_.c_str(), 1);
+            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
+            // Boxes are recorded only where they would go on screen: a real X display.
+            setenv("DISPLAY", x_.Display().c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("VANTRIS_DISPLAY");
+            unsetenv("VANTRIS_NO_MESSAGE_BOX");
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("VANTRIS_RECORD_MESSAGE_BOXES", Boxes().c_str(), 1);
+            body();
+            _exit(99);
+        }
+        close(out[1]);
+        Ended ended;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) ended.output.append(buffer, size_t(n));
+        close(out[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
+        return ended;
+    }
+
+    /// The real program with these arguments (for the world the tests start from).
+    Ended RunProgram(const std::vector<std::string>& args) const {
+        return Run([&] {
+            std::vector<char*> argv{const_cast<char*>(exe_.c_str())};
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(exe_.c_str(), argv.data());
+            _exit(98);
+        });
+    }
+
+    /// The crash dumps of the program and of this test program (a dump is named after its
+    /// program; the other test programs, running beside, leave theirs on purpose).
+    static std::vector<std::string> CrashDumps() {
+        std::vector<std::string> dumps;
+        const std::pair<fs::path, std::string> places[] = {{SaveFailureBuildFolder() / "app", "vantris_"},
+                                                          {SaveFailureBuildFolder() / "tests", "integration_tests_"}};
+        for (const auto& [folder, prefix] : places) {
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (entry.path().extension() == ".dmp" && name.rfind(prefix, 0) == 0) dumps.push_back(entry.path().string());
+            }
+        }
+        std::sort(dumps.begin(), dumps.end());
+        return dumps;
+    }
+
+    TestSupport::XServer x_;
+    std::string exe_;
+    std::string home_;
+    TestSupport::TempDir temp_;
+};
+
+// The menu's "New game" -> "Yes" with the disk full: the save of the world being left is
+// refused and rolled back, the player is told once, and the close saves (and fails) again
+// without a second box.
+TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce) {
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
+    const std::string lastGood = SaveFailureReadFile(World());
+    ASSERT_FALSE(lastGood.empty());
+    const std::vector<std::string> dumpsBefore = CrashDumps();
+
+    const Ended run = Run([&] {
+        GameApp app;
+        app.SetCmdLineArgs(CmdLine(String("")));
+        if (!app.Open()) _exit(10);
+        BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+        if (unit->GetPreviousLevel() != "demo_hall") _exit(11);
+        // From here on the disk takes no byte more.
+        Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+        // What the menu's "Yes" to a new game does.
+        unit->CleanupWorld();
+        Q2DGameFeatureUnit::Instance()->ResetManagers();
+        unit->NewGame(BaseGameFeatureUnit::MenuLevel);
+        for (int frame = 0; frame < 3; frame++) Game::GameServer::Instance()->OnFrame();
+        app.Close();
+        _exit(0);
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CrashDumps(), dumpsBefore);
+    const std::string boxes = SaveFailureReadFile(Boxes());
+    EXPECT_EQ(Count(boxes, "The game could not be saved"), 1u) << boxes;
+    EXPECT_NE(boxes.find("The disk is full"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find(World()), std::string::npos) << boxes;
+    // The last good save is whole, where the new game left it (kept beside a new world, or
+    // in place when none could be made).
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(Folder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("world.db4", 0) == 0 && name.find("-journal") == std::string::npos) {
+            kept = kept || SaveFailureReadFile(entry.path().string()) == lastGood;
+        }
+    }
+    EXPECT_TRUE(kept) << run.output;
+}
+
+// A world whose table refuses the game's writes (a trigger added while the game runs): the
+// save while playing fails whole, so does the save at the close, and the file stays as it
+// was before them; one box says so.
+TEST_F(SaveFailureTest, RefusingTableFailsTheSaveWholeAndTheGameClosesInOrder) {
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
+    const std::string keyName = DbTest::Sqlite(World(), "SELECT Name FROM _Instance_Item WHERE Id='key';");
+
+    const Ended run = Run([&] {
+        GameApp app;
+        app.SetCmdLineArgs(CmdLine(String("")));
+        if (!app.Open()) _exit(10);
+        BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+        unit->SetLevelToSwitch(unit->GetPreviousLevel());
+        for (int frame = 0; frame < 200 && !unit->GetLevelToSwitch().IsEmpty(); frame++) {
+            Game::GameServer::Instance()->OnFrame();
+        }
+        if (unit->GetCurrentLevel() != "demo_hall") _exit(11);
+        {
+            // Let go before the close: a statement still held keeps the file from closing.
+            RefPtr<Db::Command> trigger = Db::DbFactory::Instance()->CreateCommand();
+            if (!trigger->CompileAndExecute(Db::DbServer::Instance()->GetGameDatabase(),
+                                            "CREATE TRIGGER refuse BEFORE UPDATE ON _Instance_Item "
+                                            "BEGIN SELECT RAISE(ABORT, 'this world takes no changes'); END")) {
+                _exit(12);
+            }
+        }
+        const std::string before = SaveFailureReadFile(World());
+        const Attr::Attribute keyId(Attr::Id, Variant(String("key")));
+        RefPtr<Game::Entity> key = EntityManager::Instance()->GetEntityByAttr(keyId);
+        if (!key) _exit(13);
+        key->GetValueTable()->SetString(Attr::Name, key->GetRow(), "golden key");
+        if (unit->SaveGame()) _exit(14);
+        if (SaveFailureReadFile(World()) != before) _exit(15);
+        app.Close();
+        if (SaveFailureReadFile(World()) != before) _exit(16);
+        _exit(0);
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string boxes = SaveFailureReadFile(Boxes());
+    EXPECT_EQ(Count(boxes, "The game could not be saved"), 1u) << boxes;
+    EXPECT_NE(boxes.find("The saved game refuses changes"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("this world takes no changes"), std::string::npos) << boxes;
+    EXPECT_EQ(DbTest::Sqlite(World(), "SELECT Name FROM _Instance_Item WHERE Id='key';"), keyName);
+    EXPECT_EQ(DbTest::Sqlite(World(), "SELECT CurrentLevel FROM _Globals;"), "menu_final");
+}
+
+}  // namespace

@@ -213,12 +213,11 @@ bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const S
     String kept;
     if (!KeepReplacedWorld(*dbServer_, worldPath, kept)) return false;
     if (!dbServer_->NewGameDatabase(folder, worldPath)) {
-        // Whatever half-made world is there goes: the saved game takes its place again.
-        if (!kept.IsEmpty()) {
-            if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
-            dbServer_->DeleteGameDatabase(worldPath);
-            PutBackReplacedWorld(kept, worldPath);
-        }
+        // Whatever half-made world is there goes (a later start would take it for a saved
+        // game); a saved game it replaced takes its place again.
+        if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
+        dbServer_->DeleteGameDatabase(worldPath);
+        if (!kept.IsEmpty()) PutBackReplacedWorld(kept, worldPath);
         return false;
     }
     globalAttrsManager_->LoadAttributes();
@@ -334,8 +333,15 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
         case Db::DbServer::WorldState::Unwritable: {
             // Nothing is wrong with it either, and no other copy needs to close: the player
             // can only be told which files to give back to the user who plays.
-            String files = UnwritablePlayerFiles(profile->GetName());
-            if (files.IsEmpty()) files = "'" + OnDisk(worldPath) + "'";
+            const String files = UnwritablePlayerFiles(profile->GetName());
+            if (files.IsEmpty()) {
+                // Every file may be written: the disk (or the file system) refuses the writes.
+                Confirm("The saved game '%s' of the player '%s' is not opened: %s.\nIs the disk full? Make room "
+                        "on it and start the game again.\n",
+                        OnDisk(worldPath).AsCharPtr(), profile->GetName().AsCharPtr(), check.reason.AsCharPtr());
+                StopTheGame();
+                return SavedWorld::Refused;
+            }
             Confirm("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved game "
                     "'%s' is not opened: %s.\nMake them writable for the user who plays and start the game "
                     "again.\n",

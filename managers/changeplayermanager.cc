@@ -299,10 +299,13 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
         // The managers' saves of the attempt may have written the new profile: no player is
         // left behind in that folder.
         if (ioServer && !hadProfileFile) ioServer->DeleteFile(IO::URI(profileFile));
+        // The previous player's world is open again unless it, too, could not be opened
+        // (the game then ends, having said why).
+        const bool playsOn = Db::DbServer::HasInstance() && Db::DbServer::Instance()->HasGameDatabase();
         Confirm("The game of the new player '%s' could not be started: the saved game in its folder could not be "
-                "kept, or its new world could not be written (is the disk full?).\nNothing is changed; you play on "
-                "as before.\n",
-                nickname.AsCharPtr());
+                "kept, or its new world could not be written (is the disk full?).\n%s\n",
+                nickname.AsCharPtr(),
+                playsOn ? "Nothing is changed; you play on as before." : "No player's saved game is changed.");
         return false;
     }
     // Only now is the previous profile no longer the one the game starts with.

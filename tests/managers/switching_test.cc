@@ -18,6 +18,7 @@
 
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
+#include "db/sqlite3vfs.h"
 #include "game/globalattrsmanager.h"
 #include "render/coreaudio/messages/setvolumebycategory.h"
 #include "tests/db/dbfixture.h"
@@ -464,6 +465,31 @@ TEST_F(PlayerSwitchingTest, ANewGameThatCannotBeMadePutsTheSavedGameBack) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"player_1.xml", "world.db4"}));
     EXPECT_EQ(Sqlite(world, "SELECT CurrentLevel FROM _Globals;"), "A");
+}
+
+// A new player's world that is copied but cannot be written (the disk fills up on its
+// first write) leaves no file behind that a later start would take for a saved game; the
+// previous player plays on.
+TEST_F(PlayerSwitchingTest, ANewPlayersWorldThatCannotBeWrittenLeavesNoFileBehind) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    SwitchTo("A");
+    testing::internal::CaptureStderr();
+    Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+    const bool created = players->CreatePlayer(2, "Bob");
+    Db::Sqlite3Vfs::ClearFaults();
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(created);
+    EXPECT_NE(warnings.find("The game of the new player 'Bob' could not be started"), std::string::npos) << warnings;
+    // The disk refuses Ann's world too: the player is told so, not to make writable files
+    // that are writable, nor that the game plays on.
+    EXPECT_NE(warnings.find("Is the disk full? Make room on it"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("Make them writable"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("No player's saved game is changed."), std::string::npos) << warnings;
+    EXPECT_FALSE(std::filesystem::exists(Folder("player_2") + "/world.db4"));
+    EXPECT_EQ(Current(), "player_1");
+    EXPECT_EQ(Saved("player_1", "default"), "true");
 }
 
 // A current profile that is no player (its file did not load at start) is taken over by a

@@ -25,6 +25,7 @@
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "tests/db/dbfixture.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -69,27 +70,15 @@ protected:
     // Runs `body` in a child process with its output captured; body ends the process.
     template <class Body>
     RunResult RunChild(Body body) const {
-        int out[2];
-        EXPECT_EQ(pipe(out), 0);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            SetRunEnvironment();
-            body();
-            _exit(99);
-        }
-        close(out[1]);
         RunResult result;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) result.output.append(buffer, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+        const int status = TestSupport::RunWithOutput(
+            [&] {
+                SetRunEnvironment();
+                body();
+                return 99;
+            },
+            result.output);
+        if (status != -1 && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
         return result;
     }
 

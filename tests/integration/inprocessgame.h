@@ -32,6 +32,7 @@
 #include "scene2d/q2dinputmanager.h"
 #include "screens/messages/messagemanager.h"
 #include "tests/db/dbfixture.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/tempdir.h"
 #include "uirender/coreuirendererbase.h"
 
@@ -186,29 +187,17 @@ struct ChildRun {
 inline ChildRun RunInChild(const std::string& home, const TestSupport::TempDir& data,
                            const std::function<int()>& play) {
     ChildRun run;
-    int out[2];
-    if (pipe(out) != 0) return run;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        setenv("VANTRIS_HOME", home.c_str(), 1);
-        setenv("XDG_DATA_HOME", data.File("data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", data.Path().c_str(), 1);
-        setenv("VANTRIS_DISPLAY", "null", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        _exit(play());
-    }
-    close(out[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) run.output.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exited = WIFEXITED(status);
+    const int status = TestSupport::RunWithOutput(
+        [&] {
+            setenv("VANTRIS_HOME", home.c_str(), 1);
+            setenv("XDG_DATA_HOME", data.File("data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", data.Path().c_str(), 1);
+            setenv("VANTRIS_DISPLAY", "null", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            return play();
+        },
+        run.output);
+    run.exited = status != -1 && WIFEXITED(status);
     if (run.exited) run.code = WEXITSTATUS(status);
     return run;
 }

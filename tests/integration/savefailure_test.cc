@@ -34,6 +34,7 @@
 #include "scene2d/q2dgamefeatureunit.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/xserver.h"
+#include "tests/support/childprocess.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -79,36 +80,24 @@ protected:
     /// Runs `body` in a child process set up as a run of the game; body ends the process.
     template <class Body>
     Ended Run(Body body) const {
-        int out[2];
-        EXPECT_EQ(pipe(out), 0);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            close(out[0]);
-            close(out[1]);
-            setenv("VANTRIS_HOME", home_.c_str(), 1);
-            setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-            // Boxes are recorded only where they would go on screen: a real X display.
-            setenv("DISPLAY", x_.Display().c_str(), 1);
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("VANTRIS_DISPLAY");
-            unsetenv("VANTRIS_NO_MESSAGE_BOX");
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            setenv("VANTRIS_RECORD_MESSAGE_BOXES", Boxes().c_str(), 1);
-            body();
-            _exit(99);
-        }
-        close(out[1]);
         Ended ended;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof(buffer))) > 0) ended.output.append(buffer, size_t(n));
-        close(out[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
+        const int status = TestSupport::RunWithOutput(
+            [&] {
+                setenv("VANTRIS_HOME", home_.c_str(), 1);
+                setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
+                setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
+                // Boxes are recorded only where they would go on screen: a real X display.
+                setenv("DISPLAY", x_.Display().c_str(), 1);
+                unsetenv("SDL_VIDEODRIVER");
+                unsetenv("VANTRIS_DISPLAY");
+                unsetenv("VANTRIS_NO_MESSAGE_BOX");
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                setenv("VANTRIS_RECORD_MESSAGE_BOXES", Boxes().c_str(), 1);
+                body();
+                return 99;
+            },
+            ended.output);
+        if (status != -1 && WIFEXITED(status)) ended.exitCode = WEXITSTATUS(status);
         return ended;
     }
 

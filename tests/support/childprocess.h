@@ -25,6 +25,33 @@ inline int RunInChild(const std::function<int()>& body) {
     return waitpid(child, &status, 0) == child ? status : -1;
 }
 
+/// Runs `body` in a forked child with its standard output and error on one pipe, read to its
+/// end into `output`; the child exits with the code `body` returns (a body that execs or exits
+/// itself ends it so). The child's wait status, or -1 when the pipe, fork or wait failed.
+inline int RunWithOutput(const std::function<int()>& body, std::string& output) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        _exit(body());
+    }
+    close(out[1]);
+    if (pid == -1) {
+        close(out[0]);
+        return -1;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
 /// Runs `body` (which does not return) in a forked child and kills the child with SIGKILL
 /// after `delay`. The child's wait status, or -1 when it could not be forked or waited for.
 inline int KillChildAfter(std::chrono::microseconds delay, const std::function<void()>& body) {

@@ -5,9 +5,9 @@
 // until its red button closes it; the talker's line opens the NPC window with the speaker
 // mask, and the player's remark on the key opens the mask at the talker too; the key flies
 // into the inventory bar, names itself on hover, is carried on the pointer to the door's lock
-// and used there; the hint button points at the shy book and recharges; the moon amulet's two
-// parts from the hall and the third from the study fill the study's parts bar and the whole
-// amulet goes to the inventory. The talker's line showing when the hall is left comes back
+// and used there; the hint button points at the shy book and recharges; the moon amulet's
+// three parts, picked up in the hall, cover their pictograms in the hall's parts bar one by one
+// and the whole amulet goes to the inventory. The talker's line showing when the hall is left comes back
 // when the hall is loaded again, after a restart too. The saved world is read with sqlite3,
 // and pictures of the NPC window, the inventory bar with its tooltip and the parts bar are
 // compared with stored references (and kept as the README's screenshots with
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -160,6 +161,29 @@ bool FoundMarkFillsTheSlot() {
     const float2 at = mark->GetPosition();
     const float dx = at.x() - (left + right) / 2.0f, dy = at.y() - (top + bottom) / 2.0f;
     return dx * dx + dy * dy <= 10.0f * 10.0f && mark->GetSize().x() >= (right - left) / 2.0f;
+}
+
+/// Whether the found part has landed in the parts bar: its picture stands on its pictogram,
+/// which is hidden beneath it, and the other pictograms are still there.
+bool PartLanded(const char* part) {
+    QuarvelWorldPartsInventoryView* parts = Parts();
+    bool landed = false;
+    for (const auto& flight : parts->GetFlights()) {
+        if (flight.name == part && flight.done == 1) landed = true;
+    }
+    const int32_t at = parts->GetPictograms().FindIndex(part);
+    RefPtr<CoreUI::Element> picture = parts->GetWindows()[0]->GetCanvas()->FindChildById((std::string(part) + "_picto").c_str());
+    if (!landed || at == -1 || !picture.IsValid() || !picture->IsVisible()) return false;
+    const RefPtr<CoreUI::Element>& pictogram = parts->GetPictograms().ValueAtIndex(at);
+    const float dx = picture->GetPosition().x() - pictogram->GetPosition().x();
+    const float dy = picture->GetPosition().y() - pictogram->GetPosition().y();
+    return std::abs(dx) < 0.5f && std::abs(dy) < 0.5f && !pictogram->IsVisible();
+}
+
+/// Whether the part's pictogram still shows in the parts bar.
+bool PictogramShows(const char* part) {
+    const int32_t at = Parts()->GetPictograms().FindIndex(part);
+    return at != -1 && Parts()->GetPictograms().ValueAtIndex(at)->IsVisible();
 }
 
 /// The bar's element of the item, once it has landed (committed), else null.
@@ -308,33 +332,43 @@ int FirstRun(const std::string& pictures) {
     ClickAt(talisman->GetPosition().x(), talisman->GetPosition().y());
     if (!Buttons()->IsRefilling() || talisman->IsEnabled()) return Fail(70, "the hint was not given");
 
-    // Two parts of the moon amulet lie in the hall.
-    for (const char* part : {"amulet_1", "amulet_2"}) {
-        if (!ClickEntity(part)) return Fail(80, std::string("no ") + part);
-        if (!FramesUntil([&] { return !InProcessGame::ByName(part).IsValid(); })) return Fail(81, part);
+    // The moon amulet's three parts lie in the hall, their pictograms wait in its parts bar;
+    // each part found covers its own pictogram and leaves the others showing.
+    QuarvelWorldPartsInventoryView* parts = Parts();
+    if (parts->GetPictograms().Size() != 3) return Fail(80, "no pictograms in the hall's bar");
+    for (const char* part : {"amulet_1", "amulet_2", "amulet_3"}) {
+        if (!PictogramShows(part)) return Fail(81, std::string("the pictogram of ") + part + " does not show");
     }
-    if (InventoryManager::Instance()->GetItems().Size() != 2) return Fail(82, "parts not held");
+    for (const char* part : {"amulet_1", "amulet_2"}) {
+        if (!ClickEntity(part)) return Fail(82, std::string("no ") + part);
+        if (!FramesUntil([&] { return !InProcessGame::ByName(part).IsValid() && PartLanded(part); })) {
+            return Fail(83, std::string(part) + " did not land on its pictogram");
+        }
+        if (LandedItem(kAmulet).IsValid() || Inventory()->GetSlots().Size() != 0) return Fail(84, "the amulet came too early");
+    }
+    if (!PartLanded("amulet_1") || !PictogramShows("amulet_3")) {
+        return Fail(85, "the bar lost a part or a pictogram");
+    }
+    if (InventoryManager::Instance()->GetItems().Size() != 2) return Fail(86, "parts not held");
+    RefPtr<CoreUI::Element> held = parts->GetWindows()[0]->GetCanvas()->FindChildById("amulet_1_picto");
+    MoveTo(held->GetPosition().x(), held->GetPosition().y());
+    if (!FramesUntil([&] { return parts->GetTooltip()->GetVisibleFlag(); })) return Fail(87, "no parts tooltip");
+    if (!Screenshot(pictures + "/parts.png")) return Fail(88, "no parts picture");
+
+    // The third part completes the amulet: the parts leave the bar and the inventory, the
+    // whole amulet goes to the inventory bar and the slot's found mark shows.
+    if (!ClickEntity("amulet_3")) return Fail(90, "no third part");
+    if (!FramesUntil([] { return LandedItem(kAmulet).IsValid(); })) return Fail(91, "the amulet did not reach the bar");
+    if (!FramesUntil([] { return InventoryManager::Instance()->GetItems().Size() == 1; })) {
+        return Fail(92, "the parts stayed in the inventory");
+    }
+    if (!FramesUntil(FoundMarkFillsTheSlot)) return Fail(93, "the amulet's found mark is not in its slot");
 
     // The talker speaks as the player leaves for the study.
-    if (!ClickEntity("hall_talker")) return Fail(90, "talker gone");
-    if (!FramesUntil([] { return Showing("NPC"); })) return Fail(91, "no NPC window");
-    if (!SwitchTo("demo_study")) return Fail(92, "no study");
-
-    // The study's bar: the two parts held cover their pictograms; the third flies in and
-    // the whole amulet goes to the inventory bar.
-    QuarvelWorldPartsInventoryView* parts = Parts();
-    if (parts->GetPictograms().Size() != 3) return Fail(100, "no pictograms in the study's bar");
-    RefPtr<CoreUI::Element> restored = parts->GetWindows()[0]->GetCanvas()->FindChildById("part_amulet_1");
-    if (!restored.IsValid()) return Fail(101, "the held part is not in the bar");
-    MoveTo(restored->GetPosition().x(), restored->GetPosition().y());
-    if (!FramesUntil([&] { return parts->GetTooltip()->GetVisibleFlag(); })) return Fail(102, "no parts tooltip");
-    if (!Screenshot(pictures + "/parts.png")) return Fail(103, "no parts picture");
-    if (!ClickEntity("amulet_3")) return Fail(104, "no third part");
-    if (!FramesUntil([] { return LandedItem(kAmulet).IsValid(); })) return Fail(105, "the amulet did not reach the bar");
-    if (!FramesUntil([] { return InventoryManager::Instance()->GetItems().Size() == 1; })) {
-        return Fail(106, "the parts stayed in the inventory");
-    }
-    if (!FramesUntil(FoundMarkFillsTheSlot)) return Fail(107, "the amulet's found mark is not in its slot");
+    if (!ClickEntity("hall_talker")) return Fail(100, "talker gone");
+    if (!FramesUntil([] { return Showing("NPC"); })) return Fail(101, "no NPC window");
+    if (!SwitchTo("demo_study")) return Fail(102, "no study");
+    if (!FramesUntil([] { return LandedItem(kAmulet).IsValid(); })) return Fail(103, "the amulet was not carried into the study");
 
     // Back in the hall the talker's line shows again.
     if (!SwitchTo("demo_hall")) return Fail(110, "no hall");
@@ -344,7 +378,7 @@ int FirstRun(const std::string& pictures) {
     return 0;
 }
 
-/// After a restart: the hall's line, the hint button and the amulet are back.
+/// After a restart: the hall's line, the hint button, the amulet and its found mark are back.
 int SecondRun() {
     if (!SwitchTo("demo_hall")) return Fail(200, "no hall");
     if (!FramesUntil([] { return MessageManager::Instance()->GetCurrentTextId() == Guid::FromString(kTalkerLine); })) {
@@ -357,9 +391,7 @@ int SecondRun() {
         return Fail(203, "the amulet is not in the bar: " + std::to_string(Inventory()->GetSlots().Size()) + " slots, " +
                              std::to_string(InventoryManager::Instance()->GetItems().Size()) + " items held");
     }
-    if (!SwitchTo("demo_study") || !FramesUntil(FoundMarkFillsTheSlot)) {
-        return Fail(204, "the amulet's found mark is not in its slot after the restart");
-    }
+    if (!FramesUntil(FoundMarkFillsTheSlot)) return Fail(204, "the amulet's found mark is not in its slot after the restart");
     return 0;
 }
 

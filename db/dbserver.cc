@@ -82,6 +82,11 @@ WorldCheck FromSqlite(sqlite3* handle, int rc, const char* step) {
         case SQLITE_TOOBIG:
         case SQLITE_ERROR:
             return Found(WorldState::Damaged, "it is damaged (found when %s: %s)", step, message);
+        case SQLITE_FULL: {
+            WorldCheck check = Found(WorldState::Unwritable, "the disk is full (found when %s: %s)", step, message);
+            check.diskFull = true;
+            return check;
+        }
         default:
             return Found(WorldState::Unwritable, "it cannot be written (found when %s: %s)", step, message);
     }

@@ -55,6 +55,7 @@ public:
     struct WorldCheck {
         WorldState state = WorldState::Missing;
         ::String reason;  // for the player: what was found and how
+        bool diskFull = false;  // unwritable because the disk has no room left
     };
     /// The one check of a saved world before it is used. Never fatal, whatever the file
     /// holds: it takes the write lock (so a world held by another process is found busy

@@ -332,16 +332,17 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
             return SavedWorld::Refused;
         case Db::DbServer::WorldState::Unwritable: {
             // Nothing is wrong with it either, and no other copy needs to close: the player
-            // can only be told which files to give back to the user who plays.
-            const String files = UnwritablePlayerFiles(profile->GetName());
-            if (files.IsEmpty()) {
-                // Every file may be written: the disk (or the file system) refuses the writes.
-                Confirm("The saved game '%s' of the player '%s' is not opened: %s.\nIs the disk full? Make room "
-                        "on it and start the game again.\n",
+            // can only be told to make room on the disk, or which files to give back to the
+            // user who plays.
+            if (check.diskFull) {
+                Confirm("The saved game '%s' of the player '%s' is not opened: %s.\nMake room on the disk and "
+                        "start the game again.\n",
                         OnDisk(worldPath).AsCharPtr(), profile->GetName().AsCharPtr(), check.reason.AsCharPtr());
                 StopTheGame();
                 return SavedWorld::Refused;
             }
+            String files = UnwritablePlayerFiles(profile->GetName());
+            if (files.IsEmpty()) files = "'" + OnDisk(worldPath) + "'";
             Confirm("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved game "
                     "'%s' is not opened: %s.\nMake them writable for the user who plays and start the game "
                     "again.\n",

@@ -484,7 +484,8 @@ TEST_F(PlayerSwitchingTest, ANewPlayersWorldThatCannotBeWrittenLeavesNoFileBehin
     EXPECT_NE(warnings.find("The game of the new player 'Bob' could not be started"), std::string::npos) << warnings;
     // The disk refuses Ann's world too: the player is told so, not to make writable files
     // that are writable, nor that the game plays on.
-    EXPECT_NE(warnings.find("Is the disk full? Make room on it"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("the disk is full (found when"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("Make room on the disk"), std::string::npos) << warnings;
     EXPECT_EQ(warnings.find("Make them writable"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("No player's saved game is changed."), std::string::npos) << warnings;
     EXPECT_FALSE(std::filesystem::exists(Folder("player_2") + "/world.db4"));

@@ -25,33 +25,6 @@ inline int RunInChild(const std::function<int()>& body) {
     return waitpid(child, &status, 0) == child ? status : -1;
 }
 
-/// Runs `body` in a forked child with its standard output and error on one pipe, read to its
-/// end into `output`; the child exits with the code `body` returns (a body that execs or exits
-/// itself ends it so). The child's wait status, or -1 when the pipe, fork or wait failed.
-inline int RunWithOutput(const std::function<int()>& body, std::string& output) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        dup2(out[1], STDERR_FILENO);
-        close(out[0]);
-        close(out[1]);
-        _exit(body());
-    }
-    close(out[1]);
-    if (pid == -1) {
-        close(out[0]);
-        return -1;
-    }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
-    close(out[0]);
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid ? status : -1;
-}
-
 /// Runs `body` (which does not return) in a forked child and kills the child with SIGKILL
 /// after `delay`. The child's wait status, or -1 when it could not be forked or waited for.
 inline int KillChildAfter(std::chrono::microseconds delay, const std::function<void()>& body) {
@@ -67,11 +40,10 @@ inline int KillChildAfter(std::chrono::microseconds delay, const std::function<v
     return waitpid(child, &status, 0) == child ? status : -1;
 }
 
-/// Starts `command` (the program, found on PATH unless a path, then its arguments) with its
-/// standard output and error on one pipe, whose read end goes to `output`. The child's pid,
-/// or -1 (and `output` -1) when the pipe or the fork failed; a program that cannot be started
-/// exits with 98.
-inline pid_t SpawnWithOutput(const std::vector<std::string>& command, int& output) {
+/// Forks with the child's standard output and error on one pipe, whose read end goes to
+/// `output` in the parent. The child gets 0, the parent the child's pid; -1 (and `output`
+/// -1) when the pipe or the fork failed.
+inline pid_t ForkWithOutput(int& output) {
     output = -1;
     int out[2];
     if (pipe(out) != 0) return -1;
@@ -81,11 +53,7 @@ inline pid_t SpawnWithOutput(const std::vector<std::string>& command, int& outpu
         dup2(out[1], STDERR_FILENO);
         close(out[0]);
         close(out[1]);
-        std::vector<char*> argv;
-        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(98);
+        return 0;
     }
     close(out[1]);
     if (pid == -1) {
@@ -93,6 +61,38 @@ inline pid_t SpawnWithOutput(const std::vector<std::string>& command, int& outpu
         return -1;
     }
     output = out[0];
+    return pid;
+}
+
+/// Runs `body` in a forked child with its standard output and error on one pipe, read to its
+/// end into `output`; the child exits with the code `body` returns (a body that execs or exits
+/// itself ends it so). The child's wait status, or -1 when the pipe, fork or wait failed.
+inline int RunWithOutput(const std::function<int()>& body, std::string& output) {
+    int fd = -1;
+    const pid_t pid = ForkWithOutput(fd);
+    if (pid == 0) _exit(body());
+    if (pid == -1) return -1;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof(buffer))) > 0) output.append(buffer, size_t(n));
+    close(fd);
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid ? status : -1;
+}
+
+/// Starts `command` (the program, found on PATH unless a path, then its arguments) with its
+/// standard output and error on one pipe, whose read end goes to `output`. The child's pid,
+/// or -1 (and `output` -1) when the pipe or the fork failed; a program that cannot be started
+/// exits with 98.
+inline pid_t SpawnWithOutput(const std::vector<std::string>& command, int& output) {
+    const pid_t pid = ForkWithOutput(output);
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(98);
+    }
     return pid;
 }
 

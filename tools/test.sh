@@ -6,12 +6,7 @@ set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 jobs=$(nproc)
-# Ninja starts a library's compiles before the libraries it depends on are archived, which
-# keeps every core busy along the chain of subsystem libraries. A build folder made earlier
-# with another generator keeps it.
-generator() {
-  if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1; then echo "-GNinja"; fi
-}
+. tools/generator.sh
 
 cmake -S . -B build $(generator build) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"

@@ -54,3 +54,16 @@ png hg_invisible_ring -size 48x48 xc:none -fill none -stroke '#e0c040' -strokewi
 png hg_invisible_key -size 64x32 xc:none -fill '#c0c0c0' -draw 'circle 12,16 12,4' -draw 'rectangle 20,13 60,19' -draw 'rectangle 50,19 54,27'
 png hg_invisible_gem -size 48x48 xc:none -fill '#40a0f0' -stroke '#103060' -strokewidth 2 -draw 'polygon 24,2 46,18 24,46 2,18'
 png hg_invisible_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'All found!'
+
+# The lists of the curio room and the garden: an entry per thing to find, and the entry
+# ticked off that the room's script lays over it when the thing is found.
+list_entry() {
+    png "hg_list_$1" -size 110x40 xc:none -fill '#241c30' -stroke '#d4af37' -strokewidth 2 \
+        -draw 'roundrectangle 1,1 108,38 8,8' -stroke none -fill '#e8d9a8' -pointsize 16 -gravity center -annotate +0+0 "$1"
+    png "hg_list_$1_found" -size 110x40 xc:none -fill '#2f5a2f' -stroke '#d4af37' -strokewidth 2 \
+        -draw 'roundrectangle 1,1 108,38 8,8' -fill none -stroke '#f0f0a0' -strokewidth 3 -draw 'polyline 10,20 16,28 28,11' \
+        -stroke none -fill '#c8e8c0' -pointsize 16 -gravity center -annotate +10+0 "$1"
+}
+for thing in cup feather coin candle ring key gem; do
+    list_entry "$thing"
+done

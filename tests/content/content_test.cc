@@ -535,6 +535,37 @@ TEST_F(ContentTest, GoalLinesFitTheirBoxesOnOneLine) {
     texts->OnDeactivate();
 }
 
+TEST_F(ContentTest, InvisibleItemsTakeAClickAtTheirCentre) {
+    // The garden's radar and its hint lead the player to an invisible item's centre: a click
+    // there must find it, so the item's click mask (when it has one) is opaque there.
+    OpenContent();
+    int checked = 0;
+    RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_HOItem");
+    for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+        rows->SetCurrentRow(row);
+        if (rows->GetString(Attr::Level_) != "room_invisible") continue;
+        checked++;
+        const std::string mask = rows->GetString(Attr::Q2DInputClickMask).AsCharPtr();
+        if (mask.empty()) continue;
+        SCOPED_TRACE(rows->GetString(Attr::Name).AsCharPtr());
+        float4 size;
+        rows->GetFloat4(Attr::NormalSize, size);
+        RefPtr<IO::Stream> stream = ioServer_->CreateStream(IO::URI(("textures:" + mask + ".jpg").c_str()));
+        stream->SetAccessMode(IO::Stream::ReadAccess);
+        ASSERT_TRUE(stream->Open());
+        std::vector<uint8_t> bytes(size_t(stream->GetSize()));
+        stream->Read(bytes.data(), IO::Stream::Size(bytes.size()));
+        stream->Close();
+        Platform::DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+        const int x = int(size.x() / 2.0f), y = int(size.y() / 2.0f);
+        EXPECT_GT(int(image.bgra[size_t(y * image.bufferWidth + x) * 4 + 3]), 127) << mask << " is clear at its centre";
+    }
+    rows->Close();
+    EXPECT_EQ(checked, 3);
+}
+
 TEST_F(ContentTest, ConfigurationNamesRealFontsAndTheStartLevel) {
     OpenContent();
     RefPtr<ConfigManager> config = ConfigManager::Create();

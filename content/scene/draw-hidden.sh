@@ -23,7 +23,7 @@ png hg_hidden_feather -size 80x40 xc:none -fill '#f0f0e0' -draw 'ellipse 40,20 3
 png hg_hidden_coin -size 48x48 xc:none -fill '#d4af37' -stroke '#8a6a10' -strokewidth 3 -draw 'circle 24,24 24,4'
 png hg_hidden_candle -size 40x80 xc:none -fill '#f0e8c8' -draw 'rectangle 10,24 30,78' -fill '#ffb020' -draw 'ellipse 20,12 6,11 0,360'
 png hg_prize -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'Well done!'
-png hg_bg_soup -size 1024x768 gradient:'#6a5a40'-'#2a2418' -fill '#4a3a26' -draw 'rectangle 60,210 760,230' -fill '#303030' -stroke '#101010' -strokewidth 4 -draw 'roundrectangle 100,420 300,640 20,20' -fill '#8090a0' -draw 'roundrectangle 360,400 500,640 16,16' -fill '#d0d8e0' -draw 'roundrectangle 570,400 840,660 12,12' -stroke none -fill '#e8d9a8' -pointsize 22 -annotate +180+670 'pot' -annotate +395+670 'blender' -annotate +670+690 'fridge' -fill '#e8d9a8' -pointsize 22 -gravity northwest -annotate +24+74 'Cook the soup: click the ingredients in order'
+png hg_bg_soup -size 1024x768 gradient:'#6a5a40'-'#2a2418' -fill '#4a3a26' -draw 'rectangle 60,210 760,230' -fill '#303030' -stroke '#101010' -strokewidth 4 -draw 'roundrectangle 100,420 300,640 20,20' -fill '#8090a0' -draw 'roundrectangle 360,400 500,640 16,16' -fill '#d0d8e0' -draw 'roundrectangle 570,400 840,660 12,12' -fill '#6a5030' -draw 'rectangle 560,362 850,374' -stroke none -fill '#e8d9a8' -pointsize 22 -annotate +180+670 'pot' -annotate +395+670 'blender' -annotate +670+690 'fridge' -fill '#e8d9a8' -pointsize 22 -gravity northwest -annotate +24+74 'Cook the soup: click the ingredients in order'
 png hg_soup_aloe -size 90x60 xc:none -fill '#3f8f3f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'aloe'
 png hg_soup_calendula -size 90x60 xc:none -fill '#e0a020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'calendula'
 png hg_soup_camomile -size 90x60 xc:none -fill '#f0f0d0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'camomile'
@@ -33,15 +33,15 @@ png hg_soup_lid -size 90x60 xc:none -fill '#707070' -stroke '#202020' -strokewid
 png hg_soup_pot_calendula -size 90x60 xc:none -fill '#e0a020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'calendula'
 png hg_soup_pot_camomile -size 90x60 xc:none -fill '#f0f0d0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'camomile'
 png hg_soup_pot_yellow -size 90x60 xc:none -fill '#f0d020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'yellow'
-png hg_soup_pot_green -size 90x60 xc:none -fill '#40a040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green'
+png hg_soup_pot_green -size 90x60 xc:none -fill '#40a040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green+'
 png hg_soup_blender_green -size 90x60 xc:none -fill '#60b060' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green'
 png hg_soup_blender_green_more -size 90x60 xc:none -fill '#208020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green+'
 png hg_soup_ice_empty -size 90x60 xc:none -fill '#b0c8e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'empty tray'
-png hg_soup_ice_liquid -size 90x60 xc:none -fill '#60a0e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'tray of\nwater'
+png hg_soup_ice_liquid -size 90x60 xc:none -fill '#60a0e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'full tray'
 png hg_soup_ice_w -size 90x60 xc:none -fill '#e0f0ff' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'tray of\nice'
 png hg_timer_calendula_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: calendula into the pot'
 png hg_timer_camomile_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: camomile into the pot'
-png hg_timer_ice_empty_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the tray in the fridge'
+png hg_timer_ice_empty_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the tray to the fridge'
 png hg_timer_ice_liquid_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the tray to the pot'
 png hg_timer_lid_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the lid on the pot'
 png hg_timer_cucumber_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: cucumber into the blender'
@@ -54,3 +54,16 @@ png hg_invisible_ring -size 48x48 xc:none -fill none -stroke '#e0c040' -strokewi
 png hg_invisible_key -size 64x32 xc:none -fill '#c0c0c0' -draw 'circle 12,16 12,4' -draw 'rectangle 20,13 60,19' -draw 'rectangle 50,19 54,27'
 png hg_invisible_gem -size 48x48 xc:none -fill '#40a0f0' -stroke '#103060' -strokewidth 2 -draw 'polygon 24,2 46,18 24,46 2,18'
 png hg_invisible_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'All found!'
+
+# The lists of the curio room and the garden: an entry per thing to find, and the entry
+# ticked off that the room's script lays over it when the thing is found.
+list_entry() {
+    png "hg_list_$1" -size 110x40 xc:none -fill '#241c30' -stroke '#d4af37' -strokewidth 2 \
+        -draw 'roundrectangle 1,1 108,38 8,8' -stroke none -fill '#e8d9a8' -pointsize 16 -gravity center -annotate +0+0 "$1"
+    png "hg_list_$1_found" -size 110x40 xc:none -fill '#2f5a2f' -stroke '#d4af37' -strokewidth 2 \
+        -draw 'roundrectangle 1,1 108,38 8,8' -fill none -stroke '#f0f0a0' -strokewidth 3 -draw 'polyline 10,20 16,28 28,11' \
+        -stroke none -fill '#c8e8c0' -pointsize 16 -gravity center -annotate +10+0 "$1"
+}
+for thing in cup feather coin candle ring key gem; do
+    list_entry "$thing"
+done

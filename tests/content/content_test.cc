@@ -435,6 +435,137 @@ TEST_F(ContentTest, TextsTableHoldsTheDemoTextsUnderValidIds) {
     texts->OnDeactivate();
 }
 
+TEST_F(ContentTest, TheFullCountStandsWhereTheRunningCountStood) {
+    // The hall's counter view draws its label and value/maximum left-aligned, centred on its
+    // translation as if the numbers read " 20/20", its top a quarter of the text height above
+    // it; once full it leaves, and a text entity centred in its box shows the full count.
+    // The two must put the line's first glyph on the same pixel.
+    OpenContent();
+    RefPtr<ConfigManager> config = ConfigManager::Create();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(config->Load(String()));
+    testing::internal::GetCapturedStdout();
+    RefPtr<FontManager> fonts = FontManager::Create();
+    RefPtr<TextsManager> texts = TextsManager::Create();
+    testing::internal::CaptureStderr();
+    texts->OnActivate();
+    testing::internal::GetCapturedStderr();
+
+    RefPtr<Db::Reader> counter = Read(server_->GetGameDatabase(), "_Instance_CounterView");
+    int32_t counterRow = -1;
+    for (int32_t row = 0; row < counter->GetNumRows(); row++) {
+        counter->SetCurrentRow(row);
+        if (counter->GetString(Attr::Name) == "hall_found_counter") counterRow = row;
+    }
+    ASSERT_NE(counterRow, -1);
+    counter->SetCurrentRow(counterRow);
+    matrix44 counterTransform;
+    counter->GetMatrix44(Attr::Transform, counterTransform);
+    const String counterFont = counter->GetString(Attr::Font);
+    const String label = texts->GetText(Guid::FromString(counter->GetString(Attr::CounterText))) + "  ";
+    counter->Close();
+    const float4 sample = fonts->MeasureText(0, 0, 1024, 768, 0, label + " 20/20", counterFont);
+    const float4 t = counterTransform.get_position();
+    const float4 running = fonts->MeasureText(float(int(t.x() - sample.z() / 2.0f)), float(int(t.y() - sample.w() / 4.0f)),
+                                              1024, 100, 0, label + "1/2", counterFont);
+
+    RefPtr<Db::Reader> full = Read(server_->GetGameDatabase(), "_Instance_Text");
+    int32_t fullRow = -1;
+    for (int32_t row = 0; row < full->GetNumRows(); row++) {
+        full->SetCurrentRow(row);
+        if (full->GetString(Attr::Name) == "hall_found_all") fullRow = row;
+    }
+    ASSERT_NE(fullRow, -1);
+    full->SetCurrentRow(fullRow);
+    matrix44 fullTransform;
+    full->GetMatrix44(Attr::Transform, fullTransform);
+    float4 box;
+    full->GetFloat4(Attr::NormalSize, box);
+    const String fullText = texts->GetText(full->GetGuid(Attr::TextGuid));
+    const String fullFont = full->GetString(Attr::Font);
+    full->Close();
+    texts->OnDeactivate();
+    EXPECT_EQ(fullFont, counterFont);
+    EXPECT_EQ(fullText, label + "2/2");
+    const float4 f = fullTransform.get_position();
+    const float4 done = fonts->MeasureText(float(int(f.x())), float(int(f.y())), box.x(), box.y(), 10, fullText, fullFont);
+    EXPECT_NEAR(done.x(), running.x(), 1.0f) << "the full count stands right of the running count";
+    EXPECT_NEAR(done.y(), running.y(), 1.0f) << "the full count stands below the running count";
+}
+
+TEST_F(ContentTest, GoalLinesFitTheirBoxesOnOneLine) {
+    // The shake and dust games draw their goal (the game's description) in the font
+    // "default", wrapped in the box of their "<game>_goal" entity.
+    OpenContent();
+    RefPtr<ConfigManager> config = ConfigManager::Create();
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(config->Load(String()));
+    testing::internal::GetCapturedStdout();
+    RefPtr<FontManager> fonts = FontManager::Create();
+    RefPtr<TextsManager> texts = TextsManager::Create();
+    testing::internal::CaptureStderr();
+    texts->OnActivate();
+    testing::internal::GetCapturedStderr();
+    const float lineHeight = fonts->MeasureText(0, 0, 1024, 768, 0, "The Hall", "default").w();
+    const char* const goals[][2] = {{"shake_goal", "shake"}, {"magicdust_goal", "magicDust"}};
+    for (const auto& goal : goals) {
+        SCOPED_TRACE(goal[0]);
+        String level;
+        float4 box;
+        RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_Decoration");
+        for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+            rows->SetCurrentRow(row);
+            if (rows->GetString(Attr::Name) != goal[0]) continue;
+            level = rows->GetString(Attr::Level_);
+            rows->GetFloat4(Attr::Q2DInputSize, box);
+        }
+        rows->Close();
+        ASSERT_FALSE(level.IsEmpty());
+        String text;
+        RefPtr<Db::Reader> games = Read(server_->GetGameDatabase(), "_Instance_MiniGame");
+        for (int32_t row = 0; row < games->GetNumRows(); row++) {
+            games->SetCurrentRow(row);
+            if (games->GetString(Attr::Name) == goal[1] && games->GetString(Attr::GameLevel) == level)
+                text = texts->GetText(Guid::FromString(games->GetString(Attr::NormalName)));
+        }
+        games->Close();
+        ASSERT_FALSE(text.IsEmpty());
+        EXPECT_LE(fonts->MeasureText(0, 0, box.x(), box.y(), 10, text, "default").w(), lineHeight) << text.AsCharPtr();
+    }
+    texts->OnDeactivate();
+}
+
+TEST_F(ContentTest, InvisibleItemsTakeAClickAtTheirCentre) {
+    // The garden's radar and its hint lead the player to an invisible item's centre: a click
+    // there must find it, so the item's click mask (when it has one) is opaque there.
+    OpenContent();
+    int checked = 0;
+    RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_HOItem");
+    for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+        rows->SetCurrentRow(row);
+        if (rows->GetString(Attr::Level_) != "room_invisible") continue;
+        checked++;
+        const std::string mask = rows->GetString(Attr::Q2DInputClickMask).AsCharPtr();
+        if (mask.empty()) continue;
+        SCOPED_TRACE(rows->GetString(Attr::Name).AsCharPtr());
+        float4 size;
+        rows->GetFloat4(Attr::NormalSize, size);
+        RefPtr<IO::Stream> stream = ioServer_->CreateStream(IO::URI(("textures:" + mask + ".jpg").c_str()));
+        stream->SetAccessMode(IO::Stream::ReadAccess);
+        ASSERT_TRUE(stream->Open());
+        std::vector<uint8_t> bytes(size_t(stream->GetSize()));
+        stream->Read(bytes.data(), IO::Stream::Size(bytes.size()));
+        stream->Close();
+        Platform::DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << error;
+        const int x = int(size.x() / 2.0f), y = int(size.y() / 2.0f);
+        EXPECT_GT(int(image.bgra[size_t(y * image.bufferWidth + x) * 4 + 3]), 127) << mask << " is clear at its centre";
+    }
+    rows->Close();
+    EXPECT_EQ(checked, 3);
+}
+
 TEST_F(ContentTest, ConfigurationNamesRealFontsAndTheStartLevel) {
     OpenContent();
     RefPtr<ConfigManager> config = ConfigManager::Create();

@@ -41,17 +41,25 @@ Sqlite3Table::~Sqlite3Table() {
     ClearCommands();
 }
 
+void Sqlite3Table::ReportRefusal(const ::String& what, const Command& command) const {
+    // A statement the file refuses (a full disk, a trigger, a layout that differs from the
+    // table object's, such as a column the file refused to add) is the file's answer, not a
+    // fault of the program: the caller gives up the commit, the file keeps its previous
+    // state, and the database keeps why for the save to tell.
+    Warning("Sqlite3Table: the file refused %s of table '%s': %s\n(statement: %s)\n", what.AsCharPtr(),
+            name_.AsCharPtr(), command.GetLastError().AsCharPtr(), command.GetSqlCommand().AsCharPtr());
+    if (database_->IsA(Sqlite3Database::RTTI)) {
+        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(command.GetLastErrorCode(),
+                                                                          command.GetLastError());
+    }
+}
+
 bool Sqlite3Table::RunSchemaStatement(const RefPtr<Command>& command, const ::String& sql) const {
     if (command->CompileAndExecute(database_, sql)) {
         return true;
     }
-    Warning("Sqlite3Table: statement failed on table '%s':\n%s\nWith error:\n%s\n", name_.AsCharPtr(),
-            sql.AsCharPtr(), command->GetLastError().AsCharPtr());
+    ReportRefusal("a schema statement", *command);
     schemaRefused_ = true;
-    if (database_->IsA(Sqlite3Database::RTTI)) {
-        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(command->GetLastErrorCode(),
-                                                                          command->GetLastError());
-    }
     return false;
 }
 
@@ -359,14 +367,7 @@ bool Sqlite3Table::CompileInsertCommand() {
     }
     sql.Append(")");
     if (insertCommand_->Compile(database_, sql)) return true;
-    // The file's layout differs from the table object's (a column the file refused to
-    // add): the rows cannot be written.
-    Warning("Sqlite3Table::CompileInsertCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
-            insertCommand_->GetLastError().AsCharPtr());
-    if (database_->IsA(Sqlite3Database::RTTI)) {
-        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(insertCommand_->GetLastErrorCode(),
-                                                                          insertCommand_->GetLastError());
-    }
+    ReportRefusal("the insert statement", *insertCommand_);
     return false;
 }
 
@@ -389,14 +390,7 @@ bool Sqlite3Table::CompileUpdateCommand() {
     sql.Append(QuoteIdentifier(key.GetName()));
     sql.Append("=?");
     if (updateCommand_->Compile(database_, sql)) return true;
-    // The file's layout differs from the table object's (a column the file refused to
-    // add): the rows cannot be written.
-    Warning("Sqlite3Dataset::CompileUpdateCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
-            updateCommand_->GetLastError().AsCharPtr());
-    if (database_->IsA(Sqlite3Database::RTTI)) {
-        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(updateCommand_->GetLastErrorCode(),
-                                                                          updateCommand_->GetLastError());
-    }
+    ReportRefusal("the update statement", *updateCommand_);
     return false;
 }
 
@@ -410,14 +404,7 @@ bool Sqlite3Table::CompileDeleteCommand() {
     sql.Append(QuoteIdentifier(key.GetName()));
     sql.Append("=?");
     if (deleteCommand_->Compile(database_, sql)) return true;
-    // The file's layout differs from the table object's (a column the file refused to
-    // add): the rows cannot be written.
-    Warning("Sqlite3Dataset::CompileDeleteCommand: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
-            deleteCommand_->GetLastError().AsCharPtr());
-    if (database_->IsA(Sqlite3Database::RTTI)) {
-        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(deleteCommand_->GetLastErrorCode(),
-                                                                          deleteCommand_->GetLastError());
-    }
+    ReportRefusal("the delete statement", *deleteCommand_);
     return false;
 }
 
@@ -453,16 +440,6 @@ void Sqlite3Table::BindCell(Command* command, int32_t colIndex, int32_t rowIndex
     }
 }
 
-void Sqlite3Table::ReportRefusedRow(const char* what, const Command& command, int32_t row) const {
-    // A refused write is the file's answer (a full disk, a trigger), not a fault of the
-    // program: the caller gives up the save and the file keeps its previous state.
-    Warning("Sqlite3Table: the %s of row %d of table '%s' was refused: %s\n(statement: %s)\n", what, row,
-            name_.AsCharPtr(), command.GetLastError().AsCharPtr(), command.GetSqlCommand().AsCharPtr());
-    if (database_->IsA(Sqlite3Database::RTTI)) {
-        static_cast<Sqlite3Database*>(database_.Get())->NoteRefusedWrite(command.GetLastErrorCode(),
-                                                                          command.GetLastError());
-    }
-}
 
 bool Sqlite3Table::ExecuteInsertCommand() {
     // A copy: the list is the value table's and must not change under the loop.
@@ -476,7 +453,7 @@ bool Sqlite3Table::ExecuteInsertCommand() {
             BindCell(command, col, row, col);
         }
         if (!command->Execute()) {
-            ReportRefusedRow("insert", *command, row);
+            ReportRefusal("the insert of row " + ::String::FromInt(row), *command);
             return false;
         }
     }
@@ -497,7 +474,7 @@ bool Sqlite3Table::ExecuteUpdateCommand() {
         }
         BindCell(command, keyColumn, row, param);
         if (!command->Execute()) {
-            ReportRefusedRow("update", *command, row);
+            ReportRefusal("the update of row " + ::String::FromInt(row), *command);
             return false;
         }
     }
@@ -512,7 +489,7 @@ bool Sqlite3Table::ExecuteDeleteCommand() {
     for (int32_t i = 0; i < rows.Size(); i++) {
         BindCell(command, keyColumn, rows[i], 0);
         if (!command->Execute()) {
-            ReportRefusedRow("deletion", *command, rows[i]);
+            ReportRefusal("the deletion of row " + ::String::FromInt(rows[i]), *command);
             return false;
         }
     }

@@ -41,6 +41,9 @@ private:
     ::String BuildIndexStatement(const Column& column) const;
     /// Runs a schema statement; a failure is reported, not fatal.
     bool RunSchemaStatement(const RefPtr<Command>& command, const ::String& sql) const;
+    /// Reports a statement the file refused to compile or run (`what`: which one, for the
+    /// log) and notes the refusal with the database. Never fatal.
+    void ReportRefusal(const ::String& what, const Command& command) const;
 
     // False (reported and noted with the database) when the file's layout does not take
     // the statement.
@@ -52,8 +55,6 @@ private:
     bool ExecuteInsertCommand();
     bool ExecuteUpdateCommand();
     bool ExecuteDeleteCommand();
-    /// Reports a refused row statement and notes it with the database.
-    void ReportRefusedRow(const char* what, const Command& command, int32_t row) const;
     /// The value-table column of the primary key, or -1 (reported) when the bound value
     /// table lacks it.
     int32_t KeyValueColumn() const;

@@ -79,6 +79,14 @@ if [ -d "$seeds/world" ]; then
       [ -d "$root/content/db/game.d" ] && cat "$root"/content/db/game.d/*.sql 2>/dev/null || true
       echo "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('$stamp');"
     } | sqlite3 "$seeds/world/world.db4"
+    # Triggers stand for refusals in play (the target puts them back after the check): one
+    # refuses a row, one keeps the save's statements from compiling.
+    cp "$seeds/world/world.db4" "$seeds/world/refusing.db4"
+    sqlite3 "$seeds/world/refusing.db4" \
+        "CREATE TRIGGER refuse BEFORE UPDATE ON _Instance_Item BEGIN SELECT RAISE(ABORT, 'no'); END;"
+    cp "$seeds/world/world.db4" "$seeds/world/uncompilable.db4"
+    sqlite3 "$seeds/world/uncompilable.db4" \
+        "CREATE TRIGGER log AFTER DELETE ON _Instance_Item BEGIN INSERT INTO Missing VALUES (1); END;"
     echo "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('$stamp');" |
         sqlite3 "$seeds/world/bare.db4"
     echo "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('other build');" |

@@ -1,9 +1,12 @@
 #include "db/sqlite3table.h"
 
+#include <vector>
+
 #include "db/database.h"
 #include "db/sqlite3vfs.h"
 
 #include "db/attr/attributes.h"
+#include "db/command.h"
 #include "db/dataset.h"
 #include "db/dbfactory.h"
 #include "db/filterset.h"
@@ -349,6 +352,71 @@ TEST_F(TableTest, RefusedRowWriteFailsTheCommitAndLeavesTheFile) {
         EXPECT_TRUE(rows->HasChanges());
         db->Close();
         EXPECT_EQ(Sqlite(file, ".dump"), before);
+    }
+}
+
+// A row statement that cannot be compiled against the file (its table lost a column or
+// became a view after the table object read it) is refused like a refused row: the commit
+// fails, the database keeps why, the change records stay and the file keeps its rows.
+TEST_F(TableTest, RowStatementTheFileCannotCompileFailsTheCommitAndLeavesTheFile) {
+    enum class Change { Insert, Update, Delete };
+    struct Case {
+        const char* what;
+        std::vector<const char*> alteration;  // run through the open database before the commit
+        Change change;
+        const char* rowsTable;  // where the file keeps the rows afterwards
+    };
+    const std::vector<const char*> dropColumn = {"ALTER TABLE Items DROP COLUMN Value"};
+    const std::vector<const char*> view = {"ALTER TABLE Items RENAME TO Kept",
+                                           "CREATE VIEW Items AS SELECT * FROM Kept"};
+    const Case cases[] = {
+        {"insert, column gone", dropColumn, Change::Insert, "Items"},
+        {"update, column gone", dropColumn, Change::Update, "Items"},
+        {"insert, view", view, Change::Insert, "Kept"},
+        {"update, view", view, Change::Update, "Kept"},
+        {"delete, view", view, Change::Delete, "Kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = File("uncompilable.db4");
+        std::remove(file.c_str());
+        {
+            RefPtr<Db::Database> db = Open(file, true, Db::Database::CreateMode);
+            RefPtr<Db::Table> table = NewItemsTable("Items");
+            db->AddTable(table);
+            RefPtr<Db::ValueTable> rows = NewRows(table);
+            AddItem(rows, "a", "kept", 1);
+            AddItem(rows, "b", "kept", 2);
+            ASSERT_TRUE(Commit(table, rows));
+            db->Close();
+        }
+        RefPtr<Db::Database> db = Open(file);
+        RefPtr<Db::Table> table = db->GetTableByName("Items");
+        // The file changes under the table object, which still knows the table as it was.
+        RefPtr<Db::Command> alter = Db::DbFactory::Instance()->CreateCommand();
+        for (const char* sql : c.alteration) {
+            ASSERT_TRUE(alter->CompileAndExecute(db, sql)) << alter->GetLastError().AsCharPtr();
+        }
+        alter = nullptr;
+
+        RefPtr<Db::ValueTable> rows = NewRows(table);
+        rows->SetTrackModifications(false);
+        AddItem(rows, "a", "kept", 1);
+        AddItem(rows, "b", "kept", 2);
+        rows->SetTrackModifications(true);
+        switch (c.change) {
+            case Change::Insert: AddItem(rows, "c", "new", 3); break;
+            case Change::Update: rows->SetString(Attr::Name, 0, "changed"); break;
+            case Change::Delete: rows->DeleteRow(1); break;
+        }
+        EXPECT_FALSE(Commit(table, rows));
+        EXPECT_EQ(db->GetWriteFailure(), Db::Database::WriteFailure::Other);
+        EXPECT_FALSE(db->GetWriteFailureText().IsEmpty());
+        EXPECT_TRUE(rows->HasChanges());
+        db->Close();
+        EXPECT_EQ(Sqlite(file, std::string("SELECT Id, Name FROM ") + c.rowsTable + " ORDER BY Id;"),
+                  "a|kept\nb|kept");
+        EXPECT_FALSE(std::ifstream(file + "-journal").good());
     }
 }
 

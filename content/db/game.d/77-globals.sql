@@ -1,7 +1,7 @@
 -- The saved game's global attributes (one row, one column per attribute). Every new game
--- starts in the hard mode, the demo's own: the hall's talker greets the player and the
--- tutorial note shows. The start mode lets the options screen switch between the easy and
--- the hard mode for the rest of the game.
+-- starts in the hard mode, the demo's own. The start mode lets the options screen switch
+-- between the easy and the hard mode for the rest of the game; either mode gets the hall's
+-- tutorial note and the hint button, easy mode the easy click texts where a hotspot has them.
 
 BEGIN TRANSACTION;
 

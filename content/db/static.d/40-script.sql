@@ -27,11 +27,10 @@ INSERT INTO _Scripts_Conditions VALUES (X'50000000005C00408000000000000000', X'5
   'IsClicked entity=de300000-0000-4000-8000-000000000003');
 INSERT INTO _Scripts_Conditions VALUES (X'50000000005C00408000000000000000', X'53000000005C00408000000000000000', 'Atom',
   'ConditionHotSpotFeeded entity=68000000-0000-4000-8000-000000000001');
--- hall_intro: not in easy mode
-INSERT INTO _Scripts_Conditions VALUES (X'60000000005C00408000000000000000', X'61000000005C00408000000000000000', 'Not',
-  '00000062-5c00-4000-8000-000000000000');
-INSERT INTO _Scripts_Conditions VALUES (X'60000000005C00408000000000000000', X'62000000005C00408000000000000000', 'Atom',
-  'EasyMode');
+-- hall_intro: the hall is entered, in either game mode (easy mode chooses the easy click
+-- texts; it gives at least the help of hard mode)
+INSERT INTO _Scripts_Conditions VALUES (X'60000000005C00408000000000000000', X'61000000005C00408000000000000000', 'Atom',
+  'LevelStarted levelname=demo_hall');
 -- the if-statement of all_found: both items found
 INSERT INTO _Scripts_Conditions VALUES (X'70000000005C00408000000000000000', X'71000000005C00408000000000000000', 'Atom',
   'ConditionEqual counter=000000f1-5c00-4000-8000-000000000000 value=2');

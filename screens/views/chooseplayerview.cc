@@ -137,11 +137,9 @@ void ChoosePlayerView::Show() {
     if (screenShown_) return;
     selectedSlot_ = Players() ? Players()->GetPlayerIndex() : -1;
     if (selectedSlot_ == -1) {
-        // First start: the entry of player 1 with the plain default name; the first free
-        // number, should 1 hold a player while the current profile holds none.
+        // First start: the entry of player 1 with the plain default name.
         enteringNewPlayer_ = true;
-        const int32_t free = Players() ? Players()->FindFreePlayerIndex() : -1;
-        selectedSlot_ = free != -1 ? free : 1;
+        selectedSlot_ = 1;
     }
     ViewContainer::Show();
     ScreenServices::SetSceneInput(false);

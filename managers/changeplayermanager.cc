@@ -172,10 +172,21 @@ SortedMap<int32_t, String> ChangePlayerManager::ListPlayerNames() const { return
 Array<String> ChangePlayerManager::ListPlayerNumbers() const {
     const int32_t prefixLength = static_cast<int32_t>(sizeof("player_") - 1);
     const Array<String> folders = ListUserFolders();
-    Array<String> numbers;
+    // The listing follows the folders' creation times, which not every file system keeps
+    // (the last change stands in): by number, the rows are the same everywhere.
+    SortedMap<int32_t, String> players;
+    Array<String> others;
     for (int32_t i = 0; i < folders.Size(); i++) {
-        numbers.Append(folders[i].Length() > prefixLength ? folders[i].ExtractToEnd(prefixLength) : String());
+        const int32_t number = FolderNumber(folders[i]);
+        if (number != -1 && !players.Contains(number)) {
+            players.Add(number, folders[i].ExtractToEnd(prefixLength));
+        } else {
+            others.Append(folders[i].Length() > prefixLength ? folders[i].ExtractToEnd(prefixLength) : String());
+        }
     }
+    Array<String> numbers;
+    for (int32_t i = 0; i < players.Size(); i++) numbers.Append(players.ValueAtIndex(i));
+    for (int32_t i = 0; i < others.Size(); i++) numbers.Append(others[i]);
     return numbers;
 }
 
@@ -376,8 +387,12 @@ bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& 
     return started;
 }
 
-bool ChangePlayerManager::DeletePlayerFiles(int32_t number) {
+bool ChangePlayerManager::DeletePlayerFiles(int32_t number, Deletion* left) {
+    Deletion ignored;
+    Deletion& outcome = left ? *left : ignored;
+    outcome = Deletion::Gone;
     if (number == -1) return true;
+    outcome = Deletion::NoFolder;
     // Only a player's own folder is ever emptied: numbers outside 1..6 name none.
     if (number < 1 || number > MaxPlayers) return false;
     RefPtr<UserProfile> profile = NewProfile();
@@ -390,7 +405,9 @@ bool ChangePlayerManager::DeletePlayerFiles(int32_t number) {
     // Inside a real folder the files are unlinked, so a link there goes, not what it names.
     struct stat info;
     const String folderPath = IO::URI(folder).GetHostAndLocalPath();
-    if (::lstat(folderPath.AsCharPtr(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    if (::lstat(folderPath.AsCharPtr(), &info) != 0) return false;
+    if (S_ISLNK(info.st_mode)) outcome = Deletion::FolderIsLink;
+    if (!S_ISDIR(info.st_mode)) return false;
 
     const bool worldDeleted = ioServer->DeleteFile(IO::URI(folder + BaseGameFeatureUnit::WorldFileName));
     const bool profileDeleted = ioServer->DeleteFile(IO::URI(folder + "/" + name + ".xml"));
@@ -401,6 +418,7 @@ bool ChangePlayerManager::DeletePlayerFiles(int32_t number) {
     const int dir = ::open(folderPath.AsCharPtr(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir != -1) EmptyFolder(dir);
     ioServer->DeleteDirectory(IO::URI(folder));
+    outcome = ::lstat(folderPath.AsCharPtr(), &info) == 0 ? Deletion::FilesLeft : Deletion::Gone;
     return worldDeleted && profileDeleted;
 }
 

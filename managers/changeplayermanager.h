@@ -54,7 +54,8 @@ public:
     /// is the folder's ("player_<n>"), so each player is listed once, in its own row.
     SortedMap<int32_t, String> ListPlayerNames() const;
     /// The user folder's folder names without their first seven characters ("player_12"
-    /// gives "12").
+    /// gives "12"), the players' numbers in ascending order first, then the other names in
+    /// listing order: the rows stay where they are whatever order the file system keeps.
     Array<String> ListPlayerNumbers() const;
     /// True when the nickname holds at least one character of an allowed set.
     bool IsNicknameAllowed(const String& nickname) const;
@@ -75,11 +76,22 @@ public:
     /// Makes the profile "player_<n>" current and continues its game; nothing when it is
     /// current already or its file does not load.
     void SelectPlayer(int32_t number);
+    /// What a deletion left of a player.
+    enum class Deletion {
+        /// Nothing: its folder is gone (or -1 was given).
+        Gone,
+        /// There is no player's folder of that number to delete.
+        NoFolder,
+        /// Its folder is a link, which is never followed: nothing was deleted.
+        FolderIsLink,
+        /// Some of its files, or its folder, could not be deleted.
+        FilesLeft,
+    };
     /// Deletes the player's world and profile file (the result: both went), then its "md"
     /// and "statistic" files and the rest of its folder with the folder itself (results
     /// ignored; links in it go themselves, a folder that is a link is left). True for -1,
-    /// doing nothing.
-    bool DeletePlayerFiles(int32_t number);
+    /// doing nothing. `left`, when given, tells what is left of the player.
+    bool DeletePlayerFiles(int32_t number, Deletion* left = nullptr);
     /// Sends the current profile's three slider levels to the audio thread.
     void ApplyVolumes();
 

@@ -41,12 +41,35 @@ RefPtr<CoreUI::Element> Caption(const RefPtr<CoreUI::Element>& button) {
     return button ? button->FindChildById("text") : RefPtr<CoreUI::Element>();
 }
 
+RefPtr<CoreUI::Text> AsText(const RefPtr<CoreUI::Element>& element) {
+    if (!element || !element->IsA(CoreUI::Text::RTTI)) return RefPtr<CoreUI::Text>();
+    return element.Cast<CoreUI::Text>();
+}
+
+String TextOf(const RefPtr<CoreUI::Element>& element) {
+    const RefPtr<CoreUI::Text> text = AsText(element);
+    return text ? text->GetText() : String();
+}
+
+void SetTextOf(const RefPtr<CoreUI::Element>& element, const String& value) {
+    if (const RefPtr<CoreUI::Text> text = AsText(element)) {
+        text->SetText(value);
+        text->dirty = true;
+    }
+}
+
+// While the delete question is up only its answers are taken, while a notice is up only its
+// button: a press that reaches another button under them does nothing.
+bool QuestionButton(const String& id) { return id == "delete_yes" || id == "delete_no"; }
+bool NoticeButton(const String& id) { return id == "cant_delete_ok"; }
+
 }  // namespace
 
 ChoosePlayerView::ChoosePlayerView()
     : buttonHovered_(false), screenShown_(false), entryClosed_(false), enteringNewPlayer_(false), caretBlinkPeriod_(0.5f),
       caretBlinkTime_(0.0f), defaultNameShown_(true), playerName_("Player"), selectedSlot_(-1), maxNameChars_(8),
-      typedCount_(0), nameFont_("farer16"), firstCharTyped_(false), slotCount_(ChangePlayerManager::MaxPlayers) {}
+      typedCount_(0), nameFont_("farer16"), firstCharTyped_(false), slotCount_(ChangePlayerManager::MaxPlayers),
+      questionShown_(false), noticeShown_(false) {}
 
 ChoosePlayerView::~ChoosePlayerView() = default;
 
@@ -54,11 +77,7 @@ RefPtr<CoreUI::Element> ChoosePlayerView::Find(const String& id) const {
     return ScreenServices::Find(GetFirstWindow(), id.AsCharPtr());
 }
 
-RefPtr<CoreUI::Text> ChoosePlayerView::NameText(int32_t number) const {
-    RefPtr<CoreUI::Element> element = Find(NameTextId(number));
-    if (!element || !element->IsA(CoreUI::Text::RTTI)) return RefPtr<CoreUI::Text>();
-    return element.Cast<CoreUI::Text>();
-}
+RefPtr<CoreUI::Text> ChoosePlayerView::NameText(int32_t number) const { return AsText(Find(NameTextId(number))); }
 
 void ChoosePlayerView::OnActivate() {
     ViewContainer::OnActivate();
@@ -71,6 +90,9 @@ void ChoosePlayerView::OnActivate() {
     playerName_ = defaultName_;
     caret_ = Find("cursor");
     highlight_ = Find("highlight");
+    questionText_ = TextOf(Find("are_you_sure_text"));
+    currentPlayerText_ = TextOf(Find("cant_delete_text"));
+    takenNameText_ = TextOf(Find("already_text"));
     for (int32_t n = 1; n <= slotCount_; n++) {
         RefPtr<CoreUI::Text> text = NameText(n);
         if (!text) continue;
@@ -200,6 +222,8 @@ float4 ChoosePlayerView::MeasureName(const String& text, float x, float y, float
 
 String ChoosePlayerView::LoadDefaultName() const { return ScreenServices::Text(DefaultNameTextId); }
 
+String ChoosePlayerView::LoadText(const char* guid) const { return ScreenServices::Text(guid); }
+
 void ChoosePlayerView::UpdateCaret(float seconds) {
     if (!caret_) return;
     if (!enteringNewPlayer_) {
@@ -245,6 +269,9 @@ void ChoosePlayerView::UpdateTyping(const String& typedChars, bool backReleased,
     if (!backReleased) {
         if (returnReleased) {
             ConfirmName();
+            // Made, or moved to another number: the name text is no longer this one.
+            if (!enteringNewPlayer_) return;
+            text = NameText(selectedSlot_);
         } else if (typedCount_ < maxNameChars_ && !typed.IsEmpty()) {
             if (!allowed) {
                 Print("Bad %s\n", typed.AsCharPtr());
@@ -309,29 +336,73 @@ void ChoosePlayerView::ConfirmName() {
         const String wanted = Comparable(playerName_);
         for (int32_t i = 0; i < nicknames_.Size(); i++) {
             if (nicknames_.ValueAtIndex(i).IsEmpty() || Comparable(nicknames_.ValueAtIndex(i)) != wanted) continue;
-            for (const char* id : {"already_background", "already_text"}) {
-                RefPtr<CoreUI::Element> notice = Find(id);
-                if (!notice) continue;
-                // The animator only measures the notice's time: it stays where it is.
-                RefPtr<CoreUI::UIAnimator> timer = CoreUI::UIAnimator::Create();
-                const float2 p = notice->GetPosition();
-                timer->SetMove(p.x(), p.y(), p.x(), p.y(), NoticeTime);
-                notice->animator = timer;
-                notice->SetVisible(true);
-                notice->SetIgnoreInput(true);
-            }
+            ShowNoticeLine(takenNameText_);
             return;
         }
     }
     if (Players()) {
         if (enteringNewPlayer_) {
             if (playerName_.IsEmpty()) playerName_ = defaultName_;
-            Players()->CreatePlayer(selectedSlot_, playerName_);
+            // The number was free when the entry began; a player made in it since would be
+            // refused without a word, and the typed name lost.
+            if (Players()->FindFreePlayerIndex() != selectedSlot_) {
+                MoveEntryToFreeNumber();
+                return;
+            }
+            // Refused, nothing changed and the manager's box said why: the entry stays open.
+            if (!Players()->CreatePlayer(selectedSlot_, playerName_)) return;
         } else {
             Players()->SelectPlayer(selectedSlot_);
         }
     }
     LeaveToMenu();
+}
+
+void ChoosePlayerView::ShowNoticeLine(const String& text) {
+    SetTextOf(Find("already_text"), text);
+    for (const char* id : {"already_background", "already_text"}) {
+        RefPtr<CoreUI::Element> notice = Find(id);
+        if (!notice) continue;
+        // The animator only measures the notice's time: it stays where it is.
+        RefPtr<CoreUI::UIAnimator> timer = CoreUI::UIAnimator::Create();
+        const float2 p = notice->GetPosition();
+        timer->SetMove(p.x(), p.y(), p.x(), p.y(), NoticeTime);
+        notice->animator = timer;
+        notice->SetVisible(true);
+        notice->SetIgnoreInput(true);
+    }
+}
+
+void ChoosePlayerView::AbandonEntry() {
+    if (RefPtr<CoreUI::Text> text = NameText(selectedSlot_)) text->SetText(String());
+    playerName_ = defaultName_;
+    enteringNewPlayer_ = false;
+}
+
+void ChoosePlayerView::MoveEntryToFreeNumber() {
+    const String name = playerName_;
+    const bool defaultShown = defaultNameShown_;
+    // The names are read again: the entry's name text now belongs to the player who took
+    // its number.
+    FillNames();
+    ArrangeNames();
+    ShowNoticeLine(LoadText(PlaceTakenTextId));
+    const int32_t free = Players() ? Players()->FindFreePlayerIndex() : -1;
+    if (free == -1) {
+        playerName_ = defaultName_;
+        enteringNewPlayer_ = false;
+        selectedSlot_ = Players() ? Players()->GetPlayerIndex() : -1;
+        ScreenServices::SetVisible(highlight_, false);
+        HighlightSelected(false);
+        return;
+    }
+    selectedSlot_ = free;
+    playerName_ = defaultShown ? defaultName_ + String::FromInt(free) : name;
+    if (RefPtr<CoreUI::Text> text = NameText(free)) {
+        text->SetText(playerName_);
+        text->dirty = true;
+    }
+    HighlightSelected(true);
 }
 
 void ChoosePlayerView::LeaveToMenu() {
@@ -348,6 +419,14 @@ void ChoosePlayerView::ResetTyped() {
 }
 
 void ChoosePlayerView::ShowAreYouSure(bool visible) {
+    questionShown_ = visible;
+    if (visible) {
+        // The question names the player it deletes.
+        const int32_t index = nicknames_.FindIndex(selectedSlot_);
+        String question = questionText_;
+        question.SubstituteString(NamePlaceholder, index != -1 ? nicknames_.ValueAtIndex(index) : String());
+        SetTextOf(Find("are_you_sure_text"), question);
+    }
     RefPtr<CoreUI::Element> frame = Find("frame_are_you_sure");
     ScreenServices::SetVisible(frame, visible);
     SetOrder(frame, 1800040);
@@ -359,7 +438,13 @@ void ChoosePlayerView::ShowAreYouSure(bool visible) {
     SetSlotsIgnoreInput(visible);
 }
 
+void ChoosePlayerView::ShowCantDelete(const String& text) {
+    SetTextOf(Find("cant_delete_text"), text);
+    ShowCantDelete(true);
+}
+
 void ChoosePlayerView::ShowCantDelete(bool visible) {
+    noticeShown_ = visible;
     for (const char* id : {"cant_delete_ok", "cant_delete_text", "cant_delete"}) {
         RefPtr<CoreUI::Element> element = Find(id);
         ScreenServices::SetVisible(element, visible);
@@ -392,17 +477,32 @@ void ChoosePlayerView::OnNew() {
     ResetTyped();
 }
 
+void ChoosePlayerView::OnDelete() {
+    const int32_t free = Players() ? Players()->FindFreePlayerIndex() : -1;
+    // The new player's entry is no player to delete.
+    if (free == selectedSlot_) return;
+    // The current player is refused before anything is asked.
+    if (!Players() || selectedSlot_ == Players()->GetPlayerIndex()) {
+        ShowCantDelete(currentPlayerText_);
+        return;
+    }
+    ShowAreYouSure(true);
+}
+
 void ChoosePlayerView::OnDeleteYes() {
     const int32_t current = Players() ? Players()->GetPlayerIndex() : -1;
     if (selectedSlot_ == current || !Players()) {
         ShowAreYouSure(false);
-        ShowCantDelete(true);
+        ShowCantDelete(currentPlayerText_);
         return;
     }
-    const bool deleted = Players()->DeletePlayerFiles(selectedSlot_);
+    ChangePlayerManager::Deletion left = ChangePlayerManager::Deletion::Gone;
+    Players()->DeletePlayerFiles(selectedSlot_, &left);
     FillNames();
     ShowAreYouSure(false);
-    if (!deleted) ShowCantDelete(true);
+    // A player who had no saved game is gone all the same: only what is left is told.
+    if (left == ChangePlayerManager::Deletion::FolderIsLink) ShowCantDelete(LoadText(FolderIsLinkTextId));
+    if (left == ChangePlayerManager::Deletion::FilesLeft) ShowCantDelete(LoadText(FilesLeftTextId));
     selectedSlot_ = current;
     ArrangeNames();
     HighlightSelected(false);
@@ -415,16 +515,11 @@ void ChoosePlayerView::OnSlot(const String& id) {
     if (k < 1 || k > listed.Size()) return;
     const int32_t n = listed[k - 1];
     if (nicknames_.FindIndex(n) == -1) return;
-    const int32_t free = Players() ? Players()->FindFreePlayerIndex() : -1;
-    if (k <= free) {
-        if (enteringNewPlayer_) {
-            // The new player's entry is abandoned.
-            if (RefPtr<CoreUI::Text> text = NameText(selectedSlot_)) text->SetText(String());
-            playerName_ = defaultName_;
-            enteringNewPlayer_ = false;
-        }
-        defaultNameShown_ = true;
-    }
+    // A press on any listed player abandons the new player's entry: the typing must not go
+    // on in that player's name. (With a gap in the numbers the entry's slot comes after
+    // listed players whose numbers are above its own.)
+    if (enteringNewPlayer_) AbandonEntry();
+    defaultNameShown_ = true;
     RefPtr<CoreUI::Text> text = NameText(n);
     if (text && text->GetText().IsEmpty()) return;
     selectedSlot_ = n;
@@ -443,12 +538,13 @@ void ChoosePlayerView::HandleMessage(const RefPtr<Messaging::Message>& msg) {
                         id == "cant_delete_ok" || id == "cancel";
     if (button && event->GetType() == CoreUI::UIEvent::MouseLeave) buttonHovered_ = false;
     if (!leftPress || (!button && !slot)) return;
+    if (questionShown_ && !QuestionButton(id)) return;
+    if (noticeShown_ && !NoticeButton(id)) return;
 
     if (id == "new") {
         OnNew();
     } else if (id == "delete") {
-        const int32_t free = Players() ? Players()->FindFreePlayerIndex() : -1;
-        if (free != selectedSlot_) ShowAreYouSure(true);
+        OnDelete();
     } else if (id == "ok") {
         ConfirmName();
         ResetTyped();

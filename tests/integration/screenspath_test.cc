@@ -537,6 +537,16 @@ std::string Walk(const std::string& data, const std::string& recording, const st
     REQUIRE(!fs::exists(root + "/player_2"), "player 2's folder is still there");
     REQUIRE(fs::exists(ProfileFile(data, 1)) && fs::exists(root + "/player_1/world.db4"), "player 1's files went too");
     REQUIRE(TextOf(Screen::ChoosePlayer, "nickname_2_text").IsEmpty(), "player 2 still listed");
+    // The current player is refused at once, and the notice takes the presses on the
+    // buttons beside it.
+    REQUIRE(Click(Screen::ChoosePlayer, "delete"), "no 'delete' on the current player");
+    REQUIRE(Visible(Screen::ChoosePlayer, "cant_delete") && !Visible(Screen::ChoosePlayer, "delete_yes"),
+            "the current player was not refused at once");
+    REQUIRE(Click(Screen::ChoosePlayer, "new") && Click(Screen::ChoosePlayer, "delete"), "no 'new' or 'delete'");
+    REQUIRE(TextOf(Screen::ChoosePlayer, "nickname_2_text").IsEmpty(), "'new' under the notice made an entry");
+    REQUIRE(!Visible(Screen::ChoosePlayer, "delete_yes"), "'delete' under the notice asked");
+    REQUIRE(Click(Screen::ChoosePlayer, "cant_delete_ok"), "no 'ok' on the notice");
+    REQUIRE(!Visible(Screen::ChoosePlayer, "cant_delete"), "the notice stayed");
     REQUIRE(Click(Screen::ChoosePlayer, "cancel"), "no 'cancel' in the player choice");
     REQUIRE(Until([] { return Current(Screen::MainMenu) && !Screens()->GetView(Screen::ChoosePlayer)->IsShown(); }),
             "'cancel' did not lead to the menu");

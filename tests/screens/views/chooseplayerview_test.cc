@@ -7,8 +7,8 @@ namespace {
 
 using ViewsTest::Log;
 
-// The screen with its window given in code, names measured at 10 pixels a byte and the
-// default name "Player".
+// The screen with its window given in code, names measured at 10 pixels a byte, the
+// default name "Player" and every other text "text " and its id.
 class TestChoosePlayer : public ChoosePlayerView {
 public:
     void Give(const RefPtr<CoreUI::Window>& window) { ownWindows_.Append(window); }
@@ -19,6 +19,7 @@ protected:
         return float4(align == 10 ? x + (w - width) / 2.0f : x, y, width, 20.0f);
     }
     String LoadDefaultName() const override { return "Player"; }
+    String LoadText(const char* guid) const override { return String("text ") + guid; }
 };
 
 class ChoosePlayerTest : public ViewsTest::ScreensWorld {
@@ -35,9 +36,14 @@ protected:
         Add(window, "cursor", 0.0f, 0.0f, 4.0f, 20.0f);
         Add(window, "highlight", 0.0f, 0.0f, 220.0f, 40.0f);
         for (const char* id : {"new", "delete", "ok", "cancel", "delete_yes", "delete_no", "cant_delete_ok", "cant_delete",
-                               "cant_delete_text", "are_you_sure", "are_you_sure_text", "frame_are_you_sure",
-                               "already_background", "already_text"}) {
+                               "are_you_sure", "frame_are_you_sure", "already_background"}) {
             Add(window, id, 100.0f, 700.0f, 80.0f, 30.0f);
+        }
+        // The texts as the layout gives them.
+        for (const auto& [id, text] : {std::pair{"are_you_sure_text", "Delete {name} and the saved game?"},
+                                       std::pair{"cant_delete_text", "The current player cannot be deleted."},
+                                       std::pair{"already_text", "Another player already has this name."}}) {
+            Add<CoreUI::Text>(window, id, 100.0f, 700.0f, 380.0f, 60.0f)->SetText(text);
         }
         view = RefPtr<TestChoosePlayer>(new TestChoosePlayer);
         view->Give(window);
@@ -53,9 +59,9 @@ protected:
     void Click(const char* id) { Press(view.Get(), Child(window, id)); }
     void Type(const char* chars) { view->UpdateTyping(chars, false, false); }
     void Back() { view->UpdateTyping("", true, false); }
-    std::string NameText(int number) const {
-        return Child(window, ("nickname_" + std::to_string(number) + "_text").c_str()).Cast<CoreUI::Text>()->GetText().AsCharPtr();
-    }
+    std::string NameText(int number) const { return TextOf(("nickname_" + std::to_string(number) + "_text").c_str()); }
+    std::string TextOf(const char* id) const { return Child(window, id).Cast<CoreUI::Text>()->GetText().AsCharPtr(); }
+    bool MenuAsked() const { return std::count(Log().begin(), Log().end(), "interface MainMenu") != 0; }
     float2 NamePos(int number) const {
         return Child(window, ("nickname_" + std::to_string(number) + "_text").c_str())->GetPosition();
     }
@@ -169,11 +175,15 @@ TEST_F(ChoosePlayerTest, DeletingTheMiddlePlayerClosesTheGapAndFreesItsNumber) {
     EXPECT_EQ(view->GetSelectedSlot(), 2);
     Click("delete");
     EXPECT_TRUE(Visible("delete_yes"));
+    EXPECT_EQ(TextOf("are_you_sure_text"), "Delete Bob and the saved game?");
     EXPECT_TRUE(Child(window, "nickname_1")->IsIgnoringInput());
+    Click("new");  // the question takes every press but its answers
+    EXPECT_FALSE(view->IsEnteringNewPlayer());
     Click("delete_yes");
     EXPECT_FALSE(Exists(2));
     EXPECT_FALSE(std::filesystem::exists(Folder("player_2")));
     EXPECT_FALSE(Visible("delete_yes"));
+    EXPECT_FALSE(Visible("cant_delete"));  // Bob had no saved game: he is gone all the same
     EXPECT_EQ(view->GetSelectedSlot(), 1);
     EXPECT_EQ(NamePos(1), SlotPos(1));
     EXPECT_EQ(NamePos(3), SlotPos(2));
@@ -194,13 +204,106 @@ TEST_F(ChoosePlayerTest, TheCurrentPlayerAndTheNewEntryCannotBeDeleted) {
 
     Click("nickname_1");
     EXPECT_FALSE(view->IsEnteringNewPlayer());
-    Click("delete");
-    Click("delete_yes");
-    EXPECT_TRUE(Exists(1));
+    Click("delete");  // refused at once: nothing is asked
+    EXPECT_FALSE(Visible("delete_yes"));
     EXPECT_TRUE(Visible("cant_delete"));
+    EXPECT_EQ(TextOf("cant_delete_text"), "The current player cannot be deleted.");
+    // The notice takes every press but its own button.
+    for (const char* id : {"new", "delete", "ok", "cancel", "nickname_2"}) Click(id);
+    EXPECT_FALSE(view->IsEnteringNewPlayer());
+    EXPECT_FALSE(Visible("delete_yes"));
+    EXPECT_EQ(view->GetSelectedSlot(), 1);
+    EXPECT_FALSE(MenuAsked());
+    EXPECT_TRUE(Exists(1));
     Click("cant_delete_ok");
     EXPECT_FALSE(Visible("cant_delete"));
     EXPECT_FALSE(Child(window, "nickname_1")->IsIgnoringInput());
+    Click("new");
+    EXPECT_TRUE(view->IsEnteringNewPlayer());
+}
+
+TEST_F(ChoosePlayerTest, AFolderThatIsALinkIsNotDeletedAndTheNoticeSaysWhy) {
+    WritePlayer(1, "Ann", true);
+    const std::string outside = temp.File("outside");
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(Folder(""));
+    std::filesystem::create_symlink(outside, Folder("player_2"));
+    WritePlayer(2, "Bob");
+    TestSupport::WriteBytes(outside + "/world.db4", "Bob's world");
+    Open();
+    Click("nickname_2");
+    Click("delete");
+    Click("delete_yes");
+    EXPECT_TRUE(Visible("cant_delete"));
+    EXPECT_EQ(TextOf("cant_delete_text"), std::string("text ") + ChoosePlayerView::FolderIsLinkTextId);
+    EXPECT_EQ(TestSupport::ReadBytes(outside + "/world.db4"), "Bob's world");
+    EXPECT_TRUE(std::filesystem::exists(outside + "/player_2.xml"));
+}
+
+// With a gap in the numbers the entry (number 1) stands below players numbered above it: a
+// press on any of them abandons it, and the typing never goes on in that player's name.
+TEST_F(ChoosePlayerTest, APressOnAListedPlayerAbandonsTheEntryWhateverTheNumbers) {
+    WritePlayer(1, "Ann");
+    WritePlayer(2, "Bob", true);
+    WritePlayer(3, "Cid");
+    Open();
+    Click("nickname_1");
+    Click("delete");
+    Click("delete_yes");
+    ASSERT_FALSE(Exists(1));
+    Click("new");
+    ASSERT_EQ(view->GetSelectedSlot(), 1);
+    EXPECT_EQ(NamePos(1), SlotPos(3));
+    Type("Z");
+    Type("e");
+    Type("d");
+    Click("nickname_2");  // Cid
+    EXPECT_FALSE(view->IsEnteringNewPlayer());
+    EXPECT_EQ(view->GetSelectedSlot(), 3);
+    EXPECT_EQ(NameText(1), "");
+    Type("Q");
+    EXPECT_EQ(NameText(3), "Cid");
+    Click("ok");
+    EXPECT_EQ(players->GetPlayerIndex(), 3);
+    EXPECT_EQ(players->GetPlayerName(), "Cid");
+}
+
+// The entry's number went to another player before Return: nothing is lost, the entry
+// moves to the free number with its name, a line says why, and Return makes the player.
+TEST_F(ChoosePlayerTest, ANewPlayerWhoseNumberWasTakenKeepsItsNameOnTheChoice) {
+    WritePlayer(1, "Ann", true);
+    Open();
+    Click("new");
+    ASSERT_EQ(view->GetSelectedSlot(), 2);
+    for (const char* c : {"Z", "e", "d"}) Type(c);
+    WritePlayer(2, "Bob");
+    view->UpdateTyping("", false, true);
+    EXPECT_FALSE(MenuAsked());
+    EXPECT_EQ(players->GetPlayerIndex(), 1);
+    EXPECT_EQ(players->GetPlayerName(), "Ann");
+    EXPECT_TRUE(Visible("already_text"));
+    EXPECT_EQ(TextOf("already_text"), std::string("text ") + ChoosePlayerView::PlaceTakenTextId);
+    ASSERT_TRUE(view->IsEnteringNewPlayer());
+    EXPECT_EQ(view->GetSelectedSlot(), 3);
+    EXPECT_EQ(NameText(2), "Bob");
+    EXPECT_EQ(NameText(3), "Zed");
+    EXPECT_EQ(NamePos(2), SlotPos(2));
+    EXPECT_EQ(NamePos(3), SlotPos(3));
+
+    view->UpdateTyping("", false, true);
+    EXPECT_TRUE(MenuAsked());
+    ASSERT_TRUE(Exists(3));
+    EXPECT_EQ(players->GetPlayerIndex(), 3);
+    EXPECT_EQ(players->GetPlayerName(), "Zed");
+}
+
+// The rows follow the numbers, not the order in which the folders were made.
+TEST_F(ChoosePlayerTest, PlayersAreListedByNumber) {
+    WritePlayer(3, "Cid");
+    WritePlayer(2, "Bob");
+    WritePlayer(1, "Ann", true);
+    Open();
+    for (int n : {1, 2, 3}) EXPECT_EQ(NamePos(n), SlotPos(n)) << n;
 }
 
 // The current player's profile did not load at start: the new-name entry (in that

@@ -1,12 +1,16 @@
 #include "db/dbserver.h"
 
+#include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
 
 #include "db/attr/attributes.h"
 #include "db/column.h"
@@ -19,6 +23,7 @@
 #include "db/valuetable.h"
 #include "db/writer.h"
 #include "foundation/core/debug.h"
+#include "io/fileatpath.h"
 #include "io/ioserver.h"
 #include "io/uri.h"
 
@@ -174,9 +179,8 @@ WorldCheck CheckAttributeDeclarations(sqlite3* handle) {
 
 /// Whether a file with some content that this process can read lies at the path.
 bool NonEmptyFileAt(const ::String& localPath) {
-    struct stat info;
-    return stat(localPath.AsCharPtr(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-           access(localPath.AsCharPtr(), R_OK) == 0;
+    const IO::FileAtPath found = IO::FileAtPath::At(localPath);
+    return found.IsRegular() && found.size > 0 && access(localPath.AsCharPtr(), R_OK) == 0;
 }
 
 /// Whether this process can read the file (a copy of one it cannot read is a fatal error).
@@ -189,6 +193,86 @@ bool HasChangesBeside(const ::String& localPath) {
         if (NonEmptyFileAt(localPath + suffix)) return true;
     }
     return false;
+}
+
+/// Whether two journals (or two logs) hold the same changes: the same bytes after the
+/// header, which SQLite may have zeroed when it played the journal back.
+bool SameChanges(const ::String& one, const ::String& other) {
+    const IO::FileAtPath a = IO::FileAtPath::At(one);
+    const IO::FileAtPath b = IO::FileAtPath::At(other);
+    if (!a.IsRegular() || !b.IsRegular() || a.size != b.size) return false;
+    FILE* first = fopen(one.AsCharPtr(), "rb");
+    FILE* second = fopen(other.AsCharPtr(), "rb");
+    constexpr long Header = 32;
+    bool same = first && second;
+    if (same && a.size > Header) same = fseek(first, Header, SEEK_SET) == 0 && fseek(second, Header, SEEK_SET) == 0;
+    char left[16384];
+    char right[sizeof left];
+    while (same) {
+        const size_t n = fread(left, 1, sizeof left, first);
+        same = fread(right, 1, sizeof right, second) == n && std::memcmp(left, right, n) == 0;
+        if (n < sizeof left) break;
+    }
+    if (first) fclose(first);
+    if (second) fclose(second);
+    return same;
+}
+
+/// The order of a name's "YYYYMMDD-HHMMSS[-n]" stamp as GetSetAsidePath makes it; false
+/// for any other text.
+bool ParseSetAsideStamp(const std::string& stamp, std::pair<std::string, long>& order) {
+    const auto digits = [&](size_t from, size_t count) {
+        if (from + count > stamp.size()) return false;
+        for (size_t i = from; i < from + count; i++) {
+            if (stamp[i] < '0' || stamp[i] > '9') return false;
+        }
+        return true;
+    };
+    if (!digits(0, 8) || stamp.size() < 15 || stamp[8] != '-' || !digits(9, 6)) return false;
+    order = {stamp.substr(0, 15), 1};
+    if (stamp.size() == 15) return true;
+    if (stamp[15] != '-' || stamp.size() == 16 || stamp.size() > 25 || !digits(16, stamp.size() - 16)) return false;
+    order.second = std::stol(stamp.substr(16));
+    return true;
+}
+
+/// The earliest copy kept as found (GetSetAsidePath(world, "as-found")) whose journal and
+/// log hold the same changes as those beside the world at `localPath`; empty when none.
+::String EarliestCopyWithSameChanges(const ::String& localPath) {
+    const std::string world(localPath.AsCharPtr());
+    const size_t slash = world.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : world.substr(0, slash);
+    const std::string worldName = world.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string prefix = worldName + ".as-found-";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return ::String();
+    std::string earliest;
+    std::pair<std::string, long> earliestOrder;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        std::pair<std::string, long> order;
+        if (name.compare(0, prefix.size(), prefix) != 0 || !ParseSetAsideStamp(name.substr(prefix.size()), order)) {
+            continue;
+        }
+        const std::string copy = folder + "/" + name;
+        if (!IO::FileAtPath::At(copy.c_str()).IsRegular()) continue;
+        bool same = true;
+        for (const char* suffix : CarriedFiles) {
+            const ::String ours = localPath + suffix;
+            const ::String theirs = ::String(copy.c_str()) + suffix;
+            if (IO::FileAtPath::At(ours).kind == IO::FileAtPath::Kind::None) {
+                same = same && IO::FileAtPath::At(theirs).kind == IO::FileAtPath::Kind::None;
+            } else {
+                same = same && SameChanges(ours, theirs);
+            }
+        }
+        if (same && (earliest.empty() || order < earliestOrder)) {
+            earliest = name.substr(worldName.size());
+            earliestOrder = order;
+        }
+    }
+    closedir(dir);
+    return earliest.empty() ? ::String() : localPath + earliest.c_str();
 }
 
 /// A world in write-ahead-log mode goes back to the rollback journal the game's saves
@@ -244,9 +328,6 @@ WorldCheck FindObjectsThatRefuseSaves(sqlite3* handle, const Array<::String>& ga
 /// `gameTables` are the tables of the template, which the game saves into.
 WorldCheck InspectFile(const ::String& localPath, const Array<::String>& gameTables) {
     Sqlite3Vfs::Setup();
-    // Changes played back from a journal or log: the whole file is checked afterwards, its
-    // indexes included, as the file may not be the one they were written for.
-    const bool recovering = HasChangesBeside(localPath);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(localPath.AsCharPtr(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
@@ -277,15 +358,18 @@ WorldCheck InspectFile(const ::String& localPath, const Array<::String>& gameTab
             check = FromSqlite(handle, rc, "reading its header");
         }
     }
+    // The full check, indexes against their tables included: a journal or log played back
+    // into the world, now or by another program (which then deleted it), may have been
+    // written for another file and leave an index that no longer matches its table, which
+    // the quick check passes and every save would then build on (a unique index that lets
+    // a second row in).
     if (check.state == WorldState::Usable) {
-        const char* const test = recovering ? "integrity_check" : "quick_check";
         Array<Array<::String>> result;
-        rc = StepAll(handle, ::String("PRAGMA ") + test, &result);
+        rc = StepAll(handle, "PRAGMA integrity_check", &result);
         if (rc != SQLITE_OK) {
-            const ::String step = ::String("running SQLite's ") + test;
-            check = FromSqlite(handle, rc, step.AsCharPtr());
+            check = FromSqlite(handle, rc, "running SQLite's integrity_check");
         } else if (result.IsEmpty() || result[0][0] != "ok") {
-            check = Found(WorldState::Damaged, "it is damaged (SQLite's %s reports: %s)", test,
+            check = Found(WorldState::Damaged, "it is damaged (SQLite's integrity_check reports: %s)",
                           result.IsEmpty() ? "nothing" : result[0][0].AsCharPtr());
         }
     }
@@ -426,6 +510,28 @@ bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targe
     return true;
 }
 
+bool DbServer::MoveWithJournal(const ::String& sourcePath, const ::String& targetPath) {
+    // Renamed, never copied: a rename is atomic and needs no room on the disk, where a copy
+    // needs room for a second world and leaves a cut one when the power fails.
+    if (!Io()->MoveFile(IO::URI(sourcePath), IO::URI(targetPath))) return false;
+    Array<const char*> moved;
+    for (const char* suffix : CarriedFiles) {
+        const ::String companion = sourcePath + suffix;
+        if (!DatabaseFileExists(companion)) continue;
+        if (Io()->MoveFile(IO::URI(companion), IO::URI(targetPath + suffix))) {
+            moved.Append(suffix);
+            continue;
+        }
+        // Without its journal or log the world is not whole: both stay where they were.
+        for (int32_t i = 0; i < moved.Size(); i++) {
+            Io()->MoveFile(IO::URI(targetPath + moved[i]), IO::URI(sourcePath + moved[i]));
+        }
+        Io()->MoveFile(IO::URI(targetPath), IO::URI(sourcePath));
+        return false;
+    }
+    return true;
+}
+
 bool DbServer::NewGameDatabase(const ::String& profileFolder, const ::String& worldPath) {
     if (gameDatabase_.IsValid()) {
         CloseGameDatabase();
@@ -470,17 +576,22 @@ bool DbServer::WriteVersionTable() {
 }
 
 DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
+    const WorldCheck check = InspectWorld(worldPath);
+    lastInspection_ = check.state;
+    return check;
+}
+
+DbServer::WorldCheck DbServer::InspectWorld(const ::String& worldPath) {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
     }
     const ::String local = LocalName(worldPath);
-    struct stat info;
-    if (stat(local.AsCharPtr(), &info) != 0) {
+    const IO::FileAtPath found = IO::FileAtPath::At(local);
+    if (found.kind == IO::FileAtPath::Kind::None) {
         return Found(WorldState::Missing, "there is no file '%s'", local.AsCharPtr());
     }
-    if (!S_ISREG(info.st_mode)) {
-        return Found(WorldState::NotRegularFile, "'%s' is %s, not a file", local.AsCharPtr(),
-                     S_ISDIR(info.st_mode) ? "a folder" : "no regular file (a pipe, device or socket)");
+    if (!found.IsRegular()) {
+        return Found(WorldState::NotRegularFile, "'%s' is %s, not a file", local.AsCharPtr(), found.Describe());
     }
     const Array<::String> gameTables = TemplateTableNames();
     WorldCheck check = InspectFile(local, gameTables);
@@ -590,28 +701,35 @@ bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
     }
     // Never over an earlier copy: each one gets a name of its own.
     const ::String target = GetSetAsidePath(worldPath, kind);
-    // Copy first, the journal or log with it: the world file goes only when its copy is
-    // complete.
-    if (!CopyWithJournal(worldPath, target)) {
-        DeleteWithJournal(target);
+    if (!MoveWithJournal(worldPath, target)) {
         Warning("Db::DbServer: could not keep '%s' as '%s'!\n", LocalName(worldPath).AsCharPtr(),
                 LocalName(target).AsCharPtr());
         return ::String();
     }
-    if (!DeleteWithJournal(worldPath)) return ::String();
+    worldFileChanges_++;
+    // The index of a log is rebuilt from the log: it stays with neither.
+    const ::String index = worldPath + "-shm";
+    if (DatabaseFileExists(index)) Io()->DeleteFile(IO::URI(index));
     return target;
 }
 
 DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
     KeptCopy kept;
     const ::String local = LocalName(worldPath);
-    struct stat info;
     // A world this process cannot read is not opened either, nor played back into.
-    if (stat(local.AsCharPtr(), &info) != 0 || !S_ISREG(info.st_mode) || !HasChangesBeside(local) ||
-        access(local.AsCharPtr(), R_OK) != 0) {
+    if (!IO::FileAtPath::At(local).IsRegular() || !HasChangesBeside(local) || access(local.AsCharPtr(), R_OK) != 0) {
         return kept;
     }
     kept.needed = true;
+    // A start that ended after SQLite had played the journal back, before it deleted it,
+    // left the played-back world with that journal beside it: the copy that start made is
+    // the world as it was found, a copy made now would not be.
+    const ::String earlier = EarliestCopyWithSameChanges(local);
+    if (!earlier.IsEmpty()) {
+        kept.path = worldPath + (earlier.AsCharPtr() + local.Length());
+        earlierAsFound_ = kept.path;
+        return kept;
+    }
     const ::String target = GetSetAsidePath(worldPath, "as-found");
     if (!CopyWithJournal(worldPath, target)) {
         DeleteWithJournal(target);
@@ -624,6 +742,9 @@ DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
 
 void DbServer::DiscardWorldCopy(const ::String& copyPath) {
     if (copyPath.IsEmpty()) return;
+    // A copy of an earlier start goes only once the world played back since has been found
+    // sound; a world found busy or unwritable was not looked into.
+    if (copyPath == earlierAsFound_ && lastInspection_ != WorldState::Usable) return;
     DeleteWithJournal(copyPath);
 }
 

@@ -71,8 +71,8 @@ public:
     bool CheckGameDatabaseVersion(const ::String& worldPath);
     /// Keeps a world file that is not used any more (another build's, or damaged) under a
     /// new name beside it (GetSetAsidePath), together with its journal or log, instead of
-    /// deleting it. Returns the name it is kept under; empty when it could not be kept (the
-    /// world file is then left where it is).
+    /// deleting it: renamed, so it needs no room on the disk. Returns the name it is kept
+    /// under; empty when it could not be kept (the world file is then left where it is).
     ::String SetAsideGameDatabase(const ::String& worldPath, const char* kind);
     struct KeptCopy {
         bool needed = false;  // a journal or log lies beside the world
@@ -82,8 +82,12 @@ public:
     /// the world is opened, and cannot tell whether that file belongs to this world. Before
     /// the first open, a world with one beside it is copied as found, the journal or log
     /// with it, to GetSetAsidePath(worldPath, "as-found"); the world itself is untouched.
+    /// Where an earlier start made such a copy with the same journal or log (it ended once
+    /// SQLite had played them back, before it deleted them), the earliest of them is the
+    /// world as found, and no other copy is made.
     KeptCopy KeepWorldAsFound(const ::String& worldPath);
-    /// Deletes a copy made by KeepWorldAsFound, with its journal or log.
+    /// Deletes a copy made by KeepWorldAsFound, with its journal or log; an earlier start's
+    /// copy only when the last inspection found the world usable.
     void DiscardWorldCopy(const ::String& copyPath);
     /// A name for a set-aside copy that no file has yet: worldPath + "." + kind + "-" +
     /// the local date and time as YYYYMMDD-HHMMSS, followed by "-2", "-3" ... when taken.
@@ -112,6 +116,8 @@ public:
 private:
     /// A database from the factory, configured as the server opens every database.
     RefPtr<Database> CreateConfiguredDatabase(const ::String& path, int32_t accessMode) const;
+    /// InspectGameDatabase's work.
+    WorldCheck InspectWorld(const ::String& worldPath);
     /// Usable, or OtherBuild when the world lacks a level object table of the template.
     WorldCheck FindTablesOfThisBuild(const Database& world, const Array<::String>& gameTables) const;
     /// The tables of the template, which every world has and the game saves into.
@@ -120,6 +126,9 @@ private:
     bool DeleteWithJournal(const ::String& path);
     /// Copies the file, and its journal or log where it has one, to the target's names.
     bool CopyWithJournal(const ::String& sourcePath, const ::String& targetPath);
+    /// Renames the file, and its journal or log where it has one, to the target's names (a
+    /// free name); all of them or, reported false, none.
+    bool MoveWithJournal(const ::String& sourcePath, const ::String& targetPath);
 
     bool inMemory_;
     RefPtr<DbFactory> factory_;
@@ -128,6 +137,8 @@ private:
     RefPtr<Database> statisticDatabase_;
     ::String versionStamp_;
     int64_t worldFileChanges_ = 0;
+    WorldState lastInspection_ = WorldState::Missing;
+    ::String earlierAsFound_;  // the earlier start's copy KeepWorldAsFound named last
     ::String gameDatabaseKey_;
 };
 

@@ -119,7 +119,18 @@ void PutBackReplacedWorld(const String& kept, const String& worldPath) {
     }
     for (const char* suffix : {"-journal", "-wal"}) {
         const String carried = from + suffix;
-        if (::access(carried.AsCharPtr(), F_OK) == 0) std::rename(carried.AsCharPtr(), (to + suffix).AsCharPtr());
+        if (::access(carried.AsCharPtr(), F_OK) != 0 || std::rename(carried.AsCharPtr(), (to + suffix).AsCharPtr()) == 0) {
+            continue;
+        }
+        // Opened without it the saved game would lose the changes it holds, or be damaged:
+        // it goes back beside it, under the kept name.
+        const bool keptWhole = std::rename(to.AsCharPtr(), from.AsCharPtr()) == 0;
+        Warning("The saved game kept as '%s' could not be put back as '%s': its journal '%s' could not be renamed "
+                "to '%s'.\n%s\n",
+                from.AsCharPtr(), to.AsCharPtr(), carried.AsCharPtr(), (to + suffix).AsCharPtr(),
+                keptWhole ? "Rename both while the game is not running."
+                          : "Rename the journal while the game is not running, before the game is started again.");
+        return;
     }
     Print("The saved game '%s' is back in its place: no new game started.\n", to.AsCharPtr());
 }

@@ -90,19 +90,53 @@ bool SyncPath(const String& path, bool directory) {
     return synced;
 }
 
-/// Whether `middle` ("<pid>-<counter>") names a process that no longer runs (or this one,
-/// which has no save or copy under way while a profile is loaded).
+/// Whether the text is one or more digits, and nothing else.
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+/// Whether `middle` ("<pid>-<counter>", digits only) names a process that no longer runs
+/// (or this one, which has no save or copy under way while a profile is loaded).
 bool LeftByEndedProcess(const std::string& middle) {
-    char* end = nullptr;
-    const long pid = std::strtol(middle.c_str(), &end, 10);
-    if (pid <= 0 || end == middle.c_str() || *end != '-') return false;
+    const size_t dash = middle.find('-');
+    if (dash == std::string::npos || !AllDigits(middle.substr(0, dash)) || !AllDigits(middle.substr(dash + 1)) ||
+        dash > 9) {
+        return false;
+    }
+    const long pid = std::strtol(middle.c_str(), nullptr, 10);
+    if (pid <= 0) return false;
     return pid == long(getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
+/// Whether the game copies files to `target` in a player's folder: the world, a kept copy
+/// of it ("world.db4.<kind>-YYYYMMDD-HHMMSS[-n]"), or the journal or log of either.
+bool CopiedByTheGame(std::string target) {
+    for (const char* carried : {"-journal", "-wal"}) {
+        const std::string suffix = carried;
+        if (target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            target.resize(target.size() - suffix.size());
+            break;
+        }
+    }
+    const std::string world = "world.db4";
+    if (target == world) return true;
+    for (const char* kind : {"as-found", "replaced", "damaged", "old-version"}) {
+        const std::string prefix = world + "." + kind + "-";
+        if (target.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string stamp = target.substr(prefix.size());
+        if (stamp.size() < 15 || !AllDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !AllDigits(stamp.substr(9, 6))) {
+            return false;
+        }
+        return stamp.size() == 15 || (stamp[15] == '-' && AllDigits(stamp.substr(16)));
+    }
+    return false;
 }
 
 /// Removes temporary files that a killed process left in the folder of the profile file at
 /// `profilePath`: ".<file name>.<pid>-<n>.tmp" of a save of that file, and
-/// "world.db4<...>.<pid>-<n>.copy" of a copy of the world (or of a kept copy of it) that
-/// was not complete yet, when their process no longer runs.
+/// "<target>.<pid>-<n>.copy" of a copy of the world (or of a kept copy of it, or their
+/// journals) that was not complete yet, when their process no longer runs. Only those exact
+/// names: a file the player named alike ("world.db4.2023-backup.copy") stays.
 void RemoveStaleTempFiles(const String& profilePath) {
     const std::string path(profilePath.AsCharPtr());
     const size_t slash = path.rfind('/');
@@ -122,7 +156,9 @@ void RemoveStaleTempFiles(const String& profilePath) {
         } else if (name.size() > world.size() + copySuffix.size() && name.compare(0, world.size(), world) == 0 &&
                    name.compare(name.size() - copySuffix.size(), copySuffix.size(), copySuffix) == 0) {
             const std::string stem = name.substr(0, name.size() - copySuffix.size());
-            middle = stem.substr(stem.rfind('.') + 1);
+            const size_t dot = stem.rfind('.');
+            if (!CopiedByTheGame(stem.substr(0, dot))) continue;
+            middle = stem.substr(dot + 1);
         } else {
             continue;
         }

@@ -1,9 +1,12 @@
 #include "io/ioserver.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -94,6 +97,23 @@ String FollowSymbolicLinks(const String& path) {
         current = destination;
     }
     return String(current.c_str());
+}
+
+// Flushes a file, or a folder's entries, to the disk.
+bool SyncToDisk(const String& path, bool folder) {
+    const int fd = open(path.AsCharPtr(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+// The folder a path names a file in ("." for a bare name).
+String FolderOfPath(const String& path) {
+    const std::string text(path.AsCharPtr());
+    const size_t slash = text.rfind('/');
+    if (slash == std::string::npos) return String(".");
+    return String(slash == 0 ? "/" : text.substr(0, slash).c_str());
 }
 
 // Writes the whole source to an open target in chunks. False (with a warning) on a failed
@@ -320,11 +340,44 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
     if (stat(targetPath.AsCharPtr(), &targetStat) == 0 && S_ISREG(targetStat.st_mode)) {
         chmod(tempPath.AsCharPtr(), (targetStat.st_mode & 07777) | S_IWUSR);
     }
+    // The bytes reach the disk before the name does: a power loss after the rename (the
+    // caller may delete the only other copy next) never leaves a cut file under it.
+    if (!SyncToDisk(tempPath, false)) {
+        Warning("IO::IoServer::CopyFile(): could not write target file '%s' to the disk\n",
+                target.AsString().AsCharPtr());
+        Win360FSWrapper::DeleteFile(tempPath);
+        return false;
+    }
     if (std::rename(tempPath.AsCharPtr(), targetPath.AsCharPtr()) != 0) {
         Warning("IO::IoServer::CopyFile(): could not replace target file '%s'\n", target.AsString().AsCharPtr());
         Win360FSWrapper::DeleteFile(tempPath);
         return false;
     }
+    SyncToDisk(FolderOfPath(targetPath), true);
+    return true;
+}
+
+bool IoServer::MoveFile(const URI& source, const URI& target) {
+    const String from = source.GetHostAndLocalPath();
+    const String to = target.GetHostAndLocalPath();
+    int moved = renameat2(AT_FDCWD, from.AsCharPtr(), AT_FDCWD, to.AsCharPtr(), RENAME_NOREPLACE);
+    if (moved != 0 && errno == EINVAL) {
+        // A file system without the flag: the target is looked at first.
+        struct stat existing;
+        if (lstat(to.AsCharPtr(), &existing) == 0) {
+            errno = EEXIST;
+        } else {
+            moved = std::rename(from.AsCharPtr(), to.AsCharPtr());
+        }
+    }
+    if (moved != 0) {
+        Warning("IO::IoServer::MoveFile(): could not rename '%s' to '%s': %s\n", from.AsCharPtr(), to.AsCharPtr(),
+                strerror(errno));
+        return false;
+    }
+    SyncToDisk(FolderOfPath(to), true);
+    const String folder = FolderOfPath(from);
+    if (folder != FolderOfPath(to)) SyncToDisk(folder, true);
     return true;
 }
 

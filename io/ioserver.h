@@ -54,11 +54,18 @@ public:
     bool DeleteDirectory(const URI& uri);
     bool DeleteFile(const URI& uri);
     /// Copies in 1 MB chunks; the source may lie in a mounted archive. The bytes go to a
-    /// temporary file beside the target that replaces the target only when every byte was
-    /// written, so a failed copy reports false and leaves an existing target as it was.
+    /// temporary file beside the target (named target + ".<pid>-<n>.copy") that replaces the
+    /// target only when every byte was written and synced to the disk, the folder synced
+    /// after, so a failed copy reports false and leaves an existing target as it was, and a
+    /// power loss never leaves a cut copy under the target's name.
     /// A source that exists but cannot be read, or is no regular file, is refused (false,
     /// with a warning); a missing source is fatal.
     bool CopyFile(const URI& source, const URI& target);
+    /// Renames a file on disk (a symbolic link is moved, not the file it leads to), never
+    /// over something that is at the target already, and syncs the target's folder, so the
+    /// new name survives a power loss. Atomic within one file system, and it needs no room
+    /// on the disk. False (with a warning) when it cannot be moved: it stays where it was.
+    bool MoveFile(const URI& source, const URI& target);
     /// CRC of the file's bytes (64 KB chunks); a file that cannot be opened is fatal.
     uint32_t ComputeFileCrc(const URI& uri) const;
     /// True for a file that a mounted archive holds, else the disk decides.

@@ -15,6 +15,7 @@
 #include "game/loaderserver.h"
 #include "game/messages/q2dgamefeature/showloadscreen.h"
 #include "game/userprofile.h"
+#include "io/fileatpath.h"
 #include "io/ioserver.h"
 #include "io/uri.h"
 #include "render/coreaudio/messages/setvolumebycategory.h"
@@ -225,8 +226,7 @@ bool ChangePlayerManager::BlockedFolder(const String& profileName) {
     struct stat info;
     if (::lstat(folder.AsCharPtr(), &info) != 0) return false;
     if (!S_ISDIR(info.st_mode)) return true;
-    const String world = folder + BaseGameFeatureUnit::WorldFileName;
-    return ::lstat(world.AsCharPtr(), &info) == 0 && !S_ISREG(info.st_mode);
+    return IO::FileAtPath::At(folder + BaseGameFeatureUnit::WorldFileName).IsInTheWay();
 }
 
 String ChangePlayerManager::CheckNewPlayerFolder(const String& profileName) {
@@ -257,12 +257,11 @@ String ChangePlayerManager::CheckNewPlayerFolder(const String& profileName) {
     // A world left there is kept under another name before the new one is made: it must be
     // a file that can be read.
     const String world = folder + BaseGameFeatureUnit::WorldFileName;
-    if (::lstat(world.AsCharPtr(), &info) == 0) {
-        if (!S_ISREG(info.st_mode)) {
-            problem.Format("'%s' is no regular file", world.AsCharPtr());
-        } else if (::faccessat(AT_FDCWD, world.AsCharPtr(), R_OK, AT_EACCESS) != 0) {
-            problem.Format("the saved game '%s' there cannot be read", world.AsCharPtr());
-        }
+    const IO::FileAtPath found = IO::FileAtPath::At(world);
+    if (found.IsInTheWay()) {
+        problem.Format("'%s' is %s, not a file", world.AsCharPtr(), found.Describe());
+    } else if (found.IsRegular() && ::faccessat(AT_FDCWD, world.AsCharPtr(), R_OK, AT_EACCESS) != 0) {
+        problem.Format("the saved game '%s' there cannot be read", world.AsCharPtr());
     }
     return problem;
 }

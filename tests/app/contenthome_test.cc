@@ -127,12 +127,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     const pid_t pid = TestSupport::SpawnWithOutput(command, output);
     ProgramRun run;
     if (pid == -1) return run;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(output, buffer, sizeof buffer)) > 0) run.output.append(buffer, size_t(n));
-    close(output);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const int status = TestSupport::ReadChildOutput(pid, output, run.output, std::chrono::minutes(5));
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     return run;

@@ -1,7 +1,9 @@
 #include "db/dbserver.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +29,26 @@ std::string ReadBytes(const std::string& file) {
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+// While it lives, no file of this process grows past `bytes`: a disk with that much room.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_;
+    sighandler_t previousHandler_;
+};
 
 // Template databases made with the sqlite3 tool in a temporary "export/db" folder that the
 // "export" assign points at.
@@ -202,6 +224,12 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
         {"view in place of a template table", "DROP TABLE Tasks; CREATE VIEW Tasks AS SELECT 'intro' AS TaskId;",
          State::Damaged},
         {"view the game never reads", "CREATE VIEW TaskReport AS SELECT * FROM Tasks;", State::Usable},
+        // As a journal of another file leaves it once played back: the unique index holds
+        // other rows than its table, and would let a second row with the same key in.
+        {"unique index that no longer matches its table",
+         "CREATE UNIQUE INDEX TaskOnce ON Tasks(TaskId); PRAGMA writable_schema=ON;"
+         "UPDATE sqlite_master SET sql='CREATE UNIQUE INDEX TaskOnce ON Tasks(TaskState)' WHERE name='TaskOnce';",
+         State::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,7 +259,8 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
     ASSERT_EQ(Sqlite(world_, "SELECT Version FROM _Version_;"), Stamp);
     Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
     EXPECT_EQ(check.state, State::Damaged);
-    EXPECT_NE(std::string(check.reason.AsCharPtr()).find("quick_check"), std::string::npos) << check.reason.AsCharPtr();
+    EXPECT_NE(std::string(check.reason.AsCharPtr()).find("integrity_check"), std::string::npos)
+        << check.reason.AsCharPtr();
 
     // An empty file (a database without tables for SQLite) and one cut off within its
     // first bytes: damaged, not an earlier build's.
@@ -253,6 +282,20 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
     EXPECT_EQ(server_->InspectGameDatabase(world_.c_str()).state, State::NotRegularFile);
     fs::remove(world_);
     EXPECT_EQ(server_->InspectGameDatabase(world_.c_str()).state, State::Missing);
+
+    // A link is what it leads to: a sound world is used, a link that leads nowhere is in
+    // the way (never a missing world, whose new game would be written where it points).
+    fs::create_symlink(good, world_);
+    check = server_->InspectGameDatabase(world_.c_str());
+    EXPECT_EQ(check.state, State::Usable) << check.reason.AsCharPtr();
+    fs::remove(world_);
+    fs::create_symlink(temp_.File("nowhere.db4"), world_);
+    check = server_->InspectGameDatabase(world_.c_str());
+    EXPECT_EQ(check.state, State::NotRegularFile);
+    EXPECT_NE(std::string(check.reason.AsCharPtr()).find("a link that leads nowhere"), std::string::npos)
+        << check.reason.AsCharPtr();
+    EXPECT_FALSE(fs::exists(temp_.File("nowhere.db4")));
+    fs::remove(world_);
 }
 
 TEST_F(DbServerTest, AWorldHeldByAnotherProcessIsBusyNotDamaged) {
@@ -356,6 +399,102 @@ TEST_F(DbServerTest, AJournalOrLogGoesWithItsWorld) {
     ASSERT_TRUE(NewGame());
     server_->CloseGameDatabase();
     EXPECT_FALSE(server_->KeepWorldAsFound(world_.c_str()).needed);
+}
+
+// The copy made as found before SQLite plays a journal back is the way back to the world.
+// A start that ended after the playback, before SQLite had deleted the journal, leaves the
+// played-back world with the same journal: the next start names the first copy, the
+// earliest of several, and makes none of the played-back world.
+TEST_F(DbServerTest, TheEarliestCopyAsFoundIsTheWayBack) {
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    const std::string found = ReadBytes(world_);
+    // A journal of another file, as a killed save leaves it.
+    const std::string other = temp_.File("other.db4");
+    fs::copy_file(world_, other);
+    Sqlite(other, "CREATE TABLE Filler (x); INSERT INTO Filler VALUES (randomblob(20000));");
+    DbTest::RunAndKill(other, "BEGIN; UPDATE Filler SET x=randomblob(30000); UPDATE Tasks SET TaskState='other';");
+    ASSERT_TRUE(fs::exists(other + "-journal"));
+    fs::rename(other + "-journal", world_ + "-journal");
+    const std::string journal = ReadBytes(world_ + "-journal");
+
+    const Db::DbServer::KeptCopy first = server_->KeepWorldAsFound(world_.c_str());
+    ASSERT_TRUE(first.needed);
+    ASSERT_FALSE(first.path.IsEmpty());
+    // The sqlite3 tool plays the journal back and deletes it; the journal is put back as a
+    // start ended before its deletion leaves it.
+    Sqlite(world_, "SELECT count(*) FROM Tasks;");
+    ASSERT_FALSE(fs::exists(world_ + "-journal"));
+    ASSERT_NE(ReadBytes(world_), found);
+    std::ofstream(world_ + "-journal", std::ios::binary) << journal;
+    const std::string playedBack = ReadBytes(world_);
+
+    for (int start = 0; start < 2; start++) {
+        SCOPED_TRACE(start);
+        const Db::DbServer::KeptCopy again = server_->KeepWorldAsFound(world_.c_str());
+        EXPECT_TRUE(again.needed);
+        EXPECT_EQ(std::string(again.path.AsCharPtr()), first.path.AsCharPtr());
+        EXPECT_EQ(ReadBytes(first.path.AsCharPtr()), found);
+        EXPECT_EQ(ReadBytes(world_), playedBack);
+        // As after a world found busy or unwritable, not looked into: the copy stays.
+        server_->DiscardWorldCopy(again.path);
+        EXPECT_TRUE(fs::exists(first.path.AsCharPtr()));
+    }
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(profile_)) {
+        if (entry.path().filename().string().find(".as-found-") != std::string::npos) {
+            copies.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(copies.size(), 2u);  // the first copy and its journal
+
+    // Several copies with that journal (an older build made one at each start), the
+    // journal's header zeroed as SQLite may leave it: the earliest is named, by its time and
+    // then its number; a copy with another journal is not.
+    const std::string earlier = world_ + ".as-found-20200101-120000";
+    for (const std::string& name : {earlier + "-2", earlier + "-10", earlier + "-3"}) {
+        fs::copy_file(world_, name);
+        std::ofstream(name + "-journal", std::ios::binary) << journal;
+    }
+    const std::string otherJournal = world_ + ".as-found-20190101-120000";
+    fs::copy_file(world_, otherJournal);
+    std::ofstream(otherJournal + "-journal", std::ios::binary) << journal.substr(0, journal.size() - 1) << 'x';
+    {
+        std::fstream file(world_ + "-journal", std::ios::in | std::ios::out | std::ios::binary);
+        file << std::string(28, '\0');
+    }
+    EXPECT_EQ(std::string(server_->KeepWorldAsFound(world_.c_str()).path.AsCharPtr()), earlier + "-2");
+
+    // Found sound, the world is used: the copy named as its way back goes.
+    fs::remove(world_ + "-journal");
+    std::ofstream(world_, std::ios::binary | std::ios::trunc) << found;
+    ASSERT_EQ(server_->InspectGameDatabase(world_.c_str()).state, Db::DbServer::WorldState::Usable);
+    server_->DiscardWorldCopy((earlier + "-2").c_str());
+    EXPECT_FALSE(fs::exists(earlier + "-2"));
+    EXPECT_FALSE(fs::exists(earlier + "-2-journal"));
+}
+
+// A world is set aside by a rename: the file itself, no copy of it, so a disk without room
+// for a second world sets it aside all the same.
+TEST_F(DbServerTest, SettingAsideNeedsNoRoomOnTheDisk) {
+    fs::create_directories(profile_);
+    Sqlite(world_, "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('older build');"
+                   "CREATE TABLE Big (b); INSERT INTO Big VALUES (zeroblob(3000000));");
+    std::ofstream(world_ + "-journal") << "journal";
+    struct stat before;
+    ASSERT_EQ(stat(world_.c_str(), &before), 0);
+    String aside;
+    {
+        FileSizeLimit fullDisk(1 << 20);
+        aside = server_->SetAsideGameDatabase(world_.c_str(), "old-version");
+    }
+    ASSERT_FALSE(aside.IsEmpty());
+    struct stat after;
+    ASSERT_EQ(stat(aside.AsCharPtr(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(std::string(aside.AsCharPtr()) + "-journal"), "journal");
+    EXPECT_FALSE(fs::exists(world_));
+    EXPECT_FALSE(fs::exists(world_ + "-journal"));
 }
 
 TEST_F(DbServerTest, ATemplateCopyThatFailsOpensNothing) {

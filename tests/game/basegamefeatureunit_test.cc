@@ -543,6 +543,63 @@ TEST_F(BaseGameFeatureUnitTest, AJournalBesideTheWorldNeverCostsTheWorldAsFound)
     EXPECT_EQ(Previous(), "A");
 }
 
+// A journal of another file played into the world leaves an index that no longer matches
+// its table, which only SQLite's full check sees. Played back by the sqlite3 tool (which
+// deleted the journal), the world is set aside at the first start, not saved into. Played
+// back by a start that ended before it deleted the journal, the next start names the copy
+// that start made as found, the only one, as the way back.
+TEST_F(BaseGameFeatureUnitTest, AWorldAJournalOfAnotherFileWasPlayedIntoIsSetAsideAtTheFirstStart) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    // An index the game reads nothing through: only SQLite's full check sees it broken.
+    Sqlite(WorldFile(), "CREATE UNIQUE INDEX LevelOnce ON _Globals(CurrentLevel);");
+    const std::string found = TestSupport::ReadBytes(WorldFile());
+    // The other file's index holds other keys; its journal of a killed change that dropped
+    // the index holds that index's pages, and nothing of the table (the rest of the change
+    // lies past the file's end: it only makes SQLite write the journal out).
+    const std::string other = temp_.File("other.db4");
+    std::filesystem::copy_file(WorldFile(), other);
+    Sqlite(other, "UPDATE _Globals SET CurrentLevel = CurrentLevel || '_other';");
+    DbTest::RunAndKill(other, "BEGIN; DROP INDEX LevelOnce; CREATE TABLE Filler (x);"
+                              "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+                              " INSERT INTO Filler SELECT randomblob(200) FROM n;");
+    ASSERT_TRUE(std::filesystem::exists(other + "-journal"));
+    const std::string journal = TestSupport::ReadBytes(other + "-journal");
+    TestSupport::WriteBytes(WorldFile() + "-journal", journal);
+
+    Start();
+    ASSERT_TRUE(Db::DbServer::Instance()->KeepWorldAsFound(WorldFile().c_str()).needed);
+    ASSERT_EQ(Kept("as-found").size(), 1u);
+    const std::string firstCopy = Kept("as-found")[0];
+    Sqlite(WorldFile(), "SELECT count(*) FROM _Globals;");
+    ASSERT_FALSE(std::filesystem::exists(WorldFile() + "-journal"));
+    ASSERT_EQ(Sqlite(WorldFile(), "PRAGMA quick_check;"), "ok");
+    ASSERT_NE(Sqlite(WorldFile(), "PRAGMA integrity_check;"), "ok");
+    const std::string playedBack = TestSupport::ReadBytes(WorldFile());
+    {
+        ScopedWarningLog warnings;
+        EXPECT_TRUE(unit_->LoadProfileWorld());
+        EXPECT_EQ(Previous(), "");  // a new game
+        ASSERT_EQ(Kept("damaged").size(), 1u) << warnings.Text();
+        EXPECT_EQ(TestSupport::ReadBytes(Kept("damaged")[0]), playedBack);
+        EXPECT_NE(warnings.Text().find("integrity_check"), std::string::npos) << warnings.Text();
+    }
+    Stop();
+
+    std::filesystem::rename(Kept("damaged")[0], WorldFile());
+    TestSupport::WriteBytes(WorldFile() + "-journal", journal);
+    Start();
+    ScopedWarningLog warnings;
+    EXPECT_TRUE(unit_->LoadProfileWorld());
+    const std::string output = warnings.Text();
+    EXPECT_EQ(Previous(), "");
+    EXPECT_EQ(Kept("damaged").size(), 1u) << output;
+    EXPECT_EQ(Kept("as-found"), std::vector<std::string>{firstCopy}) << output;
+    EXPECT_EQ(TestSupport::ReadBytes(firstCopy), found);
+    const std::string wayBack = "rename '" + firstCopy + "' to '" + WorldFile() + "', without the journal";
+    EXPECT_NE(output.find(wayBack), std::string::npos) << output;
+}
+
 // A world left in write-ahead-log mode opens as saved (it used to be refused as one that
 // cannot be written).
 TEST_F(BaseGameFeatureUnitTest, AWorldInWriteAheadLogModeOpens) {

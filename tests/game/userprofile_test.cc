@@ -347,18 +347,31 @@ TEST_F(UserProfileTest, SettingThatIsNotUtf8SurvivesSaves) {
     }
 }
 
-// Temporary files of saves whose process was killed are removed when the profile is
-// loaded; those of a process that still runs, and other files, stay.
+// Temporary files of saves and copies whose process was killed are removed when the
+// profile is loaded; those of a process that still runs, and other files, stay: a player's
+// own copy of the save named alike too.
 TEST_F(UserProfileTest, StaleTemporaryFilesAreRemovedAtLoad) {
     const std::string folder = MakeFolder("anna");
     TestSupport::WriteBytes(FileOf("anna"), "<Profile/>");
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    const std::string stale[] = {folder + "/.anna.xml." + std::to_string(gone) + "-0.tmp",
-                                 folder + "/.anna.xml." + std::to_string(getpid()) + "-7.tmp"};
-    const std::string kept[] = {folder + "/.anna.xml.1-0.tmp", folder + "/.other.xml.99999999-0.tmp",
-                                folder + "/notes.tmp"};
+    const std::string dead = std::to_string(gone);
+    const std::string stale[] = {folder + "/.anna.xml." + dead + "-0.tmp",
+                                 folder + "/.anna.xml." + std::to_string(getpid()) + "-7.tmp",
+                                 folder + "/world.db4." + dead + "-3.copy",
+                                 folder + "/world.db4-journal." + dead + "-4.copy",
+                                 folder + "/world.db4.as-found-20240101-120000." + dead + "-5.copy",
+                                 folder + "/world.db4.replaced-20240101-120000-2-journal." + dead + "-6.copy"};
+    const std::string kept[] = {folder + "/.anna.xml.1-0.tmp",
+                                folder + "/.other.xml.99999999-0.tmp",
+                                folder + "/notes.tmp",
+                                folder + "/.anna.xml." + dead + "-backup.tmp",
+                                folder + "/world.db4." + dead + "-backup.copy",
+                                folder + "/world.db4." + dead + "-12-31.copy",
+                                folder + "/world.db4.mine." + dead + "-1.copy",
+                                folder + "/world.db4.as-found-2024." + dead + "-1.copy",
+                                folder + "/world.db4.1-0.copy"};
     for (const std::string& path : stale) TestSupport::WriteBytes(path, "<Prof");
     for (const std::string& path : kept) TestSupport::WriteBytes(path, "x");
     RefPtr<UserProfile> profile = UserProfile::Create();

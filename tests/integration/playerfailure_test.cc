@@ -102,25 +102,7 @@ protected:
         int out = -1;
         const pid_t pid = TestSupport::SpawnWithOutput(command, out);
         if (pid == -1) return -1;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                output += "\n[test] the game did not close in time: killed\n";
-                kill(pid, SIGKILL);
-                break;
-            }
-            pollfd p{out, POLLIN, 0};
-            if (poll(&p, 1, int(left.count())) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = read(out, buffer, sizeof buffer);
-            if (n <= 0) break;
-            output.append(buffer, size_t(n));
-        }
-        close(out);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        const int status = TestSupport::ReadChildOutput(pid, out, output, limit);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

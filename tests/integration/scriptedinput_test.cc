@@ -7,7 +7,6 @@
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content.
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,29 +51,13 @@ ProgramRun RunUntil(const std::vector<std::string>& command, const std::string& 
     if (pid == -1) return {};
     ProgramRun run;
     bool asked = false;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            run.output += asked ? "\n[test] still running after SIGTERM: program killed\n"
-                                : "\n[test] no '" + endMarker + "' in time: program killed\n";
-            kill(pid, SIGKILL);
-            break;
-        }
-        pollfd p{output, POLLIN, 0};
-        if (poll(&p, 1, int(left.count())) <= 0) continue;
-        char buffer[4096];
-        const ssize_t n = read(output, buffer, sizeof buffer);
-        if (n <= 0) break;
-        run.output.append(buffer, size_t(n));
-        if (!asked && run.output.find(endMarker) != std::string::npos) {
+    const int status = TestSupport::ReadChildOutput(pid, output, run.output, limit, [&](const std::string& text) {
+        if (!asked && text.find(endMarker) != std::string::npos) {
             kill(pid, SIGTERM);
             asked = true;
         }
-    }
-    close(output);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    });
+    if (!asked) run.output += "\n[test] no '" + endMarker + "' in the output\n";
     if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     return run;
 }

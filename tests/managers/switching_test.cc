@@ -403,14 +403,52 @@ TEST_F(PlayerSwitchingTest, ANumberWhoseFolderCannotTakeANewPlayerIsNotFree) {
     EXPECT_EQ(Current(), "player_6");
 }
 
-// A new player's game that cannot start (the saved game left in its folder cannot be kept:
-// the disk is full) brings the previous player back in its own world, at the menu, with its
-// "default" flag as it was; the left world stays, and the game goes on.
+// A world that is a link counts as what it leads to, everywhere: a link to a sound world is
+// a world (its number is free, and the new player's game keeps it as a replaced game, the
+// link itself), a link that leads nowhere is in the way.
+TEST_F(PlayerSwitchingTest, AWorldThatIsALinkIsWhatItLeadsTo) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    SwitchTo("A");
+    const std::string sound = temp.File("elsewhere.db4");
+    std::filesystem::copy_file(Folder("player_1") + "/world.db4", sound);
+    std::filesystem::create_directories(Folder("player_2"));
+    std::filesystem::create_symlink(sound, Folder("player_2") + "/world.db4");
+    std::filesystem::create_directories(Folder("player_3"));
+    std::filesystem::create_symlink(temp.File("nowhere.db4"), Folder("player_3") + "/world.db4");
+    EXPECT_EQ(players->FindFreePlayerIndex(), 2);
+    const std::string world = TestSupport::ReadBytes(sound);
+
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(players->CreatePlayer(3, "Eve"));
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find("a link that leads nowhere"), std::string::npos) << warnings;
+    EXPECT_FALSE(std::filesystem::exists(temp.File("nowhere.db4")));
+
+    EXPECT_TRUE(players->CreatePlayer(2, "Bob"));
+    EXPECT_EQ(Current(), "player_2");
+    EXPECT_EQ(TestSupport::ReadBytes(sound), world);
+    int links = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder("player_2"))) {
+        if (entry.path().filename().string().rfind("world.db4.replaced-", 0) == 0 && entry.is_symlink()) links++;
+    }
+    EXPECT_EQ(links, 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(Folder("player_2") + "/world.db4"));
+    EXPECT_EQ(players->FindFreePlayerIndex(), 4);
+}
+
+// A new player's game that cannot start (the disk has no room for a new world, while the
+// saved game left in its folder is kept by a rename) brings the previous player back in its
+// own world, at the menu, with its "default" flag as it was; the left world is back in its
+// place, and the game goes on.
 TEST_F(PlayerSwitchingTest, ANewPlayersGameThatCannotStartKeepsThePreviousPlayer) {
     ASSERT_TRUE(baseUnit->LoadProfileWorld());
     ASSERT_TRUE(gameServer->Start());
     players->CreatePlayer(1, "Ann");
     SwitchTo("A");
+    ASSERT_EQ(Sqlite(home + "/export/db/game.db4", "CREATE TABLE Padding(b); INSERT INTO Padding VALUES(zeroblob(3000000));"),
+              "");
     const std::string left = Folder("player_2") + "/world.db4";
     std::filesystem::create_directories(Folder("player_2"));
     TestSupport::WriteBytes(left, std::string(4 << 20, 'w'));

@@ -67,8 +67,9 @@ bool LocateGameContent(const std::string& executablePath, std::string& message) 
         ::setenv("VANTRIS_HOME", built.c_str(), 1);
         return true;
     }
-    message = "vantris: no game content in " + home + " (" + missing +
-              " missing); set VANTRIS_HOME to the folder that holds it\n";
+    // Both places looked in are named: the content may belong in either.
+    message = "vantris: no game content in " + home + " (" + missing + " missing) nor in " + built + " (" +
+              builtMissing + " missing); set VANTRIS_HOME to the folder that holds it\n";
     return false;
 }
 

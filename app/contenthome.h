@@ -16,7 +16,7 @@ bool HoldsGameContent(const std::string& folder, std::string& missing);
 /// folder); when that holds no content, the folder "home" beside the program's folder, where
 /// a build keeps the demo content (build/app/vantris and build/home), which then becomes
 /// VANTRIS_HOME for the run so that the "home" assign names it. Returns false with a one-line
-/// `message` (ending in a line feed) when no content is found.
+/// `message` (ending in a line feed) naming both folders looked in when no content is found.
 bool LocateGameContent(const std::string& executablePath, std::string& message);
 
 }  // namespace App

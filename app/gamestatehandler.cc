@@ -1,10 +1,17 @@
 #include "app/gamestatehandler.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 #include "coreui/uimanager.h"
+#include "db/dbserver.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
 #include "game/gameserver.h"
+#include "game/loaderserver.h"
+#include "game/userprofile.h"
 #include "game/worldlifecycle.h"
+#include "io/uri.h"
 #include "platform/display/inputscript.h"
 
 VANTRIS_IMPLEMENT_CLASS(BaseGameFeature::GameStateHandler, "AGST", App::StateHandler)
@@ -12,6 +19,9 @@ VANTRIS_IMPLEMENT_CLASS(BaseGameFeature::GameStateHandler, "AGST", App::StateHan
 namespace BaseGameFeature {
 
 namespace {
+
+// The world a new game starts from.
+const char* const NewWorldTemplate = "export:db/game.db4";
 
 // Every manager of the 2D game unit drops its per-game data, in attach order.
 void ResetGameManagers() {
@@ -24,6 +34,40 @@ void ResetGameManagers() {
         RefPtr<Game::Manager> manager = managers[i];
         manager->OnResetGame();
     }
+}
+
+// Whether the disk that holds `folder` has less room than `bytes`; false when unknown.
+bool NoRoomFor(const String& folder, off_t bytes) {
+    struct statvfs disk;
+    if (folder.IsEmpty() || bytes <= 0 || ::statvfs(folder.AsCharPtr(), &disk) != 0) return false;
+    return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < static_cast<unsigned long long>(bytes);
+}
+
+// No world was opened or made for the player the game starts with: without one no level can
+// be shown or played. Unless the game is ending already (having said why), the player is told
+// what to do and the game ends in order.
+void EndWithoutWorld() {
+    if (!Game::GameServer::HasInstance() || Game::GameServer::Instance()->IsQuitRequested()) return;
+    if (Db::DbServer::HasInstance() && Db::DbServer::Instance()->HasGameDatabase()) return;
+    const RefPtr<UserProfile> profile =
+        LoaderServer::HasInstance() ? LoaderServer::Instance()->GetCurrentProfile() : RefPtr<UserProfile>();
+    const String folder =
+        IO::URI(profile ? UserProfile::GetProfileFolder(profile->GetName()) : UserProfile::GetUserFolder())
+            .GetHostAndLocalPath();
+    const String users = IO::URI(UserProfile::GetUserFolder()).GetHostAndLocalPath();
+    struct stat world;
+    const String worldTemplate = IO::URI(NewWorldTemplate).GetHostAndLocalPath();
+    const off_t needed = ::stat(worldTemplate.AsCharPtr(), &world) == 0 ? world.st_size : 0;
+    if (NoRoomFor(users, needed)) {
+        Confirm("The game cannot start: the disk is full. A new saved game needs %lld KB in '%s'.\nMake room on "
+                "the disk and start the game again.\n",
+                static_cast<long long>((needed + 1023) / 1024), folder.AsCharPtr());
+    } else {
+        Confirm("The game cannot start: no saved game could be opened or made in '%s' (is the disk full?).\nMake "
+                "room on the disk and start the game again.\n",
+                folder.AsCharPtr());
+    }
+    Game::GameServer::Instance()->SetQuitRequested(true);
 }
 
 }  // namespace
@@ -41,13 +85,13 @@ void GameStateHandler::EnterState(const String& prevState) {
             if (world) startServer = world->NewGame("menu_final");
             break;
         case ContinueGame:
-            if (world) world->ContinueGame();
+            if (world && !world->ContinueGame()) EndWithoutWorld();
             break;
         case LoadLevel:
             if (world) world->LoadLevel(levelName_);
             break;
         case LoadProfileWorld:
-            if (world) world->LoadProfileWorld();
+            if (world && !world->LoadProfileWorld()) EndWithoutWorld();
             break;
         default:
             Error("GameStateHandler: Unknown setup mode !!!");

@@ -1,5 +1,6 @@
 // BaseGameFeature::GameStateHandler: the game's working state ("GameState"). Entering it
-// sets up the world the way its setup mode says and starts the game server; leaving it
+// sets up the world the way its setup mode says and starts the game server (a player's world
+// that can be neither opened nor made is told in a message box and ends the game in order); leaving it
 // saves and unloads the world, resets the game managers and stops the server. It asks
 // for "Exit" once the window has been asked to close. For debugging it can walk through a
 // list of levels after start (the "-level" switch).

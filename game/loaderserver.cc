@@ -13,15 +13,27 @@ LoaderServer::~LoaderServer() { VANTRIS_DESTRUCT_SINGLETON }
 
 bool LoaderServer::Open() {
     const Array<String> folders = ListUserFolders();
-    for (int32_t i = 0; i < folders.Size() && !currentProfile_; i++) {
+    for (int32_t i = 0; i < folders.Size(); i++) {
         // Folders that cannot name a profile (hidden ones, say) are not profiles.
         if (!UserProfile::IsValidName(folders[i])) continue;
         RefPtr<UserProfile> profile = CreateUserProfile();
         profile->SetName(folders[i]);
         // A profile whose file is damaged reports itself and is passed over.
-        if (profile->Load(String()) && profile->HasAttr("default")) {
-            const Variant& isDefault = profile->GetAttr("default");
-            if (isDefault.GetType() == Variant::Bool && isDefault.GetBool()) currentProfile_ = profile;
+        if (!profile->Load(String()) || !profile->HasAttr("default")) continue;
+        const Variant& isDefault = profile->GetAttr("default");
+        if (isDefault.GetType() != Variant::Bool || !isDefault.GetBool()) continue;
+        if (!currentProfile_) {
+            currentProfile_ = profile;
+            continue;
+        }
+        // A second profile marked as the one to start with (a switch of players cut short
+        // between its two profile saves): the oldest folder's stays, this one's flag goes,
+        // so that every later start and switch sees one current player.
+        profile->SetBool("default", false);
+        if (profile->Save()) {
+            Print("LoaderServer: the profile '%s' was marked to start with as well as '%s'; '%s' starts\n",
+                  folders[i].AsCharPtr(), currentProfile_->GetName().AsCharPtr(),
+                  currentProfile_->GetName().AsCharPtr());
         }
     }
     if (!currentProfile_) {

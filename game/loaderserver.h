@@ -23,7 +23,8 @@ public:
     ~LoaderServer() override;
 
     /// Chooses the current profile: the first profile folder, oldest first, whose profile
-    /// loads and has the bool setting "default" true; else "player_1", loaded or not.
+    /// loads and has the bool setting "default" true; else "player_1", loaded or not. Any
+    /// later profile with "default" true gets it cleared and saved: one profile starts.
     virtual bool Open();
     /// Saves the current profile and releases every loader.
     virtual void Close();

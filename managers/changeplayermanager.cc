@@ -11,6 +11,7 @@
 #include "db/dbserver.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
+#include "game/gameserver.h"
 #include "game/globalattrsmanager.h"
 #include "game/loaderserver.h"
 #include "game/messages/q2dgamefeature/showloadscreen.h"
@@ -302,38 +303,48 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     profile->SetInt("nickname_index", number);
     profile->SetString("nickname", nickname);
     profile->SetBool("default", true);
-    if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
 
-    if (restart && !RestartWorld(true, previous)) {
+    if (!restart && LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
+    if (restart && !RestartWorld(true, profile, previous)) {
         // Back with the previous player in its own world; its "default" flag never changed.
         // The managers' saves of the attempt may have written the new profile: no player is
         // left behind in that folder.
         if (ioServer && !hadProfileFile) ioServer->DeleteFile(IO::URI(profileFile));
         // The previous player's world is open again unless it, too, could not be opened
-        // (the game then ends, having said why).
-        const bool playsOn = Db::DbServer::HasInstance() && Db::DbServer::Instance()->HasGameDatabase();
+        // (the game then ends).
         Confirm("The game of the new player '%s' could not be started: the saved game in its folder could not be "
                 "kept, or its new world could not be written (is the disk full?).\n%s\n",
-                nickname.AsCharPtr(),
-                playsOn ? "Nothing is changed; you play on as before." : "No player's saved game is changed.");
+                nickname.AsCharPtr(), PlaysOn() ? "Nothing is changed; you play on as before."
+                                                : "No player's saved game is changed; the game ends.");
         return false;
     }
-    // Only now is the previous profile no longer the one the game starts with.
-    if (previous && previous != profile) {
-        previous->SetBool("default", false);
-        previous->Save();
-    }
-
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetString(Attr::Name, nickname);
     // Without a restart nothing has made the new player's folder yet.
     const String folder = UserProfile::GetProfileFolder(name);
     if (ioServer && !folder.IsEmpty()) ioServer->CreateDirectory(IO::URI(folder));
-    if (!profile->Save()) {
+    // A profile taken over is saved first: its own file, when it did not load, is set aside
+    // by that save rather than written over by the new player's.
+    const bool takenOver = previous && previous->GetName() == name;
+    if (takenOver) ClearDefault(previous);
+    const bool saved = profile->Save();
+    if (!saved) {
         Warning("ChangePlayerManager::CreatePlayer(%d): the profile '%s' could not be saved!\n", number,
                 name.AsCharPtr());
     }
+    // Only now is the previous profile no longer the one the game starts with.
+    if (saved && previous && !takenOver) ClearDefault(previous);
     ApplyVolumes();
     return true;
+}
+
+void ChangePlayerManager::ClearDefault(const RefPtr<UserProfile>& profile) {
+    // Cleared once the next player's flag is on disk: a start never finds no player marked,
+    // and one cut short between the two saves finds two, of which it keeps the oldest.
+    profile->SetBool("default", false);
+    if (!profile->Save()) {
+        Warning("ChangePlayerManager: the profile '%s' could not be saved; the next start may begin with it\n",
+                profile->GetName().AsCharPtr());
+    }
 }
 
 void ChangePlayerManager::SelectPlayer(int32_t number) {
@@ -343,23 +354,38 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
     if (current && (*current)->GetName() == name) return;
 
     if (!profile->SetName(name)) return;
-    const bool loaded = profile->Load(String());
+    if (!profile->Load(String())) return;
     profile->SetBool("default", true);
-    if (!loaded) return;
-
-    profile->Save();
-    if (current) {
-        (*current)->SetBool("default", false);
-        (*current)->Save();
+    const RefPtr<UserProfile> previous = current ? *current : RefPtr<UserProfile>();
+    // The chosen player plays once its own game has started; until then the previous
+    // player's "default" flag on disk stays as it is.
+    if (!RestartWorld(false, profile, previous)) {
+        const String nickname = StringSetting(*profile, "nickname");
+        Confirm("The game of the player '%s' could not be opened: its saved game could not be opened, or no new game "
+                "could be written for it (is the disk full?).\n%s\n",
+                nickname.AsCharPtr(), PlaysOn() ? "Nothing is changed; you play on as before."
+                                                : "No player's saved game is changed; the game ends.");
+        return;
     }
-    if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
-
-    RestartWorld(false, RefPtr<UserProfile>());
+    if (!profile->Save()) {
+        Warning("ChangePlayerManager::SelectPlayer(%d): the profile '%s' could not be saved!\n", number,
+                name.AsCharPtr());
+    } else if (previous) {
+        ClearDefault(previous);
+    }
     ApplyVolumes();
 }
 
-bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& previous) {
+bool ChangePlayerManager::PlaysOn() {
+    const bool worldOpen = Db::DbServer::HasInstance() && Db::DbServer::Instance()->HasGameDatabase();
+    return worldOpen && !(Game::GameServer::HasInstance() && Game::GameServer::Instance()->IsQuitRequested());
+}
+
+bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& next,
+                                       const RefPtr<UserProfile>& previous) {
     ShowLoadScreen("Load");
+    // Saved while its own player is current: what the save writes to the profile goes to
+    // that player's file, never to the next one's.
     if (BaseGameFeatureUnit::HasInstance()) BaseGameFeatureUnit::Instance()->CleanupWorld();
     // The old player's world is saved now. Closed, it cannot be saved again once the
     // managers have dropped their per-game data (opening the next world would save the
@@ -368,18 +394,25 @@ bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& 
         Db::DbServer::Instance()->CloseGameDatabase();
     }
     if (Q2DGameFeatureUnit::HasInstance()) Q2DGameFeatureUnit::Instance()->ResetManagers();
+    if (LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(next);
     bool started = true;
     if (BaseGameFeatureUnit::HasInstance()) {
         BaseGameFeatureUnit* game = BaseGameFeatureUnit::Instance();
-        // The continued game is the starting profile's: the one whose "default" is now set.
-        started = newGame ? game->NewGame(NewGameLevel) : game->ContinueGame();
+        // The chosen player's own saved game is the current profile's: the flags on disk
+        // still name the previous player until it has opened.
+        started = newGame ? game->NewGame(NewGameLevel) : game->LoadProfileWorld();
         if (!started) {
-            Warning("ChangePlayerManager: the game of the new player could not be started!\n");
+            Warning("ChangePlayerManager: the game of the %s '%s' could not be started!\n",
+                    newGame ? "new player" : "chosen player", next ? next->GetName().AsCharPtr() : "(no profile)");
             // The previous player goes on in its own saved world, at the menu.
             if (previous && LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(previous);
             game->CleanupWorld();
             if (Q2DGameFeatureUnit::HasInstance()) Q2DGameFeatureUnit::Instance()->ResetManagers();
             if (previous) game->LoadProfileWorld();
+            // Without a world no level can be shown or played: the game ends in order, once the
+            // player has read why.
+            const bool worldOpen = Db::DbServer::HasInstance() && Db::DbServer::Instance()->HasGameDatabase();
+            if (!worldOpen && Game::GameServer::HasInstance()) Game::GameServer::Instance()->SetQuitRequested(true);
         }
     }
     ShowLoadScreen("Clean");

@@ -73,8 +73,12 @@ public:
     /// previous player back in its own world; the player is told why in a message box.
     /// False when nothing changed.
     bool CreatePlayer(int32_t number, const String& nickname);
-    /// Makes the profile "player_<n>" current and continues its game; nothing when it is
-    /// current already or its file does not load.
+    /// Makes the profile "player_<n>" current and continues its own saved game (a new game
+    /// when it has none); nothing when it is current already or its file does not load. Its
+    /// "default" flag is set, and the previous player's cleared, only once that game has
+    /// started: a game that cannot be opened brings the previous player back in its own world
+    /// (or ends the game in order when that cannot be opened either), and a message box says
+    /// why.
     void SelectPlayer(int32_t number);
     /// What a deletion left of a player.
     enum class Deletion {
@@ -133,11 +137,17 @@ private:
     /// Number of every loadable profile of the user folder, with its nickname; the folders
     /// whose profile is Unreadable go to `unreadable` when given.
     SortedMap<int32_t, String> ReadProfiles(Array<String>* unreadable = nullptr) const;
-    /// Loading screen, clean-up, reset of the game managers, then a new game on
-    /// "menu_final" (newGame) or the starting profile's saved game, then the screen goes.
-    /// When that game cannot start, `previous` (when given) is made current again and its
-    /// own world opened at the menu; false then.
-    bool RestartWorld(bool newGame, const RefPtr<UserProfile>& previous);
+    /// Loading screen, clean-up (the open world saved while its player is current), reset
+    /// of the game managers, then `next` becomes current with a new game on "menu_final"
+    /// (newGame) or its own saved game, then the screen goes. When that game cannot start,
+    /// `previous` (when given) is made current again and its own world opened at the menu;
+    /// false then. When no world is open after that, the game is asked to end: no level can
+    /// be played without one.
+    bool RestartWorld(bool newGame, const RefPtr<UserProfile>& next, const RefPtr<UserProfile>& previous);
+    /// A world is open and the game is not ending: the player plays on.
+    static bool PlaysOn();
+    /// Sets the profile's "default" to false and saves it (reported when that fails).
+    static void ClearDefault(const RefPtr<UserProfile>& profile);
 
     SortedMap<String, String> allowedCharacters;
 };

@@ -83,11 +83,14 @@ TEST(ContentHome, TheProgramsFolderOrTheBuildsHomeOrOneLineSayingWhatIsMissing) 
         {"installed", nullptr, (root / "installed/vantris").string(), true, "(unset)", ""},
         {"build tree", nullptr, (root / "built/app/vantris").string(), true, (root / "built/home").string(), ""},
         {"own folder first", nullptr, (root / "both/app/vantris").string(), true, "(unset)", ""},
+        // Both folders looked in are named, each with what it lacks.
         {"nothing", nullptr, (root / "bare/app/vantris").string(), false, "(unset)",
          "vantris: no game content in " + (root / "bare/app/").string() +
-             " (export/ and export_win32/ missing); set VANTRIS_HOME to the folder that holds it"},
+             " (export/ and export_win32/ missing) nor in " + (root / "bare/home").string() +
+             " (export/ and export_win32/ missing); set VANTRIS_HOME to the folder that holds it\n"},
         {"half", nullptr, (root / "half/app/vantris").string(), false, "(unset)",
-         "vantris: no game content in " + (root / "half/app/").string() + " (export_win32/ missing)"},
+         "vantris: no game content in " + (root / "half/app/").string() + " (export_win32/ missing) nor in " +
+             (root / "half/home").string() + " (export/ and export_win32/ missing)"},
         // A named folder is taken as it is: no search elsewhere.
         {"named, empty", named.c_str(), (root / "built/app/vantris").string(), false, named,
          "vantris: no game content in " + named + " (export/ and export_win32/ missing), the folder VANTRIS_HOME names"},
@@ -170,6 +173,7 @@ TEST_F(ContentHomeProgram, ACopyWithNoContentSaysSoInOneLineAndEndsWithoutADump)
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
     EXPECT_NE(run.output.find(copy.parent_path().string()), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find((temp_.Path() / "home").string()), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("VANTRIS_HOME"), std::string::npos) << run.output;
     EXPECT_TRUE(DumpsUnder(temp_.Path()).empty());
 }

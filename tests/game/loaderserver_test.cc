@@ -69,14 +69,28 @@ protected:
     RefPtr<LoaderServer> server_;
 };
 
-TEST_F(LoaderServerTest, OldestDefaultProfileWins) {
+// Two profiles marked to start with (a switch of players cut short between its two saves):
+// the oldest folder's starts, and the other's flag is cleared on disk, so that the next start,
+// or a later switch that clears only the current player's flag, never picks it again.
+TEST_F(LoaderServerTest, OldestDefaultProfileWinsAndTheOthersFlagIsCleared) {
     MakeProfile("zeta", Default(true));
-    MakeProfile("alpha", Default(true));
+    MakeProfile("alpha", Default(true) + "<attrName title=\"nickname\" type=\"string\" value=\"Al\"/>");
+    MakeProfile("omega", Default(true));
     EXPECT_TRUE(server_->Open());
     EXPECT_TRUE(server_->IsOpen());
     ASSERT_TRUE(server_->GetCurrentProfile());
     EXPECT_EQ(server_->GetCurrentProfile()->GetName(), "zeta");
     EXPECT_TRUE(server_->GetCurrentProfile()->IsLoaded());
+    for (const char* name : {"zeta", "alpha", "omega"}) {
+        SCOPED_TRACE(name);
+        RefPtr<UserProfile> saved = UserProfile::Create();
+        saved->SetName(name);
+        ASSERT_TRUE(saved->Load(String()));
+        EXPECT_EQ(saved->GetAttr("default").GetBool(), std::string(name) == "zeta");
+        if (std::string(name) == "alpha") {
+            EXPECT_EQ(saved->GetAttr("nickname").GetString(), "Al");
+        }
+    }
 }
 
 TEST_F(LoaderServerTest, DamagedAndUnsafeProfilesArePassedOver) {

@@ -3,7 +3,8 @@
 // main menu's "change profile", the player choice's "new" and "OK", then the menu's "play".
 // A plain file in the place of the next player's folder makes the number after it the new
 // player's. A new player's game that cannot start (the disk fills while the saved game left
-// in its folder is kept) is told in a message box, and the player plays on as before.
+// in its folder is kept) is told in a message box, and the player plays on as before. A first
+// start with no room for the saved game says so in a box and ends in order.
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content.
@@ -142,6 +143,22 @@ TEST_F(PlayerFailureTest, ANewPlayersGameThatCannotStartLeavesThePlayerAsBefore)
     // Ann plays on: "play" led into the start level of her own world.
     EXPECT_NE(output.find("Switch to level: demo_hall"), std::string::npos) << output;
     EXPECT_EQ(DbTest::Sqlite(users + "/player_1/world.db4", "SELECT CurrentLevel FROM _Globals;"), "demo_hall");
+}
+
+// The first start in a fresh data folder on a disk that has no room for a new saved game (the
+// game's files may grow to 64 KB only): a box says so and what to do, and the game ends in
+// order, never loading a level without a world or leaving a half-made one behind.
+TEST_F(PlayerFailureTest, AFirstStartWithNoRoomForTheSavedGameSaysSoAndEndsInOrder) {
+    fs::remove_all(temp.File("data"));
+    std::string output;
+    const std::string limited = "trap '' XFSZ; exec prlimit --fsize=65536 \"$0\" -input \"$1\"";
+    ASSERT_EQ(Run({"sh", "-c", limited, exe, script}, output), 0) << output;
+    const std::string shown = TestSupport::ReadBytes(boxes);
+    EXPECT_NE(shown.find("[VANTRIS3 MESSAGE]\nThe game cannot start: "), std::string::npos) << shown << output;
+    EXPECT_NE(shown.find("Make room on the disk and start the game again."), std::string::npos) << shown;
+    EXPECT_EQ(output.find("no world is open"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Switch to level"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(users + "/player_1/world.db4"));
 }
 
 }  // namespace

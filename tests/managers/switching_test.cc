@@ -477,6 +477,61 @@ TEST_F(PlayerSwitchingTest, ANewPlayersGameThatCannotStartKeepsThePreviousPlayer
     SwitchTo("B");
 }
 
+// A chosen player whose game cannot be opened (its world is gone, and the disk has no room
+// for a new one) is not made the player the game starts with: the previous player stays,
+// in its own world at the menu, and a box says why. When the previous player's world cannot
+// be opened either (the disk refuses every write), the game ends in order, saying so.
+TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseGameCannotBeOpenedLeavesThePreviousPlayer) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    players->CreatePlayer(2, "Bob");
+    players->SelectPlayer(1);
+    SwitchTo("A");
+    const std::string bobWorld = Folder("player_2") + "/world.db4";
+    ASSERT_TRUE(std::filesystem::remove(bobWorld));
+    // The world template grows past what the disk has room for; Ann's world does not.
+    ASSERT_EQ(Sqlite(home + "/export/db/game.db4", "CREATE TABLE Padding(b); INSERT INTO Padding VALUES(zeroblob(3000000));"),
+              "");
+    ASSERT_LT(std::filesystem::file_size(Folder("player_1") + "/world.db4"), 2u << 20);
+
+    const struct {
+        const char* disk;
+        bool refusesEveryWrite;
+        const char* told;
+        bool playsOn;
+    } cases[] = {
+        {"no room for a new world", false, "Nothing is changed; you play on as before.", true},
+        {"refuses every write", true, "No player's saved game is changed; the game ends.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disk);
+        Log().clear();
+        testing::internal::CaptureStderr();
+        {
+            FileSizeLimit fullDisk(2 << 20);
+            if (c.refusesEveryWrite) Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+            players->SelectPlayer(2);
+            Db::Sqlite3Vfs::ClearFaults();
+        }
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_NE(warnings.find("The game of the player 'Bob' could not be opened"), std::string::npos) << warnings;
+        EXPECT_NE(warnings.find(c.told), std::string::npos) << warnings;
+        EXPECT_EQ(warnings.find("new player"), std::string::npos) << warnings;
+        EXPECT_EQ(Current(), "player_1");
+        EXPECT_EQ(Saved("player_1", "default"), "true");
+        EXPECT_EQ(Saved("player_2", "default"), "false");
+        EXPECT_FALSE(std::filesystem::exists(bobWorld));
+        EXPECT_EQ(Db::DbServer::Instance()->HasGameDatabase(), c.playsOn);
+        EXPECT_EQ(gameServer->IsQuitRequested(), !c.playsOn);
+        if (c.playsOn) {
+            EXPECT_EQ(Level(), "menu_final");
+            EXPECT_EQ(baseUnit->GetPreviousLevel(), "A");
+        }
+    }
+    gameServer->SetQuitRequested(false);
+}
+
 // A new game whose world cannot be made after the saved game was kept puts the saved game
 // back in its place.
 TEST_F(PlayerSwitchingTest, ANewGameThatCannotBeMadePutsTheSavedGameBack) {
@@ -525,7 +580,8 @@ TEST_F(PlayerSwitchingTest, ANewPlayersWorldThatCannotBeWrittenLeavesNoFileBehin
     EXPECT_NE(warnings.find("the disk is full (found when"), std::string::npos) << warnings;
     EXPECT_NE(warnings.find("Make room on the disk"), std::string::npos) << warnings;
     EXPECT_EQ(warnings.find("Make them writable"), std::string::npos) << warnings;
-    EXPECT_NE(warnings.find("No player's saved game is changed."), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("No player's saved game is changed; the game ends."), std::string::npos) << warnings;
+    EXPECT_TRUE(gameServer->IsQuitRequested());
     EXPECT_FALSE(std::filesystem::exists(Folder("player_2") + "/world.db4"));
     EXPECT_EQ(Current(), "player_1");
     EXPECT_EQ(Saved("player_1", "default"), "true");

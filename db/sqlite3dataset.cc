@@ -70,20 +70,25 @@ void Sqlite3Dataset::PerformQuery(bool append) {
         }
         filterSet_->SetChanged(false);
         if (!command_->Compile(table_->GetDatabase(), sql, valueTable_)) {
-            if (!FileRefusedRead("compiling", sql)) return;
+            if (!FileRefusedRead(true, sql)) return;
         }
     }
     if (filterSet_->HasTokens()) {
         filterSet_->BindValuesToCommand(command_, 0);
     }
-    if (!command_->Execute()) FileRefusedRead("executing", command_->GetSqlCommand());
+    if (!command_->Execute()) FileRefusedRead(false, command_->GetSqlCommand());
     UnbindValueTable();
 }
 
-bool Sqlite3Dataset::FileRefusedRead(const char* step, const ::String& sql) {
+bool Sqlite3Dataset::FileRefusedRead(bool compiling, const ::String& sql) {
     const Database::WriteFailure kind = Sqlite3Database::WriteFailureOf(command_->GetLastErrorCode());
     if (kind == Database::WriteFailure::Other || kind == Database::WriteFailure::Refused) {
-        Error("Sqlite3Dataset::PerformQuery: error %s SQL statement:\n%s\nWith error:\n%s\n", step, sql.AsCharPtr(),
+        // Two texts: without a console the bare format is what is shown.
+        if (compiling) {
+            Error("Sqlite3Dataset::PerformQuery: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
+                  command_->GetLastError().AsCharPtr());
+        }
+        Error("Sqlite3Dataset::PerformQuery: error executing SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
               command_->GetLastError().AsCharPtr());
     }
     // The file refused the read (a disk error, a journal it cannot play back, a damaged

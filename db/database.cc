@@ -69,6 +69,18 @@ void Database::ClearWriteFailure() {
     writeFailureText_ = ::String();
 }
 
+void Database::NoteReadFailure(WriteFailure kind, const ::String& text) {
+    readFailureCount_++;
+    if (readFailure_ != WriteFailure::NoFailure) return;
+    readFailure_ = kind;
+    readFailureText_ = text;
+}
+
+void Database::ClearReadFailure() {
+    readFailure_ = WriteFailure::NoFailure;
+    readFailureText_ = ::String();
+}
+
 int32_t Database::FindTableIndex(const ::String& name) const {
     for (int32_t i = 0; i < tables_.Size(); ++i) {
         if (tables_[i]->GetName() == name) return i;

@@ -55,6 +55,11 @@ class Database : public Core::RefCounted {
     virtual void CopyToFile(const IO::URI& file);
     virtual void Reserved1(int32_t) {}
     virtual void Reserved2() {}
+    /// Whether a transaction is open on the connection (none without one).
+    virtual bool InTransaction() const { return false; }
+    /// Ends a transaction whose changes must not be kept, and brings the table objects back
+    /// in line with the file; nothing to do without a transaction.
+    virtual void RollbackTransaction() {}
 
     void SetURI(const IO::URI& uri) { uri_ = uri; }
     const IO::URI& GetURI() const { return uri_; }
@@ -77,6 +82,15 @@ class Database : public Core::RefCounted {
     WriteFailure GetWriteFailure() const { return writeFailure_; }
     const ::String& GetWriteFailureText() const { return writeFailureText_; }
 
+    /// A read the file refused (a disk error, a journal that cannot be played back, a
+    /// damaged page): keeps the first since ClearReadFailure and counts every one.
+    void NoteReadFailure(WriteFailure kind, const ::String& text);
+    void ClearReadFailure();
+    WriteFailure GetReadFailure() const { return readFailure_; }
+    const ::String& GetReadFailureText() const { return readFailureText_; }
+    /// Refused reads since the database was created; a reader compares it around its query.
+    int64_t GetReadFailureCount() const { return readFailureCount_; }
+
     // Names compare byte for byte; the first match in list order wins.
     bool HasTable(const ::String& name) const { return FindTableIndex(name) != -1; }
     /// The named table; null when the list has none of that name.
@@ -96,6 +110,9 @@ protected:
     Array<RefPtr<Table>> tables_;
     WriteFailure writeFailure_ = WriteFailure::NoFailure;
     ::String writeFailureText_;
+    WriteFailure readFailure_ = WriteFailure::NoFailure;
+    ::String readFailureText_;
+    int64_t readFailureCount_ = 0;
 };
 
 }  // namespace Db

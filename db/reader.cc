@@ -33,10 +33,11 @@ bool Reader::Open() {
         if (i > 0) filter->AddAnd();
         filter->AddEqualCheck(filterAttrs_[i]);
     }
+    const int64_t failures = database_->GetReadFailureCount();
     dataset_->PerformQuery(false);
     result_ = dataset_->GetValueTable();
     isOpen_ = true;
-    return true;
+    return database_->GetReadFailureCount() == failures;
 }
 
 void Reader::Close() {

@@ -31,12 +31,11 @@ class Sqlite3Database : public Database {
     bool EndTransaction() override;
     void CopyToFile(const IO::URI& file) override;
 
-    /// Whether a transaction is open on the connection.
-    bool InTransaction() const;
-    /// Ends a transaction whose changes must not be kept: rolls it back (unless SQLite has
-    /// already done so after an error) and brings the table objects back in line with the
-    /// file, since the rollback undid CREATE, DROP and ALTER TABLE as well (SyncTablesWithFile).
-    void RollbackTransaction();
+    bool InTransaction() const override;
+    /// Rolls the transaction back (unless SQLite has already done so after an error) and
+    /// brings the table objects back in line with the file, since the rollback undid CREATE,
+    /// DROP and ALTER TABLE as well (SyncTablesWithFile).
+    void RollbackTransaction() override;
     /// Tables the file no longer holds leave the table list, tables it holds again (a drop
     /// that was undone) join it, and every table's columns are marked committed exactly
     /// when the file holds them.

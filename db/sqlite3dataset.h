@@ -23,6 +23,11 @@ class Sqlite3Dataset : public Dataset {
     void UnbindValueTable() override;
 
 private:
+    /// After a failed compile or execute: a statement fault is fatal; a read the file
+    /// refused is noted on the database and warned of. False when the statement could not
+    /// be compiled (the value table is unbound then, and the query ends).
+    bool FileRefusedRead(bool compiling, const ::String& sql);
+
     RefPtr<Command> command_;
 };
 

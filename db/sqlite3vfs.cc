@@ -175,11 +175,8 @@ struct Fault {
 Fault writeFault;
 Fault syncFault;
 
-// VANTRIS_DISK_FULL: while the file of this name exists, writes fail as on a full disk.
-// Plain storage: SQLite may still write while static objects are destroyed.
-char diskFullFlag[PATH_MAX];
-
-bool DiskFullNow() { return diskFullFlag[0] != 0 && access(diskFullFlag, F_OK) == 0; }
+// Writes to database files (not journals) refused, as by a file made immutable.
+std::atomic<bool> databaseFileWritesRefused{false};
 
 // --- Files --------------------------------------------------------------------------------
 
@@ -198,6 +195,7 @@ struct VfsFile {
     int lockLevel;       // SQLITE_LOCK_NONE .. SQLITE_LOCK_EXCLUSIVE
     bool syncDirectory;  // a journal just created: its folder is synced with its first sync
     const char* name;    // SQLite's name of a journal (valid until close), else null
+    bool mainDatabase;   // a database file itself, not a journal or temporary file
 };
 
 std::atomic<int64_t> directorySyncs{0};
@@ -346,9 +344,9 @@ int FileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 
         lastErrno = writeFault.diskFull ? ENOSPC : EIO;
         return writeFault.diskFull ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     }
-    if (DiskFullNow()) {
-        lastErrno = ENOSPC;
-        return SQLITE_FULL;
+    if (f->mainDatabase && databaseFileWritesRefused.load()) {
+        lastErrno = EPERM;
+        return SQLITE_IOERR_WRITE;
     }
     // Cutting the offset to 32 bits would overwrite the start of the file: refuse instead.
     if (offset < 0 || offset + amount > INT32_MAX) return SQLITE_FULL;
@@ -597,6 +595,7 @@ int VfsOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, 
         // nothing stays behind even when the process is killed.
         DeleteFileAt(name);
     }
+    f->mainDatabase = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     f->stream = stream.Get();
     f->stream->AddRef();
     f->base.pMethods = &ioMethods;
@@ -741,19 +740,18 @@ sqlite3_vfs* Sqlite3Vfs::Setup() {
             Error("Sqlite3Vfs::Setup(): sqlite3_initialize() failed with %d\n", rc);
         }
         sqlite3_vfs_register(&vfs, 1);
-        if (const char* flag = std::getenv("VANTRIS_DISK_FULL"); flag && std::strlen(flag) < sizeof(diskFullFlag)) {
-            std::strcpy(diskFullFlag, flag);
-        }
     });
     return &vfs;
 }
 
 void Sqlite3Vfs::FailNthWrite(int32_t n, bool persistent, bool diskFull) { writeFault.Arm(n, persistent, diskFull); }
 void Sqlite3Vfs::FailNthSync(int32_t n, bool persistent) { syncFault.Arm(n, persistent); }
+void Sqlite3Vfs::RefuseDatabaseFileWrites(bool refuse) { databaseFileWritesRefused = refuse; }
 
 void Sqlite3Vfs::ClearFaults() {
     writeFault.Arm(0, false);
     syncFault.Arm(0, false);
+    databaseFileWritesRefused = false;
 }
 
 int64_t Sqlite3Vfs::GetWriteCount() { return writeFault.count.load(); }

@@ -23,11 +23,11 @@ public:
     // error (n >= 1; 0 switches the fault off). With `persistent` set every later write
     // (or sync) fails too, as on a failed disk; with `diskFull` a write fails as on a full
     // disk (SQLITE_FULL) instead.
-    //
-    // For whole runs of the program: with the environment variable VANTRIS_DISK_FULL set
-    // to a file name, every write fails as on a full disk while that file exists (read
-    // once, at Setup).
     static void FailNthWrite(int32_t n, bool persistent = false, bool diskFull = false);
+    // While set, every write to a database file itself fails with an I/O error (EPERM), as
+    // when the file is made immutable or its disk turns read-only under the game; journals
+    // are still written, so a commit fails half-way and leaves a journal to play back.
+    static void RefuseDatabaseFileWrites(bool refuse);
     static void FailNthSync(int32_t n, bool persistent = false);
     static void ClearFaults();
     /// Writes (syncs) that reached the VFS since the process started.

@@ -3,7 +3,6 @@
 #include "db/command.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
-#include "db/sqlite3database.h"
 #include "db/table.h"
 #include "db/valuetable.h"
 #include "foundation/core/debug.h"
@@ -13,11 +12,6 @@ namespace Db {
 VANTRIS_IMPLEMENT_CLASS(Db::Writer, "DBWR", Core::RefCounted);
 
 namespace {
-
-/// Whether the database's connection is inside a transaction (SQLite databases only).
-bool InTransaction(const Database* database) {
-    return database->IsA(Sqlite3Database::RTTI) && static_cast<const Sqlite3Database*>(database)->InTransaction();
-}
 
 /// Whether the file holds the table, asked of the file itself (the name is bound).
 bool SqlTableExists(const RefPtr<Database>& database, const ::String& name) {
@@ -140,24 +134,24 @@ bool Writer::Close() {
     RefPtr<Database> database = database_;
     bool ownTransaction = false;
     bool saved = false;
-    if (InTransaction(database.Get())) {
+    if (database->InTransaction()) {
         saved = WriteTable();
     } else if (database->BeginTransaction()) {
         ownTransaction = true;
         saved = WriteTable();
         // A failed statement may have ended the transaction already (SQLite rolls back
         // on I/O errors); then nothing of this save may be committed.
-        if (saved && !InTransaction(database.Get())) {
+        if (saved && !database->InTransaction()) {
             saved = false;
         }
     }
     if (ownTransaction) {
         if (saved) {
             saved = database->EndTransaction();
-        } else if (database->IsA(Sqlite3Database::RTTI)) {
+        } else {
             // Also when SQLite has rolled back by itself: the drop, create or added columns
             // of this write are undone in the file and must be undone in the table objects.
-            static_cast<Sqlite3Database*>(database.Get())->RollbackTransaction();
+            database->RollbackTransaction();
         }
     }
     if (!saved) {

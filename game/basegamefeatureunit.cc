@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "db/attr/attributes.h"
+#include "db/database.h"
 #include "db/dbserver.h"
-#include "db/sqlite3database.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "game/categorymanager.h"
@@ -231,6 +231,7 @@ bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const S
         if (!kept.IsEmpty()) PutBackReplacedWorld(kept, worldPath);
         return false;
     }
+    BeginWorldSession();
     globalAttrsManager_->LoadAttributes();
     SetCurrentLevel(levelName);
     SetupWorldFromCurrentLevel();
@@ -252,6 +253,7 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
                 levelName.AsCharPtr());
         return false;
     }
+    BeginWorldSession();
     globalAttrsManager_->LoadAttributes();
     SetCurrentLevel(levelName);
     SetupWorldFromCurrentLevel();
@@ -294,6 +296,7 @@ void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbSer
 void BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
     if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
     dbServer_->OpenGameDatabase(worldPath);
+    BeginWorldSession();
     globalAttrsManager_->LoadAttributes();
 }
 
@@ -455,10 +458,6 @@ bool BaseGameFeatureUnit::ContinueGame() {
 
 namespace {
 
-// A refused save is told once a session: the game goes on, and a box at every later save
-// (at every level change) would only repeat it.
-bool toldOfRefusedSave = false;
-
 const char* RefusalInPlayersWords(Db::Database::WriteFailure kind) {
     switch (kind) {
         case Db::Database::WriteFailure::DiskFull: return "The disk is full";
@@ -471,53 +470,77 @@ const char* RefusalInPlayersWords(Db::Database::WriteFailure kind) {
     }
 }
 
-Db::Sqlite3Database* AsSqlite(const RefPtr<Db::Database>& world) {
-    return world->IsA(Db::Sqlite3Database::RTTI) ? static_cast<Db::Sqlite3Database*>(world.Get()) : nullptr;
-}
-
 /// Whether the save's transaction is still whole: open, and nothing refused so far. After
 /// a refusal nothing more is written (SQLite may have ended the transaction, and later
 /// writes would each commit on their own).
 bool SaveStillWhole(const RefPtr<Db::Database>& world) {
-    Db::Sqlite3Database* sqlite = AsSqlite(world);
-    return world->GetWriteFailure() == Db::Database::WriteFailure::NoFailure && (!sqlite || sqlite->InTransaction());
+    return world->GetWriteFailure() == Db::Database::WriteFailure::NoFailure && world->InTransaction();
 }
 
-/// Writes the world as one transaction: `write` runs inside it, and it is committed only
-/// when everything was written; otherwise it is rolled back, the world file stays as it was
-/// at its last save, and the player is told (once a session) what was refused and why.
-bool SaveWorldWhole(const RefPtr<Db::Database>& world, const std::function<bool()>& write) {
-    Db::Sqlite3Database* sqlite = AsSqlite(world);
+String FileOf(const RefPtr<Db::Database>& world) {
+    return world->GetURI().LocalPath().IsEmpty() ? world->GetURI().AsString() : world->GetURI().LocalPath();
+}
+
+}  // namespace
+
+void BaseGameFeatureUnit::BeginWorldSession() {
+    toldOfRefusedSave_ = false;
+    worldUnreadable_ = false;
+}
+
+bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning) {
+    const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
+    if (worldUnreadable_) {
+        // What the managers hold now is not the game: the file keeps its last save.
+        Warning("The world '%s' is not saved: it could not be read; it keeps its last save.\n",
+                FileOf(world).AsCharPtr());
+        return false;
+    }
     world->ClearWriteFailure();
     bool saved = false;
-    if (sqlite && sqlite->InTransaction()) {
+    if (world->InTransaction()) {
         saved = write();  // a caller's transaction: the caller commits or rolls back
     } else if (world->BeginTransaction()) {
         saved = write() && SaveStillWhole(world) && world->EndTransaction();
-        if (!saved && sqlite) sqlite->RollbackTransaction();  // the table objects follow the file again
+        if (!saved) world->RollbackTransaction();  // the table objects follow the file again
         // What the save wrote is forgotten only now that the file holds it; rolled back, the
         // next save writes it again.
         if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(saved);
     }
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(!saved);
     if (saved) return true;
-    const String file = world->GetURI().LocalPath().IsEmpty() ? world->GetURI().AsString() : world->GetURI().LocalPath();
+    const String file = FileOf(world);
     const String reason = world->GetWriteFailureText().IsEmpty() ? String("no reason given") : world->GetWriteFailureText();
     const char* words = RefusalInPlayersWords(world->GetWriteFailure());
     Warning("The world '%s' was not saved: %s (%s); it keeps its last save.\n", file.AsCharPtr(), words,
             reason.AsCharPtr());
-    if (!toldOfRefusedSave) {
-        toldOfRefusedSave = true;
-        Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save; the game tries again "
-                "at the next save.\n",
-                words, reason.AsCharPtr(), file.AsCharPtr());
+    switch (meaning) {
+        case RefusedSave::TriedAgain:
+            if (toldOfRefusedSave_) break;
+            toldOfRefusedSave_ = true;
+            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save; the game tries "
+                    "again at the next save.\n",
+                    words, reason.AsCharPtr(), file.AsCharPtr());
+            break;
+        case RefusedSave::SwitchHeld:
+            // Told every time: the player asked to go elsewhere and stays.
+            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save. You stay here, "
+                    "with everything done since then; the game saves again when you next leave this place or close "
+                    "the game.\n",
+                    words, reason.AsCharPtr(), file.AsCharPtr());
+            break;
+        case RefusedSave::Lost:
+            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save: what was done "
+                    "since then is lost.\n",
+                    words, reason.AsCharPtr(), file.AsCharPtr());
+            break;
     }
     return false;
 }
 
-}  // namespace
+bool BaseGameFeatureUnit::SaveGame() { return SaveKeepingLevel(RefusedSave::TriedAgain); }
 
-bool BaseGameFeatureUnit::SaveGame() {
+bool BaseGameFeatureUnit::SaveKeepingLevel(RefusedSave meaning) {
     if (!dbServer_ || !dbServer_->HasGameDatabase()) {
         Warning("BaseGameFeatureUnit::SaveGame(): no world is open!\n");
         return false;
@@ -530,12 +553,14 @@ bool BaseGameFeatureUnit::SaveGame() {
     Game::EntityAttrsSnapshot running;
     if (entityManager_) running.Take(entityManager_->GetEntities());
     const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
-    const bool saved = SaveWorldWhole(world, [&] {
-        // The managers' own tables (inventory, levels, clocks) are part of the same save.
-        CallServer(&Game::GameServer::SaveKeepingLevel);
-        return SaveStillWhole(world) && globalAttrsManager_->SaveAttributes() && SaveStillWhole(world) &&
-               categoryManager_->SaveInstances();
-    });
+    const bool saved = SaveWorldWhole(
+        [&] {
+            // The managers' own tables (inventory, levels, clocks) are part of the same save.
+            CallServer(&Game::GameServer::SaveKeepingLevel);
+            return SaveStillWhole(world) && globalAttrsManager_->SaveAttributes() && SaveStillWhole(world) &&
+                   categoryManager_->SaveInstances();
+        },
+        meaning);
     running.Restore();
     return saved;
 }
@@ -548,32 +573,57 @@ void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
         Warning("BaseGameFeatureUnit: no world is open; level '%s' is not loaded!\n", level.AsCharPtr());
         return;
     }
-    loaderServer_->LoadLevel(level);
+    // A read the file refuses (a disk that fails, a journal that cannot be played back)
+    // leaves the level and the managers without what they read: told, and the game ends.
+    const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
+    world->ClearReadFailure();
+    const bool loaded = loaderServer_->LoadLevel(level) && world->GetReadFailure() == Db::Database::WriteFailure::NoFailure;
     levelLoads_++;
+    if (!loaded) {
+        StopOnUnreadableWorld(level);
+        return;
+    }
     Print("\nLevel loaded!\n");
     CallServer(&Game::GameServer::Load);
+    if (world->GetReadFailure() != Db::Database::WriteFailure::NoFailure) StopOnUnreadableWorld(level);
 }
 
-void BaseGameFeatureUnit::CleanupWorld() {
+void BaseGameFeatureUnit::StopOnUnreadableWorld(const String& levelName) {
+    const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
+    worldUnreadable_ = true;
+    if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(true);
+    const String reason = world->GetReadFailureText().IsEmpty() ? String("no reason given") : world->GetReadFailureText();
+    Confirm("The saved game '%s' could not be read while the place '%s' was loading. %s (%s).\nThe game ends; the "
+            "saved game keeps its last save. Start the game again once the disk works.\n",
+            FileOf(world).AsCharPtr(), levelName.AsCharPtr(), RefusalInPlayersWords(world->GetReadFailure()),
+            reason.AsCharPtr());
+    StopTheGame();
+}
+
+void BaseGameFeatureUnit::CleanupWorld() { SaveAndUnload(RefusedSave::Lost); }
+
+void BaseGameFeatureUnit::SaveAndUnload(RefusedSave meaning) {
     if (dbServer_ && dbServer_->HasGameDatabase()) {
         // One save, the managers' own tables with it: all of it reaches the file, or none
         // (the player is told).
         const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
-        SaveWorldWhole(world, [&] {
-            CallServer(&Game::GameServer::Save);
-            const String level = GetCurrentLevel();
-            if (level != CreditsLevel && level != MenuLevel) {
-                globalAttrsManager_->SetString(Attr::PreviousLevel, level);
-                // A world saved during a switch resumes at the level being switched to, when
-                // the world holds that level.
-                if (!levelToSwitch_.IsEmpty() && categoryManager_->LevelExists(levelToSwitch_)) {
-                    globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+        SaveWorldWhole(
+            [&] {
+                CallServer(&Game::GameServer::Save);
+                const String level = GetCurrentLevel();
+                if (level != CreditsLevel && level != MenuLevel) {
+                    globalAttrsManager_->SetString(Attr::PreviousLevel, level);
+                    // A world saved during a switch resumes at the level being switched to,
+                    // when the world holds that level.
+                    if (!levelToSwitch_.IsEmpty() && categoryManager_->LevelExists(levelToSwitch_)) {
+                        globalAttrsManager_->SetString(Attr::CurrentLevel, levelToSwitch_);
+                    }
                 }
-            }
-            const bool globals = SaveStillWhole(world) && globalAttrsManager_->SaveAttributes();
-            entityManager_->OnSave();  // also the clean-up of the level that is left
-            return globals && SaveStillWhole(world) && categoryManager_->SaveInstances();
-        });
+                const bool globals = SaveStillWhole(world) && globalAttrsManager_->SaveAttributes();
+                entityManager_->OnSave();  // also the clean-up of the level that is left
+                return globals && SaveStillWhole(world) && categoryManager_->SaveInstances();
+            },
+            meaning);
     }
     if (entityManager_) entityManager_->RemoveAllEntities();
 }
@@ -616,7 +666,18 @@ void BaseGameFeatureUnit::OnEndFrame() {
         return;
     }
     const String target = levelToSwitch_;
-    CleanupWorld();
+    // Saved before anything of the level is torn down: refused, the switch is given up and
+    // the player stays in the level as it is, so nothing of the session is lost (a level
+    // loaded now would come from the file, which lacks it).
+    if (dbServer_->HasGameDatabase() && !worldUnreadable_ && !SaveKeepingLevel(RefusedSave::SwitchHeld)) {
+        levelToSwitch_ = String();
+        SendShowLoadScreen("Clean", String());
+        switchFrames_ = 0;
+        loadScreenShown_ = false;
+        return;
+    }
+    // The file holds the session now: a refusal here costs at most the level to resume at.
+    SaveAndUnload(RefusedSave::TriedAgain);
     SetCurrentLevel(target);
     SetupWorldFromCurrentLevel();
     levelToSwitch_ = String();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
@@ -60,6 +61,7 @@ public:
     /// that profile when it has none) and shows the main menu level.
     bool ContinueGame() override;
     /// Saves the world without unloading it; the running level keeps what it holds and plays.
+    /// A refused save leaves the file at its last save and is told once a world.
     virtual bool SaveGame();
     /// Opens the current profile's world and shows the main menu level. A damaged or other
     /// build's world is set aside and a new game starts; a world in use by another process,
@@ -69,7 +71,8 @@ public:
     bool LoadLevel(const String& levelName) override;
     /// Loads the current level's entities and lets every manager load.
     virtual void SetupWorldFromCurrentLevel();
-    /// Saves the open world and removes every entity.
+    /// Saves the open world and removes every entity. A refused save is told with what it
+    /// loses: the world file keeps its last save.
     void CleanupWorld() override;
 
     /// Sets the global CurrentLevel (saved with the world).
@@ -79,7 +82,9 @@ public:
     /// The global PreviousLevel; empty when absent.
     String GetPreviousLevel() const;
     /// Requests a switch to the level at a later end of frame; a second request before the
-    /// switch replaces the target.
+    /// switch replaces the target. The world is saved before the level is left: when that
+    /// save is refused the switch is given up and the player stays in the level as it is
+    /// (told in a box), so nothing is lost; the next switch or the close saves again.
     void SetLevelToSwitch(const String& levelName);
     const String& GetLevelToSwitch() const { return levelToSwitch_; }
     bool IsLoadScreenShown() const { return loadScreenShown_; }
@@ -91,6 +96,25 @@ public:
     static String WorldPathOf(const RefPtr<UserProfile>& profile);
 
 private:
+    /// What a refused save means for the player, for the box that tells it.
+    enum class RefusedSave {
+        TriedAgain,  // the game plays on and the next save tries again (told once a world)
+        SwitchHeld,  // the level switch is given up: the player stays in the level as it is
+        Lost,        // the level or world is left: what was done since the last save is lost
+    };
+    /// Writes the world as one transaction: `write` runs inside it, and it is committed
+    /// only when everything was written; otherwise it is rolled back, the world file stays
+    /// at its last save, and the player is told what that means.
+    bool SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning);
+    /// SaveGame with the meaning of a refusal for the box.
+    bool SaveKeepingLevel(RefusedSave meaning);
+    /// CleanupWorld with the meaning of a refusal for the box.
+    void SaveAndUnload(RefusedSave meaning);
+    /// A new world session: nothing told yet, nothing unread.
+    void BeginWorldSession();
+    /// Tells the player that the world could not be read while a level loaded and ends the
+    /// game in order; nothing is saved over the last save after that.
+    void StopOnUnreadableWorld(const String& levelName);
     /// Opens the world file as the game database (closing the one open) and reads its
     /// global attributes. A file that cannot be opened is the database server's fatal error.
     void OpenWorld(const String& worldPath);
@@ -133,6 +157,12 @@ private:
     bool loadScreenShown_;
     int32_t switchFrames_;
     int32_t levelLoads_ = 0;
+    // A refused save that lets the game play on is told once a world: a box at every later
+    // save would only repeat it.
+    bool toldOfRefusedSave_ = false;
+    // A read of the world failed during a level load: what the managers hold is not the
+    // game, so it is never saved over the last save.
+    bool worldUnreadable_ = false;
 };
 
 VANTRIS_REGISTER_CLASS(BaseGameFeatureUnit);

@@ -18,7 +18,6 @@
 #include "db/dbserver.h"
 #include "db/filterset.h"
 #include "db/reader.h"
-#include "db/sqlite3database.h"
 #include "db/table.h"
 #include "foundation/core/debug.h"
 #include "foundation/util/guid.h"
@@ -56,17 +55,10 @@ RefPtr<Db::Table> TableOf(const RefPtr<Db::Database>& database, const ::String& 
     return database->GetTableByName(name);
 }
 
-/// Whether the connection is inside a transaction (SQLite ends one by itself on some I/O
-/// errors; statements after that would each commit on their own).
-bool InTransaction(const RefPtr<Db::Database>& database) {
-    return database->IsA(Db::Sqlite3Database::RTTI) &&
-           static_cast<const Db::Sqlite3Database*>(database.Get())->InTransaction();
-}
-
 /// Opens a transaction unless the caller already has one; `own` tells which.
 bool BeginWrite(const RefPtr<Db::Database>& database, bool& own) {
     own = false;
-    if (InTransaction(database)) {
+    if (database->InTransaction()) {
         return true;
     }
     if (!database->BeginTransaction()) {
@@ -82,14 +74,14 @@ bool FinishWrite(const RefPtr<Db::Database>& database, bool own, bool ok) {
     if (!own) {
         return ok;
     }
-    if (ok && InTransaction(database)) {
+    // SQLite ends a transaction by itself on some I/O errors; statements after that would
+    // each commit on their own.
+    if (ok && database->InTransaction()) {
         return database->EndTransaction();
     }
     // Also when SQLite has rolled back by itself: the table objects forget the columns and
     // tables that the undone transaction added.
-    if (database->IsA(Db::Sqlite3Database::RTTI)) {
-        static_cast<Db::Sqlite3Database*>(database.Get())->RollbackTransaction();
-    }
+    database->RollbackTransaction();
     return false;
 }
 

@@ -24,7 +24,12 @@ bool Load(const String& levelName) {
     reader->SetDatabase(dbServer->GetGameDatabase());
     reader->SetTableName("_Instance_Levels");
     reader->AddFilterAttr(Attr::Attribute(Attr::Id, levelName));
-    reader->Open();
+    // A read the file refuses is the caller's to tell (noted on the database): nothing of
+    // the level is loaded.
+    if (!reader->Open()) {
+        Warning("LevelLoader::Load(): level '%s' could not be read from the world database\n", levelName.AsCharPtr());
+        return false;
+    }
     Print("LevelLoader::Load 2\n");
     if (reader->GetNumRows() == 0) {
         Error("LevelLoader::Load(): level '%s' not found in world database!", levelName.AsCharPtr());
@@ -39,7 +44,14 @@ bool Load(const String& levelName) {
     if (reader->HasAttr(Attr::Layers_)) activeLayers = reader->GetString(Attr::Layers_).Tokenize(";");
     reader->Close();
 
+    const RefPtr<Db::Database> world = dbServer->GetGameDatabase();
+    const int64_t failures = world->GetReadFailureCount();
     CategoryManager::Instance()->LoadLevelInstances(levelName);
+    if (world->GetReadFailureCount() != failures) {
+        Warning("LevelLoader::Load(): the instances of level '%s' could not be read from the world database\n",
+                levelName.AsCharPtr());
+        return false;
+    }
 
     Print("LevelLoader::Load 4\n");
     LoaderServer::Instance()->RunEntityLoaders(activeLayers);

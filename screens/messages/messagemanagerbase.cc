@@ -391,6 +391,8 @@ void MessageManagerBase::OnSave() {
     CloseCurrentNow();
 }
 
+void MessageManagerBase::OnSaveKeepingLevel() { SaveMessageState(); }
+
 void MessageManagerBase::OnLoad() {
     LoadMessageState();
     for (int32_t i = 0; i < windows.Size(); i++) windows.ValueAtIndex(i)->OnLoad();

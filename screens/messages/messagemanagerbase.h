@@ -42,6 +42,9 @@ public:
     void OnFrame() override;
     void OnLoad() override;
     void OnSave() override;
+    /// A save that keeps the level: the showing message is recorded and stays up (closed,
+    /// it would be saved as none by the level switch's save that follows).
+    void OnSaveKeepingLevel() override;
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override;
 
     /// Shows the text at a top-left point ((-1, -1): the layout's place) with a tail piece;

@@ -311,10 +311,11 @@ TEST_F(BaseGameFeatureUnitTest, LevelSwitchWaitsBehindTheLoadingScreenAndSavesTh
     EXPECT_EQ(Previous(), "A");
     EXPECT_EQ(EntityIds(), (std::vector<std::string>{"b1"}));
     EXPECT_EQ(interface_->log, (std::vector<std::string>{"Load 'menu_final'", "Clean ''"}));
-    // The game server's save sees the old globals; the entities' own save after them sees
-    // the world resuming at B.
+    // The save that keeps the level comes first; then the game server's save sees the old
+    // globals, and the entities' own save after them sees the world resuming at B.
     EXPECT_EQ(ProbeProperty::saves,
               (std::vector<std::string>{"a1 saved at A, previous ", "a2 saved at A, previous ",
+                                        "a1 saved at A, previous ", "a2 saved at A, previous ",
                                         "a1 saved at B, previous A", "a2 saved at B, previous A"}));
     Stop();
     EXPECT_EQ(Globals(), "B|B");
@@ -768,6 +769,70 @@ TEST_F(BaseGameFeatureUnitTest, ASaveRefusedAtItsCommitIsWrittenWholeByTheNext) 
     EXPECT_EQ(categories->GetNumPendingDeletions(), 0);
     Stop();
     EXPECT_EQ(Sqlite(WorldFile(), "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "0");
+}
+
+// A switch whose save is refused is given up before anything of the level is torn down:
+// the player stays in the level as it is in memory, is told every time, and the next
+// switch saves it all.
+TEST_F(BaseGameFeatureUnitTest, ASwitchWhoseSaveIsRefusedKeepsTheLevelAsItIs) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    gameServer_->Start();
+    RefPtr<Game::Entity> apple = EntityManager::Instance()->GetEntities()[0];
+    apple->GetValueTable()->SetString(Attr::Name, apple->GetRow(), "Green apple");
+    ScopedWarningLog warnings;
+    for (int attempt = 1; attempt <= 2; attempt++) {
+        SCOPED_TRACE(attempt);
+        interface_->log.clear();
+        Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+        unit_->SetLevelToSwitch("B");
+        for (int frame = 0; frame < 4; frame++) gameServer_->OnFrame();
+        Db::Sqlite3Vfs::ClearFaults();
+        EXPECT_EQ(Level(), "A");
+        EXPECT_TRUE(unit_->GetLevelToSwitch().IsEmpty());
+        EXPECT_FALSE(unit_->IsLoadScreenShown());
+        EXPECT_EQ(interface_->log, (std::vector<std::string>{"Load 'B'", "Clean ''"}));
+        EXPECT_EQ(EntityIds(), (std::vector<std::string>{"a1", "a2"}));
+        EXPECT_EQ(std::string(apple->GetString(Attr::Name).AsCharPtr()), "Green apple");
+    }
+    size_t told = 0;
+    for (size_t at = warnings.Boxes().find("You stay here"); at != std::string::npos;
+         at = warnings.Boxes().find("You stay here", at + 1)) {
+        told++;
+    }
+    EXPECT_EQ(told, 2u) << warnings.Boxes();
+    EXPECT_NE(warnings.Boxes().find("The disk is full"), std::string::npos) << warnings.Boxes();
+
+    unit_->SetLevelToSwitch("B");
+    for (int frame = 0; frame < 4; frame++) gameServer_->OnFrame();
+    EXPECT_EQ(Level(), "B");
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Green apple");
+}
+
+// A refused save that lets the game play on is told once for each world: a new game (or
+// another player's world) is told again; the close says what it loses.
+TEST_F(BaseGameFeatureUnitTest, ARefusedSaveIsToldOnceAWorldAndTheCloseSaysWhatIsLost) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    ScopedWarningLog warnings;
+    Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+    EXPECT_FALSE(unit_->SaveGame());
+    EXPECT_FALSE(unit_->SaveGame());
+    Db::Sqlite3Vfs::ClearFaults();
+    LoaderServer::Instance()->SetCurrentProfile(Profile("Bob"));
+    ASSERT_TRUE(unit_->NewGame("A"));
+    Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+    EXPECT_FALSE(unit_->SaveGame());
+    const std::string whilePlaying = warnings.Boxes();
+    unit_->CleanupWorld();
+    Db::Sqlite3Vfs::ClearFaults();
+    const std::string atTheClose = warnings.Boxes().substr(whilePlaying.size());
+    size_t told = 0;
+    for (size_t at = whilePlaying.find("the game tries again at the next save"); at != std::string::npos;
+         at = whilePlaying.find("the game tries again at the next save", at + 1)) {
+        told++;
+    }
+    EXPECT_EQ(told, 2u) << whilePlaying;
+    EXPECT_NE(atTheClose.find("what was done since then is lost"), std::string::npos) << atTheClose;
 }
 
 // The memory a new game takes is kept and reused by the next: after the first games, new

@@ -1,9 +1,11 @@
 // Saves that the world file refuses, on the real program: a full disk (the engine's SQLite
 // layer made to answer every write as a full disk does) when the player starts a new game
-// from the menu, and a world whose table refuses changes (a trigger) at a save while
-// playing and at the close. Neither ends the game with a fatal error: the world file keeps
-// its last good save byte for byte, the player is told once in a message box (recorded
-// through VANTRIS_RECORD_MESSAGE_BOXES) and the game closes in order with code 0.
+// from the menu, a world whose table refuses changes (a trigger) at a save while playing and
+// at the close, and a world file that turns unwritable in play (a disk error: its journal is
+// written, the file is not, and the journal cannot be played back until the disk works),
+// at a level switch and under a level load. None ends the game with a fatal error: the world
+// file keeps its last good save, the player is told in a message box (recorded through
+// VANTRIS_RECORD_MESSAGE_BOXES) and the game goes on or closes in order with code 0.
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content. The game runs on an Xvfb of the test's own, where boxes would go
@@ -221,6 +223,90 @@ TEST_F(SaveFailureTest, RefusingTableFailsTheSaveWholeAndTheGameClosesInOrder) {
     EXPECT_NE(boxes.find("this world takes no changes"), std::string::npos) << boxes;
     EXPECT_EQ(DbTest::Sqlite(World(), "SELECT Name FROM _Instance_Item WHERE Id='key';"), keyName);
     EXPECT_EQ(DbTest::Sqlite(World(), "SELECT CurrentLevel FROM _Globals;"), "menu_final");
+}
+
+// Opens the game on the world left by a run in the hall and goes to the hall; false when
+// it did not get there.
+bool OpenInTheHall(GameApp& app) {
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return false;
+    BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+    unit->SetLevelToSwitch(unit->GetPreviousLevel());
+    for (int frame = 0; frame < 200 && !unit->GetLevelToSwitch().IsEmpty(); frame++) Game::GameServer::Instance()->OnFrame();
+    return unit->GetCurrentLevel() == "demo_hall";
+}
+
+/// Asks for the switch and runs frames until it has run or was given up; the level then.
+std::string SwitchEndsIn(const char* level) {
+    BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+    unit->SetLevelToSwitch(level);
+    for (int frame = 0; frame < 200 && !unit->GetLevelToSwitch().IsEmpty(); frame++) Game::GameServer::Instance()->OnFrame();
+    return unit->GetCurrentLevel().AsCharPtr();
+}
+
+// The world file turns unwritable in the hall: the menu button's switch finds the save
+// refused with a disk error and is given up (a box), so is the next; the hall plays on.
+// Once the disk works again the next switch saves (the journal the failed commit left is
+// played back first) and the study is entered; the close saves there.
+TEST_F(SaveFailureTest, ADiskErrorAtASwitchKeepsThePlayerInTheRoomUntilTheDiskWorks) {
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
+    const std::vector<std::string> dumpsBefore = CrashDumps();
+    const Ended run = Run([&] {
+        GameApp app;
+        if (!OpenInTheHall(app)) _exit(10);
+        Db::Sqlite3Vfs::RefuseDatabaseFileWrites(true);
+        if (SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "demo_hall") _exit(11);
+        if (SwitchEndsIn("demo_study") != "demo_hall") _exit(12);
+        for (int frame = 0; frame < 10; frame++) Game::GameServer::Instance()->OnFrame();
+        Db::Sqlite3Vfs::RefuseDatabaseFileWrites(false);
+        if (SwitchEndsIn("demo_study") != "demo_study") _exit(13);
+        app.Close();
+        _exit(0);
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CrashDumps(), dumpsBefore);
+    const std::string boxes = SaveFailureReadFile(Boxes());
+    EXPECT_EQ(Count(boxes, "The game could not be saved. The disk reported an error (disk I/O error)"), 2u) << boxes;
+    EXPECT_EQ(Count(boxes, "You stay here"), 2u) << boxes;
+    EXPECT_FALSE(fs::exists(World() + "-journal"));
+    // The switch's save reached the file: the world resumes in the study.
+    EXPECT_EQ(DbTest::Sqlite(World(), "SELECT CurrentLevel FROM _Globals;"), "demo_study");
+}
+
+// A level load that cannot read the world (here: after a failed commit the journal cannot be
+// played back while the disk fails) is told, and the game ends in order; nothing is saved
+// over the last save, which the file keeps once the journal is played back.
+TEST_F(SaveFailureTest, AWorldThatCannotBeReadAtALevelLoadIsToldAndTheGameEndsInOrder) {
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
+    const std::string everything = ".mode quote\nSELECT * FROM _Globals; SELECT * FROM _Inventory; SELECT * FROM "
+                                   "_Instance_Item; SELECT * FROM _Instance_Levels;";
+    const std::string lastGood = temp_.File("lastgood.db4");
+    const std::vector<std::string> dumpsBefore = CrashDumps();
+    const Ended run = Run([&] {
+        GameApp app;
+        if (!OpenInTheHall(app)) _exit(10);
+        // The world as its last save left it, before the disk fails.
+        std::ofstream(lastGood, std::ios::binary) << SaveFailureReadFile(World());
+        Db::Sqlite3Vfs::RefuseDatabaseFileWrites(true);
+        BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+        if (unit->SaveGame()) _exit(11);
+        // A switch's tear-down and set-up, without the switch's own save first.
+        unit->CleanupWorld();
+        unit->SetCurrentLevel("demo_study");
+        unit->SetupWorldFromCurrentLevel();
+        if (!Game::GameServer::Instance()->IsQuitRequested()) _exit(12);
+        for (int frame = 0; frame < 3; frame++) Game::GameServer::Instance()->OnFrame();
+        app.Close();
+        _exit(0);
+    });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CrashDumps(), dumpsBefore);
+    const std::string boxes = SaveFailureReadFile(Boxes());
+    EXPECT_NE(boxes.find("could not be read while the place 'demo_study' was loading. The disk reported an error"),
+              std::string::npos)
+        << boxes;
+    EXPECT_NE(boxes.find("The game ends"), std::string::npos) << boxes;
+    EXPECT_EQ(DbTest::Sqlite(World(), everything), DbTest::Sqlite(lastGood, everything));
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // X server of its own, driven by a scripted input file ("-input") as a player clicks: the
 // main menu's "change profile", the player choice's "new" and "OK", then the menu's "play".
 // A plain file in the place of the next player's folder makes the number after it the new
-// player's. A new player's game that cannot start (the disk fills while the saved game left
-// in its folder is kept) is told in a message box, and the player plays on as before. A first
-// start with no room for the saved game says so in a box and ends in order.
+// player's. A new player's game that cannot start (the disk has no room for the world
+// template) is told in a message box, and the player plays on as before, the saved game left
+// in the new player's folder back in place. A first start with no room for the saved game
+// says so in a box and ends in order.
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content.
@@ -126,8 +127,22 @@ TEST_F(PlayerFailureTest, APlainFileInTheNextPlayersPlaceIsPassedOver) {
 }
 
 TEST_F(PlayerFailureTest, ANewPlayersGameThatCannotStartLeavesThePlayerAsBefore) {
-    // A saved game left in the folder of number 3 (no profile) that the nearly full disk
-    // has no room to keep: the game's files may grow to 2 MB only.
+    // Ann's game is made first, from the content as built.
+    std::string first;
+    const std::string toMenu = temp.File("to-menu.txt");
+    std::ofstream(toMenu) << "wait 2 frames\nwait ready\nwait 5 frames\nclose\n";
+    ASSERT_EQ(Run({exe, "-input", toMenu}, first), 0) << first;
+    ASSERT_TRUE(fs::exists(users + "/player_1/world.db4")) << first;
+    // Then the disk nearly fills (the game's files may grow to 2 MB only) and the world
+    // template grows past it: a new game cannot be made, while Ann's saves still fit. A saved
+    // game left in the folder of number 3 (no profile) is set aside for the new game and
+    // must come back whole.
+    const std::string ownHome = temp.File("home");
+    fs::copy(home, ownHome, fs::copy_options::recursive);
+    ASSERT_EQ(DbTest::Sqlite(ownHome + "/export/db/game.db4",
+                             "CREATE TABLE Padding(b); INSERT INTO Padding VALUES(zeroblob(3000000));"),
+              "");
+    setenv("VANTRIS_HOME", ownHome.c_str(), 1);
     const std::string left = users + "/player_3/world.db4";
     TestSupport::WriteBytes(left, std::string(4 << 20, 'w'));
     std::string output;

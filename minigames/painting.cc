@@ -281,13 +281,22 @@ void Painting::OnStopDrag(const Guid& dragged) {
     // Without a recorded start there is no place to send the other piece to.
     if (!IsSlotName(topName) || dragStartHotspot.IsEmpty()) return;
     const String hotspotName = hotspot->GetString(Attr::Name);
+    const String start = dragStartHotspot;
+    if (HoldsPieceInPlace(hotspotName) && hotspotName != start) {
+        // A cell whose own piece is in place shows only that piece's picture and takes no
+        // other: the carried piece goes back to the cell it was picked up from. (Put there,
+        // it would lie on the picture, two pieces on one cell and its own cell left empty.)
+        PlacePieceOnHotspot(topName, start);
+        CheckPiecePlacement(topName, start);
+        dragStartHotspot = String();
+        return;
+    }
     const int32_t index = slotPlaced.FindIndex(lowName);
     if (index != -1 && slotPlaced.ValueAtIndex(index)) {
         SetEntityVisible(lowName, true);
         SetEntityVisible(lowName + PlacedSuffix, false);
         slotPlaced.ValueAtIndex(index) = false;
     }
-    const String start = dragStartHotspot;
     PlacePieceOnHotspot(lowName, start);
     PlacePieceOnHotspot(topName, hotspotName);
     CheckPiecePlacement(topName, hotspotName);
@@ -300,6 +309,13 @@ void Painting::OnDrop() {
     RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer();
     if (!piece.IsValid() || !hotspot.IsValid() || !IsSlotName(piece->GetString(Attr::Name))) return;
     PlacePieceOnHotspot(piece->GetString(Attr::Name), hotspot->GetString(Attr::Name));
+}
+
+bool Painting::HoldsPieceInPlace(const String& hotspot) const {
+    for (int32_t i = 0; i < slotPlaced.Size(); i++) {
+        if (slotPlaced.ValueAtIndex(i) && Contains(hotspot, slotPlaced.KeyAtIndex(i))) return true;
+    }
+    return false;
 }
 
 // --- the finders ----------------------------------------------------------------------------

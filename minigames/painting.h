@@ -53,6 +53,8 @@ public:
     void CheckPiecePlacement(const String& piece, const String& hotspot);
     void SlidePieceToHotspot(const String& piece, const String& hotspot);
     bool IsComplete() const { return placedCount == PieceCount; }
+    /// Whether the piece of that hotspot lies in place on it.
+    bool HoldsPieceInPlace(const String& hotspot) const;
 
     static bool IsSlotName(const String& name);
 

@@ -59,6 +59,8 @@ png shake_note -size 300x40 xc:none -fill '#f4ecd0' -pointsize 20 -gravity cente
 png micro_tone -size 48x208 xc:'#00000060' -fill none -stroke '#c8e0f0' -strokewidth 3 -draw 'rectangle 1,1 46,206' \
     -stroke '#f06040' -strokewidth 2 -draw 'line 0,64 47,64'
 png micro_gauge -size 48x108 xc:'#00000060' -fill none -stroke '#e8d9a8' -strokewidth 3 -draw 'rectangle 1,1 46,106'
+# A progress gauge full, as the won game leaves the three (its fill covers the frame).
+png micro_gauge_full -size 48x108 xc:'#f4f4f4' -fill none -stroke '#e8d9a8' -strokewidth 3 -draw 'rectangle 1,1 46,106'
 png micro_mic -size 96x128 xc:none -fill '#a8b4c0' -stroke '#e0e8f0' -strokewidth 3 \
     -draw 'roundrectangle 28,4 67,72 20,20' -fill none -draw 'arc 16,36 79,92 0,180' -draw 'line 48,92 48,116' \
     -draw 'line 28,118 67,118'

@@ -27,6 +27,7 @@
 #include "minigames/minigamemodelpicture.h"
 #include "minigames/minigamesmanager.h"
 #include "minigames/sequence.h"
+#include "scene2d/q2dgraphicsproperty.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -87,6 +88,12 @@ bool ClickOn(const char* name) {
 bool Visible(const char* name) {
     RefPtr<Game::Entity> entity = ByName(name);
     return entity && entity->GetBool(Attr::Q2DVisible);
+}
+
+/// Whether the scene draws the named entity's picture.
+bool Drawn(const char* name) {
+    auto* graphics = InProcessGame::PropertyOf<Q2DGraphicsFeature::Q2DGraphicsProperty>(ByName(name));
+    return graphics && graphics->GetQ2DEntity() && graphics->GetQ2DEntity()->IsVisible();
 }
 
 /// Through the door of the study (or the room's way back) into the level.
@@ -194,6 +201,10 @@ int PlayClock() {
     }
     if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 42;
     if (!FramesUntil([] { return Visible("clock_prize"); })) return 43;
+    // The last exchange's two highlights go out with the win.
+    for (int p = 1; p <= Clock::NumHours; p++) {
+        if (Drawn(("glow_" + std::to_string(p)).c_str())) return 46;
+    }
     return 0;
 }
 

@@ -2,7 +2,8 @@
 // built demo content and the null window back end, with mouse events only: the study's doors
 // lead into the rooms, the painting's pieces are picked up and dropped on their hotspots
 // (half of them in a first run, which leaves the room and so saves the world; a second run
-// continues on that world, finds the arrangement again and finishes it), the jar catches the
+// continues on that world, finds the arrangement again and finishes it), quick clicks on
+// random cells keep every piece on a cell of its own, the jar catches the
 // ten motes, and a charged skip button finishes a game. The saved world then holds the
 // games' rows as "completed" and the rewards their scripts show.
 #include <unistd.h>
@@ -13,6 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +36,7 @@
 #include "platform/display/windowsystem.h"
 #include "properties/buttonproperty.h"
 #include "properties/textproperty.h"
+#include "scene2d/q2dgraphicsproperty.h"
 #include "scene2d/q2dinputmanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
@@ -259,6 +265,112 @@ TEST_F(PaintGamesTest, ADropThatComesWithThePointersMoveSwapsOnTheCellUnderThePo
         return 0;
     });
     ASSERT_EQ(run, 0) << output;
+}
+
+// The cell (i, j) a drawn point lies on, as "i_j"; empty off the grid or between cells.
+std::string CellAt(float x, float y) {
+    for (int i = 1; i <= 5; i++) {
+        for (int j = 1; j <= 4; j++) {
+            if (x == HotspotX(i) - 50.0f && y == HotspotY(j) - 50.0f) return Slot(i, j);
+        }
+    }
+    return std::string();
+}
+
+// Whether the twenty pieces lie on twenty different cells, as drawn and in the arrangement
+// the game saves; the first fault is printed. The carried piece counts on the cell it was
+// picked up from; a piece in place is its picture on its own cell.
+bool TwentyPiecesOnTwentyCells(const Painting* game, int click) {
+    std::map<std::string, std::vector<std::string>> drawn;  // cell -> the pieces drawn on it
+    const RefPtr<Game::Entity> carried = Q2DInputManager::Instance()->GetDraggedEntity();
+    for (int a = 1; a <= 5; a++) {
+        for (int b = 1; b <= 4; b++) {
+            const std::string slot = Slot(a, b);
+            RefPtr<Game::Entity> piece = Named(slot.c_str());
+            auto* graphics = InProcessGame::PropertyOf<Q2DGraphicsFeature::Q2DGraphicsProperty>(piece);
+            const RefPtr<Q2D::Q2DEntity> picture = graphics ? graphics->GetQ2DEntity() : RefPtr<Q2D::Q2DEntity>();
+            auto* placedGraphics =
+                InProcessGame::PropertyOf<Q2DGraphicsFeature::Q2DGraphicsProperty>(Named((slot + "_placed").c_str()));
+            const bool placedShown = placedGraphics && placedGraphics->GetQ2DEntity() &&
+                                     placedGraphics->GetQ2DEntity()->IsVisible();
+            std::string cell;
+            if (piece == carried) {
+                cell = std::string(game->GetDragStartHotspot().AsCharPtr()).substr(8);
+            } else if (picture && picture->IsVisible()) {
+                const float4 at = picture->GetTransform().get_position();
+                cell = CellAt(at.x(), at.y());
+                if (cell.empty()) {
+                    std::printf("click %d: piece %s drawn off the cells at (%g, %g)\n", click, slot.c_str(), at.x(), at.y());
+                    return false;
+                }
+            } else if (placedShown) {
+                cell = slot;
+            } else {
+                std::printf("click %d: piece %s neither drawn nor in place\n", click, slot.c_str());
+                return false;
+            }
+            drawn[cell].push_back(slot);
+            const int32_t saved = game->GetPlacements().FindIndex(String(slot.c_str()));
+            if (saved != -1 && std::string(game->GetPlacements().ValueAtIndex(saved).AsCharPtr()) != "hotspot_" + cell) {
+                std::printf("click %d: piece %s drawn on %s but saved on %s\n", click, slot.c_str(), cell.c_str(),
+                            game->GetPlacements().ValueAtIndex(saved).AsCharPtr());
+                return false;
+            }
+        }
+    }
+    for (const auto& [cell, pieces] : drawn) {
+        if (pieces.size() != 1) {
+            std::printf("click %d: %zu pieces on cell %s (%s, %s)\n", click, pieces.size(), cell.c_str(), pieces[0].c_str(),
+                        pieces[1].c_str());
+            return false;
+        }
+    }
+    return drawn.size() == 20;
+}
+
+TEST_F(PaintGamesTest, QuickClicksOnRandomCellsKeepEveryPieceOnACellOfItsOwn) {
+    // A quick player: clicks on random points of random cells, the pointer's move, the press
+    // and the release each in the next frame, so pieces are picked up and dropped anywhere,
+    // on cells whose piece is in place too.
+    const int run = RunGame([] {
+        if (!SwitchTo("room_painting")) return 80;
+        Painting* game = RunningGame<Painting>("painting");
+        if (!game) return 81;
+        std::mt19937 rng(2);
+        for (int click = 0; click < 60 && game->GetState() == MiniGame::Running; click++) {
+            const int i = 1 + int(rng() % 5), j = 1 + int(rng() % 4);
+            const float x = HotspotX(i) + float(int(rng() % 81) - 40), y = HotspotY(j) + float(int(rng() % 81) - 40);
+            InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, x, y, 0);
+            Frame();
+            InProcessGame::PushMouse(Platform::WindowEvent::MouseButtonDown, x, y, 0);
+            Frame();
+            InProcessGame::PushMouse(Platform::WindowEvent::MouseButtonUp, x, y, 0);
+            Frame();
+            if (!TwentyPiecesOnTwentyCells(game, click)) {
+                std::printf("click %d at cell %d_%d (%g, %g)\n", click, i, j, x, y);
+                std::fflush(stdout);
+                return 82;
+            }
+            // Clicks on empty cells in a row earn the player a pause without input: it is
+            // waited out.
+            if (!FramesUntil([] { return !Q2DInputManager::Instance()->IsMuted(); })) return 83;
+        }
+        // The arrangement leaves with the room as it was played.
+        if (!SwitchTo("demo_study")) return 84;
+        return 0;
+    });
+    ASSERT_EQ(run, 0) << output;
+    // Twenty different hotspots, or the game already won (and its arrangement kept whole).
+    const std::string saved = Sql("SELECT ItemsState FROM _Instance_MiniGame WHERE Name = 'painting';");
+    std::map<std::string, std::string> pieceOn;
+    std::set<std::string> hotspots;
+    std::stringstream names(saved);
+    std::string piece, hotspot;
+    while (std::getline(names, piece, ';') && std::getline(names, hotspot, ';')) {
+        pieceOn[piece] = hotspot;
+        EXPECT_TRUE(hotspots.insert(hotspot).second) << "two pieces on " << hotspot << ": " << saved;
+    }
+    EXPECT_FALSE(pieceOn.empty()) << saved;
 }
 
 TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {

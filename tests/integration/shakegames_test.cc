@@ -21,6 +21,7 @@
 #include "minigames/minigamesmanagerbase.h"
 #include "minigames/shake.h"
 #include "properties/textproperty.h"
+#include "scene2d/q2dgraphicsproperty.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -40,6 +41,12 @@ MiniGame* GameNamed(const char* name) { return MiniGamesManagerBase::Instance()-
 bool Shown(const char* name) {
     RefPtr<Game::Entity> entity = ByName(name);
     return entity.IsValid() && entity->GetBool(Attr::Q2DVisible);
+}
+
+/// Whether the scene draws the named entity's picture.
+bool Drawn(const char* name) {
+    auto* graphics = InProcessGame::PropertyOf<Q2DGraphicsFeature::Q2DGraphicsProperty>(ByName(name));
+    return graphics && graphics->GetQ2DEntity() && graphics->GetQ2DEntity()->IsVisible();
 }
 
 /// The line a shown scene text entity draws; empty when it is hidden or draws none.
@@ -114,6 +121,10 @@ int PlayMicro() {
     if (!ClickMicroWhenHigh(micro, 100) || !Completed("micro")) return 28;
     if (!FramesUntil([] { return Shown("micro_prize"); })) return 29;
     if (Shown("micro_skip")) return 31;
+    // The won room keeps its three gauges full and its microphone on the stand.
+    for (const char* won : {"micro_full_1", "micro_full_2", "micro_full_3", "micro_mic_won"}) {
+        if (!Drawn(won)) return 32;
+    }
     return EnterThrough("micro_to_study", "demo_study") ? 0 : 30;
 }
 

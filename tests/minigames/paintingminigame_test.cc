@@ -458,6 +458,27 @@ TEST_F(PaintingGame, AStopOverAHotspotSwapsTheTopPieceThereAndTheLowerOneBack) {
     EXPECT_EQ(ScriptTest::Log(), expected);
 }
 
+TEST_F(PaintingGame, APieceReleasedOnACellWhosePieceIsInPlaceGoesBackWhereItWasPickedUp) {
+    // 2_1 lies on hotspot_1_1, 1_1 on hotspot_2_1; the other eighteen are in place. 2_1 is
+    // carried onto hotspot_3_1, where only the picture of 3_1 in place is to be seen.
+    BeginPainting(ArrangementWithSwaps({{"1_1", "2_1"}}));
+    ASSERT_EQ(game->GetPlacedCount(), 18);
+    Drag(145, 145, 345, 145);
+    EXPECT_EQ(game->GetPlacements()["2_1"], "hotspot_1_1");
+    EXPECT_EQ(game->GetPlacements()["3_1"], "hotspot_3_1");
+    EXPECT_EQ(Position("2_1").x(), 100.0f);
+    EXPECT_EQ(Position("2_1").y(), 100.0f);
+    EXPECT_EQ(Position("2_1").z(), 9700.0f);
+    EXPECT_EQ(Flags("2_1"), "ve");
+    EXPECT_EQ(Flags("3_1"), "--");
+    EXPECT_EQ(Flags("3_1_placed"), "v-");
+    EXPECT_EQ(game->GetPlacedCount(), 18);
+    EXPECT_TRUE(game->GetDragStartHotspot().IsEmpty());
+    // Still playable: the two pieces swapped onto their own cells finish the picture.
+    Drag(145, 145, 245, 145);
+    EXPECT_EQ(game->GetState(), MiniGame::Completed);
+}
+
 TEST_F(PaintingGame, TheTwentiethPieceWinsAtOnceAndSkipWinsAnyTime) {
     BeginPainting(ArrangementWithSwaps({{"3_2", "3_3"}}));
     EXPECT_EQ(game->GetPlacedCount(), 18);

@@ -137,6 +137,22 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000049', 'micro_item', 'micro_item', 'room_micro', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000964300009643000020410000803F',
   'shakerooms/micro_mic', 1, 1, X'0000C042000000430000000000000000', '', 255, X'0000C042000000430000000000000000', 0);
+-- de382000-0000-4000-8000-00000000004c, micro_full_1: gauge 1 full, shown over its frame when the game is won, at (660, 300) of 48 by 108, depth 12, hidden
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE00000040800000000000004C', 'micro_full_1', 'micro_full_1', 'room_micro', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000254400009643000040410000803F',
+  'shakerooms/micro_gauge_full', 0, 0, X'000040420000D8420000000000000000', '', 255, X'000040420000D8420000000000000000', 0);
+-- de382000-0000-4000-8000-00000000004d, micro_full_2: gauge 2 full, shown over its frame when the game is won, at (730, 300) of 48 by 108, depth 12, hidden
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE00000040800000000000004D', 'micro_full_2', 'micro_full_2', 'room_micro', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000080364400009643000040410000803F',
+  'shakerooms/micro_gauge_full', 0, 0, X'000040420000D8420000000000000000', '', 255, X'000040420000D8420000000000000000', 0);
+-- de382000-0000-4000-8000-00000000004e, micro_full_3: gauge 3 full, shown over its frame when the game is won, at (800, 300) of 48 by 108, depth 12, hidden
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE00000040800000000000004E', 'micro_full_3', 'micro_full_3', 'room_micro', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000484400009643000040410000803F',
+  'shakerooms/micro_gauge_full', 0, 0, X'000040420000D8420000000000000000', '', 255, X'000040420000D8420000000000000000', 0);
+-- de382000-0000-4000-8000-00000000004f, micro_mic_won: the microphone as the won game leaves it (the game hides the one to click), at (300, 300) of 96 by 128, depth 10, hidden
+INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE00000040800000000000004F', 'micro_mic_won', 'micro_mic_won', 'room_micro', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000964300009643000020410000803F',
+  'shakerooms/micro_mic', 0, 0, X'0000C042000000430000000000000000', '', 255, X'0000C042000000430000000000000000', 0);
 
 -- room_script: background, the door back to the study, the skip plaque and the prize star
 -- de382000-0000-4000-8000-000000000060, script_background: the background at (0, 0) of 0 by 0, depth 0

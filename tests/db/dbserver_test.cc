@@ -15,8 +15,11 @@
 #include "io/assign.h"
 #include "io/assignregistry.h"
 #include "tests/db/dbfixture.h"
+#include "tests/support/filesizelimit.h"
 
 namespace {
+
+using TestSupport::FileSizeLimit;
 
 using DbTest::Sqlite;
 namespace fs = std::filesystem;
@@ -29,26 +32,6 @@ std::string ReadBytes(const std::string& file) {
     bytes << in.rdbuf();
     return bytes.str();
 }
-
-// While it lives, no file of this process grows past `bytes`: a disk with that much room.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_;
-    sighandler_t previousHandler_;
-};
 
 // Template databases made with the sqlite3 tool in a temporary "export/db" folder that the
 // "export" assign points at.

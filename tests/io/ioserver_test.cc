@@ -23,8 +23,11 @@
 #include "tests/io/iotestfiles.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/filesizelimit.h"
 
 namespace {
+
+using TestSupport::FileSizeLimit;
 
 namespace fs = std::filesystem;
 using IO::IoServer;
@@ -47,27 +50,6 @@ std::vector<std::string> FolderContents(const fs::path& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Lowers the process's file-size limit for its lifetime: writes beyond it come back short
-// (SIGXFSZ ignored), the way a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_;
-    sighandler_t previousHandler_;
-};
 
 class IoServerTest : public ::testing::Test {
 protected:

@@ -24,6 +24,7 @@
 #include "tests/db/dbfixture.h"
 #include "tests/managers/managersworld.h"
 #include "tests/support/files.h"
+#include "tests/support/filesizelimit.h"
 
 // The manager with its audio messages recorded instead of sent.
 class RecordingPlayers : public ChangePlayerManager {
@@ -44,29 +45,10 @@ VANTRIS_REGISTER_CLASS(RecordingPlayers);
 
 namespace {
 
+using TestSupport::FileSizeLimit;
+
 using DbTest::Sqlite;
 using ManagersTest::Log;
-
-// Lowers the process's file-size limit for its lifetime: writes beyond it come back short
-// (SIGXFSZ ignored), the way a full disk does.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_;
-    sighandler_t previousHandler_;
-};
 
 class PlayerSwitchingTest : public ManagersTest::ManagersWorld {
 protected:

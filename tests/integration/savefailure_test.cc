@@ -167,6 +167,9 @@ TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce)
     EXPECT_EQ(Count(boxes, "The game could not be saved"), 1u) << boxes;
     EXPECT_NE(boxes.find("The disk is full"), std::string::npos) << boxes;
     EXPECT_NE(boxes.find(World()), std::string::npos) << boxes;
+    // The world is left for good: the box promises no later save.
+    EXPECT_NE(boxes.find("what was done since then is lost"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("tries again"), std::string::npos) << boxes;
     // The last good save is whole, where the new game left it (kept beside a new world, or
     // in place when none could be made).
     bool kept = false;

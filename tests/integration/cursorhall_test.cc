@@ -15,7 +15,6 @@
 #include "managers/cursormanager.h"
 #include "platform/display/nullwindowsystem.h"
 #include "scene2d/q2dinputmanager.h"
-#include "game/messages/q2dgamefeature/closetutor.h"
 #include "script/partners.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -57,7 +56,7 @@ int HoverTheLevels() {
         if (!SwitchTo(level)) return step;
         // The door shows the key, as it does for the player.
         if (float x = 0, y = 0; std::string(level) == "demo_hall" && PointOn("hall_door", x, y)) {
-            Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
+            if (!InProcessGame::CloseTutorialNote()) return step + 8;
             InProcessGame::ClickAt(x, y);
             if (!InProcessGame::FramesUntil([] { return InProcessGame::ByName("hall_key_complete")->GetBool(Attr::Q2DEnabled); }))
                 return step + 9;

@@ -25,11 +25,13 @@
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
+#include "game/messages/q2dgamefeature/closetutor.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "platform/display/nullwindowsystem.h"
 #include "render/display/displaydevice.h"
 #include "platform/display/windowsystem.h"
 #include "scene2d/q2dinputmanager.h"
+#include "script/partners.h"
 #include "screens/messages/messagemanager.h"
 #include "tests/db/dbfixture.h"
 #include "tests/support/childprocess.h"
@@ -260,6 +262,17 @@ public:
     void HandleMessage(const RefPtr<Messaging::Message>&) override { clicks++; }
     int clicks = 0;
 };
+
+/// Waits for the first visit's tutorial note (the hall's intro shows it once the level has
+/// started), closes it and waits until it is gone; false when no note came or it stayed.
+/// Closed before it shows, it would come up later and take the next click.
+inline bool CloseTutorialNote() {
+    MessageManager* messages = MessageManager::Instance();
+    const auto shown = [&] { return messages->GetCurrentCategory() == "Tutorial"; };
+    if (!FramesUntil(shown)) return false;
+    Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
+    return FramesUntil([&] { return !shown(); });
+}
 
 /// Waits for the message showing to be done, then clicks it away where nothing of the hall
 /// is; false when no message came or it stayed.

@@ -13,7 +13,6 @@
 
 #include "app/gameapp.h"
 #include "coreui/canvas.h"
-#include "game/messages/q2dgamefeature/closetutor.h"
 #include "game/messages/q2dgamefeature/setcursor.h"
 #include "render/display/displaydevice.h"
 #include "managers/cursormanager.h"
@@ -104,7 +103,7 @@ int PointEveryPicture(const std::string& maskPath) {
     if (!app.Open()) return 1;
     Frames(2);
     if (!InProcessGame::SwitchTo("demo_hall")) return 2;
-    Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
+    if (!InProcessGame::CloseTutorialNote()) return 4;
     CursorManager* cursors = CursorManager::Instance();
     if (cursors->GetCursorWindows().IsEmpty()) return 3;
     const auto& pictures = cursors->GetCursorWindows()[0]->GetCanvas()->GetChildren();

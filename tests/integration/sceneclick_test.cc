@@ -22,7 +22,6 @@
 #include "scene2d/q2dgraphicsproperty.h"
 #include "scene2d/q2dinputmanager.h"
 #include "scene2d/q2dserver.h"
-#include "game/messages/q2dgamefeature/closetutor.h"
 #include "script/partners.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -43,7 +42,7 @@ void PlayTheHall() {
     RefPtr<Game::Entity> drawer = ByName("hall_drawer");
     if (!key || !drawer) _exit(12);
     // The door shows the key, as it does for the player.
-    Script::Partners::Send("MessageManager", RefPtr<Messaging::Message>(Q2DGameFeature::CloseTutor::Create()));
+    if (!InProcessGame::CloseTutorialNote()) _exit(17);
     float doorX = 0, doorY = 0;
     if (!InProcessGame::PointOn("hall_door", doorX, doorY)) _exit(15);
     InProcessGame::ClickAt(doorX, doorY);

@@ -27,6 +27,8 @@
 #include "minigames/minigamemodelpicture.h"
 #include "minigames/minigamesmanager.h"
 #include "minigames/sequence.h"
+#include "script/trigger.h"
+#include "script/triggersmanager.h"
 #include "scene2d/q2dgraphicsproperty.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
@@ -313,6 +315,26 @@ TEST_F(MahjongGamesTest, AHalfPlayedGameComesBackAsLeftAndTheSkipPanelCompletesA
     });
     ASSERT_EQ(run, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'sequence';"), "completed");
+}
+
+// The crystals start a moment after the room has faded in; a skip in that moment finishes
+// the game for good (the start that follows does not take it back), as a quick player finds.
+TEST_F(MahjongGamesTest, ASkipBeforeTheCrystalsHaveStartedKeepsTheGameFinished) {
+    const int run = RunInStudy([] {
+        if (!Walk("study_to_sequence", "room_sequence")) return 10;
+        Sequence* game = GameNamed<Sequence>("sequence");
+        if (game == nullptr || TriggersManager::Instance()->GetStateByName("sequence_start") == Trigger::Completed) return 11;
+        if (!ClickOn("sequence_skip")) return 12;
+        if (!FramesUntil([&] { return game->GetState() == MiniGame::Completed; })) return 13;
+        if (!FramesUntil([] { return TriggersManager::Instance()->GetStateByName("sequence_start") == Trigger::Completed; }))
+            return 14;
+        Frames(5);
+        if (game->GetState() != MiniGame::Completed) return 15;
+        if (!Walk("sequence_to_study", "demo_study")) return 16;
+        if (StoredStatus("sequence") != "completed") return 17;
+        return 0;
+    });
+    ASSERT_EQ(run, 0) << output;
 }
 
 TEST_F(MahjongGamesTest, ASkippedPairGameLeavesItsBoardAsAWonOneAlsoAfterARestart) {

@@ -68,6 +68,9 @@ protected:
         server_ = Db::DbServer::Create();
     }
     void TearDown() override {
+        texts_ = nullptr;
+        fonts_ = nullptr;
+        config_ = nullptr;
         if (server_.IsValid()) server_->CloseDatabases();
         server_ = nullptr;
         ioServer_ = nullptr;
@@ -77,6 +80,22 @@ protected:
     void OpenContent() {
         ASSERT_TRUE(server_->OpenStaticDatabase("export:db/static.db4"));
         ASSERT_TRUE(server_->OpenGameDatabase("export:db/game.db4"));
+    }
+
+    /// The content's databases, and its configuration, fonts and texts as the game loads
+    /// them (their chatter kept off the output).
+    void OpenTextsAndFonts() {
+        OpenContent();
+        config_ = ConfigManager::Create();
+        testing::internal::CaptureStdout();
+        const bool loaded = config_->Load(String());
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(loaded);
+        fonts_ = FontManager::Create();
+        texts_ = TextsManager::Create();
+        testing::internal::CaptureStderr();
+        texts_->OnActivate();
+        testing::internal::GetCapturedStderr();
     }
 
     static RefPtr<Db::Reader> Read(const RefPtr<Db::Database>& db, const char* table) {
@@ -108,6 +127,9 @@ protected:
 
     RefPtr<IO::IoServer> ioServer_;
     RefPtr<Db::DbServer> server_;
+    RefPtr<ConfigManager> config_;
+    RefPtr<FontManager> fonts_;
+    RefPtr<TextsManager> texts_;
 };
 
 TEST_F(ContentTest, CategoriesHaveTheirTemplateAndInstanceTables) {
@@ -440,16 +462,7 @@ TEST_F(ContentTest, TheFullCountStandsWhereTheRunningCountStood) {
     // translation as if the numbers read " 20/20", its top a quarter of the text height above
     // it; once full it leaves, and a text entity centred in its box shows the full count.
     // The two must put the line's first glyph on the same pixel.
-    OpenContent();
-    RefPtr<ConfigManager> config = ConfigManager::Create();
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(config->Load(String()));
-    testing::internal::GetCapturedStdout();
-    RefPtr<FontManager> fonts = FontManager::Create();
-    RefPtr<TextsManager> texts = TextsManager::Create();
-    testing::internal::CaptureStderr();
-    texts->OnActivate();
-    testing::internal::GetCapturedStderr();
+    ASSERT_NO_FATAL_FAILURE(OpenTextsAndFonts());
 
     RefPtr<Db::Reader> counter = Read(server_->GetGameDatabase(), "_Instance_CounterView");
     int32_t counterRow = -1;
@@ -462,11 +475,11 @@ TEST_F(ContentTest, TheFullCountStandsWhereTheRunningCountStood) {
     matrix44 counterTransform;
     counter->GetMatrix44(Attr::Transform, counterTransform);
     const String counterFont = counter->GetString(Attr::Font);
-    const String label = texts->GetText(Guid::FromString(counter->GetString(Attr::CounterText))) + "  ";
+    const String label = texts_->GetText(Guid::FromString(counter->GetString(Attr::CounterText))) + "  ";
     counter->Close();
-    const float4 sample = fonts->MeasureText(0, 0, 1024, 768, 0, label + " 20/20", counterFont);
+    const float4 sample = fonts_->MeasureText(0, 0, 1024, 768, 0, label + " 20/20", counterFont);
     const float4 t = counterTransform.get_position();
-    const float4 running = fonts->MeasureText(float(int(t.x() - sample.z() / 2.0f)), float(int(t.y() - sample.w() / 4.0f)),
+    const float4 running = fonts_->MeasureText(float(int(t.x() - sample.z() / 2.0f)), float(int(t.y() - sample.w() / 4.0f)),
                                               1024, 100, 0, label + "1/2", counterFont);
 
     RefPtr<Db::Reader> full = Read(server_->GetGameDatabase(), "_Instance_Text");
@@ -481,14 +494,14 @@ TEST_F(ContentTest, TheFullCountStandsWhereTheRunningCountStood) {
     full->GetMatrix44(Attr::Transform, fullTransform);
     float4 box;
     full->GetFloat4(Attr::NormalSize, box);
-    const String fullText = texts->GetText(full->GetGuid(Attr::TextGuid));
+    const String fullText = texts_->GetText(full->GetGuid(Attr::TextGuid));
     const String fullFont = full->GetString(Attr::Font);
     full->Close();
-    texts->OnDeactivate();
+    texts_->OnDeactivate();
     EXPECT_EQ(fullFont, counterFont);
     EXPECT_EQ(fullText, label + "2/2");
     const float4 f = fullTransform.get_position();
-    const float4 done = fonts->MeasureText(float(int(f.x())), float(int(f.y())), box.x(), box.y(), 10, fullText, fullFont);
+    const float4 done = fonts_->MeasureText(float(int(f.x())), float(int(f.y())), box.x(), box.y(), 10, fullText, fullFont);
     EXPECT_NEAR(done.x(), running.x(), 1.0f) << "the full count stands right of the running count";
     EXPECT_NEAR(done.y(), running.y(), 1.0f) << "the full count stands below the running count";
 }
@@ -496,17 +509,8 @@ TEST_F(ContentTest, TheFullCountStandsWhereTheRunningCountStood) {
 TEST_F(ContentTest, GoalLinesFitTheirBoxesOnOneLine) {
     // The shake and dust games draw their goal (the game's description) in the font
     // "default", wrapped in the box of their "<game>_goal" entity.
-    OpenContent();
-    RefPtr<ConfigManager> config = ConfigManager::Create();
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(config->Load(String()));
-    testing::internal::GetCapturedStdout();
-    RefPtr<FontManager> fonts = FontManager::Create();
-    RefPtr<TextsManager> texts = TextsManager::Create();
-    testing::internal::CaptureStderr();
-    texts->OnActivate();
-    testing::internal::GetCapturedStderr();
-    const float lineHeight = fonts->MeasureText(0, 0, 1024, 768, 0, "The Hall", "default").w();
+    ASSERT_NO_FATAL_FAILURE(OpenTextsAndFonts());
+    const float lineHeight = fonts_->MeasureText(0, 0, 1024, 768, 0, "The Hall", "default").w();
     const char* const goals[][2] = {{"shake_goal", "shake"}, {"magicdust_goal", "magicDust"}};
     for (const auto& goal : goals) {
         SCOPED_TRACE(goal[0]);
@@ -526,13 +530,13 @@ TEST_F(ContentTest, GoalLinesFitTheirBoxesOnOneLine) {
         for (int32_t row = 0; row < games->GetNumRows(); row++) {
             games->SetCurrentRow(row);
             if (games->GetString(Attr::Name) == goal[1] && games->GetString(Attr::GameLevel) == level)
-                text = texts->GetText(Guid::FromString(games->GetString(Attr::NormalName)));
+                text = texts_->GetText(Guid::FromString(games->GetString(Attr::NormalName)));
         }
         games->Close();
         ASSERT_FALSE(text.IsEmpty());
-        EXPECT_LE(fonts->MeasureText(0, 0, box.x(), box.y(), 10, text, "default").w(), lineHeight) << text.AsCharPtr();
+        EXPECT_LE(fonts_->MeasureText(0, 0, box.x(), box.y(), 10, text, "default").w(), lineHeight) << text.AsCharPtr();
     }
-    texts->OnDeactivate();
+    texts_->OnDeactivate();
 }
 
 TEST_F(ContentTest, InvisibleItemsTakeAClickAtTheirCentre) {

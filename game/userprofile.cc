@@ -20,6 +20,7 @@
 #include "foundation/core/coreserver.h"
 #include "foundation/core/debug.h"
 #include "io/ioserver.h"
+#include "io/synctodisk.h"
 #include "io/uri.h"
 #include "io/xmlreader.h"
 #include "io/xmlwriter.h"
@@ -78,16 +79,6 @@ Variant::Type ReadableType(const String& typeName, String& problem) {
     }
     problem.Format("unknown type '%s'", typeName.AsCharPtr());
     return Variant::Void;
-}
-
-/// Flushes a written file to the disk so that the rename that follows never publishes a
-/// file whose bytes are still only in the page cache.
-bool SyncPath(const String& path, bool directory) {
-    const int fd = open(path.AsCharPtr(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
 }
 
 /// Whether the text is one or more digits, and nothing else.
@@ -573,7 +564,7 @@ bool UserProfile::Save() {
     writer->Close();
 
     const String tempPath = tempUri.GetHostAndLocalPath();
-    if (!writer->WriteSucceeded() || !SyncPath(tempPath, false)) {
+    if (!writer->WriteSucceeded() || !IO::SyncToDisk(tempPath, false)) {
         Warning("UserProfile::Save(): could not write '%s'; the old profile file is kept\n",
                 target.AsString().AsCharPtr());
         ioServer->DeleteFile(tempUri);
@@ -586,7 +577,7 @@ bool UserProfile::Save() {
         return false;
     }
     // Makes the rename itself durable; the file is complete either way.
-    SyncPath(IO::URI(folder).GetHostAndLocalPath(), true);
+    IO::SyncToDisk(IO::URI(folder).GetHostAndLocalPath(), true);
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "io/archivefilesystem.h"
 #include "io/assignregistry.h"
 #include "io/schemeregistry.h"
+#include "io/synctodisk.h"
 #include "io/win360fswrapper.h"
 
 VANTRIS_IMPLEMENT_CLASS(IO::IoServer, "IOSV", Core::RefCounted)
@@ -97,15 +98,6 @@ String FollowSymbolicLinks(const String& path) {
         current = destination;
     }
     return String(current.c_str());
-}
-
-// Flushes a file, or a folder's entries, to the disk.
-bool SyncToDisk(const String& path, bool folder) {
-    const int fd = open(path.AsCharPtr(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
 }
 
 // The folder a path names a file in ("." for a bare name).

@@ -106,6 +106,15 @@ protected:
         return reader;
     }
 
+    /// Makes the row whose Name is `name` the reader's current one; false when none is.
+    static bool SelectRowNamed(const RefPtr<Db::Reader>& reader, const char* name) {
+        for (int32_t row = 0; row < reader->GetNumRows(); row++) {
+            reader->SetCurrentRow(row);
+            if (reader->GetString(Attr::Name) == name) return true;
+        }
+        return false;
+    }
+
     std::vector<Category> Categories() {
         std::vector<Category> result;
         RefPtr<Db::Reader> reader = Read(server_->GetStaticDatabase(), "_Categories");
@@ -465,13 +474,7 @@ TEST_F(ContentTest, TheFullCountStandsWhereTheRunningCountStood) {
     ASSERT_NO_FATAL_FAILURE(OpenTextsAndFonts());
 
     RefPtr<Db::Reader> counter = Read(server_->GetGameDatabase(), "_Instance_CounterView");
-    int32_t counterRow = -1;
-    for (int32_t row = 0; row < counter->GetNumRows(); row++) {
-        counter->SetCurrentRow(row);
-        if (counter->GetString(Attr::Name) == "hall_found_counter") counterRow = row;
-    }
-    ASSERT_NE(counterRow, -1);
-    counter->SetCurrentRow(counterRow);
+    ASSERT_TRUE(SelectRowNamed(counter, "hall_found_counter"));
     matrix44 counterTransform;
     counter->GetMatrix44(Attr::Transform, counterTransform);
     const String counterFont = counter->GetString(Attr::Font);
@@ -483,13 +486,7 @@ TEST_F(ContentTest, TheFullCountStandsWhereTheRunningCountStood) {
                                               1024, 100, 0, label + "1/2", counterFont);
 
     RefPtr<Db::Reader> full = Read(server_->GetGameDatabase(), "_Instance_Text");
-    int32_t fullRow = -1;
-    for (int32_t row = 0; row < full->GetNumRows(); row++) {
-        full->SetCurrentRow(row);
-        if (full->GetString(Attr::Name) == "hall_found_all") fullRow = row;
-    }
-    ASSERT_NE(fullRow, -1);
-    full->SetCurrentRow(fullRow);
+    ASSERT_TRUE(SelectRowNamed(full, "hall_found_all"));
     matrix44 fullTransform;
     full->GetMatrix44(Attr::Transform, fullTransform);
     float4 box;

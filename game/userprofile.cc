@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "foundation/core/coreserver.h"
 #include "foundation/core/debug.h"
 #include "io/ioserver.h"
+#include "io/partialfilename.h"
 #include "io/synctodisk.h"
 #include "io/uri.h"
 #include "io/xmlreader.h"
@@ -42,8 +42,6 @@ std::string& IdentityAppId() {
 }
 
 bool identitySet = false;
-
-std::atomic<unsigned> tempCounter{0};
 
 // Characters a profile or save file name may not hold besides control characters: the
 // path separators, and "#" and "?", which would end the path of the name's URI.
@@ -81,80 +79,28 @@ Variant::Type ReadableType(const String& typeName, String& problem) {
     return Variant::Void;
 }
 
-/// Whether the text is one or more digits, and nothing else.
-bool AllDigits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-/// Whether `middle` ("<pid>-<counter>", digits only) names a process that no longer runs
-/// (or this one, which has no save or copy under way while a profile is loaded).
-bool LeftByEndedProcess(const std::string& middle) {
-    const size_t dash = middle.find('-');
-    if (dash == std::string::npos || !AllDigits(middle.substr(0, dash)) || !AllDigits(middle.substr(dash + 1)) ||
-        dash > 9) {
-        return false;
-    }
-    const long pid = std::strtol(middle.c_str(), nullptr, 10);
-    if (pid <= 0) return false;
+/// Whether process `pid` no longer runs (or is this one, which has no save or copy under
+/// way while a profile is loaded).
+bool LeftByEndedProcess(long pid) {
     return pid == long(getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
 }
 
-/// Whether the game copies files to `target` in a player's folder: the world, a kept copy
-/// of it ("world.db4.<kind>-YYYYMMDD-HHMMSS[-n]"), or the journal or log of either.
-bool CopiedByTheGame(std::string target) {
-    for (const char* carried : {"-journal", "-wal"}) {
-        const std::string suffix = carried;
-        if (target.size() > suffix.size() && target.compare(target.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            target.resize(target.size() - suffix.size());
-            break;
-        }
-    }
-    const std::string world = "world.db4";
-    if (target == world) return true;
-    for (const char* kind : {"as-found", "replaced", "damaged", "old-version"}) {
-        const std::string prefix = world + "." + kind + "-";
-        if (target.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string stamp = target.substr(prefix.size());
-        if (stamp.size() < 15 || !AllDigits(stamp.substr(0, 8)) || stamp[8] != '-' || !AllDigits(stamp.substr(9, 6))) {
-            return false;
-        }
-        return stamp.size() == 15 || (stamp[15] == '-' && AllDigits(stamp.substr(16)));
-    }
-    return false;
-}
-
-/// Removes temporary files that a killed process left in the folder of the profile file at
-/// `profilePath`: ".<file name>.<pid>-<n>.tmp" of a save of that file, and
-/// "<target>.<pid>-<n>.copy" of a copy of the world (or of a kept copy of it, or their
-/// journals) that was not complete yet, when their process no longer runs. Only those exact
-/// names: a file the player named alike ("world.db4.2023-backup.copy") stays.
+/// Removes the files that a killed process left half-written in the folder of the profile
+/// file at `profilePath` (a save of the profile, a copy of the world or of a kept copy of
+/// it, or of their journals): names of exactly the game's temporary form
+/// (IO::PartialFileName) whose process no longer runs. Every other name stays, however like
+/// one: a player's dated copy "world.db4.2024-05.copy" is theirs.
 void RemoveStaleTempFiles(const String& profilePath) {
     const std::string path(profilePath.AsCharPtr());
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos) return;
     const std::string folder = path.substr(0, slash);
-    const std::string prefix = "." + path.substr(slash + 1) + ".";
-    const std::string world = "world.db4";
-    const std::string copySuffix = ".copy";
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        std::string middle;  // "<pid>-<counter>"
-        if (name.size() > prefix.size() + 4 && name.compare(0, prefix.size(), prefix) == 0 &&
-            name.compare(name.size() - 4, 4, ".tmp") == 0) {
-            middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        } else if (name.size() > world.size() + copySuffix.size() && name.compare(0, world.size(), world) == 0 &&
-                   name.compare(name.size() - copySuffix.size(), copySuffix.size(), copySuffix) == 0) {
-            const std::string stem = name.substr(0, name.size() - copySuffix.size());
-            const size_t dot = stem.rfind('.');
-            if (!CopiedByTheGame(stem.substr(0, dot))) continue;
-            middle = stem.substr(dot + 1);
-        } else {
-            continue;
-        }
-        if (!LeftByEndedProcess(middle)) continue;
-        const std::string file = folder + "/" + name;
+        IO::PartialFileOrigin origin;
+        if (!IO::ParsePartialFileName(entry->d_name, origin) || !LeftByEndedProcess(origin.pid)) continue;
+        const std::string file = folder + "/" + entry->d_name;
         if (::unlink(file.c_str()) == 0) {
             Print("UserProfile: removed '%s', left by an interrupted save\n", file.c_str());
         }
@@ -530,10 +476,8 @@ bool UserProfile::Save() {
         failedPath_ = String();
     }
     // The temporary file lies in the profile folder (same file system, so the rename is
-    // atomic) under a hidden name that no profile file can have.
-    String tempName;
-    tempName.Format("/.%s.xml.%d-%u.tmp", name_.AsCharPtr(), int(getpid()), tempCounter.fetch_add(1));
-    const IO::URI tempUri(folder + tempName);
+    // atomic) under the game's hidden temporary name, which no profile file can have.
+    const IO::URI tempUri(IO::PartialPathFor(GetProfileFilePath(name_)));
 
     RefPtr<IO::Stream> stream = ioServer->CreateStream(tempUri);
     if (!stream) return false;

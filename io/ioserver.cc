@@ -20,6 +20,7 @@
 #include "foundation/util/stack.h"
 #include "io/archivefilesystem.h"
 #include "io/assignregistry.h"
+#include "io/partialfilename.h"
 #include "io/schemeregistry.h"
 #include "io/synctodisk.h"
 #include "io/win360fswrapper.h"
@@ -53,8 +54,6 @@ Threading::CriticalSection& ArchiveLock() {
 }
 
 std::atomic<bool> gameArchivesMounted{false};
-// Makes the temporary names of concurrent copies distinct within the process.
-std::atomic<uint32_t> copyCounter{0};
 
 // The process-wide object of type T: the existing one, or a new one that is set up here.
 // Under T's creation lock, so servers constructed on several threads at once share one.
@@ -300,9 +299,7 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
     String targetPath = target.GetHostAndLocalPath();
     if (onDisk) {
         targetPath = FollowSymbolicLinks(targetPath);
-        String tempName;
-        tempName.Format(".%d-%u.copy", int(getpid()), unsigned(copyCounter.fetch_add(1)));
-        writeUri = FileUriOfPath(targetPath + tempName);
+        writeUri = FileUriOfPath(PartialPathFor(targetPath));
     }
     RefPtr<Stream> targetStream = CreateStream(writeUri);
     if (targetStream) {

@@ -54,7 +54,7 @@ public:
     bool DeleteDirectory(const URI& uri);
     bool DeleteFile(const URI& uri);
     /// Copies in 1 MB chunks; the source may lie in a mounted archive. The bytes go to a
-    /// temporary file beside the target (named target + ".<pid>-<n>.copy") that replaces the
+    /// temporary file beside the target (named by PartialPathFor) that replaces the
     /// target only when every byte was written and synced to the disk, the folder synced
     /// after, so a failed copy reports false and leaves an existing target as it was, and a
     /// power loss never leaves a cut copy under the target's name.

@@ -31,6 +31,7 @@
 #include "game/property.h"
 #include "game/userprofile.h"
 #include "io/ioserver.h"
+#include "io/partialfilename.h"
 #include "platform/systemheap.h"
 #include "tests/db/dbfixture.h"
 #include "tests/game/worldcontent.h"
@@ -626,10 +627,11 @@ TEST_F(BaseGameFeatureUnitTest, UnfinishedWorldCopiesOfEndedRunsAreRemovedAtStar
     const pid_t ended = fork();
     if (ended == 0) _exit(0);
     waitpid(ended, nullptr, 0);
-    const std::string endedId = "." + std::to_string(ended) + "-0.copy";
-    const std::string left[] = {WorldFile() + endedId, WorldFile() + ".replaced-20240101-120000" + endedId,
-                                WorldFile() + ".as-found-20240101-120000-journal" + endedId};
-    const std::string running = WorldFile() + "." + std::to_string(getppid()) + "-3.copy";
+    const std::string folder = ProfileFolder() + "/";
+    const std::string left[] = {folder + IO::PartialFileName("world.db4", ended, 0),
+                                folder + IO::PartialFileName("world.db4.replaced-20240101-120000", ended, 1),
+                                folder + IO::PartialFileName("world.db4.as-found-20240101-120000-journal", ended, 2)};
+    const std::string running = folder + IO::PartialFileName("world.db4", getppid(), 3);
     for (const std::string& file : left) TestSupport::WriteBytes(file, "part of a copy");
     TestSupport::WriteBytes(running, "part of a copy");
     Start();

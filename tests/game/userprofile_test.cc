@@ -347,38 +347,44 @@ TEST_F(UserProfileTest, SettingThatIsNotUtf8SurvivesSaves) {
     }
 }
 
-// Temporary files of saves and copies whose process was killed are removed when the
-// profile is loaded; those of a process that still runs, and other files, stay: a player's
-// own copy of the save named alike too.
-TEST_F(UserProfileTest, StaleTemporaryFilesAreRemovedAtLoad) {
-    const std::string folder = MakeFolder("anna");
-    TestSupport::WriteBytes(FileOf("anna"), "<Profile/>");
+// The game writes a file under a temporary name of its own beside it, with its engine's
+// word in it, and renames it into place when complete. Such files whose process has ended
+// (or that this process left, which has no write under way while it loads a profile) are
+// removed when the profile is loaded; one of a process that still runs stays, and so does
+// every other name, however like the game's: a player's dated copies above all.
+TEST_F(UserProfileTest, OnlyTheGamesOwnStaleTemporaryFilesAreRemovedAtLoad) {
+    const std::string folder = MakeFolder("player_1");
+    TestSupport::WriteBytes(FileOf("player_1"), "<Profile/>");
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     const std::string dead = std::to_string(gone);
-    const std::string stale[] = {folder + "/.anna.xml." + dead + "-0.tmp",
-                                 folder + "/.anna.xml." + std::to_string(getpid()) + "-7.tmp",
-                                 folder + "/world.db4." + dead + "-3.copy",
-                                 folder + "/world.db4-journal." + dead + "-4.copy",
-                                 folder + "/world.db4.as-found-20240101-120000." + dead + "-5.copy",
-                                 folder + "/world.db4.replaced-20240101-120000-2-journal." + dead + "-6.copy"};
-    const std::string kept[] = {folder + "/.anna.xml.1-0.tmp",
-                                folder + "/.other.xml.99999999-0.tmp",
-                                folder + "/notes.tmp",
-                                folder + "/.anna.xml." + dead + "-backup.tmp",
-                                folder + "/world.db4." + dead + "-backup.copy",
-                                folder + "/world.db4." + dead + "-12-31.copy",
-                                folder + "/world.db4.mine." + dead + "-1.copy",
-                                folder + "/world.db4.as-found-2024." + dead + "-1.copy",
-                                folder + "/world.db4.1-0.copy"};
-    for (const std::string& path : stale) TestSupport::WriteBytes(path, "<Prof");
-    for (const std::string& path : kept) TestSupport::WriteBytes(path, "x");
+    const std::string stale[] = {".world.db4.vantris-partial-" + dead + "-3",
+                                 ".world.db4-journal.vantris-partial-" + dead + "-4",
+                                 ".world.db4.as-found-20240101-120000.vantris-partial-" + dead + "-5",
+                                 ".player_1.xml.vantris-partial-" + dead + "-0",
+                                 ".player_1.xml.vantris-partial-" + std::to_string(getpid()) + "-7"};
+    const std::string kept[] = {
+        // Copies a player made by hand, dated: a year and a month look like "<pid>-<n>".
+        "world.db4.2024-05.copy", "world.db4.1999-12.copy", "world.db4.2024-1.copy",
+        "world.db4-journal.2024-05.copy", ".player_1.xml.2024-05.tmp",
+        // Names like the game's older ones, which a player may have given a file as well.
+        "world.db4." + dead + "-3.copy", ".player_1.xml." + dead + "-0.tmp", "notes.tmp",
+        // Near the game's own form, but not of it.
+        "world.db4.vantris-partial-" + dead + "-3", ".world.db4.vantris-partial-" + dead + "-3.bak",
+        ".world.db4.vantris-partial-0" + dead + "-3", ".world.db4.vantris-partial-" + dead,
+        ".vantris-partial-" + dead + "-3",
+        // A write of a process that still runs.
+        ".world.db4.vantris-partial-" + std::to_string(getppid()) + "-3"};
+    std::string touch = "cd '" + folder + "' && touch --";
+    for (const std::string& name : stale) touch += " '" + name + "'";
+    for (const std::string& name : kept) touch += " '" + name + "'";
+    ASSERT_EQ(std::system(touch.c_str()), 0) << touch;
     RefPtr<UserProfile> profile = UserProfile::Create();
-    profile->SetName("anna");
+    profile->SetName("player_1");
     EXPECT_TRUE(profile->Load(String()));
-    for (const std::string& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
-    for (const std::string& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
 }
 
 TEST_F(UserProfileTest, SaveWithoutFolderFails) {

@@ -218,24 +218,6 @@ bool SameChanges(const ::String& one, const ::String& other) {
     return same;
 }
 
-/// The order of a name's "YYYYMMDD-HHMMSS[-n]" stamp as GetSetAsidePath makes it; false
-/// for any other text.
-bool ParseSetAsideStamp(const std::string& stamp, std::pair<std::string, long>& order) {
-    const auto digits = [&](size_t from, size_t count) {
-        if (from + count > stamp.size()) return false;
-        for (size_t i = from; i < from + count; i++) {
-            if (stamp[i] < '0' || stamp[i] > '9') return false;
-        }
-        return true;
-    };
-    if (!digits(0, 8) || stamp.size() < 15 || stamp[8] != '-' || !digits(9, 6)) return false;
-    order = {stamp.substr(0, 15), 1};
-    if (stamp.size() == 15) return true;
-    if (stamp[15] != '-' || stamp.size() == 16 || stamp.size() > 25 || !digits(16, stamp.size() - 16)) return false;
-    order.second = std::stol(stamp.substr(16));
-    return true;
-}
-
 /// The earliest copy kept as found (GetSetAsidePath(world, "as-found")) whose journal and
 /// log hold the same changes as those beside the world at `localPath`; empty when none.
 ::String EarliestCopyWithSameChanges(const ::String& localPath) {
@@ -243,15 +225,14 @@ bool ParseSetAsideStamp(const std::string& stamp, std::pair<std::string, long>& 
     const size_t slash = world.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : world.substr(0, slash);
     const std::string worldName = world.substr(slash == std::string::npos ? 0 : slash + 1);
-    const std::string prefix = worldName + ".as-found-";
     DIR* dir = opendir(folder.c_str());
     if (!dir) return ::String();
     std::string earliest;
-    std::pair<std::string, long> earliestOrder;
+    DbServer::SetAsideName earliestOrder;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        std::pair<std::string, long> order;
-        if (name.compare(0, prefix.size(), prefix) != 0 || !ParseSetAsideStamp(name.substr(prefix.size()), order)) {
+        DbServer::SetAsideName order;
+        if (!DbServer::ParseSetAsideName(worldName, name, order) || order.kind != DbServer::SetAsideKind::AsFound) {
             continue;
         }
         const std::string copy = folder + "/" + name;
@@ -692,6 +673,41 @@ bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
     return candidate;
 }
 
+bool DbServer::SetAsideName::operator<(const SetAsideName& other) const {
+    return stamp != other.stamp ? stamp < other.stamp : number < other.number;
+}
+
+bool DbServer::ParseSetAsideName(const std::string& worldName, const std::string& fileName, SetAsideName& parsed) {
+    if (fileName.compare(0, worldName.size() + 1, worldName + ".") != 0) return false;
+    const std::string rest = fileName.substr(worldName.size() + 1);
+    const char* kind = nullptr;
+    for (const char* known : {SetAsideKind::AsFound, SetAsideKind::Replaced, SetAsideKind::Damaged,
+                              SetAsideKind::OldVersion}) {
+        const size_t length = std::strlen(known);
+        if (rest.compare(0, length, known) == 0 && rest.size() > length && rest[length] == '-') kind = known;
+    }
+    if (!kind) return false;
+    // "YYYYMMDD-HHMMSS[-n]"
+    const std::string stamp = rest.substr(std::strlen(kind) + 1);
+    const auto digits = [&](size_t from, size_t count) {
+        if (count == 0 || from + count > stamp.size()) return false;
+        for (size_t i = from; i < from + count; i++) {
+            if (stamp[i] < '0' || stamp[i] > '9') return false;
+        }
+        return true;
+    };
+    if (!digits(0, 8) || stamp.size() < 15 || stamp[8] != '-' || !digits(9, 6)) return false;
+    long number = 1;
+    if (stamp.size() > 15) {
+        if (stamp[15] != '-' || stamp.size() > 25 || !digits(16, stamp.size() - 16)) return false;
+        number = std::stol(stamp.substr(16));
+    }
+    parsed.kind = kind;
+    parsed.stamp = stamp.substr(0, 15);
+    parsed.number = number;
+    return true;
+}
+
 ::String DbServer::SetAsideGameDatabase(const ::String& worldPath, const char* kind) {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
@@ -730,7 +746,7 @@ DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
         earlierAsFound_ = kept.path;
         return kept;
     }
-    const ::String target = GetSetAsidePath(worldPath, "as-found");
+    const ::String target = GetSetAsidePath(worldPath, SetAsideKind::AsFound);
     if (!CopyWithJournal(worldPath, target)) {
         DeleteWithJournal(target);
         Warning("Db::DbServer: could not keep '%s' as '%s'!\n", local.AsCharPtr(), LocalName(target).AsCharPtr());

@@ -6,6 +6,8 @@
 // One per thread that uses databases (the main thread).
 #pragma once
 
+#include <string>
+
 #include "foundation/core/rttimacros.h"
 #include "foundation/core/singleton.h"
 #include "foundation/util/array.h"
@@ -81,7 +83,7 @@ public:
     /// SQLite plays a journal or write-ahead log that it finds beside a world into it when
     /// the world is opened, and cannot tell whether that file belongs to this world. Before
     /// the first open, a world with one beside it is copied as found, the journal or log
-    /// with it, to GetSetAsidePath(worldPath, "as-found"); the world itself is untouched.
+    /// with it, to GetSetAsidePath(worldPath, SetAsideKind::AsFound); the world itself is untouched.
     /// Where an earlier start made such a copy with the same journal or log (it ended once
     /// SQLite had played them back, before it deleted them), the earliest of them is the
     /// world as found, and no other copy is made.
@@ -92,6 +94,25 @@ public:
     /// A name for a set-aside copy that no file has yet: worldPath + "." + kind + "-" +
     /// the local date and time as YYYYMMDD-HHMMSS, followed by "-2", "-3" ... when taken.
     static ::String GetSetAsidePath(const ::String& worldPath, const char* kind);
+    /// The kinds of set-aside copies, as their names hold them.
+    struct SetAsideKind {
+        static constexpr const char* AsFound = "as-found";        // copied before a journal is played back
+        static constexpr const char* Replaced = "replaced";       // a saved game a new game took the place of
+        static constexpr const char* Damaged = "damaged";         // found damaged
+        static constexpr const char* OldVersion = "old-version";  // of another build
+    };
+    /// What the name of a set-aside copy tells.
+    struct SetAsideName {
+        std::string kind;   // one of SetAsideKind
+        std::string stamp;  // "YYYYMMDD-HHMMSS"
+        long number = 1;    // the n of a "-n" after the stamp; 1 without one
+        /// Whether this copy was set aside before `other`.
+        bool operator<(const SetAsideName& other) const;
+    };
+    /// Whether `fileName` (no folder) is a name GetSetAsidePath makes for a world file named
+    /// `worldName`, of one of the kinds; sets `parsed` then. A journal or log beside such a
+    /// copy is not one.
+    static bool ParseSetAsideName(const std::string& worldName, const std::string& fileName, SetAsideName& parsed);
     bool ReopenGameDatabase(const ::String& worldPath);
     /// True only for an existing file.
     bool DatabaseFileExists(const ::String& path) const;

@@ -90,7 +90,7 @@ bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) 
     kept = String();
     if (!db.DatabaseFileExists(worldPath)) return true;
     const String world = OnDisk(worldPath);
-    kept = db.SetAsideGameDatabase(worldPath, "replaced");
+    kept = db.SetAsideGameDatabase(worldPath, Db::DbServer::SetAsideKind::Replaced);
     if (kept.IsEmpty()) {
         Warning("The saved game '%s' could not be kept under another name; it is left as it is and no new game "
                 "starts.\n",
@@ -262,7 +262,8 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
 
 void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check,
                                         const String& asFound) {
-    const char* kind = check.state == Db::DbServer::WorldState::OtherBuild ? "old-version" : "damaged";
+    const char* kind = check.state == Db::DbServer::WorldState::OtherBuild ? Db::DbServer::SetAsideKind::OldVersion
+                                                                            : Db::DbServer::SetAsideKind::Damaged;
     const String world = OnDisk(worldPath);
     const String kept = dbServer_->SetAsideGameDatabase(worldPath, kind);
     if (!asFound.IsEmpty()) {

@@ -457,6 +457,32 @@ TEST_F(DbServerTest, TheEarliestCopyAsFoundIsTheWayBack) {
     EXPECT_FALSE(fs::exists(earlier + "-2-journal"));
 }
 
+// A set-aside name tells its kind and the order it was made in; no other name is one.
+TEST_F(DbServerTest, ASetAsideNameTellsItsKindAndOrder) {
+    using Db::DbServer;
+    for (const char* kind : {DbServer::SetAsideKind::AsFound, DbServer::SetAsideKind::Replaced,
+                             DbServer::SetAsideKind::Damaged, DbServer::SetAsideKind::OldVersion}) {
+        const std::string made = DbServer::GetSetAsidePath("world.db4", kind).AsCharPtr();
+        DbServer::SetAsideName parsed;
+        ASSERT_TRUE(DbServer::ParseSetAsideName("world.db4", made, parsed)) << made;
+        EXPECT_EQ(parsed.kind, kind);
+        EXPECT_EQ(made, "world.db4." + parsed.kind + "-" + parsed.stamp);
+    }
+    DbServer::SetAsideName second;
+    DbServer::SetAsideName tenth;
+    ASSERT_TRUE(DbServer::ParseSetAsideName("world.db4", "world.db4.damaged-20240101-120000-2", second));
+    ASSERT_TRUE(DbServer::ParseSetAsideName("world.db4", "world.db4.damaged-20240101-120000-10", tenth));
+    EXPECT_TRUE(second < tenth);
+    EXPECT_FALSE(tenth < second);
+    DbServer::SetAsideName none;
+    for (const char* name : {"world.db4", "world.db4.as-found-20240101-120000-journal", "world.db4.mine-20240101-120000",
+                             "other.db4.damaged-20240101-120000", "world.db4.damaged-2024010-120000",
+                             "world.db4.damaged-20240101-120000-", "world.db4.damaged-20240101-120000.copy",
+                             "world.db4-journal.replaced-20240101-120000"}) {
+        EXPECT_FALSE(DbServer::ParseSetAsideName("world.db4", name, none)) << name;
+    }
+}
+
 // A world is set aside by a rename: the file itself, no copy of it, so a disk without room
 // for a second world sets it aside all the same.
 TEST_F(DbServerTest, SettingAsideNeedsNoRoomOnTheDisk) {

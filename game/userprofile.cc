@@ -508,6 +508,8 @@ bool UserProfile::Save() {
     writer->Close();
 
     const String tempPath = tempUri.GetHostAndLocalPath();
+    // The bytes reach the disk before the name does. Not observable in tests: the file
+    // reads back the same whether they did or are still only in the page cache.
     if (!writer->WriteSucceeded() || !IO::SyncToDisk(tempPath, false)) {
         Warning("UserProfile::Save(): could not write '%s'; the old profile file is kept\n",
                 target.AsString().AsCharPtr());
@@ -520,7 +522,8 @@ bool UserProfile::Save() {
         ioServer->DeleteFile(tempUri);
         return false;
     }
-    // Makes the rename itself durable; the file is complete either way.
+    // Makes the rename itself durable; the file is complete either way. Not observable in
+    // tests: the folder lists the new name whether it reached the disk or not.
     IO::SyncToDisk(IO::URI(folder).GetHostAndLocalPath(), true);
     return true;
 }

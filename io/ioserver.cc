@@ -331,6 +331,8 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
     }
     // The bytes reach the disk before the name does: a power loss after the rename (the
     // caller may delete the only other copy next) never leaves a cut file under it.
+    // Not observable in tests: a file reads back the same whether its bytes reached the
+    // disk or are still only in the page cache.
     if (!SyncToDisk(tempPath, false)) {
         Warning("IO::IoServer::CopyFile(): could not write target file '%s' to the disk\n",
                 target.AsString().AsCharPtr());
@@ -342,6 +344,8 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
         Win360FSWrapper::DeleteFile(tempPath);
         return false;
     }
+    // The new name survives a power loss. Not observable in tests: the folder lists it
+    // either way.
     SyncToDisk(FolderOfPath(targetPath), true);
     return true;
 }
@@ -364,6 +368,8 @@ bool IoServer::MoveFile(const URI& source, const URI& target) {
                 strerror(errno));
         return false;
     }
+    // Not observable in tests: the folders list the new name whether it reached the disk
+    // or not.
     SyncToDisk(FolderOfPath(to), true);
     const String folder = FolderOfPath(from);
     if (folder != FolderOfPath(to)) SyncToDisk(folder, true);

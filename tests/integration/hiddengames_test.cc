@@ -49,11 +49,14 @@ bool Shown(const char* entity) {
     return e && e->GetBool(Attr::Q2DVisible);
 }
 
-// The text that the named text entity shows, or empty while it is hidden.
+// What the named entity shows: its text, or its picture when it has no text; empty while
+// it is hidden.
 std::string ShownText(const std::string& name) {
-    auto* text = InProcessGame::PropertyOf<Q2DGameFeature::TextProperty>(ByName(name.c_str()));
-    if (text == nullptr || !text->IsVisible() || !text->GetTextEntity()) return std::string();
-    return text->GetTextEntity()->text.AsCharPtr();
+    RefPtr<Game::Entity> entity = ByName(name.c_str());
+    if (!entity || !entity->GetBool(Attr::Q2DVisible)) return std::string();
+    auto* text = InProcessGame::PropertyOf<Q2DGameFeature::TextProperty>(entity);
+    if (text == nullptr || !text->GetTextEntity()) return entity->GetString(Attr::Q2DGraphics).AsCharPtr();
+    return text->IsVisible() ? text->GetTextEntity()->text.AsCharPtr() : "";
 }
 
 // The kitchen's notes (the recipe's timer entities) shown now, their texts joined.

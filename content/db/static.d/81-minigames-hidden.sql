@@ -2,10 +2,10 @@
 -- the recipe's ingredients, the invisible items), and the scripts of the three rooms of
 -- db/game.d/81-minigames-hidden.sql: start the game on entering, show the reward and take
 -- the "Skip" panel away when it is finished (won or skipped), with the kitchen's note of what
--- to do next, finish it from that panel, the
--- recipe game's indicators (25 seconds of game time per operation), and the garden's hint
--- places (one goes out when its item is found, all when the game is finished), and the lists
--- of the curio room and the garden, whose entries a find ticks off.
+-- to do next, finish it from that panel, the recipe game's indicators (25 seconds of game
+-- time per operation), and the garden's hint places (one goes out when its item is found,
+-- all when the game is finished), and the lists of the curio room and the garden, whose
+-- entries a find ticks off.
 BEGIN TRANSACTION;
 INSERT INTO _Categories VALUES ('HOItem', 0, 0, '_Template_HOItem', '_Instance_HOItem');
 CREATE TABLE '_Template_HOItem' ( "Id" TEXT PRIMARY KEY ON CONFLICT REPLACE,"Name" TEXT,"Transform" BLOB,"Q2DGraphics" TEXT,"Q2DVisible" INTEGER,"Q2DEnabled" INTEGER,"Q2DInputSize" BLOB,"Q2DInputClickMask" TEXT,"BaseOpacity" INTEGER,"NormalSize" BLOB,"Draggable" INTEGER,"Coward" INTEGER,"CowardDistance" INTEGER,"Link" BLOB);

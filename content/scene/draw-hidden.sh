@@ -1,7 +1,7 @@
 #!/bin/sh
 # Draws the pictures of the hidden-object games' rooms with ImageMagick into
 # <folder>/hidden/*.png (the study's panels, the rooms' backgrounds, the items, the recipe's
-# ingredients and timers, the rewards), padded to powers of two like draw-textures.sh;
+# ingredients, the rewards), padded to powers of two like draw-textures.sh;
 # each picture's alpha is its click mask.
 #
 #   sh draw-hidden.sh <textures folder>
@@ -32,22 +32,13 @@ png hg_soup_oil -size 90x60 xc:none -fill '#d0c040' -stroke '#202020' -strokewid
 png hg_soup_lid -size 90x60 xc:none -fill '#707070' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'lid'
 png hg_soup_pot_calendula -size 90x60 xc:none -fill '#e0a020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'calendula'
 png hg_soup_pot_camomile -size 90x60 xc:none -fill '#f0f0d0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'camomile'
-png hg_soup_pot_yellow -size 90x60 xc:none -fill '#f0d020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'yellow'
+png hg_soup_pot_oil -size 90x60 xc:none -fill '#d0c040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'oil'
 png hg_soup_pot_green -size 90x60 xc:none -fill '#40a040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green+'
 png hg_soup_blender_green -size 90x60 xc:none -fill '#60b060' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green'
 png hg_soup_blender_green_more -size 90x60 xc:none -fill '#208020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green+'
 png hg_soup_ice_empty -size 90x60 xc:none -fill '#b0c8e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'empty tray'
 png hg_soup_ice_liquid -size 90x60 xc:none -fill '#60a0e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'full tray'
 png hg_soup_ice_w -size 90x60 xc:none -fill '#e0f0ff' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'tray of\nice'
-png hg_timer_calendula_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: calendula into the pot'
-png hg_timer_camomile_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: camomile into the pot'
-png hg_timer_ice_empty_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the tray to the fridge'
-png hg_timer_ice_liquid_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the tray to the pot'
-png hg_timer_lid_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: the lid on the pot'
-png hg_timer_cucumber_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: cucumber into the blender'
-png hg_timer_aloe_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: aloe into the blender'
-png hg_timer_blender_green_more_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: green+ into the pot'
-png hg_timer_oil_t -size 260x44 xc:none -fill '#202840' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 257,41 10,10' -stroke none -fill '#f0e0a0' -pointsize 14 -gravity center -annotate +0+0 'Now: oil into the pot'
 png hg_soup_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'The soup is ready!'
 png hg_bg_invisible -size 1024x768 gradient:'#2f5a34'-'#0f2412' -fill '#3a6a3a' -draw 'ellipse 300,600 260,90 0,360' -draw 'ellipse 700,520 180,80 0,360' -fill '#e8d9a8' -pointsize 22 -gravity northwest -annotate +24+74 'Three things lie hidden here: follow the sparks'
 png hg_invisible_ring -size 48x48 xc:none -fill none -stroke '#e0c040' -strokewidth 6 -draw 'circle 24,24 24,8'

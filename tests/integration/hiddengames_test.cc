@@ -2,12 +2,15 @@
 // mouse events through the null window back end): from "demo_study" through its switch
 // spots into the curio room, the kitchen and the garden, each game played to its win with
 // clicks, its row "completed" in the saved world and its reward shown by the room's
-// script and its "Skip" panel taken away; the garden's game left half-played and found again
-// as it was; and in another player's world each game finished by its "Skip" panel, which
-// stays away when the room is entered again and after a restart. In the garden the hint
-// points at an item still hidden, until every item is found.
+// script and its "Skip" panel taken away; in the kitchen each step's note says what the
+// board asks then, and what goes into the pot comes up there under its own name; the
+// garden's game left half-played and found again as it was; and in another player's world
+// each game finished by its "Skip" panel, which stays away when the room is entered again
+// and after a restart, as does the kitchen's note. In the garden the hint points at an item
+// still hidden, until every item is found.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +25,7 @@
 #include "minigames/invisibleitems.h"
 #include "minigames/minigamesmanagerbase.h"
 #include "properties/hintproperty.h"
+#include "properties/textproperty.h"
 #include "screens/interfacemanager.h"
 #include "screens/messages/messagemanager.h"
 #include "tests/integration/inprocessgame.h"
@@ -43,6 +47,74 @@ MiniGame* Game(const char* name) { return MiniGamesManagerBase::Instance()->Find
 bool Shown(const char* entity) {
     RefPtr<Game::Entity> e = ByName(entity);
     return e && e->GetBool(Attr::Q2DVisible);
+}
+
+// What the named entity shows: its text, or its picture when it has no text; empty while
+// it is hidden.
+std::string ShownText(const std::string& name) {
+    RefPtr<Game::Entity> entity = ByName(name.c_str());
+    if (!entity || !entity->GetBool(Attr::Q2DVisible)) return std::string();
+    auto* text = InProcessGame::PropertyOf<Q2DGameFeature::TextProperty>(entity);
+    if (text == nullptr || !text->GetTextEntity()) return entity->GetString(Attr::Q2DGraphics).AsCharPtr();
+    return text->IsVisible() ? text->GetTextEntity()->text.AsCharPtr() : "";
+}
+
+// The kitchen's notes (the recipe's timer entities) shown now, their texts joined.
+std::string KitchenNotesShown() {
+    auto* soup = static_cast<InterimSoup*>(Game("interimSoup"));
+    std::string shown;
+    for (int32_t op = 0; soup != nullptr && op < soup->GetOperations().Size(); op++) {
+        const std::string text = ShownText(soup->TimerName(op).AsCharPtr());
+        if (!text.empty() && shown.find(text) == std::string::npos) shown += (shown.empty() ? "" : " | ") + text;
+    }
+    return shown;
+}
+
+// A step of the kitchen's recipe as the board shows it: the element clicked, the picture the
+// player clicks there, the words its note must hold, and the picture of the tile it brings
+// into the pot (or null). The recipe's element "lid" is drawn as the oil, "oil" as the lid.
+struct KitchenStep {
+    const char* click;
+    const char* tile;
+    const char* note[3];
+    const char* intoPot;
+};
+constexpr KitchenStep kKitchenSteps[] = {
+    {"calendula", "calendula", {"calendula", "pot"}, "pot_calendula"},
+    {"camomile", "camomile", {"camomile", "pot"}, "pot_camomile"},
+    {"ice_empty", "ice_empty", {"tray", "fridge", "empty"}, nullptr},
+    {"ice_liquid", "ice_liquid", {"tray", "pot", "full"}, nullptr},
+    {"lid", "oil", {"oil", "pot"}, "pot_oil"},
+    {"cucumber", "cucumber", {"cucumber", "blender"}, nullptr},
+    {"aloe", "aloe", {"aloe", "blender"}, nullptr},
+    {"blender_green_more", "blender_green_more", {"green+", "pot"}, "pot_green"},
+    {"ice_empty", "ice_empty", {"tray", "pot", "empty"}, nullptr},
+    {"ice_liquid", "ice_liquid", {"tray", "fridge", "full"}, nullptr},
+    {"oil", "lid", {"lid", "pot"}, nullptr},
+};
+
+std::string Picture(const char* entity) {
+    RefPtr<Game::Entity> e = ByName(entity);
+    return e ? e->GetString(Attr::Q2DGraphics).AsCharPtr() : "";
+}
+
+// 0 when the note shown before the step is its own alone and names what the board asks, the
+// clicked tile is drawn as that, and the tile the step brings into the pot is drawn as what
+// went in; else the check that failed. The notes shown go to `seen`.
+int CheckKitchenStep(InterimSoup* soup, int step, std::string& seen) {
+    const KitchenStep& expected = kKitchenSteps[step];
+    seen = KitchenNotesShown();
+    if (seen != ShownText(soup->TimerName(step).AsCharPtr())) return 1;
+    for (const char* word : expected.note) {
+        if (word != nullptr && seen.find(word) == std::string::npos) return 2;
+    }
+    if (Picture(expected.click) != std::string("hidden/hg_soup_") + expected.tile) return 3;
+    const int32_t shown = soup->GetOperations()[step].showElement;
+    if (expected.intoPot != nullptr &&
+        Picture(soup->GetElements().KeyAtIndex(shown).AsCharPtr()) != std::string("hidden/hg_soup_") + expected.intoPot) {
+        return 4;
+    }
+    return 0;
 }
 
 // Clicks the switch spot where the scene finds it and waits for the level.
@@ -101,14 +173,18 @@ int PlayTheRooms() {
     if (!Enter(kSoupDoor, "room_soup")) return 30;
     if (!FramesUntil([] { return Game("interimSoup") && Game("interimSoup")->GetState() == MiniGame::Running; })) return 31;
     auto* soup = static_cast<InterimSoup*>(Game("interimSoup"));
-    const char* recipe[] = {"calendula", "camomile", "ice_empty", "ice_liquid", "lid", "cucumber",
-                            "aloe", "blender_green_more", "ice_empty", "ice_liquid", "oil"};
     for (int step = 0; step < 11; step++) {
         if (soup->GetCurrentOperation() != step) return 32;
-        if (!ClickEntity(recipe[step])) return 33;
+        std::string notes;
+        if (const int failed = CheckKitchenStep(soup, step, notes)) {
+            std::fprintf(stderr, "kitchen step %d, check %d: notes shown \"%s\"\n", step, failed, notes.c_str());
+            return 70 + step;
+        }
+        if (!ClickEntity(kKitchenSteps[step].click)) return 33;
         Frames(2);
     }
     if (soup->GetState() != MiniGame::Completed) return 34;
+    if (!KitchenNotesShown().empty()) return 90;
     if (!FramesUntil([] { return Shown("soup_done"); })) return 35;
     if (!Shown("ice_w") || Shown("ice_liquid")) return 36;
     if (Shown("soup_skip")) return 39;
@@ -167,8 +243,10 @@ constexpr Room kRooms[] = {
     {kInvisibleDoor, "room_invisible", "invisibleItems", "invisible_skip", "invisible_done", nullptr},
 };
 
+// Finished: the reward shown, the "Skip" panel and any note of what to do next gone.
 bool FinishedWithoutSkip(const Room& room) {
-    return Game(room.game)->GetState() == MiniGame::Completed && Shown(room.reward) && !Shown(room.skip);
+    return Game(room.game)->GetState() == MiniGame::Completed && Shown(room.reward) && !Shown(room.skip) &&
+           KitchenNotesShown().empty();
 }
 
 // 0 when each room's "Skip" panel finished its game and went away for good; else the step

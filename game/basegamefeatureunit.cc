@@ -105,9 +105,9 @@ bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameK
     if (left.journalStays) {
         String newest;
         if (!left.kept.IsEmpty()) newest = "\nThe newest copy kept beside it is '" + left.kept + "'.";
-        Confirm("The journal '%s' lies without the saved game '%s': the game was stopped while it was renaming "
-                "them.%s\nA new game would delete the journal: no new game starts. Quit the game, move the "
-                "journal away (it belongs beside the copy it was renamed with) and start the game again.\n",
+        Confirm("The journal '%s' lies without the saved game '%s': a renaming of the two was left half-done.%s\n"
+                "A new game would delete the journal: no new game starts. Quit the game, move the journal away (it "
+                "belongs beside the copy it was renamed with) and start the game again.\n",
                 left.journal.AsCharPtr(), world.AsCharPtr(), newest.AsCharPtr());
         StopTheGame();
         return false;
@@ -115,8 +115,9 @@ bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameK
     if (left.kept.IsEmpty() || (left.journal.IsEmpty() && !nameKeptCopy)) return true;
     String text = "No saved game lies at '" + world + "'.";
     if (!left.journal.IsEmpty()) {
-        text.Append(" The game was stopped while it was keeping it as '" + left.kept + "': its journal, left at '" +
-                    world + (left.journal.AsCharPtr() + left.kept.Length()) + "', is now beside it.");
+        text.Append(" A renaming of the saved game and its journal was left half-done: the journal, left at '" +
+                    world + (left.journal.AsCharPtr() + left.kept.Length()) + "', is now beside the copy '" +
+                    left.kept + "'.");
     }
     if (!left.asFound.IsEmpty()) {
         text.Append("\nThe saved game as it was found before a journal was played back into it is kept as '" +

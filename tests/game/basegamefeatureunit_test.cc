@@ -667,7 +667,11 @@ TEST_F(BaseGameFeatureUnitTest, ASetAsideEndedAtAnyMomentLeavesTheSavedGameNamed
         Sqlite(world, "SELECT count(*) FROM sqlite_master;");
         ASSERT_FALSE(fs::exists(world + "-journal"));
     };
-    const auto rename = [](const std::string& from, const std::string& to) { fs::rename(from, to); };
+    const auto rename = [](const std::string& from, const std::string& to) {
+        std::error_code error;
+        fs::rename(from, to, error);
+        EXPECT_FALSE(error) << from << ": " << error.message();
+    };
     const auto setAside = [&](const char* kind) {
         const std::string kept = Db::DbServer::GetSetAsidePath(world.c_str(), kind).AsCharPtr();
         rename(world, kept);
@@ -728,11 +732,11 @@ TEST_F(BaseGameFeatureUnitTest, ASetAsideEndedAtAnyMomentLeavesTheSavedGameNamed
                                               world + "-journal'";
         EXPECT_NE(told.find(wayBack), std::string::npos) << told;
         if (c.asFound) {
-            EXPECT_EQ(TestSupport::ReadBytes(kept), saved);  // nothing played into it
-            EXPECT_EQ(TestSupport::ReadBytes(kept + "-journal"), foreignJournal);
+            EXPECT_TRUE(TestSupport::ReadBytes(kept) == saved);  // nothing played into it
+            EXPECT_TRUE(TestSupport::ReadBytes(kept + "-journal") == foreignJournal);
         } else {
             EXPECT_NE(warnings.Boxes().find(wayBack), std::string::npos) << warnings.Boxes();
-            EXPECT_EQ(TestSupport::ReadBytes(kept + "-journal"), ownJournal);
+            EXPECT_TRUE(TestSupport::ReadBytes(kept + "-journal") == ownJournal);
         }
         Stop();
         // As the box says: the new game goes, the saved game comes back.

@@ -11,11 +11,13 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
+#include "db/journalplayback.h"
 #include "db/reader.h"
 #include "db/sqlite3factory.h"
 #include "db/sqlite3vfs.h"
@@ -218,42 +220,87 @@ bool SameChanges(const ::String& one, const ::String& other) {
     return same;
 }
 
-/// The earliest copy kept as found (GetSetAsidePath(world, "as-found")) whose journal and
-/// log hold the same changes as those beside the world at `localPath`; empty when none.
-::String EarliestCopyWithSameChanges(const ::String& localPath) {
+/// A copy kept beside a world: its local path and what its name tells.
+struct KeptCopyFile {
+    std::string path;
+    DbServer::SetAsideName name;
+};
+
+/// The regular files named GetSetAsidePath(world, kind) beside the world at `localPath`,
+/// of the kinds given.
+std::vector<KeptCopyFile> ListKeptCopies(const ::String& localPath, std::initializer_list<const char*> kinds) {
     const std::string world(localPath.AsCharPtr());
     const size_t slash = world.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : world.substr(0, slash);
     const std::string worldName = world.substr(slash == std::string::npos ? 0 : slash + 1);
+    std::vector<KeptCopyFile> copies;
     DIR* dir = opendir(folder.c_str());
-    if (!dir) return ::String();
-    std::string earliest;
-    DbServer::SetAsideName earliestOrder;
+    if (!dir) return copies;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
-        DbServer::SetAsideName order;
-        if (!DbServer::ParseSetAsideName(worldName, name, order) || order.kind != DbServer::SetAsideKind::AsFound) {
-            continue;
-        }
-        const std::string copy = folder + "/" + name;
-        if (!IO::FileAtPath::At(copy.c_str()).IsRegular()) continue;
+        KeptCopyFile copy;
+        if (!DbServer::ParseSetAsideName(worldName, name, copy.name)) continue;
+        bool wanted = false;
+        for (const char* kind : kinds) wanted = wanted || copy.name.kind == kind;
+        // Named from the world's path as given, which the callers take it apart by.
+        copy.path = world + name.substr(worldName.size());
+        if (wanted && IO::FileAtPath::At(copy.path.c_str()).IsRegular()) copies.push_back(copy);
+    }
+    closedir(dir);
+    return copies;
+}
+
+/// The earliest copy kept as found (GetSetAsidePath(world, "as-found")) whose journal and
+/// log hold the same changes as those beside the world at `localPath`; empty when none.
+::String EarliestCopyWithSameChanges(const ::String& localPath) {
+    const KeptCopyFile* earliest = nullptr;
+    const std::vector<KeptCopyFile> copies = ListKeptCopies(localPath, {DbServer::SetAsideKind::AsFound});
+    for (const KeptCopyFile& copy : copies) {
         bool same = true;
         for (const char* suffix : CarriedFiles) {
             const ::String ours = localPath + suffix;
-            const ::String theirs = ::String(copy.c_str()) + suffix;
+            const ::String theirs = ::String(copy.path.c_str()) + suffix;
             if (IO::FileAtPath::At(ours).kind == IO::FileAtPath::Kind::None) {
                 same = same && IO::FileAtPath::At(theirs).kind == IO::FileAtPath::Kind::None;
             } else {
                 same = same && SameChanges(ours, theirs);
             }
         }
-        if (same && (earliest.empty() || order < earliestOrder)) {
-            earliest = name.substr(worldName.size());
-            earliestOrder = order;
+        if (same && (!earliest || copy.name < earliest->name)) earliest = &copy;
+    }
+    return earliest ? ::String(earliest->path.c_str()) : ::String();
+}
+
+/// The earliest copy kept as found beside the world at `worldLocal` whose journal, played
+/// back, gives exactly the file at `holderLocal` (the world itself, or the copy it was set
+/// aside as): a start that made that copy was ended after SQLite had played the journal
+/// back, before the world was set aside or the player told. Empty when none.
+::String CopyPlayedBackInto(const ::String& worldLocal, const ::String& holderLocal) {
+    const KeptCopyFile* earliest = nullptr;
+    const std::vector<KeptCopyFile> copies = ListKeptCopies(worldLocal, {DbServer::SetAsideKind::AsFound});
+    for (const KeptCopyFile& copy : copies) {
+        if (earliest && earliest->name < copy.name) continue;
+        if (HoldsJournalPlayedBack(holderLocal, copy.path.c_str())) earliest = &copy;
+    }
+    return earliest ? ::String(earliest->path.c_str()) : ::String();
+}
+
+/// The newest copy kept beside the world at `localPath`, of any kind; within one second a
+/// set-aside one (a start sets aside after it copies). Empty when none.
+KeptCopyFile NewestKeptCopy(const ::String& localPath) {
+    KeptCopyFile newest;
+    const std::vector<KeptCopyFile> copies =
+        ListKeptCopies(localPath, {DbServer::SetAsideKind::AsFound, DbServer::SetAsideKind::Damaged,
+                                   DbServer::SetAsideKind::OldVersion, DbServer::SetAsideKind::Replaced});
+    for (const KeptCopyFile& copy : copies) {
+        const bool asFound = copy.name.kind == DbServer::SetAsideKind::AsFound;
+        const bool sameStamp = !(newest.name < copy.name) && !(copy.name < newest.name);
+        if (newest.path.empty() || newest.name < copy.name ||
+            (sameStamp && newest.name.kind == DbServer::SetAsideKind::AsFound && !asFound)) {
+            newest = copy;
         }
     }
-    closedir(dir);
-    return earliest.empty() ? ::String() : localPath + earliest.c_str();
+    return newest;
 }
 
 /// A world in write-ahead-log mode goes back to the rollback journal the game's saves
@@ -491,26 +538,42 @@ bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targe
     return true;
 }
 
-bool DbServer::MoveWithJournal(const ::String& sourcePath, const ::String& targetPath) {
+DbServer::MoveOutcome DbServer::MoveWithJournal(const ::String& sourcePath, const ::String& targetPath,
+                                                MoveOrder order) {
     // Renamed, never copied: a rename is atomic and needs no room on the disk, where a copy
     // needs room for a second world and leaves a cut one when the power fails.
-    if (!Io()->MoveFile(IO::URI(sourcePath), IO::URI(targetPath))) return false;
-    Array<const char*> moved;
+    Array<const char*> files;
     for (const char* suffix : CarriedFiles) {
-        const ::String companion = sourcePath + suffix;
-        if (!DatabaseFileExists(companion)) continue;
-        if (Io()->MoveFile(IO::URI(companion), IO::URI(targetPath + suffix))) {
-            moved.Append(suffix);
-            continue;
-        }
-        // Without its journal or log the world is not whole: both stay where they were.
-        for (int32_t i = 0; i < moved.Size(); i++) {
-            Io()->MoveFile(IO::URI(targetPath + moved[i]), IO::URI(sourcePath + moved[i]));
-        }
-        Io()->MoveFile(IO::URI(targetPath), IO::URI(sourcePath));
-        return false;
+        if (DatabaseFileExists(sourcePath + suffix)) files.Append(suffix);
     }
-    return true;
+    if (order == MoveOrder::WorldFirst) {
+        files.Insert(0, "");
+    } else {
+        files.Append("");
+    }
+    MoveOutcome outcome;
+    for (int32_t i = 0; i < files.Size(); i++) {
+        if (Io()->MoveFile(IO::URI(sourcePath + files[i]), IO::URI(targetPath + files[i]))) continue;
+        outcome.failure.Format("'%s' could not be renamed to '%s'", LocalName(sourcePath + files[i]).AsCharPtr(),
+                               LocalName(targetPath + files[i]).AsCharPtr());
+        // Without its journal or log the world is not whole: what was moved goes back.
+        for (int32_t back = i - 1; back >= 0; back--) {
+            const ::String moved = targetPath + files[back];
+            if (Io()->MoveFile(IO::URI(moved), IO::URI(sourcePath + files[back]))) continue;
+            outcome.misplaced.Append(MisplacedFile{LocalName(sourcePath + files[back]), LocalName(moved)});
+        }
+        return outcome;
+    }
+    outcome.moved = true;
+    return outcome;
+}
+
+DbServer::MoveOutcome DbServer::PutBackGameDatabase(const ::String& keptPath, const ::String& worldPath) {
+    if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
+        CloseGameDatabase();
+    }
+    worldFileChanges_++;
+    return MoveWithJournal(keptPath, worldPath, MoveOrder::JournalFirst);
 }
 
 bool DbServer::NewGameDatabase(const ::String& profileFolder, const ::String& worldPath) {
@@ -717,12 +780,13 @@ bool DbServer::ParseSetAsideName(const std::string& worldName, const std::string
     }
     // Never over an earlier copy: each one gets a name of its own.
     const ::String target = GetSetAsidePath(worldPath, kind);
-    if (!MoveWithJournal(worldPath, target)) {
+    lastSetAside_ = MoveWithJournal(worldPath, target, MoveOrder::WorldFirst);
+    worldFileChanges_++;
+    if (!lastSetAside_.moved) {
         Warning("Db::DbServer: could not keep '%s' as '%s'!\n", LocalName(worldPath).AsCharPtr(),
                 LocalName(target).AsCharPtr());
         return ::String();
     }
-    worldFileChanges_++;
     // The index of a log is rebuilt from the log: it stays with neither.
     const ::String index = worldPath + "-shm";
     if (DatabaseFileExists(index)) Io()->DeleteFile(IO::URI(index));
@@ -733,7 +797,16 @@ DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
     KeptCopy kept;
     const ::String local = LocalName(worldPath);
     // A world this process cannot read is not opened either, nor played back into.
-    if (!IO::FileAtPath::At(local).IsRegular() || !HasChangesBeside(local) || access(local.AsCharPtr(), R_OK) != 0) {
+    if (!IO::FileAtPath::At(local).IsRegular() || access(local.AsCharPtr(), R_OK) != 0) return kept;
+    if (!HasChangesBeside(local)) {
+        // A start that ended after SQLite had played the journal back and deleted it, before
+        // the world was set aside, left the played-back world and the copy that start made
+        // as found: that copy is the world as found.
+        const ::String played = CopyPlayedBackInto(local, local);
+        if (!played.IsEmpty()) {
+            kept.path = worldPath + (played.AsCharPtr() + local.Length());
+            earlierAsFound_ = kept.path;
+        }
         return kept;
     }
     kept.needed = true;
@@ -754,6 +827,41 @@ DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
     }
     kept.path = target;
     return kept;
+}
+
+DbServer::LeftBeside DbServer::FinishInterruptedSetAside(const ::String& worldPath) {
+    LeftBeside left;
+    const ::String local = LocalName(worldPath);
+    if (IO::FileAtPath::At(local).kind != IO::FileAtPath::Kind::None) return left;
+    const char* loneSuffix = nullptr;
+    for (const char* suffix : CarriedFiles) {
+        if (IO::FileAtPath::At(local + suffix).kind != IO::FileAtPath::Kind::None) loneSuffix = suffix;
+    }
+    // A journal that lies there alone was (or, its header zeroed, had been) played back into
+    // the world by the start that was ended: its copy as found holds the same journal.
+    if (loneSuffix) left.asFound = EarliestCopyWithSameChanges(local);
+    const KeptCopyFile newest = NewestKeptCopy(local);
+    left.kept = newest.path.c_str();
+    const bool setAside = !newest.path.empty() && newest.name.kind != DbServer::SetAsideKind::AsFound;
+    if (loneSuffix) {
+        const ::String lone = local + loneSuffix;
+        left.journal = lone;
+        left.journalStays = true;
+        bool carries = false;
+        for (const char* suffix : CarriedFiles) {
+            carries = carries || IO::FileAtPath::At(left.kept + suffix).kind != IO::FileAtPath::Kind::None;
+        }
+        if (setAside && !carries && Io()->MoveFile(IO::URI(lone), IO::URI(left.kept + loneSuffix))) {
+            left.journal = left.kept + loneSuffix;
+            left.journalStays = false;
+            worldFileChanges_++;
+        }
+    }
+    // The world set aside whole, but not yet named to the player: the copy its journal
+    // was played back from, if any, is the world as found.
+    if (left.asFound.IsEmpty() && setAside) left.asFound = CopyPlayedBackInto(local, left.kept);
+    if (left.asFound.IsEmpty() && !newest.path.empty() && !setAside) left.asFound = left.kept;
+    return left;
 }
 
 void DbServer::DiscardWorldCopy(const ::String& copyPath) {

@@ -76,6 +76,37 @@ public:
     /// deleting it: renamed, so it needs no room on the disk. Returns the name it is kept
     /// under; empty when it could not be kept (the world file is then left where it is).
     ::String SetAsideGameDatabase(const ::String& worldPath, const char* kind);
+    /// A file of a world that a move left neither where it was nor with the others.
+    struct MisplacedFile {
+        ::String name;  // its name before the move
+        ::String at;    // where it lies now
+    };
+    /// What MoveWithJournal did: the world with its journal or log moved whole, or put
+    /// back whole where it was (`failure` says what was refused), or, when a rename back was
+    /// refused too, which files lie where.
+    struct MoveOutcome {
+        bool moved = false;
+        ::String failure;                // the rename that was refused (local names)
+        Array<MisplacedFile> misplaced;  // empty unless files of the world are split
+    };
+    /// The outcome of the last SetAsideGameDatabase that found a world to move.
+    const MoveOutcome& GetLastSetAside() const { return lastSetAside_; }
+    /// Puts a world kept by SetAsideGameDatabase back in the world's place (which must be
+    /// free: nothing is overwritten), with its journal or log: the journal first, so that
+    /// no world stands at the place it is opened from without its journal.
+    MoveOutcome PutBackGameDatabase(const ::String& keptPath, const ::String& worldPath);
+    /// What a start or a set-aside ended part-way (the process killed) left beside a world
+    /// that is missing. FinishInterruptedSetAside moves a journal or log found at the world's
+    /// place beside the newest kept copy when that copy has none (a set-aside renames the
+    /// world first, then its journal; a put-back the journal first): the move it belongs to
+    /// is finished.
+    struct LeftBeside {
+        ::String journal;       // the journal or log that lay at the world's place: where it is now
+        bool journalStays = false;  // it could not be moved beside its copy: still at the world's place
+        ::String kept;          // the newest copy kept beside the world, of any kind
+        ::String asFound;       // the world as found by a start that was ended while setting it aside
+    };
+    LeftBeside FinishInterruptedSetAside(const ::String& worldPath);
     struct KeptCopy {
         bool needed = false;  // a journal or log lies beside the world
         ::String path;        // where the copy is; empty when none was needed or made
@@ -86,7 +117,10 @@ public:
     /// with it, to GetSetAsidePath(worldPath, SetAsideKind::AsFound); the world itself is untouched.
     /// Where an earlier start made such a copy with the same journal or log (it ended once
     /// SQLite had played them back, before it deleted them), the earliest of them is the
-    /// world as found, and no other copy is made.
+    /// world as found, and no other copy is made. Where no journal or log lies beside the
+    /// world, but the world is exactly such a copy with its journal played back (a start was
+    /// ended after SQLite had played the journal back and deleted it, before it set the world
+    /// aside), that copy is named (`needed` stays false).
     KeptCopy KeepWorldAsFound(const ::String& worldPath);
     /// Deletes a copy made by KeepWorldAsFound, with its journal or log; an earlier start's
     /// copy only when the last inspection found the world usable.
@@ -147,9 +181,16 @@ private:
     bool DeleteWithJournal(const ::String& path);
     /// Copies the file, and its journal or log where it has one, to the target's names.
     bool CopyWithJournal(const ::String& sourcePath, const ::String& targetPath);
+    /// Which file of a world MoveWithJournal renames first.
+    enum class MoveOrder {
+        WorldFirst,    // away from the place the world is opened from: a journal left there alone is found
+        JournalFirst,  // into that place: a world never stands there without its journal
+    };
     /// Renames the file, and its journal or log where it has one, to the target's names (a
-    /// free name); all of them or, reported false, none.
-    bool MoveWithJournal(const ::String& sourcePath, const ::String& targetPath);
+    /// free name: nothing is overwritten), each rename checked and synced; all of them, or
+    /// none: the renames done are undone, and where one of those is refused too the outcome
+    /// lists the files that lie apart.
+    MoveOutcome MoveWithJournal(const ::String& sourcePath, const ::String& targetPath, MoveOrder order);
 
     bool inMemory_;
     RefPtr<DbFactory> factory_;
@@ -160,6 +201,7 @@ private:
     int64_t worldFileChanges_ = 0;
     WorldState lastInspection_ = WorldState::Missing;
     ::String earlierAsFound_;  // the earlier start's copy KeepWorldAsFound named last
+    MoveOutcome lastSetAside_;
     ::String gameDatabaseKey_;
 };
 

@@ -82,16 +82,75 @@ void CallServer(void (Game::GameServer::*pass)()) {
     if (Game::GameServer::HasInstance()) (Game::GameServer::Instance()->*pass)();
 }
 
+// "rename 'a' to 'b' and 'c' to 'd'" for the files of a world a move left apart: they go
+// back to the names they had.
+String RenamesBack(const Db::DbServer::MoveOutcome& outcome) {
+    String renames;
+    for (int32_t i = 0; i < outcome.misplaced.Size(); i++) {
+        renames.Append(i == 0 ? "rename '" : " and '");
+        renames.Append(outcome.misplaced[i].at + "' to '" + outcome.misplaced[i].name + "'");
+    }
+    return renames;
+}
+
+// What a start or a set-aside that was ended part-way left beside a world that is missing.
+// A journal or log at the world's place goes beside the copy it was being renamed with;
+// one that cannot go there would be deleted by a new game: none may start (false, told in
+// a box). The way back to the saved game is told in a box when a journal was found there,
+// or always with `nameKeptCopy` (at the start: no new game begins silently while the saved
+// game lies under another name).
+bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameKeptCopy) {
+    const Db::DbServer::LeftBeside left = db.FinishInterruptedSetAside(worldPath);
+    const String world = OnDisk(worldPath);
+    if (left.journalStays) {
+        String newest;
+        if (!left.kept.IsEmpty()) newest = "\nThe newest copy kept beside it is '" + left.kept + "'.";
+        Confirm("The journal '%s' lies without the saved game '%s': a renaming of the two was left half-done.%s\n"
+                "A new game would delete the journal: no new game starts. Quit the game, move the journal away (it "
+                "belongs beside the copy it was renamed with) and start the game again.\n",
+                left.journal.AsCharPtr(), world.AsCharPtr(), newest.AsCharPtr());
+        StopTheGame();
+        return false;
+    }
+    if (left.kept.IsEmpty() || (left.journal.IsEmpty() && !nameKeptCopy)) return true;
+    String text = "No saved game lies at '" + world + "'.";
+    if (!left.journal.IsEmpty()) {
+        text.Append(" A renaming of the saved game and its journal was left half-done: the journal, left at '" +
+                    world + (left.journal.AsCharPtr() + left.kept.Length()) + "', is now beside the copy '" +
+                    left.kept + "'.");
+    }
+    if (!left.asFound.IsEmpty()) {
+        text.Append("\nThe saved game as it was found before a journal was played back into it is kept as '" +
+                    left.asFound + "'.");
+        if (left.kept != left.asFound) text.Append(" The copy it was played back into is kept as '" + left.kept + "'.");
+        text.Append("\nThe journal may belong to another file: to get the saved game back as it was found, quit the "
+                    "game and rename '" + left.asFound + "' to '" + world + "', without the journal.");
+    } else {
+        text.Append("\nThe newest copy kept beside it is '" + left.kept + "'. To get it back, quit the game and " +
+                    "rename '" + left.kept + "' to '" + world + "'" + CarriedRenames(db, left.kept, world) + ".");
+    }
+    Confirm("%s\nA new game starts.\n", text.AsCharPtr());
+    return true;
+}
+
 // A new game never deletes a saved game: the world file there is kept under another name
 // beside it (`kept`, empty when there was none), and the message says how to get it back.
 // False when it cannot be kept (it is then left as it is, and no new game may start in its
 // place).
 bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) {
     kept = String();
-    if (!db.DatabaseFileExists(worldPath)) return true;
+    if (!db.DatabaseFileExists(worldPath)) return TellWhatWasLeftBeside(db, worldPath, false);
     const String world = OnDisk(worldPath);
     kept = db.SetAsideGameDatabase(worldPath, Db::DbServer::SetAsideKind::Replaced);
     if (kept.IsEmpty()) {
+        const Db::DbServer::MoveOutcome& move = db.GetLastSetAside();
+        if (!move.misplaced.IsEmpty()) {
+            // Its files lie apart now: the player learns which ones to rename back.
+            Confirm("The saved game '%s' could not be kept under another name (%s), and its files could not all "
+                    "be put back: no new game starts.\nTo make it whole again, quit the game and %s.\n",
+                    world.AsCharPtr(), move.failure.AsCharPtr(), RenamesBack(move).AsCharPtr());
+            return false;
+        }
         Warning("The saved game '%s' could not be kept under another name; it is left as it is and no new game "
                 "starts.\n",
                 world.AsCharPtr());
@@ -106,33 +165,25 @@ bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) 
 }
 
 // Puts a kept world (and its journal) back in its place when no new game could be made
-// there, so the player's saved game is where it was. A rename in the same folder: it needs
-// no room on a full disk.
-void PutBackReplacedWorld(const String& kept, const String& worldPath) {
+// there, so the player's saved game is where it was: renamed (it needs no room on a full
+// disk), never over a file, the journal first. The player is told how it went.
+void PutBackReplacedWorld(Db::DbServer& db, const String& kept, const String& worldPath) {
     const String from = OnDisk(kept);
     const String to = OnDisk(worldPath);
-    if (std::rename(from.AsCharPtr(), to.AsCharPtr()) != 0) {
-        Warning("The saved game kept as '%s' could not be put back as '%s'; rename it while the game is not "
-                "running.\n",
-                from.AsCharPtr(), to.AsCharPtr());
-        return;
+    const String journal = CarriedRenames(db, kept, to);
+    const Db::DbServer::MoveOutcome move = db.PutBackGameDatabase(kept, worldPath);
+    if (move.moved) {
+        Confirm("No new game could be started. The saved game '%s' is back in its place.\n", to.AsCharPtr());
+    } else if (move.misplaced.IsEmpty()) {
+        Confirm("No new game could be started, and the saved game kept as '%s' could not be put back in its place "
+                "(%s).\nTo get it back, quit the game and rename '%s' to '%s'%s.\n",
+                from.AsCharPtr(), move.failure.AsCharPtr(), from.AsCharPtr(), to.AsCharPtr(), journal.AsCharPtr());
+    } else {
+        Confirm("No new game could be started, and the saved game kept as '%s' could not be put back in its place "
+                "(%s); its files lie apart.\nTo get it back, quit the game and %s; then rename '%s' to '%s'%s.\n",
+                from.AsCharPtr(), move.failure.AsCharPtr(), RenamesBack(move).AsCharPtr(), from.AsCharPtr(),
+                to.AsCharPtr(), journal.AsCharPtr());
     }
-    for (const char* suffix : {"-journal", "-wal"}) {
-        const String carried = from + suffix;
-        if (::access(carried.AsCharPtr(), F_OK) != 0 || std::rename(carried.AsCharPtr(), (to + suffix).AsCharPtr()) == 0) {
-            continue;
-        }
-        // Opened without it the saved game would lose the changes it holds, or be damaged:
-        // it goes back beside it, under the kept name.
-        const bool keptWhole = std::rename(to.AsCharPtr(), from.AsCharPtr()) == 0;
-        Warning("The saved game kept as '%s' could not be put back as '%s': its journal '%s' could not be renamed "
-                "to '%s'.\n%s\n",
-                from.AsCharPtr(), to.AsCharPtr(), carried.AsCharPtr(), (to + suffix).AsCharPtr(),
-                keptWhole ? "Rename both while the game is not running."
-                          : "Rename the journal while the game is not running, before the game is started again.");
-        return;
-    }
-    Print("The saved game '%s' is back in its place: no new game started.\n", to.AsCharPtr());
 }
 
 }  // namespace
@@ -228,7 +279,7 @@ bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const S
         // game); a saved game it replaced takes its place again.
         if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
         dbServer_->DeleteGameDatabase(worldPath);
-        if (!kept.IsEmpty()) PutBackReplacedWorld(kept, worldPath);
+        if (!kept.IsEmpty()) PutBackReplacedWorld(*dbServer_, kept, worldPath);
         return false;
     }
     BeginWorldSession();
@@ -332,6 +383,7 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
         case Db::DbServer::WorldState::Usable:
             break;
         case Db::DbServer::WorldState::Missing:
+            if (!TellWhatWasLeftBeside(*dbServer_, worldPath, true)) return SavedWorld::Refused;
             return SavedWorld::Missing;
         case Db::DbServer::WorldState::NotRegularFile:
             Warning("The saved game of profile '%s' cannot be opened: %s. Move it away and start the game again.\n",

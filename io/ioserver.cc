@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "foundation/core/debug.h"
 #include "foundation/memory/memory.h"
@@ -54,6 +55,8 @@ Threading::CriticalSection& ArchiveLock() {
 }
 
 std::atomic<bool> gameArchivesMounted{false};
+// Moves a test has the server refuse (see RefuseMoves).
+std::function<bool(const String&, const String&)> refusedMoves;
 
 // The process-wide object of type T: the existing one, or a new one that is set up here.
 // Under T's creation lock, so servers constructed on several threads at once share one.
@@ -350,10 +353,19 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
     return true;
 }
 
+void IoServer::RefuseMoves(std::function<bool(const String& source, const String& target)> refuse) {
+    refusedMoves = std::move(refuse);
+}
+
 bool IoServer::MoveFile(const URI& source, const URI& target) {
     const String from = source.GetHostAndLocalPath();
     const String to = target.GetHostAndLocalPath();
-    int moved = renameat2(AT_FDCWD, from.AsCharPtr(), AT_FDCWD, to.AsCharPtr(), RENAME_NOREPLACE);
+    int moved = -1;
+    if (refusedMoves && refusedMoves(from, to)) {
+        errno = EACCES;
+    } else {
+        moved = renameat2(AT_FDCWD, from.AsCharPtr(), AT_FDCWD, to.AsCharPtr(), RENAME_NOREPLACE);
+    }
     if (moved != 0 && errno == EINVAL) {
         // A file system without the flag: the target is looked at first.
         struct stat existing;

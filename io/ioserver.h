@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/core/rttimacros.h"
 #include "foundation/core/singleton.h"
@@ -66,6 +67,10 @@ public:
     /// new name survives a power loss. Atomic within one file system, and it needs no room
     /// on the disk. False (with a warning) when it cannot be moved: it stays where it was.
     bool MoveFile(const URI& source, const URI& target);
+    /// For tests: a move for which `refuse(source, target)` (local paths) is true fails as a
+    /// rename the disk refuses (permission denied), as in a folder that cannot be written,
+    /// which root could still write. Null lets every move through.
+    static void RefuseMoves(std::function<bool(const String& source, const String& target)> refuse);
     /// CRC of the file's bytes (64 KB chunks); a file that cannot be opened is fatal.
     uint32_t ComputeFileCrc(const URI& uri) const;
     /// True for a file that a mounted archive holds, else the disk decides.

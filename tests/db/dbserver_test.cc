@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "db/dbfactory.h"
 #include "io/assign.h"
 #include "io/assignregistry.h"
+#include "io/ioserver.h"
 #include "tests/db/dbfixture.h"
 #include "tests/support/filesizelimit.h"
 
@@ -504,6 +506,122 @@ TEST_F(DbServerTest, SettingAsideNeedsNoRoomOnTheDisk) {
     EXPECT_EQ(ReadBytes(std::string(aside.AsCharPtr()) + "-journal"), "journal");
     EXPECT_FALSE(fs::exists(world_));
     EXPECT_FALSE(fs::exists(world_ + "-journal"));
+}
+
+// A world moves with its journal as one: every rename is checked, a half-done move is
+// undone, and where a rename back is refused too the outcome names each file that lies
+// apart. Set aside, the world goes first (a journal left alone at the world's place is
+// found by the next start, which finishes the move); put back, the journal goes first (no
+// world stands at its place without its journal). Nothing is ever renamed over a file.
+TEST_F(DbServerTest, AHalfDoneMoveIsUndoneOrItsFilesAreNamed) {
+    using Moves = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* what;
+        bool putBack;
+        // The moves refused, by source and target (`kept` is the set-aside copy).
+        std::function<bool(const std::string& from, const std::string& to, const std::string& kept)> refuse;
+        bool moved;
+        bool split;  // the world at the kept name, its journal at the world's place
+        bool journalSplit;  // the journal at the world's place, the world at the kept name
+    };
+    const std::string journal = world_ + "-journal";
+    const Case cases[] = {
+        {"set aside, the journal refused", false,
+         [&](const std::string& from, const std::string&, const std::string&) { return from == journal; }, false,
+         false, false},
+        {"set aside, the journal and the way back refused", false,
+         [&](const std::string& from, const std::string& to, const std::string&) {
+             return from == journal || to == world_;
+         },
+         false, true, false},
+        {"put back, the world refused", true,
+         [&](const std::string& from, const std::string&, const std::string& kept) { return from == kept; }, false,
+         false, false},
+        {"put back, the world and the way back refused", true,
+         [&](const std::string& from, const std::string&, const std::string& kept) {
+             return from == kept || from == journal;
+         },
+         false, false, true},
+        {"put back onto a world that is there", true, nullptr, false, false, false},
+        {"put back", true, nullptr, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(profile_);
+        fs::create_directories(profile_);
+        Sqlite(world_, "CREATE TABLE Tasks (TaskId TEXT); INSERT INTO Tasks VALUES ('saved');");
+        const std::string world = ReadBytes(world_);
+        std::ofstream(journal) << "its journal";
+        std::string kept;
+        if (c.putBack) {
+            kept = server_->SetAsideGameDatabase(world_.c_str(), "replaced").AsCharPtr();
+            ASSERT_FALSE(kept.empty());
+            if (std::string(c.what) == "put back onto a world that is there") std::ofstream(world_) << "new game";
+        }
+        Moves asked;
+        IO::IoServer::RefuseMoves([&](const String& from, const String& to) {
+            asked.emplace_back(from.AsCharPtr(), to.AsCharPtr());
+            if (!c.putBack && asked.size() == 1) kept = to.AsCharPtr();  // the set-aside name
+            return c.refuse && c.refuse(from.AsCharPtr(), to.AsCharPtr(), kept);
+        });
+        Db::DbServer::MoveOutcome outcome;
+        if (c.putBack) {
+            outcome = server_->PutBackGameDatabase(kept.c_str(), world_.c_str());
+        } else {
+            EXPECT_EQ(server_->SetAsideGameDatabase(world_.c_str(), "damaged"), String(c.moved ? kept.c_str() : ""));
+            outcome = server_->GetLastSetAside();
+        }
+        IO::IoServer::RefuseMoves(nullptr);
+        EXPECT_EQ(outcome.moved, c.moved);
+        EXPECT_EQ(outcome.failure.IsEmpty(), c.moved);
+        std::vector<std::string> misplaced;
+        for (int32_t i = 0; i < outcome.misplaced.Size(); i++) {
+            misplaced.push_back(std::string(outcome.misplaced[i].name.AsCharPtr()) + " at " +
+                                outcome.misplaced[i].at.AsCharPtr());
+        }
+        // Where the world and its journal are: at the kept name, at the world's place, or split.
+        const std::string source = c.putBack ? kept : world_;
+        const std::string target = c.putBack ? world_ : kept;
+        if (c.moved) {
+            EXPECT_EQ(ReadBytes(target), world);
+            EXPECT_EQ(ReadBytes(target + "-journal"), "its journal");
+            EXPECT_FALSE(fs::exists(source));
+            EXPECT_FALSE(fs::exists(source + "-journal"));
+        } else if (c.split) {
+            EXPECT_EQ(misplaced, std::vector<std::string>{world_ + " at " + kept});
+            EXPECT_EQ(ReadBytes(kept), world);
+            EXPECT_EQ(ReadBytes(journal), "its journal");
+            // The next start finds the journal alone and puts it beside its world.
+            const Db::DbServer::LeftBeside left = server_->FinishInterruptedSetAside(world_.c_str());
+            EXPECT_EQ(std::string(left.kept.AsCharPtr()), kept);
+            EXPECT_FALSE(left.journalStays);
+            EXPECT_EQ(ReadBytes(kept + "-journal"), "its journal");
+            EXPECT_FALSE(fs::exists(journal));
+        } else if (c.journalSplit) {
+            EXPECT_EQ(misplaced, std::vector<std::string>{kept + "-journal at " + journal});
+            EXPECT_EQ(ReadBytes(kept), world);
+            EXPECT_EQ(ReadBytes(journal), "its journal");
+            EXPECT_FALSE(fs::exists(world_));
+        } else {
+            EXPECT_EQ(misplaced, std::vector<std::string>{});
+            EXPECT_EQ(ReadBytes(source), world);
+            EXPECT_EQ(ReadBytes(source + "-journal"), "its journal");
+            EXPECT_FALSE(fs::exists(target + "-journal"));
+            if (!c.putBack) {
+                EXPECT_FALSE(fs::exists(target));
+            }
+        }
+        if (c.putBack && !c.moved) {
+            // The journal went first, and came back when the world could not follow.
+            ASSERT_GE(asked.size(), 3u);
+            EXPECT_EQ(asked[0], (std::pair<std::string, std::string>{kept + "-journal", journal}));
+            EXPECT_EQ(asked[1], (std::pair<std::string, std::string>{kept, world_}));
+            EXPECT_EQ(asked[2], (std::pair<std::string, std::string>{journal, kept + "-journal"}));
+        }
+        if (std::string(c.what) == "put back onto a world that is there") {
+            EXPECT_EQ(ReadBytes(world_), "new game");
+        }
+    }
 }
 
 TEST_F(DbServerTest, ATemplateCopyThatFailsOpensNothing) {

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -402,6 +403,34 @@ TEST_F(BaseGameFeatureUnitTest, ANewGameKeepsTheSavedGameItReplaces) {
     EXPECT_EQ(warnings.Text(), "");
 }
 
+// A new game that cannot be made (here: its template is gone) puts the saved game it was to
+// replace back in its place, renamed with the same checked move as a set-aside, and says so
+// in a box; where the way back is refused too, the box says which file to rename.
+TEST_F(BaseGameFeatureUnitTest, ANewGameThatCannotBeMadePutsTheSavedGameBackAndSaysSo) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    unit_->CleanupWorld();
+    std::filesystem::remove(home_ + "/export/db/game.db4");
+    {
+        ScopedWarningLog warnings;
+        EXPECT_FALSE(unit_->NewGame("menu_final"));
+        EXPECT_NE(warnings.Boxes().find("The saved game '" + WorldFile() + "' is back in its place"), std::string::npos)
+            << warnings.Boxes();
+        EXPECT_TRUE(Kept("replaced").empty());
+        EXPECT_EQ(Sqlite(WorldFile(), "SELECT CurrentLevel FROM _Globals;"), "A");
+    }
+    const std::string world = WorldFile();
+    IO::IoServer::RefuseMoves([&](const String&, const String& to) { return std::string(to.AsCharPtr()) == world; });
+    ScopedWarningLog warnings;
+    EXPECT_FALSE(unit_->NewGame("menu_final"));
+    IO::IoServer::RefuseMoves(nullptr);
+    const std::vector<std::string> kept = Kept("replaced");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(WorldFile()));
+    EXPECT_NE(warnings.Boxes().find("rename '" + kept[0] + "' to '" + WorldFile() + "'"), std::string::npos)
+        << warnings.Boxes();
+    EXPECT_EQ(Sqlite(kept[0], "SELECT CurrentLevel FROM _Globals;"), "A");
+}
+
 TEST_F(BaseGameFeatureUnitTest, DamagedWorldIsReportedKeptAsideAndANewGameStarts) {
     // Not a database; empty (SQLite reads it as a database without tables, which no build
     // saved); cut off within its first bytes.
@@ -600,6 +629,126 @@ TEST_F(BaseGameFeatureUnitTest, AWorldAJournalOfAnotherFileWasPlayedIntoIsSetAsi
     EXPECT_EQ(TestSupport::ReadBytes(firstCopy), found);
     const std::string wayBack = "rename '" + firstCopy + "' to '" + WorldFile() + "', without the journal";
     EXPECT_NE(output.find(wayBack), std::string::npos) << output;
+}
+
+// A start (or a new game) ended at any moment of setting the saved game aside leaves files
+// the next start recognises: it names the saved game in a box (the copy as found, when a
+// journal of another file had been played into the world), puts a journal left alone
+// beside the copy it belongs to, plays no journal into the copy as found, and renaming the
+// files as the box says brings the saved game back.
+TEST_F(BaseGameFeatureUnitTest, ASetAsideEndedAtAnyMomentLeavesTheSavedGameNamed) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    const std::string world = WorldFile();
+    const std::string saved = TestSupport::ReadBytes(world);
+    const std::string filler =
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+        " INSERT INTO Filler SELECT randomblob(200) FROM n;";
+    // The world's own journal: a save killed half-way, which the journal undoes.
+    DbTest::RunAndKill(world, "BEGIN; UPDATE _Globals SET PreviousLevel='B'; CREATE TABLE Filler (x);" + filler);
+    const std::string halfSaved = TestSupport::ReadBytes(world);
+    const std::string ownJournal = TestSupport::ReadBytes(world + "-journal");
+    ASSERT_FALSE(ownJournal.empty());
+    // A journal of another file, which damages the world when played into it.
+    const std::string other = temp_.File("other.db4");
+    TestSupport::WriteBytes(other, saved);
+    Sqlite(other, "CREATE TABLE Filler (x);" + filler);
+    DbTest::RunAndKill(other, "BEGIN; UPDATE Filler SET x=randomblob(300); UPDATE _Globals SET PreviousLevel='B';");
+    const std::string foreignJournal = TestSupport::ReadBytes(other + "-journal");
+    ASSERT_FALSE(foreignJournal.empty());
+
+    // The copy a start keeps as found, and the journal played back (and deleted) by SQLite.
+    std::string asFound;
+    const auto playForeignJournal = [&] {
+        TestSupport::WriteBytes(world, saved);
+        TestSupport::WriteBytes(world + "-journal", foreignJournal);
+        asFound = Db::DbServer::Instance()->KeepWorldAsFound(world.c_str()).path.AsCharPtr();
+        ASSERT_FALSE(asFound.empty());
+        Sqlite(world, "SELECT count(*) FROM sqlite_master;");
+        ASSERT_FALSE(fs::exists(world + "-journal"));
+    };
+    const auto rename = [](const std::string& from, const std::string& to) {
+        std::error_code error;
+        fs::rename(from, to, error);
+        EXPECT_FALSE(error) << from << ": " << error.message();
+    };
+    const auto setAside = [&](const char* kind) {
+        const std::string kept = Db::DbServer::GetSetAsidePath(world.c_str(), kind).AsCharPtr();
+        rename(world, kept);
+        return kept;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string()> leave;  // makes the files; returns the kept world the box names
+        bool asFound;                         // the box names the copy as found, without its journal
+    };
+    const Case cases[] = {
+        {"after the journal was played back, before the world was set aside",
+         [&] {
+             playForeignJournal();
+             return asFound;
+         },
+         true},
+        {"after the world was set aside, before the box", [&] {
+             playForeignJournal();
+             setAside("damaged");
+             return asFound;
+         },
+         true},
+        {"between the world's rename and its journal's", [&] {
+             TestSupport::WriteBytes(world, halfSaved);
+             TestSupport::WriteBytes(world + "-journal", ownJournal);
+             return setAside("damaged");
+         },
+         false},
+        {"at the journal's deletion, then between the world's rename and the journal's", [&] {
+             playForeignJournal();
+             TestSupport::WriteBytes(world + "-journal", foreignJournal);
+             setAside("damaged");
+             return asFound;
+         },
+         true},
+        {"putting a replaced world back, between the journal's rename and the world's", [&] {
+             TestSupport::WriteBytes(world, halfSaved);
+             const std::string kept = setAside("replaced");
+             TestSupport::WriteBytes(world + "-journal", ownJournal);
+             return kept;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(ProfileFolder());
+        fs::create_directories(ProfileFolder());
+        Start();
+        const std::string kept = c.leave();
+        ScopedWarningLog warnings;
+        EXPECT_TRUE(unit_->LoadProfileWorld());
+        EXPECT_EQ(Previous(), "");  // a new game
+        const std::string told = warnings.Text() + warnings.Boxes();
+        const std::string wayBack = c.asFound
+                                        ? "rename '" + kept + "' to '" + world + "', without the journal"
+                                        : "rename '" + kept + "' to '" + world + "' and '" + kept + "-journal' to '" +
+                                              world + "-journal'";
+        EXPECT_NE(told.find(wayBack), std::string::npos) << told;
+        if (c.asFound) {
+            EXPECT_TRUE(TestSupport::ReadBytes(kept) == saved);  // nothing played into it
+            EXPECT_TRUE(TestSupport::ReadBytes(kept + "-journal") == foreignJournal);
+        } else {
+            EXPECT_NE(warnings.Boxes().find(wayBack), std::string::npos) << warnings.Boxes();
+            EXPECT_TRUE(TestSupport::ReadBytes(kept + "-journal") == ownJournal);
+        }
+        Stop();
+        // As the box says: the new game goes, the saved game comes back.
+        for (const char* suffix : {"", "-journal"}) fs::remove(world + suffix);
+        rename(kept, world);
+        if (!c.asFound) rename(kept + "-journal", world + "-journal");
+        Start();
+        EXPECT_TRUE(unit_->LoadProfileWorld());
+        EXPECT_EQ(Previous(), "A");
+        Stop();
+    }
 }
 
 // A world left in write-ahead-log mode opens as saved (it used to be refused as one that

@@ -3,8 +3,9 @@
 // lead into the rooms, the painting's pieces are picked up and dropped on their hotspots
 // (half of them in a first run, which leaves the room and so saves the world; a second run
 // continues on that world, finds the arrangement again and finishes it), quick clicks on
-// random cells keep every piece on a cell of its own, the jar catches the
-// ten motes, and a charged skip button finishes a game. The saved world then holds the
+// random cells keep every piece on a cell of its own, taps (a press and a release in one
+// frame) keep the board and the saved arrangement one across leaving and entering the
+// room, the jar catches the ten motes, and a charged skip button finishes a game. The saved world then holds the
 // games' rows as "completed" and the rewards their scripts show.
 #include <unistd.h>
 

@@ -151,8 +151,10 @@ void Painting::Start() {
         return;
     }
     state = Running;
-    // The level's entities are new: the look-ups build their records from them afresh.
+    // The level's entities are new: the look-ups build their records from them afresh, and
+    // no drag or slide of the old ones goes on.
     picks.Clear();
+    ForgetDrag();
     // A repeated start (the level loaded again while the game runs) counts afresh.
     slotPlaced.Clear();
     placedCount = 0;
@@ -164,6 +166,7 @@ void Painting::Start() {
 
 void Painting::OnLevelLoaded() {
     picks.Clear();
+    ForgetDrag();
     if (slotPlaced.Size() == 0) return;  // never started: its scene is broken
     RestoreArrangement();
 }
@@ -231,12 +234,23 @@ bool Painting::HasSceneEntities() const {
 // --- the drags ------------------------------------------------------------------------------
 
 void Painting::OnStartDrag() {
-    RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer();
-    if (!hotspot.IsValid()) return;
-    RefPtr<Game::Entity> piece = FindPieceUnderPointer(Topmost);
-    if (!piece.IsValid()) return;
-    dragStartHotspot = hotspot->GetString(Attr::Name);
-    const String& pieceName = piece->GetString(Attr::Name);
+    RefPtr<Game::Entity> piece = PieceToCarry();
+    if (!piece.IsValid() || !IsSlotName(piece->GetString(Attr::Name))) return;
+    const String pieceName = piece->GetString(Attr::Name);
+    // The drag starts from the cell the piece lies on in the arrangement, which is not the
+    // one under the pointer while the piece still slides back to it. A piece never moved
+    // lies where the level put it.
+    String start;
+    const int32_t placed = placements.FindIndex(pieceName);
+    if (placed != -1) {
+        start = placements.ValueAtIndex(placed);
+    } else if (RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer()) {
+        start = hotspot->GetString(Attr::Name);
+    }
+    if (start.IsEmpty()) return;
+    StopSlide(pieceName);
+    dragStartHotspot = start;
+    carriedPiece = pieceName;
     const int32_t index = slotPlaced.FindIndex(pieceName);
     if (index != -1 && slotPlaced.ValueAtIndex(index)) {
         SetEntityVisible(pieceName + PlacedSuffix, false);
@@ -247,60 +261,59 @@ void Painting::OnStartDrag() {
 }
 
 void Painting::OnStopDrag(const Guid& dragged) {
-    // The released piece stays in front of the one it was dropped on, as it lay while it
-    // followed the mouse: the topmost piece is the one the player carried.
+    // The carried piece is the one the message names, else the one picked up.
+    String carried = carriedPiece;
+    carriedPiece = String();
     if (dragged.IsValid() && EntityManager::HasInstance()) {
-        RefPtr<Game::Entity> carried = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, dragged));
-        if (carried.IsValid() && IsSlotName(carried->GetString(Attr::Name)) && carried->HasAttr(Attr::Transform)) {
-            matrix44 transform = carried->GetMatrix44(Attr::Transform);
-            float4 position = transform.get_position();
-            if (position.z() < ReleasedDepth) {
-                position.z() = ReleasedDepth;
-                transform.set_position(position);
-                carried->SetMatrix44(Attr::Transform, transform);
+        RefPtr<Game::Entity> entity = EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Guid, dragged));
+        if (entity.IsValid() && IsSlotName(entity->GetString(Attr::Name))) {
+            carried = entity->GetString(Attr::Name);
+            // The released piece stays in front of the one it was dropped on, as it lay while
+            // it followed the mouse.
+            if (entity->HasAttr(Attr::Transform)) {
+                matrix44 transform = entity->GetMatrix44(Attr::Transform);
+                float4 position = transform.get_position();
+                if (position.z() < ReleasedDepth) {
+                    position.z() = ReleasedDepth;
+                    transform.set_position(position);
+                    entity->SetMatrix44(Attr::Transform, transform);
+                }
             }
         }
     }
-    RefPtr<Game::Entity> lowest = FindPieceUnderPointer(Lowest);
-    if (!lowest.IsValid()) return;
-    const String lowName = lowest->GetString(Attr::Name);
-    // Only the picture's pieces take part (an in-place picture under the pointer does not).
-    if (!IsSlotName(lowName)) return;
+    // Without a piece and the cell it came from there is nothing to put back or swap.
+    const String start = dragStartHotspot;
+    if (carried.IsEmpty() || start.IsEmpty()) return;
     RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer();
     if (!hotspot.IsValid()) {
-        if (placements.Contains(lowName)) {
-            SlidePieceToHotspot(lowName, dragStartHotspot);
-        } else if (RefPtr<Game::Entity> top = FindPieceUnderPointer(Topmost)) {
-            if (IsSlotName(top->GetString(Attr::Name))) SlidePieceToHotspot(top->GetString(Attr::Name), dragStartHotspot);
-        }
+        SlidePieceToHotspot(carried, start);
         return;
     }
-    RefPtr<Game::Entity> top = FindPieceUnderPointer(Topmost);
-    if (!top.IsValid()) return;
-    const String topName = top->GetString(Attr::Name);
-    // Without a recorded start there is no place to send the other piece to.
-    if (!IsSlotName(topName) || dragStartHotspot.IsEmpty()) return;
     const String hotspotName = hotspot->GetString(Attr::Name);
-    const String start = dragStartHotspot;
-    if (HoldsPieceInPlace(hotspotName) && hotspotName != start) {
-        // A cell whose own piece is in place shows only that piece's picture and takes no
-        // other: the carried piece goes back to the cell it was picked up from. (Put there,
-        // it would lie on the picture, two pieces on one cell and its own cell left empty.)
-        PlacePieceOnHotspot(topName, start);
-        CheckPiecePlacement(topName, start);
+    // A drag stopped without naming its piece was cancelled (a press where nothing takes it,
+    // a save while the piece is carried): what lies under the pointer then is no drop, and
+    // during a save not even the board. A cell whose own piece is in place shows only that
+    // piece's picture and takes no other. In both cases the carried piece goes back to the
+    // cell it was picked up from.
+    if (!dragged.IsValid() || (HoldsPieceInPlace(hotspotName) && hotspotName != start)) {
+        PlacePieceOnHotspot(carried, start);
+        CheckPiecePlacement(carried, start);
         dragStartHotspot = String();
         return;
     }
-    const int32_t index = slotPlaced.FindIndex(lowName);
+    // The piece the arrangement has on the cell goes to the carried piece's cell; judged by
+    // the arrangement, not by what is drawn there, which may be a piece sliding past.
+    const String other = PieceLyingOn(hotspotName, carried);
+    const int32_t index = other.IsEmpty() ? -1 : slotPlaced.FindIndex(other);
     if (index != -1 && slotPlaced.ValueAtIndex(index)) {
-        SetEntityVisible(lowName, true);
-        SetEntityVisible(lowName + PlacedSuffix, false);
+        SetEntityVisible(other, true);
+        SetEntityVisible(other + PlacedSuffix, false);
         slotPlaced.ValueAtIndex(index) = false;
     }
-    PlacePieceOnHotspot(lowName, start);
-    PlacePieceOnHotspot(topName, hotspotName);
-    CheckPiecePlacement(topName, hotspotName);
-    CheckPiecePlacement(lowName, start);
+    if (!other.IsEmpty()) PlacePieceOnHotspot(other, start);
+    PlacePieceOnHotspot(carried, hotspotName);
+    CheckPiecePlacement(carried, hotspotName);
+    if (!other.IsEmpty()) CheckPiecePlacement(other, start);
     dragStartHotspot = String();
 }
 
@@ -309,6 +322,45 @@ void Painting::OnDrop() {
     RefPtr<Game::Entity> hotspot = FindHotspotUnderPointer();
     if (!piece.IsValid() || !hotspot.IsValid() || !IsSlotName(piece->GetString(Attr::Name))) return;
     PlacePieceOnHotspot(piece->GetString(Attr::Name), hotspot->GetString(Attr::Name));
+}
+
+RefPtr<Game::Entity> Painting::PieceToCarry() const {
+    if (Q2DInputManager::HasInstance()) {
+        const RefPtr<Game::Entity>& dragged = Q2DInputManager::Instance()->GetDraggedEntity();
+        if (dragged.IsValid() && IsSlotName(dragged->GetString(Attr::Name))) return dragged;
+    }
+    return FindPieceUnderPointer(Topmost);
+}
+
+String Painting::PieceLyingOn(const String& hotspot, const String& carried) const {
+    for (int32_t i = 0; i < placements.Size(); i++) {
+        if (placements.ValueAtIndex(i) == hotspot && placements.KeyAtIndex(i) != carried) return placements.KeyAtIndex(i);
+    }
+    CollectCandidates();
+    const PointerPickCache::Hit* choice = nullptr;
+    for (int32_t i = 0; i < pickHits.Size(); i++) {
+        const PointerPickCache::Hit& hit = pickHits[i];
+        if (hit.hotspot) continue;
+        const String& pieceName = hit.entity->GetString(Attr::Name);
+        if (pieceName == carried || !IsSlotName(pieceName) || placements.Contains(pieceName)) continue;
+        if (choice == nullptr || !(choice->depth < hit.depth)) choice = &hit;
+    }
+    return choice != nullptr ? choice->entity->GetString(Attr::Name) : String();
+}
+
+void Painting::StopSlide(const String& piece) {
+    const int32_t index = slides.FindIndex(piece);
+    if (index == -1) return;
+    // Its next step ends it without moving the piece.
+    auto* slide = static_cast<Q2DGraphicsFeature::SetPosition*>(slides.ValueAtIndex(index).Get());
+    slide->elapsed = slide->time;
+    slides.EraseAtIndex(index);
+}
+
+void Painting::ForgetDrag() {
+    dragStartHotspot = String();
+    carriedPiece = String();
+    slides.Clear();
 }
 
 bool Painting::HoldsPieceInPlace(const String& hotspot) const {
@@ -345,6 +397,7 @@ void Painting::PlacePieceOnHotspot(const String& piece, const String& hotspot) {
     RefPtr<Game::Entity> pieceEntity = FindNamed(piece);
     RefPtr<Game::Entity> hotspotEntity = FindNamed(hotspot);
     if (!pieceEntity.IsValid() || !hotspotEntity.IsValid()) return;
+    StopSlide(piece);
     matrix44 transform = hotspotEntity->GetMatrix44(Attr::Transform);
     float4 position = transform.get_position();
     position.z() = PieceDepth;
@@ -392,7 +445,15 @@ void Painting::SlidePieceToHotspot(const String& piece, const String& hotspot) {
     slide->time = SlideTime;
     slide->elapsed = 0.0f;
     slide->isCurve = false;
+    StopSlide(piece);
+    slides.Add(piece, slide.Cast<Messaging::Message>());
     SendToPainting(pieceEntity.Get(), slide.Cast<Messaging::Message>());
+    // The piece lies there from now on, as far as the arrangement goes.
+    if (placements.Contains(piece)) {
+        placements[piece] = hotspot;
+    } else {
+        placements.Add(piece, hotspot);
+    }
     if (pieceEntity->HasAttr(Attr::Draggable)) pieceEntity->SetBool(Attr::Draggable, true);
     CheckPiecePlacement(piece, hotspot);
 }

@@ -67,6 +67,16 @@ private:
     void OnStartDrag();
     void OnStopDrag(const Guid& dragged);
     void OnDrop();
+    /// The piece a drag starting now picks up: the one the input manager carries, else the
+    /// topmost under the pointer.
+    RefPtr<Game::Entity> PieceToCarry() const;
+    /// The piece the arrangement puts on that hotspot, other than `carried`; a piece never
+    /// moved yet is found where the level put it, under the pointer. Empty when none.
+    String PieceLyingOn(const String& hotspot, const String& carried) const;
+    /// Ends the piece's slide where it is, so that it no longer moves the piece.
+    void StopSlide(const String& piece);
+    /// Forgets the drag under way and the slides (the level's entities are new).
+    void ForgetDrag();
     /// Puts every saved piece back on its hotspot and counts those in place.
     void RestoreArrangement();
     /// Whether every entity the game needs is on the level; warns about the first missing.
@@ -80,6 +90,9 @@ private:
     void CollectCandidates() const;
 
     String dragStartHotspot;
+    String carriedPiece;
+    // The slide message of each piece sent sliding, to stop it when the piece moves on.
+    SortedMap<String, RefPtr<Messaging::Message>> slides;
     int32_t placedCount;
     SortedMap<String, bool> slotPlaced;
     SortedMap<String, String> placements;

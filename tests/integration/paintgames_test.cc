@@ -3,8 +3,9 @@
 // lead into the rooms, the painting's pieces are picked up and dropped on their hotspots
 // (half of them in a first run, which leaves the room and so saves the world; a second run
 // continues on that world, finds the arrangement again and finishes it), quick clicks on
-// random cells keep every piece on a cell of its own, the jar catches the
-// ten motes, and a charged skip button finishes a game. The saved world then holds the
+// random cells keep every piece on a cell of its own, taps (a press and a release in one
+// frame) keep the board and the saved arrangement one across leaving and entering the
+// room, the jar catches the ten motes, and a charged skip button finishes a game. The saved world then holds the
 // games' rows as "completed" and the rewards their scripts show.
 #include <unistd.h>
 
@@ -279,8 +280,9 @@ std::string CellAt(float x, float y) {
 
 // Whether the twenty pieces lie on twenty different cells, as drawn and in the arrangement
 // the game saves; the first fault is printed. The carried piece counts on the cell it was
-// picked up from; a piece in place is its picture on its own cell.
-bool TwentyPiecesOnTwentyCells(const Painting* game, int click) {
+// picked up from; a piece in place is its picture on its own cell. With `sliding`, a piece
+// drawn between cells counts on its saved cell, where it slides.
+bool TwentyPiecesOnTwentyCells(const Painting* game, int click, bool sliding = false) {
     std::map<std::string, std::vector<std::string>> drawn;  // cell -> the pieces drawn on it
     const RefPtr<Game::Entity> carried = Q2DInputManager::Instance()->GetDraggedEntity();
     for (int a = 1; a <= 5; a++) {
@@ -299,6 +301,10 @@ bool TwentyPiecesOnTwentyCells(const Painting* game, int click) {
             } else if (picture && picture->IsVisible()) {
                 const float4 at = picture->GetTransform().get_position();
                 cell = CellAt(at.x(), at.y());
+                const int32_t target = game->GetPlacements().FindIndex(String(slot.c_str()));
+                if (cell.empty() && sliding && target != -1) {
+                    cell = std::string(game->GetPlacements().ValueAtIndex(target).AsCharPtr()).substr(8);
+                }
                 if (cell.empty()) {
                     std::printf("click %d: piece %s drawn off the cells at (%g, %g)\n", click, slot.c_str(), at.x(), at.y());
                     return false;
@@ -371,6 +377,85 @@ TEST_F(PaintGamesTest, QuickClicksOnRandomCellsKeepEveryPieceOnACellOfItsOwn) {
         EXPECT_TRUE(hotspots.insert(hotspot).second) << "two pieces on " << hotspot << ": " << saved;
     }
     EXPECT_FALSE(pieceOn.empty()) << saved;
+}
+
+// A tap: the pointer's move, a frame, then the press and the release in one frame (a
+// touchpad tap, a quick click in a slow frame), then `frames` frames.
+void Tap(float x, float y, int frames) {
+    InProcessGame::PushMouse(Platform::WindowEvent::MouseMove, x, y, 0);
+    Frame();
+    InProcessGame::PushMouse(Platform::WindowEvent::MouseButtonDown, x, y, 0);
+    InProcessGame::PushMouse(Platform::WindowEvent::MouseButtonUp, x, y, 0);
+    for (int k = 0; k < frames; k++) Frame();
+}
+
+// Whether a saved ItemsState puts every piece it names on a hotspot of its own; the first
+// fault is printed.
+bool EveryHotspotHoldsOneSavedPiece(const std::string& saved) {
+    std::set<std::string> hotspots;
+    std::stringstream names(saved);
+    std::string piece, hotspot;
+    while (std::getline(names, piece, ';') && std::getline(names, hotspot, ';')) {
+        if (!hotspots.insert(hotspot).second) {
+            std::printf("two pieces saved on %s: %s\n", hotspot.c_str(), saved.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_F(PaintGamesTest, TapsInOneFrameKeepTheBoardAndTheSavedArrangementOneAndTheSame) {
+    // Per seed, 60 taps on random cells a few frames apart (for every fourth seed now and
+    // then one off the board, whose piece then slides back while the next taps come); the
+    // room is left after them, a piece perhaps still carried, which saves the world, and
+    // entered again.
+    struct Round {
+        unsigned seed;
+        int framesAfterTap;
+    };
+    std::vector<Round> rounds;
+    for (unsigned seed = 1; seed <= 20; seed++) rounds.push_back({seed, int(seed % 4) + 1});
+    const int run = RunGame([&] {
+        if (!SwitchTo("room_painting")) return 90;
+        Painting* game = RunningGame<Painting>("painting");
+        if (!game) return 91;
+        for (const Round& round : rounds) {
+            std::mt19937 rng(round.seed);
+            for (int tap = 0; tap < 60 && game->GetState() == MiniGame::Running; tap++) {
+                const int i = 1 + int(rng() % 5), j = 1 + int(rng() % 4);
+                const bool offTheBoard = round.seed % 4 == 0 && rng() % 8 == 0;
+                Tap(offTheBoard ? 150.0f : HotspotX(i), HotspotY(j), round.framesAfterTap);
+                // A press on nothing counts against every later release until a click: it is
+                // forgotten, so that only a tap's own miss earns the player a pause.
+                Q2DInputManager::Instance()->emptyPressed = false;
+                if (!TwentyPiecesOnTwentyCells(game, tap, true)) {
+                    std::printf("seed %u tap %d on %d_%d%s\n", round.seed, tap, i, j, offTheBoard ? " off the board" : "");
+                    std::fflush(stdout);
+                    return 92;
+                }
+                if (!FramesUntil([] { return !Q2DInputManager::Instance()->IsMuted(); })) return 93;
+            }
+            if (game->GetState() != MiniGame::Running) return 0;
+            // Every slide ends on its cell.
+            if (!FramesUntil([&] { return TwentyPiecesOnTwentyCells(game, 60); })) return 94;
+            // Leaving the room saves the arrangement; entering it again shows what was saved.
+            if (!SwitchTo("demo_study")) return 95;
+            if (!EveryHotspotHoldsOneSavedPiece(game->PlacementsToString().AsCharPtr())) {
+                std::printf("seed %u: left the room\n", round.seed);
+                std::fflush(stdout);
+                return 96;
+            }
+            if (!SwitchTo("room_painting") || !RunningGame<Painting>("painting")) return 97;
+            if (!TwentyPiecesOnTwentyCells(game, 60)) {
+                std::printf("seed %u: the room entered again\n", round.seed);
+                std::fflush(stdout);
+                return 98;
+            }
+        }
+        return SwitchTo("demo_study") ? 0 : 99;
+    });
+    ASSERT_EQ(run, 0) << output;
+    EXPECT_TRUE(EveryHotspotHoldsOneSavedPiece(Sql("SELECT ItemsState FROM _Instance_MiniGame WHERE Name = 'painting';")));
 }
 
 TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {

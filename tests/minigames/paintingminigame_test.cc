@@ -1,7 +1,8 @@
 // The painting and magic-dust games on a small world made with sqlite3 and driven by the
-// real mini-games manager: the painting's swaps, in-place pieces, saved arrangement (damaged
-// texts too), win and skip; the dust's scatter, catches at the item's edges, swerves, leash,
-// the win after the bar's animation, paused time and skip. Frame times are fixed.
+// real mini-games manager: the painting's swaps, in-place pieces, cancelled drags, pieces
+// picked up while they slide, saved arrangement (damaged texts too), win and skip; the
+// dust's scatter, catches at the item's edges, swerves, leash, the win after the bar's
+// animation, paused time and skip. Frame times are fixed.
 
 #include <algorithm>
 #include <cmath>
@@ -477,6 +478,44 @@ TEST_F(PaintingGame, APieceReleasedOnACellWhosePieceIsInPlaceGoesBackWhereItWasP
     // Still playable: the two pieces swapped onto their own cells finish the picture.
     Drag(145, 145, 245, 145);
     EXPECT_EQ(game->GetState(), MiniGame::Completed);
+}
+
+TEST_F(PaintingGame, ACancelledDragPutsTheCarriedPieceBackWhateverIsDrawnUnderThePointer) {
+    // 1_2 lies on hotspot_5_4 and 5_3 on hotspot_1_3 (the level put them the other way).
+    BeginPainting("1_2;hotspot_5_4;5_3;hotspot_1_3");
+    PointAt(145, 245);  // 1_1 on hotspot_1_2 is picked up
+    Send(RefPtr<Messaging::Message>(Q2DInputFeature::StartDrag::Create()));
+    // A save puts every piece back where the level put it before the drag is cancelled.
+    auto put = [&](const char* piece, float x, float y) {
+        matrix44 t = Named(piece)->GetMatrix44(Attr::Transform);
+        t.set_position(float4(x, y, 9700, 1));
+        Named(piece)->SetMatrix44(Attr::Transform, t);
+    };
+    put("1_2", 100, 300);
+    put("5_3", 500, 400);
+    PointAt(145, 345);
+    Send(RefPtr<Messaging::Message>(Q2DInputFeature::StopDrag::Create()));
+    EXPECT_EQ(std::string(game->PlacementsToString().AsCharPtr()), "1_1;hotspot_1_2;1_2;hotspot_5_4;5_3;hotspot_1_3");
+    EXPECT_EQ(Position("1_1").x(), 100.0f);
+    EXPECT_EQ(Position("1_1").y(), 200.0f);
+}
+
+TEST_F(PaintingGame, APiecePickedUpWhileItSlidesBackSwapsFromItsOwnCell) {
+    BeginPainting("");
+    // 1_1, picked up on hotspot_1_2, is released off every hotspot and slides back.
+    Drag(145, 245, 40, 40);
+    // Halfway, in front of 1_2 on hotspot_1_3, it is picked up again and put on hotspot_2_1,
+    // where 1_4 lies.
+    matrix44 t = Named("1_1")->GetMatrix44(Attr::Transform);
+    t.set_position(float4(100, 300, 9800, 1));
+    Named("1_1")->SetMatrix44(Attr::Transform, t);
+    Drag(145, 345, 245, 145);
+    // 1_4 takes the cell 1_1 came from; 1_2 keeps its own.
+    EXPECT_EQ(game->GetPlacements()["1_1"], "hotspot_2_1");
+    EXPECT_EQ(game->GetPlacements()["1_4"], "hotspot_1_2");
+    EXPECT_FALSE(game->GetPlacements().Contains("1_2"));
+    EXPECT_EQ(Position("1_4").y(), 200.0f);
+    EXPECT_EQ(Position("1_2").y(), 300.0f);
 }
 
 TEST_F(PaintingGame, TheTwentiethPieceWinsAtOnceAndSkipWinsAnyTime) {

@@ -372,7 +372,6 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(Boxes());
         const Ended run = Run([&] {
             GameApp app;
             if (c.before == Before::Start) {
@@ -382,17 +381,26 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
                 _exit(11);
             }
             if (c.before == Before::RoomThenMenu && SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "menu_final") _exit(12);
+            if (c.before == Before::Room) {
+                // Something done in the room since its save: the key is renamed.
+                RefPtr<Game::Entity> key =
+                    EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Id, Variant(String("key"))));
+                if (!key) _exit(13);
+                key->GetValueTable()->SetString(Attr::Name, key->GetRow(), "golden key");
+            }
             Db::Sqlite3Vfs::FailNthWrite(1, true, true);
             // What the close does (the menu's Quit) while the window is open for the box.
             BaseGameFeatureUnit::Instance()->CleanupWorld();
             app.Close();
             _exit(0);
         });
+        // Read from standard error, where every box goes as "[title]" and its text.
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        const std::string boxes = SaveFailureReadFile(Boxes());
-        EXPECT_EQ(Count(boxes, "The game could not be saved. The disk is full"), 1u) << boxes;
-        EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
-        if (c.before != Before::Room) EXPECT_EQ(boxes.find("since then is lost"), std::string::npos) << boxes;
+        const std::string box = "[VANTRIS3 MESSAGE]\nThe game could not be saved. The disk is full";
+        EXPECT_EQ(Count(run.output, box), 1u) << run.output;
+        const std::string told = run.output.substr(std::min(run.output.find(box), run.output.size()));
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        if (c.before != Before::Room) EXPECT_EQ(told.find("since then is lost"), std::string::npos) << told;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/dbserver.h"
+#include "foundation/core/ask.h"
 #include "foundation/core/debug.h"
 #include "foundation/core/factory.h"
 #include "game/categorymanager.h"
@@ -582,10 +583,30 @@ bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, Ref
                     "the game.\n",
                     words, reason.AsCharPtr(), file.AsCharPtr());
             break;
+        case RefusedSave::MenuHeld:
+            // With a disk that stays full every switch is held: this is the way out of the game.
+            if (Ask("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save. You stay here, "
+                    "with everything done since then; the game saves again when you next leave this place or close "
+                    "the game.\n\nOr leave the game now, without saving? What was done since the last save is lost.\n",
+                    words, reason.AsCharPtr(), file.AsCharPtr())) {
+                Warning("The player leaves the game without saving; '%s' keeps its last save.\n", file.AsCharPtr());
+                leavingUnsaved_ = true;
+                StopTheGame();
+            }
+            break;
         case RefusedSave::Lost:
             Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save: what was done "
                     "since then is lost.\n",
                     words, reason.AsCharPtr(), file.AsCharPtr());
+            break;
+        case RefusedSave::NothingLost:
+            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save, made when you "
+                    "came to the main menu: nothing is lost.\n",
+                    words, reason.AsCharPtr(), file.AsCharPtr());
+            break;
+        case RefusedSave::LastSaveKept:
+            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save.\n", words,
+                    reason.AsCharPtr(), file.AsCharPtr());
             break;
     }
     return false;
@@ -655,12 +676,22 @@ void BaseGameFeatureUnit::StopOnUnreadableWorld(const String& levelName) {
 
 void BaseGameFeatureUnit::CleanupWorld() { SaveAndUnload(RefusedSave::Lost); }
 
-void BaseGameFeatureUnit::SaveAndUnload(RefusedSave meaning) {
-    if (dbServer_ && dbServer_->HasGameDatabase()) {
+bool BaseGameFeatureUnit::SaveAndUnload(RefusedSave meaning) {
+    bool saved = false;
+    if (dbServer_ && dbServer_->HasGameDatabase() && leavingUnsaved_) {
+        Warning("The world '%s' is not saved: the player left the game without saving; it keeps its last save.\n",
+                FileOf(dbServer_->GetGameDatabase()).AsCharPtr());
+    } else if (dbServer_ && dbServer_->HasGameDatabase()) {
+        // Left from the main menu, a refusal loses something only when the player did
+        // something since the last save: known only when that save came with the switch to
+        // the menu and no level was loaded since.
+        if (meaning == RefusedSave::Lost && GetCurrentLevel() == MenuLevel) {
+            meaning = savedMenuLoad_ == levelLoads_ ? RefusedSave::NothingLost : RefusedSave::LastSaveKept;
+        }
         // One save, the managers' own tables with it: all of it reaches the file, or none
         // (the player is told).
         const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
-        SaveWorldWhole(
+        saved = SaveWorldWhole(
             [&] {
                 CallServer(&Game::GameServer::Save);
                 const String level = GetCurrentLevel();
@@ -679,6 +710,7 @@ void BaseGameFeatureUnit::SaveAndUnload(RefusedSave meaning) {
             meaning);
     }
     if (entityManager_) entityManager_->RemoveAllEntities();
+    return saved;
 }
 
 // --- levels -------------------------------------------------------------------------------
@@ -722,17 +754,14 @@ void BaseGameFeatureUnit::OnEndFrame() {
     // Saved before anything of the level is torn down: refused, the switch is given up and
     // the player stays in the level as it is, so nothing of the session is lost (a level
     // loaded now would come from the file, which lacks it).
-    if (dbServer_->HasGameDatabase() && !worldUnreadable_ && !SaveKeepingLevel(RefusedSave::SwitchHeld)) {
-        levelToSwitch_ = String();
-        SendShowLoadScreen("Clean", String());
-        switchFrames_ = 0;
-        loadScreenShown_ = false;
-        return;
+    const RefusedSave held = target == MenuLevel ? RefusedSave::MenuHeld : RefusedSave::SwitchHeld;
+    if (!dbServer_->HasGameDatabase() || worldUnreadable_ || SaveKeepingLevel(held)) {
+        // The file holds the session now: a refusal here costs at most the level to resume at.
+        const bool savedWhole = SaveAndUnload(RefusedSave::TriedAgain);
+        SetCurrentLevel(target);
+        SetupWorldFromCurrentLevel();
+        savedMenuLoad_ = savedWhole && target == MenuLevel ? levelLoads_ : -1;
     }
-    // The file holds the session now: a refusal here costs at most the level to resume at.
-    SaveAndUnload(RefusedSave::TriedAgain);
-    SetCurrentLevel(target);
-    SetupWorldFromCurrentLevel();
     levelToSwitch_ = String();
     SendShowLoadScreen("Clean", String());
     switchFrames_ = 0;

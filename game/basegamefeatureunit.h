@@ -100,7 +100,11 @@ private:
     enum class RefusedSave {
         TriedAgain,  // the game plays on and the next save tries again (told once a world)
         SwitchHeld,  // the level switch is given up: the player stays in the level as it is
+        MenuHeld,    // the same for a switch to the main menu; the player may leave the game
+                     // without saving instead (the way out when the disk stays full)
         Lost,        // the level or world is left: what was done since the last save is lost
+        NothingLost,   // the world is left from the main menu, and the file holds all of it
+        LastSaveKept,  // the world is left from the main menu; what the file lacks is not known
     };
     /// Writes the world as one transaction: `write` runs inside it, and it is committed
     /// only when everything was written; otherwise it is rolled back, the world file stays
@@ -108,8 +112,9 @@ private:
     bool SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning);
     /// SaveGame with the meaning of a refusal for the box.
     bool SaveKeepingLevel(RefusedSave meaning);
-    /// CleanupWorld with the meaning of a refusal for the box.
-    void SaveAndUnload(RefusedSave meaning);
+    /// CleanupWorld with the meaning of a refusal for the box; true when the save reached the
+    /// file. A world the player chose to leave without saving is not saved.
+    bool SaveAndUnload(RefusedSave meaning);
     /// A new world session: nothing told yet, nothing unread.
     void BeginWorldSession();
     /// Tells the player that the world could not be read while a level loaded and ends the
@@ -163,6 +168,13 @@ private:
     // A read of the world failed during a level load: what the managers hold is not the
     // game, so it is never saved over the last save.
     bool worldUnreadable_ = false;
+    // The player chose to leave the game without saving (a held switch to the main menu):
+    // the close does not try, and tell, again.
+    bool leavingUnsaved_ = false;
+    // The level load (levelLoads_) of the main menu entered by a switch whose saves both
+    // reached the file, -1 for none: while it is still the last load, the player has done
+    // nothing since that save.
+    int32_t savedMenuLoad_ = -1;
 };
 
 VANTRIS_REGISTER_CLASS(BaseGameFeatureUnit);

@@ -47,7 +47,8 @@ int ShowMessageBox(const char* title, const char* text, uint32_t style) {
     WriteBox(STDERR_FILENO, title, text);
 
     MessageBoxHook hook = messageBoxHook.load();
-    return hook ? hook(title, text, style) : kMessageBoxOk;
+    if (hook) return hook(title, text, style);
+    return (style & kMessageBoxYesNo) != 0 ? kMessageBoxNo : kMessageBoxOk;
 }
 
 bool MinimiseWindow(const char* windowClass) {
@@ -64,6 +65,22 @@ bool RecordMessageBox(const char* title, const char* text) {
     WriteBox(fd, title ? title : "", text ? text : "");
     ::close(fd);
     return true;
+}
+
+int RecordedAnswer(uint32_t style) {
+    if ((style & kMessageBoxYesNo) == 0) return kMessageBoxOk;
+    const char* wanted = std::getenv("VANTRIS_RECORD_ANSWER");
+    const bool yes = wanted != nullptr && std::strcmp(wanted, "yes") == 0;
+    const char* path = std::getenv("VANTRIS_RECORD_MESSAGE_BOXES");
+    if (path != nullptr && *path != '\0') {
+        const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd != -1) {
+            const char* line = yes ? "answered: Yes\n" : "answered: No\n";
+            WriteAll(fd, line, std::strlen(line));
+            ::close(fd);
+        }
+    }
+    return yes ? kMessageBoxYes : kMessageBoxNo;
 }
 
 }  // namespace Platform

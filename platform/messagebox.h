@@ -9,13 +9,19 @@
 
 namespace Platform {
 
-/// Style bits of a box: stop icon, brought to the foreground, top-most, one OK button.
+/// Style bits of a box: stop icon, brought to the foreground, top-most; one OK button, or
+/// with kMessageBoxYesNo a question with the buttons Yes and No.
+constexpr uint32_t kMessageBoxYesNo = 0x4;
 constexpr uint32_t kMessageBoxIconStop = 0x10;
 constexpr uint32_t kMessageBoxSetForeground = 0x10000;
 constexpr uint32_t kMessageBoxTopMost = 0x40000;
 constexpr uint32_t kMessageBoxFatalStyle = kMessageBoxIconStop | kMessageBoxSetForeground | kMessageBoxTopMost;
 /// Result of a box closed with its OK button.
 constexpr int kMessageBoxOk = 1;
+/// Results of a question: Yes, or No (also its close button, Escape, and every question
+/// that nobody can answer: no box on screen).
+constexpr int kMessageBoxYes = 6;
+constexpr int kMessageBoxNo = 7;
 
 /// Called when a box is to be shown on screen, after its text went to standard error.
 /// Returns the box result. Runs on the reporting thread and must not report through the
@@ -31,7 +37,8 @@ void SetMessageBoxHook(MessageBoxHook hook);
 void SetMinimiseWindowHook(MinimiseWindowHook hook);
 
 /// Writes title and text to standard error, then shows the box through the hook when one
-/// is installed. Returns the hook's result, else kMessageBoxOk.
+/// is installed. Returns the hook's result, else kMessageBoxOk (kMessageBoxNo for a
+/// question: the answer that changes nothing).
 int ShowMessageBox(const char* title, const char* text, uint32_t style);
 /// Minimises the top-level window of the class through the hook; false without a hook or
 /// without such a window.
@@ -41,5 +48,9 @@ bool MinimiseWindow(const char* windowClass);
 /// on-screen hook would show is appended to that file instead ("[title]", the text, a line
 /// feed), and nobody has to close it. False when not recording (the hook shows the box).
 bool RecordMessageBox(const char* title, const char* text);
+/// The answer a recorded box gets: kMessageBoxOk, or for a question the one that
+/// VANTRIS_RECORD_ANSWER names ("yes" or "no"; No when unset), also appended to the record
+/// ("answered: Yes").
+int RecordedAnswer(uint32_t style);
 
 }  // namespace Platform

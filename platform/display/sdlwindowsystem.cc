@@ -183,13 +183,24 @@ unsigned long BoxParentOnX11() {
 // another thread held an Xlib lock at the fork (a fatal error while the main thread pumps
 // events); its fallback needs zenity. SDL's box remains for displays without X11.
 int ShowSdlBox(const char* title, const char* text, uint32_t style) {
-    if (RecordMessageBox(title, text)) return kMessageBoxOk;
+    if (RecordMessageBox(title, text)) return RecordedAnswer(style);
     const bool error = (style & kMessageBoxIconStop) != 0;
-    if (ShowX11MessageBox(title, text, error, BoxParentOnX11())) return kMessageBoxOk;
+    const bool question = (style & kMessageBoxYesNo) != 0;
+    const int okOrNo = question ? kMessageBoxNo : kMessageBoxOk;
+    bool yes = false;
+    if (ShowX11MessageBox(title, text, error, BoxParentOnX11(), question, &yes)) return yes ? kMessageBoxYes : okOrNo;
     const Uint32 kind = error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    if (SDL_ShowSimpleMessageBox(kind, title, text, gBoxParent) != 0)
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, okOrNo, question ? "No" : "OK"},
+        {0, kMessageBoxYes, "Yes"},
+    };
+    const SDL_MessageBoxData box{kind, gBoxParent, title, text, question ? 2 : 1, buttons, nullptr};
+    int answer = okOrNo;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
         std::fprintf(stderr, "SDL message box: %s\n", SDL_GetError());
-    return kMessageBoxOk;
+        return okOrNo;
+    }
+    return answer == kMessageBoxYes ? kMessageBoxYes : okOrNo;
 }
 
 bool MinimiseSdlWindow(const char* windowClass) {

@@ -77,13 +77,21 @@ struct Box {
     bool error = false;
     int width = 0, height = 0;
     int textX = 0;
-    int buttonX = 0, buttonY = 0;
+    int buttonY = 0;
+    // The buttons left to right: "OK", or for a question "Yes" and "No".
+    std::vector<const char*> labels{"OK"};
+    std::vector<int> buttonXs;
     unsigned long background = 0, foreground = 0, shade = 0, light = 0, red = 0;
-    bool pressed = false;
+    int pressed = -1;  // the button held down, -1 for none
+    int chosen = -1;   // the button that closed the box, -1 for a key or the close button
 
     int LineHeight() const { return font->ascent + font->descent; }
-    bool InButton(int x, int y) const {
-        return x >= buttonX && x < buttonX + kButtonWidth && y >= buttonY && y < buttonY + kButtonHeight;
+    int ButtonAt(int x, int y) const {
+        for (size_t i = 0; i < buttonXs.size(); i++) {
+            if (x >= buttonXs[i] && x < buttonXs[i] + kButtonWidth && y >= buttonY && y < buttonY + kButtonHeight)
+                return int(i);
+        }
+        return -1;
     }
 
     // At most as many lines as fit on the screen with the button below them: a window
@@ -102,11 +110,14 @@ struct Box {
         int textWidth = 0;
         for (const std::string& line : lines) textWidth = std::max(textWidth, XTextWidth(font, line.c_str(), int(line.size())));
         textX = kMargin + (error ? kIconSize + kMargin : 0);
-        width = std::max(textX + textWidth + kMargin, kButtonWidth + 2 * kMargin);
+        const int buttons = int(labels.size());
+        const int buttonsWidth = buttons * kButtonWidth + (buttons - 1) * kMargin;
+        width = std::max(textX + textWidth + kMargin, buttonsWidth + 2 * kMargin);
         width = std::max(width, 240);
         const int textHeight = int(lines.size()) * LineHeight();
         const int top = std::max(textHeight, error ? kIconSize : 0);
-        buttonX = (width - kButtonWidth) / 2;
+        buttonXs.clear();
+        for (int i = 0; i < buttons; i++) buttonXs.push_back((width - buttonsWidth) / 2 + i * (kButtonWidth + kMargin));
         buttonY = kMargin + top + kMargin;
         height = buttonY + kButtonHeight + kMargin;
     }
@@ -127,23 +138,27 @@ struct Box {
             XDrawString(display, window, gc, textX, y, line.c_str(), int(line.size()));
             y += LineHeight();
         }
-        // The OK button: a raised frame, sunken while pressed.
+        for (size_t i = 0; i < labels.size(); i++) DrawButton(buttonXs[i], labels[i], pressed == int(i));
+        XFlush(display);
+    }
+
+    // A button: a raised frame, sunken while pressed, its label centred.
+    void DrawButton(int buttonX, const char* label, bool down) {
         XSetForeground(display, gc, shade);
         XFillRectangle(display, window, gc, buttonX, buttonY, kButtonWidth, kButtonHeight);
-        XSetForeground(display, gc, pressed ? foreground : light);
+        XSetForeground(display, gc, down ? foreground : light);
         XDrawLine(display, window, gc, buttonX, buttonY, buttonX + kButtonWidth - 1, buttonY);
         XDrawLine(display, window, gc, buttonX, buttonY, buttonX, buttonY + kButtonHeight - 1);
-        XSetForeground(display, gc, pressed ? light : foreground);
+        XSetForeground(display, gc, down ? light : foreground);
         XDrawLine(display, window, gc, buttonX, buttonY + kButtonHeight - 1, buttonX + kButtonWidth - 1,
                   buttonY + kButtonHeight - 1);
         XDrawLine(display, window, gc, buttonX + kButtonWidth - 1, buttonY, buttonX + kButtonWidth - 1,
                   buttonY + kButtonHeight - 1);
-        const char* ok = "OK";
-        const int okWidth = XTextWidth(font, ok, 2);
+        const int length = int(std::strlen(label));
+        const int labelWidth = XTextWidth(font, label, length);
         XSetForeground(display, gc, foreground);
-        XDrawString(display, window, gc, buttonX + (kButtonWidth - okWidth) / 2,
-                    buttonY + (kButtonHeight + font->ascent - font->descent) / 2, ok, 2);
-        XFlush(display);
+        XDrawString(display, window, gc, buttonX + (kButtonWidth - labelWidth) / 2,
+                    buttonY + (kButtonHeight + font->ascent - font->descent) / 2, label, length);
     }
 
     // Window title in both the old Latin-1 property and the UTF-8 one of newer window managers.
@@ -201,20 +216,29 @@ struct Box {
                 case KeyPress: {
                     const KeySym key = XLookupKeysym(&event.xkey, 0);
                     if (key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space) open = false;
+                    if (labels.size() == 2 && (key == XK_y || key == XK_n)) {
+                        chosen = key == XK_y ? 0 : 1;
+                        open = false;
+                    }
                     break;
                 }
                 case ButtonPress:
-                    if (event.xbutton.button == Button1 && InButton(event.xbutton.x, event.xbutton.y)) {
-                        pressed = true;
-                        Draw();
+                    if (event.xbutton.button == Button1) {
+                        pressed = ButtonAt(event.xbutton.x, event.xbutton.y);
+                        if (pressed != -1) Draw();
                     }
                     break;
-                case ButtonRelease:
-                    if (event.xbutton.button != Button1 || !pressed) break;
-                    pressed = false;
-                    if (InButton(event.xbutton.x, event.xbutton.y)) open = false;
-                    else Draw();
+                case ButtonRelease: {
+                    if (event.xbutton.button != Button1 || pressed == -1) break;
+                    const int released = ButtonAt(event.xbutton.x, event.xbutton.y);
+                    if (released == pressed) {
+                        chosen = released;
+                        open = false;
+                    }
+                    pressed = -1;
+                    if (open) Draw();
                     break;
+                }
                 case ClientMessage:
                     if (Atom(event.xclient.data.l[0]) == deleteWindow) open = false;
                     break;
@@ -227,8 +251,10 @@ struct Box {
 
 }  // namespace
 
-bool ShowX11MessageBox(const char* title, const char* text, bool error, unsigned long parentWindow) {
+bool ShowX11MessageBox(const char* title, const char* text, bool error, unsigned long parentWindow, bool question,
+                       bool* yes) {
     Box box;
+    if (question) box.labels = {"Yes", "No"};
     box.display = XOpenDisplay(nullptr);
     if (box.display == nullptr) return false;
     box.font = XLoadQueryFont(box.display, "fixed");
@@ -256,6 +282,8 @@ bool ShowX11MessageBox(const char* title, const char* text, bool error, unsigned
     box.gc = XCreateGC(box.display, box.window, 0, nullptr);
     XSetFont(box.display, box.gc, box.font->fid);
     box.Run();
+    // Only the Yes button (or Y) answers Yes: Return, Escape and the close button change nothing.
+    if (yes) *yes = question && box.chosen == 0;
     XFreeGC(box.display, box.gc);
     XDestroyWindow(box.display, box.window);
     XFreeFont(box.display, box.font);

@@ -9,7 +9,7 @@
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content. The game runs on an Xvfb of the test's own, where boxes would go
-// on screen and so are recorded.
+// on screen and so are recorded (a question gets the answer VANTRIS_RECORD_ANSWER names).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,8 +167,10 @@ TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce)
     EXPECT_EQ(Count(boxes, "The game could not be saved"), 1u) << boxes;
     EXPECT_NE(boxes.find("The disk is full"), std::string::npos) << boxes;
     EXPECT_NE(boxes.find(World()), std::string::npos) << boxes;
-    // The world is left for good: the box promises no later save.
-    EXPECT_NE(boxes.find("what was done since then is lost"), std::string::npos) << boxes;
+    // The world is left for good: the box promises no later save. Nothing was done since
+    // the start, which the game cannot know: it claims no loss.
+    EXPECT_NE(boxes.find("keeps its last save.\n"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("is lost"), std::string::npos) << boxes;
     EXPECT_EQ(boxes.find("tries again"), std::string::npos) << boxes;
     // The last good save is whole, where the new game left it (kept beside a new world, or
     // in place when none could be made).
@@ -310,6 +312,96 @@ TEST_F(SaveFailureTest, AWorldThatCannotBeReadAtALevelLoadIsToldAndTheGameEndsIn
         << boxes;
     EXPECT_NE(boxes.find("The game ends"), std::string::npos) << boxes;
     EXPECT_EQ(DbTest::Sqlite(World(), everything), DbTest::Sqlite(lastGood, everything));
+}
+
+// With a disk that stays full every switch is held, the main menu's with them, and so its
+// Quit cannot be reached: the box of a held switch to the main menu asks whether to leave the
+// game without saving. No keeps the player in the room, as every held switch does; Yes ends
+// the game in order, and the close saves nothing, even once the disk has room: the world
+// file stays as its last save left it, with no second box.
+TEST_F(SaveFailureTest, AHeldSwitchToTheMenuOffersToLeaveTheGameWithoutSaving) {
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
+    const struct {
+        const char* answer;
+        bool leaves;
+    } cases[] = {{"no", false}, {"yes", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fs::remove(Boxes());
+        const Ended run = Run([&] {
+            setenv("VANTRIS_RECORD_ANSWER", c.answer, 1);
+            GameApp app;
+            if (!OpenInTheHall(app)) _exit(10);
+            const std::string lastSave = SaveFailureReadFile(World());
+            Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+            if (SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "demo_hall") _exit(11);
+            Db::Sqlite3Vfs::ClearFaults();
+            if (Game::GameServer::Instance()->IsQuitRequested() != c.leaves) _exit(12);
+            app.Close();
+            if (c.leaves && SaveFailureReadFile(World()) != lastSave) _exit(13);
+            _exit(0);
+        });
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string boxes = SaveFailureReadFile(Boxes());
+        EXPECT_EQ(Count(boxes, "The game could not be saved. The disk is full"), 1u) << boxes;
+        EXPECT_NE(boxes.find("You stay here"), std::string::npos) << boxes;
+        EXPECT_NE(boxes.find("Or leave the game now, without saving? What was done since the last save is lost."),
+                  std::string::npos)
+            << boxes;
+        EXPECT_NE(boxes.find(c.leaves ? "answered: Yes" : "answered: No"), std::string::npos) << boxes;
+        EXPECT_FALSE(fs::exists(World() + "-journal"));
+    }
+}
+
+// Leaving from the main menu on a full disk tells a loss only where there is one: after a
+// switch to the menu whose saves reached the file nothing is lost; right after the start the
+// game does not know, and says only that the saved game keeps its last save; left from a
+// room, what was done since the last save is lost.
+TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
+    ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
+    enum class Before { Start, RoomThenMenu, Room };
+    const struct {
+        const char* name;
+        Before before;
+        const char* told;
+    } cases[] = {
+        {"the menu after a save", Before::RoomThenMenu,
+         "keeps its last save, made when you came to the main menu: nothing is lost."},
+        {"the menu at the start", Before::Start, "keeps its last save.\n"},
+        {"a room", Before::Room, "keeps its last save: what was done since then is lost."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ended run = Run([&] {
+            GameApp app;
+            if (c.before == Before::Start) {
+                app.SetCmdLineArgs(CmdLine(String("")));
+                if (!app.Open()) _exit(10);
+            } else if (!OpenInTheHall(app)) {
+                _exit(11);
+            }
+            if (c.before == Before::RoomThenMenu && SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "menu_final") _exit(12);
+            if (c.before == Before::Room) {
+                // Something done in the room since its save: the key is renamed.
+                RefPtr<Game::Entity> key =
+                    EntityManager::Instance()->GetEntityByAttr(Attr::Attribute(Attr::Id, Variant(String("key"))));
+                if (!key) _exit(13);
+                key->GetValueTable()->SetString(Attr::Name, key->GetRow(), "golden key");
+            }
+            Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+            // What the close does (the menu's Quit) while the window is open for the box.
+            BaseGameFeatureUnit::Instance()->CleanupWorld();
+            app.Close();
+            _exit(0);
+        });
+        // Read from standard error, where every box goes as "[title]" and its text.
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::string box = "[VANTRIS3 MESSAGE]\nThe game could not be saved. The disk is full";
+        EXPECT_EQ(Count(run.output, box), 1u) << run.output;
+        const std::string told = run.output.substr(std::min(run.output.find(box), run.output.size()));
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        if (c.before != Before::Room) EXPECT_EQ(told.find("since then is lost"), std::string::npos) << told;
+    }
 }
 
 }  // namespace

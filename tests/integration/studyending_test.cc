@@ -4,12 +4,15 @@
 // also one saved before the ending existed)
 // when the study starts: the player's closing line, which waits until it is clicked away,
 // then the credits; the game is marked finished in the saved world, and the menu's "play"
-// then asks before the tale starts again. A study with a game still open plays no ending.
+// then asks before the tale starts again. A study with a game still open plays no ending. An
+// ending whose switch to the credits a full disk holds leaves the game unfinished: once the
+// disk has room, the next start of the study plays it again.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "db/attr/attributes.h"
+#include "db/sqlite3vfs.h"
 #include "game/basegamefeatureunit.h"
 #include "game/globalattrsmanager.h"
 #include "screens/messages/messagemanager.h"
@@ -67,6 +70,33 @@ TEST_F(StudyEndingTest, AStudyWithEveryGameCompletedPlaysTheEnding) {
     ASSERT_EQ(played, 0) << output;
     EXPECT_EQ(Sql("SELECT FinishGame FROM _Globals;"), "1");
     EXPECT_EQ(Sql("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "menu_final|demo_study");
+}
+
+TEST_F(StudyEndingTest, AnEndingHeldByAFullDiskPlaysAgainOnceTheDiskHasRoom) {
+    SaveWorldWithGames("completed");
+    const int played = RunGame([] {
+        BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+        if (!InProcessGame::SwitchTo("demo_study")) return 10;
+        if (!FramesUntil(ClosingLineShown)) return 11;
+        // The disk takes no byte more: the switch to the credits is held, the player stays.
+        Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+        if (!DismissMessage()) return 12;
+        const bool held = FramesUntil([&] { return unit->GetLevelToSwitch().IsEmpty() && InProcessGame::LoadScreenGone(); });
+        Db::Sqlite3Vfs::ClearFaults();
+        if (!held || CurrentLevel() != "demo_study") return 13;
+        // Not finished: the menu still leads back into the study, where the ending plays.
+        if (GameFinished()) return 14;
+        if (!InProcessGame::SwitchTo(BaseGameFeatureUnit::MenuLevel)) return 15;
+        if (GameFinished()) return 16;
+        if (!InProcessGame::SwitchTo("demo_study")) return 17;
+        if (!FramesUntil(ClosingLineShown)) return 18;
+        if (!DismissMessage()) return 19;
+        if (!FramesUntil([] { return CurrentLevel() == "credits" && InProcessGame::LoadScreenGone(); })) return 20;
+        if (!GameFinished()) return 21;
+        return 0;
+    });
+    ASSERT_EQ(played, 0) << output;
+    EXPECT_EQ(Sql("SELECT FinishGame FROM _Globals;"), "1");
 }
 
 TEST_F(StudyEndingTest, AStudyWithAGameStillOpenPlaysNoEnding) {

@@ -1,6 +1,7 @@
 // Message boxes on screen before the game has a window: on an X server with nothing but
 // its built-in fonts (a bare Xvfb) a box still appears, shows its text and closes with
-// Return.
+// Return. A question box answers Yes only by its Yes button (or Y); nobody to answer it, or
+// the recording back end, answers No unless the recording is told otherwise.
 #include <gtest/gtest.h>
 
 // After gtest: Xlib defines macros (None, Bool, ...) that gtest's own names would meet.
@@ -9,6 +10,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -20,6 +22,7 @@
 #include "platform/display/windowsystem.h"
 #include "platform/messagebox.h"
 #include "tests/integration/xserver.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -81,6 +84,23 @@ void PressReturn(::Display* x, ::Window box) {
     key.xkey.same_screen = True;
     key.xkey.keycode = XKeysymToKeycode(x, XK_Return);
     XSendEvent(x, box, True, KeyPressMask, &key);
+    XFlush(x);
+}
+
+// A left click at (x, y) of the box, as the player's.
+void ClickAt(::Display* x, ::Window box, int px, int py) {
+    for (const int type : {ButtonPress, ButtonRelease}) {
+        XEvent click{};
+        click.xbutton.type = type;
+        click.xbutton.display = x;
+        click.xbutton.window = box;
+        click.xbutton.root = DefaultRootWindow(x);
+        click.xbutton.same_screen = True;
+        click.xbutton.button = Button1;
+        click.xbutton.x = px;
+        click.xbutton.y = py;
+        XSendEvent(x, box, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &click);
+    }
     XFlush(x);
 }
 
@@ -166,6 +186,75 @@ TEST_F(MessageBoxOnScreenTest, ALongReportKeepsTheBoxOnTheScreen) {
     ASSERT_EQ(shown.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not close";
     EXPECT_EQ(shown.get(), Platform::kMessageBoxOk);
     XCloseDisplay(x);
+}
+
+// The question's two buttons sit side by side, centred under the text (80 by 26 pixels,
+// 16 apart and 16 above the box's lower edge): a click on Yes answers Yes; a click on No,
+// Return and Escape answer No.
+TEST_F(MessageBoxOnScreenTest, AQuestionIsAnsweredYesOnlyByItsYesButton) {
+    enum class Act { ClickYes, ClickNo, Return };
+    const struct {
+        const char* name;
+        Act act;
+        int answer;
+    } cases[] = {{"Yes", Act::ClickYes, Platform::kMessageBoxYes},
+                 {"No", Act::ClickNo, Platform::kMessageBoxNo},
+                 {"Return", Act::Return, Platform::kMessageBoxNo}};
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const char* title = "Leave?";
+        std::future<int> shown = std::async(std::launch::async, [title] {
+            return Platform::ShowMessageBox(title, "Leave the game without saving?", Platform::kMessageBoxYesNo);
+        });
+        const ::Window box = WaitForBox(x, title, shown);
+        ASSERT_NE(box, 0u) << "no box appeared";
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(x, box, &attributes));
+        const int left = (attributes.width - (2 * 80 + 16)) / 2;
+        const int middle = attributes.height - 16 - 13;
+        if (c.act == Act::ClickYes) ClickAt(x, box, left + 40, middle);
+        if (c.act == Act::ClickNo) ClickAt(x, box, left + 80 + 16 + 40, middle);
+        if (c.act == Act::Return) PressReturn(x, box);
+        ASSERT_EQ(shown.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the box did not close";
+        EXPECT_EQ(shown.get(), c.answer);
+    }
+    XCloseDisplay(x);
+}
+
+// Without a box on screen nobody can answer: No, the answer that changes nothing. Recorded,
+// a question gets the answer VANTRIS_RECORD_ANSWER names, written after it.
+TEST(MessageBoxQuestionTest, UnshownQuestionsAreAnsweredNoAndRecordedOnesAsTold) {
+    Platform::SetMessageBoxHook(nullptr);
+    EXPECT_EQ(Platform::ShowMessageBox("Leave?", "Leave the game?", Platform::kMessageBoxYesNo), Platform::kMessageBoxNo);
+    EXPECT_EQ(Platform::ShowMessageBox("Told", "Something happened.", 0), Platform::kMessageBoxOk);
+
+    TestSupport::TempDir temp;
+    const std::string record = temp.File("boxes.txt");
+    ScopedEnv recorded("VANTRIS_RECORD_MESSAGE_BOXES", record.c_str());
+    const struct {
+        const char* told;
+        int answer;
+        const char* line;
+    } cases[] = {{nullptr, Platform::kMessageBoxNo, "answered: No"},
+                 {"no", Platform::kMessageBoxNo, "answered: No"},
+                 {"yes", Platform::kMessageBoxYes, "answered: Yes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told ? c.told : "(unset)");
+        ScopedEnv answer("VANTRIS_RECORD_ANSWER", c.told);
+        std::remove(record.c_str());
+        ASSERT_TRUE(Platform::RecordMessageBox("Leave?", "Leave the game?"));
+        EXPECT_EQ(Platform::RecordedAnswer(Platform::kMessageBoxYesNo), c.answer);
+        EXPECT_EQ(Platform::RecordedAnswer(0), Platform::kMessageBoxOk);
+        std::string text;
+        if (FILE* in = std::fopen(record.c_str(), "r")) {
+            char buffer[256];
+            while (std::fgets(buffer, sizeof(buffer), in)) text += buffer;
+            std::fclose(in);
+        }
+        EXPECT_EQ(text, std::string("[Leave?]\nLeave the game?\n") + c.line + "\n");
+    }
 }
 
 }  // namespace

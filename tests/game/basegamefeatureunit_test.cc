@@ -738,7 +738,7 @@ TEST_F(BaseGameFeatureUnitTest, AReadTheDiskRefusesDuringTheCheckNeverCostsTheSa
                 EXPECT_EQ(Previous(), "A");  // the saved game, not a new one
                 EXPECT_FALSE(gameServer_->IsQuitRequested());
                 unit_->CleanupWorld();
-                Db::DbServer::Instance()->CloseGameDatabase();
+                if (Db::DbServer::Instance()->HasGameDatabase()) Db::DbServer::Instance()->CloseGameDatabase();
                 EXPECT_FALSE(std::filesystem::exists(WorldFile() + "-journal"));
             }
             for (const char* kind : {"damaged", "old-version", "replaced", "as-found"}) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -70,10 +71,17 @@ WorldCheck Found(WorldState state, const char* format, ...) {
     return check;
 }
 
-/// What a failed SQLite call on the world means: another holder, damage, or a file that
-/// cannot be written (which is neither damage nor another holder).
+/// Whether an (extended) result code is a read the disk refused: an I/O error, which says
+/// nothing about what the file holds.
+bool IsRefusedRead(int rc) { return rc == SQLITE_IOERR || rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ; }
+
+/// What a failed SQLite call on the world means: another holder, damage, a read the disk
+/// refused, or a file that cannot be written (which is neither damage nor another holder).
 WorldCheck FromSqlite(sqlite3* handle, int rc, const char* step) {
     const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+    if (IsRefusedRead(rc)) {
+        return Found(WorldState::Unreadable, "it could not be read (found when %s: %s)", step, message);
+    }
     switch (rc & 0xff) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -352,6 +360,18 @@ WorldCheck FindObjectsThatRefuseSaves(sqlite3* handle, const Array<::String>& ga
     return WorldCheck{WorldState::Usable, ::String()};
 }
 
+/// The row of integrity_check's report that tells of a page it could not get because the
+/// disk refused the read ("unable to get the page. error code=266"); null when none does.
+/// Such a row is no damage: the page may be sound.
+const ::String* FindRefusedRead(const Array<Array<::String>>& report) {
+    for (int32_t i = 0; i < report.Size(); i++) {
+        if (report[i].IsEmpty()) continue;
+        const char* code = std::strstr(report[i][0].AsCharPtr(), "error code=");
+        if (code && IsRefusedRead(std::atoi(code + std::strlen("error code=")))) return &report[i][0];
+    }
+    return nullptr;
+}
+
 /// SQLite's own checks, the write lock and a full read, on a connection of its own.
 /// `gameTables` are the tables of the template, which the game saves into.
 WorldCheck InspectFile(const ::String& localPath, const Array<::String>& gameTables) {
@@ -396,6 +416,9 @@ WorldCheck InspectFile(const ::String& localPath, const Array<::String>& gameTab
         rc = StepAll(handle, "PRAGMA integrity_check", &result);
         if (rc != SQLITE_OK) {
             check = FromSqlite(handle, rc, "running SQLite's integrity_check");
+        } else if (const ::String* refused = FindRefusedRead(result)) {
+            check = Found(WorldState::Unreadable, "it could not be read (SQLite's integrity_check reports: %s)",
+                          refused->AsCharPtr());
         } else if (result.IsEmpty() || result[0][0] != "ok") {
             check = Found(WorldState::Damaged, "it is damaged (SQLite's integrity_check reports: %s)",
                           result.IsEmpty() ? "nothing" : result[0][0].AsCharPtr());
@@ -620,12 +643,20 @@ bool DbServer::WriteVersionTable() {
 }
 
 DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
-    const WorldCheck check = InspectWorld(worldPath);
+    bool lookAgain = false;
+    WorldCheck check = InspectWorld(worldPath, lookAgain);
+    // A read the disk refused once (a loose cable, a card reader, a network folder) says
+    // nothing about the file: it is read once more, and a second refusal is the answer.
+    if (check.state == WorldState::Unreadable || lookAgain) {
+        Print("Db::DbServer: '%s' is checked once more: %s\n", LocalName(worldPath).AsCharPtr(), check.reason.AsCharPtr());
+        check = InspectWorld(worldPath, lookAgain);
+    }
     lastInspection_ = check.state;
     return check;
 }
 
-DbServer::WorldCheck DbServer::InspectWorld(const ::String& worldPath) {
+DbServer::WorldCheck DbServer::InspectWorld(const ::String& worldPath, bool& lookAgain) {
+    lookAgain = false;
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
     }
@@ -642,6 +673,10 @@ DbServer::WorldCheck DbServer::InspectWorld(const ::String& worldPath) {
     if (check.state != WorldState::Usable) return check;
 
     // The loaders read through the table objects: every table must offer them a column.
+    // SQLite has just read the whole file soundly, and their open and layout reads report
+    // no read the disk refused: what they find wrong is either what the file holds or such
+    // a refusal in between, which a second look tells apart.
+    lookAgain = true;
     RefPtr<Database> database = CreateConfiguredDatabase(worldPath, Database::ReadWriteMode);
     if (!database->Open()) {
         return Found(WorldState::Damaged, "it cannot be opened: %s", database->GetLastError().AsCharPtr());
@@ -677,11 +712,15 @@ DbServer::WorldCheck DbServer::InspectWorld(const ::String& worldPath) {
             stamp = reader->GetString(Attr::Version);
         }
         reader->Close();
-        if (stamp != versionStamp_) {
+        if (gameDatabase_->GetReadFailureCount() > 0) {
+            check = Found(WorldState::Unreadable, "it could not be read (found when reading its build stamp: %s)",
+                          gameDatabase_->GetReadFailureText().AsCharPtr());
+        } else if (stamp != versionStamp_) {
             check = Found(WorldState::OtherBuild, "it was saved by another build ('%s')", stamp.AsCharPtr());
         }
     }
     CloseGameDatabase();
+    lookAgain = check.state != WorldState::Usable;
     return check;
 }
 

@@ -53,6 +53,7 @@ public:
         Unwritable,      // it, its journal or its folder cannot be written by this process
         Damaged,         // not a database, damaged pages or rows, or content no load can use
         OtherBuild,      // readable, but without this build's stamp
+        Unreadable,      // the disk refused a read of it (an I/O error): neither damage nor another build
     };
     struct WorldCheck {
         WorldState state = WorldState::Missing;
@@ -67,7 +68,8 @@ public:
     /// no view in place of one), and finally the build stamp. The file's content is left as
     /// it is, but a journal or log beside it is played back (the whole file is then checked)
     /// and a world in write-ahead-log mode is returned to the rollback journal; the game
-    /// database is closed.
+    /// database is closed. A read the disk refuses makes the world Unreadable, never
+    /// damaged: the check is then run once more, and a second refusal is the answer.
     WorldCheck InspectGameDatabase(const ::String& worldPath);
     /// Whether InspectGameDatabase finds the world usable.
     bool CheckGameDatabaseVersion(const ::String& worldPath);
@@ -171,8 +173,9 @@ public:
 private:
     /// A database from the factory, configured as the server opens every database.
     RefPtr<Database> CreateConfiguredDatabase(const ::String& path, int32_t accessMode) const;
-    /// InspectGameDatabase's work.
-    WorldCheck InspectWorld(const ::String& worldPath);
+    /// InspectGameDatabase's work. `lookAgain`: the finding may come from a read the disk
+    /// refused without saying so, and a second look tells.
+    WorldCheck InspectWorld(const ::String& worldPath, bool& lookAgain);
     /// Usable, or OtherBuild when the world lacks a level object table of the template.
     WorldCheck FindTablesOfThisBuild(const Database& world, const Array<::String>& gameTables) const;
     /// The tables of the template, which every world has and the game saves into.

@@ -107,7 +107,8 @@ bool Sqlite3Database::Open() {
     }
     if (sqlite3_open(inMemory_ ? ":memory:" : path.AsCharPtr(), &handle_) != SQLITE_OK) {
         lastError_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
-        Confirm("Can't sqlite open. Path: %s . Error: %s", path.AsCharPtr(), lastError_.AsCharPtr());
+        // Told, not shown in a box: the caller knows what the file is to the player and says so.
+        Warning("Can't sqlite open. Path: %s . Error: %s\n", path.AsCharPtr(), lastError_.AsCharPtr());
         return FailOpen();
     }
     // Names go into statements as quoted identifiers; SQLite would take a quoted name that

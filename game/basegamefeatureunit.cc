@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "db/attr/attributes.h"
@@ -96,21 +97,20 @@ String RenamesBack(const Db::DbServer::MoveOutcome& outcome) {
 
 // What a start or a set-aside that was ended part-way left beside a world that is missing.
 // A journal or log at the world's place goes beside the copy it was being renamed with;
-// one that cannot go there would be deleted by a new game: none may start (false, told in
-// a box). The way back to the saved game is told in a box when a journal was found there,
+// one that cannot go there would be deleted by a new game: none may start (false; `stuck`
+// says why, for the caller's box). The way back to the saved game is told in a box when a journal was found there,
 // or always with `nameKeptCopy` (at the start: no new game begins silently while the saved
 // game lies under another name).
-bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameKeptCopy) {
+bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameKeptCopy, String& stuck) {
     const Db::DbServer::LeftBeside left = db.FinishInterruptedSetAside(worldPath);
     const String world = OnDisk(worldPath);
     if (left.journalStays) {
         String newest;
         if (!left.kept.IsEmpty()) newest = "\nThe newest copy kept beside it is '" + left.kept + "'.";
-        Confirm("The journal '%s' lies without the saved game '%s': a renaming of the two was left half-done.%s\n"
-                "A new game would delete the journal: no new game starts. Quit the game, move the journal away (it "
-                "belongs beside the copy it was renamed with) and start the game again.\n",
-                left.journal.AsCharPtr(), world.AsCharPtr(), newest.AsCharPtr());
-        StopTheGame();
+        stuck.Format("The journal '%s' lies without the saved game '%s': a renaming of the two was left half-done.%s\n"
+                     "A new game would delete the journal: no new game starts. Quit the game, move the journal away "
+                     "(it belongs beside the copy it was renamed with) and start the game again.\n",
+                     left.journal.AsCharPtr(), world.AsCharPtr(), newest.AsCharPtr());
         return false;
     }
     if (left.kept.IsEmpty() || (left.journal.IsEmpty() && !nameKeptCopy)) return true;
@@ -140,7 +140,12 @@ bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameK
 // place).
 bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) {
     kept = String();
-    if (!db.DatabaseFileExists(worldPath)) return TellWhatWasLeftBeside(db, worldPath, false);
+    if (!db.DatabaseFileExists(worldPath)) {
+        String stuck;
+        if (TellWhatWasLeftBeside(db, worldPath, false, stuck)) return true;
+        Confirm("%s", stuck.AsCharPtr());
+        return false;
+    }
     const String world = OnDisk(worldPath);
     kept = db.SetAsideGameDatabase(worldPath, Db::DbServer::SetAsideKind::Replaced);
     if (kept.IsEmpty()) {
@@ -312,12 +317,64 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
     return true;
 }
 
-void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check,
+namespace {
+
+// What the player can do about a saved game the disk would not read.
+const char* const UnreadableAdvice =
+    "It is left as it is; the disk refused to read it, twice. Check the disk (its cable, the card reader or the network "
+    "folder)";
+
+// A check's finding ("it is in use: ...") as said of the player's saved game.
+String AboutTheSavedGame(const String& world, const String& finding) {
+    String about;
+    if (std::strncmp(finding.AsCharPtr(), "it ", 3) == 0) {
+        about.Format("its saved game '%s' %s", world.AsCharPtr(), finding.ExtractToEnd(3).AsCharPtr());
+    } else {
+        about.Format("its saved game '%s' cannot be opened: %s", world.AsCharPtr(), finding.AsCharPtr());
+    }
+    return about;
+}
+
+// The start's box for a saved game the disk would not read, twice; `asFound`, when not
+// empty, is the copy of it as found, which stays.
+String UnreadableAtStart(const String& world, const String& finding, const String& asFound) {
+    String told;
+    told.Format("The saved game '%s' is not opened: %s, and again when it was read once more.\nIt is left as it is: "
+                "nothing was set aside or replaced. The game ends; start it again once the disk reads (check its "
+                "cable, the card reader or the network folder).\n",
+                world.AsCharPtr(), finding.AsCharPtr());
+    if (!asFound.IsEmpty()) {
+        String copy;
+        copy.Format("A copy of it as it was found, with the journal that lay beside it, is kept as '%s'.\n",
+                    OnDisk(asFound).AsCharPtr());
+        told.Append(copy);
+    }
+    return told;
+}
+
+}  // namespace
+
+bool BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check,
                                         const String& asFound) {
     const char* kind = check.state == Db::DbServer::WorldState::OtherBuild ? Db::DbServer::SetAsideKind::OldVersion
                                                                             : Db::DbServer::SetAsideKind::Damaged;
     const String world = OnDisk(worldPath);
     const String kept = dbServer_->SetAsideGameDatabase(worldPath, kind);
+    // One box says all of it: a player who starts the game from a desktop sees no terminal,
+    // and would otherwise find the progress gone without a word of where it went.
+    String told;
+    told.Format("The saved game '%s' cannot be used: %s.\n", world.AsCharPtr(), check.reason.AsCharPtr());
+    String part;
+    if (!kept.IsEmpty()) {
+        // A journal kept with it belongs to it: restored together, or the file is not whole.
+        const String journal = CarriedRenames(*dbServer_, kept, world);
+        part.Format("It is kept as '%s' and a new game starts.\nTo get it back, quit the game and rename '%s' to "
+                    "'%s'%s.\n",
+                    OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(), world.AsCharPtr(), journal.AsCharPtr());
+    } else {
+        part = "It could not be kept under another name: it is left as it is, and no new game starts in its place.\n";
+    }
+    told.Append(part);
     if (!asFound.IsEmpty()) {
         // Played back into the world, the journal (or log) left it unusable: it may well
         // belong to another file, and the world as found is the player's way back.
@@ -325,25 +382,23 @@ void BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbSer
         for (const char* suffix : {"-journal", "-wal"}) {
             if (dbServer_->DatabaseFileExists(asFound + suffix)) carried = OnDisk(asFound) + suffix;
         }
-        Warning("The saved game '%s' had a journal beside it, which SQLite played back into it when it was "
-                "opened.\nThe saved game as it was found before that is kept as '%s', the journal as '%s'.\nThe "
-                "journal may belong to another file: to get the saved game back as it was found, quit the game and "
-                "rename '%s' to '%s', without the journal.\n",
-                world.AsCharPtr(), OnDisk(asFound).AsCharPtr(), carried.AsCharPtr(), OnDisk(asFound).AsCharPtr(),
-                world.AsCharPtr());
+        part.Format("It had a journal beside it, which SQLite played back into it when it was opened. The saved game "
+                    "as it was found before that is kept as '%s', the journal as '%s'.\nThe journal may belong to "
+                    "another file: to get the saved game back as it was found, quit the game and rename '%s' to "
+                    "'%s', without the journal.\n",
+                    OnDisk(asFound).AsCharPtr(), carried.AsCharPtr(), OnDisk(asFound).AsCharPtr(), world.AsCharPtr());
+        told.Append(part);
     }
-    if (!kept.IsEmpty()) {
-        // A journal kept with it belongs to it: restored together, or the file is not whole.
-        const String journal = CarriedRenames(*dbServer_, kept, world);
-        Warning("The saved game '%s' cannot be used: %s.\nIt is kept as '%s' and a new game starts.\nTo get it back, "
-                "quit the game and rename '%s' to '%s'%s.\n",
-                world.AsCharPtr(), check.reason.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(),
-                world.AsCharPtr(), journal.AsCharPtr());
-    } else {
-        Warning("The saved game '%s' cannot be used: %s.\nIt could not be kept under another name; it is left as it "
-                "is.\n",
-                world.AsCharPtr(), check.reason.AsCharPtr());
+    if (kept.IsEmpty()) {
+        // Nothing may start in its place: the caller refuses the world with this box.
+        refusal_.reason.Format("its saved game '%s' cannot be used (%s) and could not be kept under another name",
+                               world.AsCharPtr(), check.reason.AsCharPtr());
+        refusal_.advice = "Move the saved game away, or rename it, while the game is not running";
+        refusal_.atStart = told + "The game ends; start it again once the saved game has been moved away.\n";
+        return false;
     }
+    Confirm("%s", told.AsCharPtr());
+    return true;
 }
 
 void BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
@@ -354,11 +409,26 @@ void BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
 }
 
 BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr<UserProfile>& profile) {
+    refusal_ = WorldRefusal();
     const String worldPath = WorldPathOf(profile);
     if (worldPath.IsEmpty()) {
         Warning("BaseGameFeatureUnit: the profile has no usable folder!\n");
+        refusal_.reason = "its name cannot name a folder";
         return SavedWorld::Refused;
     }
+    const String world = OnDisk(worldPath);
+    const String player = profile->GetName();
+    // Refused, the saved game is left as it is and the caller decides: the start ends the
+    // game after one box, a player chosen while another plays is not taken.
+    const auto refuse = [&](const String& reason, const char* advice, const String& atStart) {
+        refusal_.reason = reason;
+        refusal_.advice = advice;
+        refusal_.atStart = atStart;
+        Warning("BaseGameFeatureUnit: the saved game of the profile '%s' is not opened: %s.\n", player.AsCharPtr(),
+                reason.AsCharPtr());
+        return SavedWorld::Refused;
+    };
+    String atStart;
     // The check closes the open world; what it holds is saved first.
     if (dbServer_->HasGameDatabase()) CleanupWorld();
     // The check's open plays a journal or log found beside the world into it, whoever
@@ -366,76 +436,99 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
     // the world as found is kept until the result has been found sound.
     const Db::DbServer::KeptCopy asFound = dbServer_->KeepWorldAsFound(worldPath);
     if (asFound.needed && asFound.path.IsEmpty()) {
-        Confirm("The saved game '%s' has a journal beside it, which opening it would play back into it, and no copy "
-                "of it as it is could be made (is the disk full?).\nIt is not opened. Make room on the disk and "
-                "start the game again.\n",
-                OnDisk(worldPath).AsCharPtr());
-        StopTheGame();
-        return SavedWorld::Refused;
+        atStart.Format("The saved game '%s' has a journal beside it, which opening it would play back into it, and "
+                       "no copy of it as it is could be made (is the disk full?).\nIt is not opened. Make room on "
+                       "the disk and start the game again.\n",
+                       world.AsCharPtr());
+        return refuse(AboutTheSavedGame(world, "has a journal beside it, which opening it would play back into it, and "
+                                               "no copy of it as it is could be made (is the disk full?)"),
+                      "Make room on the disk", atStart);
     }
-    const Db::DbServer::WorldCheck check = dbServer_->InspectGameDatabase(worldPath);
+    Db::DbServer::WorldCheck check = dbServer_->InspectGameDatabase(worldPath);
     // Neither set aside nor opened: the world was not changed (a busy or unwritable world
-    // is not played back into), so the copy is the same.
+    // is not played back into), so the copy is the same. One the disk could not read may
+    // have been played back in part: its copy stays, the world as found (a later start
+    // with the same journal beside the world takes it up again).
     if (check.state != Db::DbServer::WorldState::Usable && check.state != Db::DbServer::WorldState::Damaged &&
-        check.state != Db::DbServer::WorldState::OtherBuild) {
+        check.state != Db::DbServer::WorldState::OtherBuild && check.state != Db::DbServer::WorldState::Unreadable) {
         dbServer_->DiscardWorldCopy(asFound.path);
     }
     switch (check.state) {
         case Db::DbServer::WorldState::Usable:
             break;
         case Db::DbServer::WorldState::Missing:
-            if (!TellWhatWasLeftBeside(*dbServer_, worldPath, true)) return SavedWorld::Refused;
+            if (!TellWhatWasLeftBeside(*dbServer_, worldPath, true, atStart)) {
+                return refuse(AboutTheSavedGame(world, "it is missing, and its journal lies there alone"),
+                              "Move the journal away", atStart);
+            }
             return SavedWorld::Missing;
         case Db::DbServer::WorldState::NotRegularFile:
-            Warning("The saved game of profile '%s' cannot be opened: %s. Move it away and start the game again.\n",
-                    profile->GetName().AsCharPtr(), check.reason.AsCharPtr());
-            StopTheGame();
-            return SavedWorld::Refused;
+            atStart.Format("The saved game of the player '%s' cannot be opened: %s.\nMove it away and start the game "
+                           "again.\n",
+                           player.AsCharPtr(), check.reason.AsCharPtr());
+            return refuse(check.reason, "Move it away", atStart);
         case Db::DbServer::WorldState::Busy:
             // Never set aside: nothing is wrong with it, and the other holder may still save.
-            Warning("The saved game '%s' is not opened: %s.\nClose the other copy of the game (or the program that "
-                    "holds the file) and start the game again.\n",
-                    OnDisk(worldPath).AsCharPtr(), check.reason.AsCharPtr());
-            StopTheGame();
-            return SavedWorld::Refused;
+            atStart.Format("The saved game '%s' is not opened: %s.\nClose the other copy of the game (or the program "
+                           "that holds the file) and start the game again.\n",
+                           world.AsCharPtr(), check.reason.AsCharPtr());
+            return refuse(AboutTheSavedGame(world, check.reason),
+                          "Close the other copy of the game (or the program that holds the file)", atStart);
         case Db::DbServer::WorldState::Unwritable: {
             // Nothing is wrong with it either, and no other copy needs to close: the player
             // can only be told to make room on the disk, or which files to give back to the
             // user who plays.
             if (check.diskFull) {
-                Confirm("The saved game '%s' of the player '%s' is not opened: %s.\nMake room on the disk and "
-                        "start the game again.\n",
-                        OnDisk(worldPath).AsCharPtr(), profile->GetName().AsCharPtr(), check.reason.AsCharPtr());
-                StopTheGame();
-                return SavedWorld::Refused;
+                atStart.Format("The saved game '%s' of the player '%s' is not opened: %s.\nMake room on the disk and "
+                               "start the game again.\n",
+                               world.AsCharPtr(), player.AsCharPtr(), check.reason.AsCharPtr());
+                return refuse(AboutTheSavedGame(world, check.reason), "Make room on the disk", atStart);
             }
-            String files = UnwritablePlayerFiles(profile->GetName());
-            if (files.IsEmpty()) files = "'" + OnDisk(worldPath) + "'";
-            Confirm("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved game "
-                    "'%s' is not opened: %s.\nMake them writable for the user who plays and start the game "
-                    "again.\n",
-                    profile->GetName().AsCharPtr(), files.AsCharPtr(), OnDisk(worldPath).AsCharPtr(),
-                    check.reason.AsCharPtr());
-            StopTheGame();
-            return SavedWorld::Refused;
+            String files = UnwritablePlayerFiles(player);
+            if (files.IsEmpty()) files = "'" + world + "'";
+            atStart.Format("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved "
+                           "game '%s' is not opened: %s.\nMake them writable for the user who plays and start the "
+                           "game again.\n",
+                           player.AsCharPtr(), files.AsCharPtr(), world.AsCharPtr(), check.reason.AsCharPtr());
+            return refuse(AboutTheSavedGame(world, check.reason) + "; the files that cannot be written: " + files,
+                          "Make them writable for the user who plays", atStart);
         }
+        case Db::DbServer::WorldState::Unreadable:
+            // A disk that fails to read is no damage: set aside, the saved game would be lost
+            // to the player in all but name. It is left as it is.
+            return refuse(AboutTheSavedGame(world, check.reason), UnreadableAdvice,
+                          UnreadableAtStart(world, check.reason, asFound.path));
         case Db::DbServer::WorldState::Damaged:
         case Db::DbServer::WorldState::OtherBuild:
             // Not thrown away: the player (or a developer) can still get it back.
-            SetAsideWorld(worldPath, check, asFound.path);
+            if (!SetAsideWorld(worldPath, check, asFound.path)) return SavedWorld::Refused;
             return SavedWorld::Missing;
     }
-    CleanupWorld();
-    OpenWorld(worldPath);
     // Sound as a database, but not as a world this game can be started in: damaged too.
+    // What the table objects read here the check has just read soundly: a read the disk
+    // refuses now is no damage either, and the world is opened once more.
     Db::DbServer::WorldCheck unusable;
-    unusable.reason = categoryManager_->FindUnloadableTable();
-    if (unusable.reason.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
-        unusable.reason.Format("it does not hold the level '%s' exactly once", MenuLevel);
+    for (int32_t attempt = 1;; attempt++) {
+        CleanupWorld();
+        OpenWorld(worldPath);
+        unusable.reason = categoryManager_->FindUnloadableTable();
+        if (unusable.reason.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
+            unusable.reason.Format("it does not hold the level '%s' exactly once", MenuLevel);
+        }
+        const RefPtr<Db::Database> opened = dbServer_->GetGameDatabase();
+        if (opened->GetReadFailure() != Db::Database::WriteFailure::DiskError) break;
+        check.reason.Format("it could not be read (found when reading it for the game: %s)",
+                            opened->GetReadFailureText().AsCharPtr());
+        // Closed unsaved: what was read of it is not the game.
+        dbServer_->CloseGameDatabase();
+        if (attempt == 2) {
+            return refuse(AboutTheSavedGame(world, check.reason), UnreadableAdvice,
+                          UnreadableAtStart(world, check.reason, asFound.path));
+        }
     }
     if (!unusable.reason.IsEmpty()) {
         unusable.state = Db::DbServer::WorldState::Damaged;
-        SetAsideWorld(worldPath, unusable, asFound.path);
+        if (!SetAsideWorld(worldPath, unusable, asFound.path)) return SavedWorld::Refused;
         return SavedWorld::Missing;
     }
     dbServer_->DiscardWorldCopy(asFound.path);
@@ -462,6 +555,22 @@ void BaseGameFeatureUnit::ForgetMissingLevels() {
 }
 
 bool BaseGameFeatureUnit::LoadProfileWorld() {
+    if (OpenProfileWorld()) return true;
+    EndOnRefusedWorld();
+    return false;
+}
+
+bool BaseGameFeatureUnit::LoadChosenProfileWorld() { return OpenProfileWorld(); }
+
+void BaseGameFeatureUnit::EndOnRefusedWorld() {
+    // Without its world the game cannot be played: it ends in order once the player has
+    // read why. (No new game that could not be made leaves a refusal: its caller tells.)
+    if (refusal_.atStart.IsEmpty()) return;
+    Confirm("%s", refusal_.atStart.AsCharPtr());
+    StopTheGame();
+}
+
+bool BaseGameFeatureUnit::OpenProfileWorld() {
     const RefPtr<UserProfile>& profile = loaderServer_->GetCurrentProfile();
     const SavedWorld opened = OpenSavedWorld(profile);
     if (opened == SavedWorld::Refused) return false;
@@ -494,7 +603,10 @@ RefPtr<UserProfile> BaseGameFeatureUnit::StartingProfile() const {
 bool BaseGameFeatureUnit::ContinueGame() {
     const RefPtr<UserProfile> profile = StartingProfile();
     const SavedWorld opened = OpenSavedWorld(profile);
-    if (opened == SavedWorld::Refused) return false;
+    if (opened == SavedWorld::Refused) {
+        EndOnRefusedWorld();
+        return false;
+    }
     if (opened == SavedWorld::Missing) {
         // The profile asked for gets the new game, whichever profile is current.
         Print("BaseGameFeatureUnit::ContinueGame(): profile '%s' has no world; a new game starts.\n",

@@ -64,9 +64,19 @@ public:
     /// A refused save leaves the file at its last save and is told once a world.
     virtual bool SaveGame();
     /// Opens the current profile's world and shows the main menu level. A damaged or other
-    /// build's world is set aside and a new game starts; a world in use by another process,
-    /// or a path that is no file, is reported, and the game ends (false).
+    /// build's world is set aside and a new game starts; a saved game that cannot be opened
+    /// (in use by another process, no file, unwritable, unreadable) is told in a box, and
+    /// the game ends in order (false).
     bool LoadProfileWorld() override;
+    /// LoadProfileWorld for a player chosen while another one plays: a saved game that
+    /// cannot be opened is refused without a word (false; GetWorldRefusal says why), and
+    /// the game goes on: the caller tells the player and brings the previous one back.
+    bool LoadChosenProfileWorld();
+    /// Why the saved game was refused by the last LoadProfileWorld, LoadChosenProfileWorld
+    /// or ContinueGame, in the player's words ("its saved game '...' is a folder, not a
+    /// file"), with what the player can do about it; empty when none was refused.
+    const String& GetWorldRefusal() const { return refusal_.reason; }
+    const String& GetWorldRefusalAdvice() const { return refusal_.advice; }
     /// A fresh world for the current profile, then that level.
     bool LoadLevel(const String& levelName) override;
     /// Loads the current level's entities and lets every manager load.
@@ -126,16 +136,22 @@ private:
     enum class SavedWorld {
         Opened,   // the profile's world is open, its global attributes read
         Missing,  // none (or it was set aside): a new game is to be made
-        Refused,  // in use, or no file at its path: reported, nothing opened
+        Refused,  // cannot be opened (refusal_ says why): nothing opened, the file left alone
     };
-    /// Opens a profile's saved world at start, after the world check: a world that is
-    /// damaged or of another build is set aside and reported (a new game follows), one in
-    /// use or that is no file is reported and left alone; never a fatal error.
+    /// Opens a profile's saved world, after the world check: a world that is damaged or of
+    /// another build is set aside and told in a box (a new game follows); one in use, no
+    /// file, unwritable or unreadable is left alone and refused, with the reason in
+    /// refusal_: the caller decides what follows. Never a fatal error, never the game's end.
     SavedWorld OpenSavedWorld(const RefPtr<UserProfile>& profile);
-    /// Keeps an unusable world file beside its place and tells the player where and how
-    /// to get it back; `asFound`, when not empty, is the copy of the world made before a
-    /// journal beside it was played back, which the message names too.
-    void SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check, const String& asFound);
+    /// The start's way with a refused saved game: one box, then the game ends in order.
+    void EndOnRefusedWorld();
+    /// LoadProfileWorld's work; false when the world was refused or no new game was made.
+    bool OpenProfileWorld();
+    /// Keeps an unusable world file beside its place and tells the player in one box where
+    /// and how to get it back; `asFound`, when not empty, is the copy of the world made
+    /// before a journal beside it was played back, which the box names too. False when it
+    /// could not be kept (left as it is; refusal_ says so and no new game may replace it).
+    bool SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check, const String& asFound);
     /// Saved current and previous levels that the world does not hold are cleared.
     void ForgetMissingLevels();
     /// A fresh world in the profile's folder, then that level.
@@ -175,6 +191,14 @@ private:
     // reached the file, -1 for none: while it is still the last load, the player has done
     // nothing since that save.
     int32_t savedMenuLoad_ = -1;
+    // Why OpenSavedWorld refused the last saved game: the reason, what the player can do
+    // about it, and the whole box the start shows.
+    struct WorldRefusal {
+        String reason;
+        String advice;
+        String atStart;
+    };
+    WorldRefusal refusal_;
 };
 
 VANTRIS_REGISTER_CLASS(BaseGameFeatureUnit);

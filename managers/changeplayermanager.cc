@@ -359,12 +359,15 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
     const RefPtr<UserProfile> previous = current ? *current : RefPtr<UserProfile>();
     // The chosen player plays once its own game has started; until then the previous
     // player's "default" flag on disk stays as it is.
-    if (!RestartWorld(false, profile, previous)) {
+    String refusal;
+    if (!RestartWorld(false, profile, previous, &refusal)) {
         const String nickname = StringSetting(*profile, "nickname");
-        Confirm("The game of the player '%s' could not be opened: its saved game could not be opened, or no new game "
-                "could be written for it (is the disk full?).\n%s\n",
-                nickname.AsCharPtr(), PlaysOn() ? "Nothing is changed; you play on as before."
-                                                : "No player's saved game is changed; the game ends.");
+        // The saved game's own reason when it was refused (no file, unwritable, busy,
+        // unreadable ...); else it had none, or was set aside, and no new one could be made.
+        if (refusal.IsEmpty()) refusal = "no new game could be written for it (is the disk full?).\n";
+        Confirm("The game of the player '%s' could not be opened: %s%s\n", nickname.AsCharPtr(), refusal.AsCharPtr(),
+                PlaysOn() ? "Nothing is changed; you play on as before."
+                          : "No player's saved game is changed; the game ends.");
         return;
     }
     if (!profile->Save()) {
@@ -382,7 +385,7 @@ bool ChangePlayerManager::PlaysOn() {
 }
 
 bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& next,
-                                       const RefPtr<UserProfile>& previous) {
+                                       const RefPtr<UserProfile>& previous, String* refusal) {
     ShowLoadScreen("Load");
     // Saved while its own player is current: what the save writes to the profile goes to
     // that player's file, never to the next one's.
@@ -400,7 +403,11 @@ bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& 
         BaseGameFeatureUnit* game = BaseGameFeatureUnit::Instance();
         // The chosen player's own saved game is the current profile's: the flags on disk
         // still name the previous player until it has opened.
-        started = newGame ? game->NewGame(NewGameLevel) : game->LoadProfileWorld();
+        started = newGame ? game->NewGame(NewGameLevel) : game->LoadChosenProfileWorld();
+        if (!started && refusal && !game->GetWorldRefusal().IsEmpty()) {
+            refusal->Format("%s.\n%s, then choose the player again.\n", game->GetWorldRefusal().AsCharPtr(),
+                            game->GetWorldRefusalAdvice().AsCharPtr());
+        }
         if (!started) {
             Warning("ChangePlayerManager: the game of the %s '%s' could not be started!\n",
                     newGame ? "new player" : "chosen player", next ? next->GetName().AsCharPtr() : "(no profile)");

@@ -142,8 +142,10 @@ private:
     /// (newGame) or its own saved game, then the screen goes. When that game cannot start,
     /// `previous` (when given) is made current again and its own world opened at the menu;
     /// false then. When no world is open after that, the game is asked to end: no level can
-    /// be played without one.
-    bool RestartWorld(bool newGame, const RefPtr<UserProfile>& next, const RefPtr<UserProfile>& previous);
+    /// be played without one. `refusal`, when given, receives why the next player's saved
+    /// game was refused, and what the player can do (empty when it was not refused).
+    bool RestartWorld(bool newGame, const RefPtr<UserProfile>& next, const RefPtr<UserProfile>& previous,
+                      String* refusal = nullptr);
     /// A world is open and the game is not ending: the player plays on.
     static bool PlaysOn();
     /// Sets the profile's "default" to false and saves it (reported when that fails).

@@ -594,7 +594,11 @@ TEST(GameApp, AJournalOfAnotherFileNeverCostsTheSavedGame) {
     std::filesystem::rename(keptCopy, world);
     const std::string saved = TestSupport::ReadBytes(world);
 
-    ChildResult run = RunInChild([] { RunGame("-frames 2"); });
+    // The box that tells it goes to standard error only: no window waits for a click.
+    ChildResult run = RunInChild([] {
+        setenv("VANTRIS_DISPLAY", "null", 1);
+        RunGame("-frames 2");
+    });
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::string> asFound;
     for (const auto& entry : std::filesystem::directory_iterator(home.ProfileFolder())) {

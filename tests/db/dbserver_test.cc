@@ -13,6 +13,7 @@
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
+#include "db/sqlite3vfs.h"
 #include "io/assign.h"
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
@@ -306,6 +307,37 @@ TEST_F(DbServerTest, AWorldHeldByAnotherProcessIsBusyNotDamaged) {
     EXPECT_NE(std::string(check.reason.AsCharPtr()).find("cannot be written"), std::string::npos)
         << check.reason.AsCharPtr();
     EXPECT_EQ(ReadBytes(world_), before);
+}
+
+// A read the disk refuses is neither damage, nor another build, nor a file that cannot be
+// written, wherever the check meets it (SQLite's open, its integrity_check, which reports
+// a page it could not get as a result row, the table objects, the build stamp): refused
+// once, the check reads again and finds the world usable; refused from there on, the world
+// is unreadable. The file is never changed.
+TEST_F(DbServerTest, AReadTheDiskRefusesMakesTheWorldUnreadableNeverDamaged) {
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    Sqlite(world_, "INSERT INTO Tasks VALUES ('harbour', 'done');");
+    const std::string before = ReadBytes(world_);
+    const int64_t start = Db::Sqlite3Vfs::GetReadCount();
+    ASSERT_EQ(server_->InspectGameDatabase(world_.c_str()).state, Db::DbServer::WorldState::Usable);
+    const int64_t reads = Db::Sqlite3Vfs::GetReadCount() - start;
+    for (const bool persistent : {false, true}) {
+        for (int64_t n = 1; n <= reads; n++) {
+            SCOPED_TRACE(std::string(persistent ? "refused from read " : "refused read ") + std::to_string(n));
+            Db::Sqlite3Vfs::FailNthRead(int32_t(n), persistent);
+            const Db::DbServer::WorldCheck check = server_->InspectGameDatabase(world_.c_str());
+            Db::Sqlite3Vfs::ClearFaults();
+            const std::string reason = check.reason.AsCharPtr();
+            if (persistent) {
+                EXPECT_EQ(check.state, Db::DbServer::WorldState::Unreadable) << reason;
+                EXPECT_NE(reason.find("it could not be read"), std::string::npos) << reason;
+            } else {
+                EXPECT_EQ(check.state, Db::DbServer::WorldState::Usable) << reason;
+            }
+            EXPECT_EQ(ReadBytes(world_), before);
+        }
+    }
 }
 
 // A world that another tool left in write-ahead-log mode, with changes committed to the

@@ -86,9 +86,13 @@ class WarningLog : public IO::ConsoleHandler {
 public:
     void Warning(const String& text) override { text_ += text.AsCharPtr(); }
     // Asked to be confirmed: shown in a message box.
-    void Confirm(const String& text) override { boxes_ += text.AsCharPtr(); }
+    void Confirm(const String& text) override {
+        boxes_ += text.AsCharPtr();
+        boxCount_++;
+    }
     std::string text_;
     std::string boxes_;
+    int boxCount_ = 0;
 };
 
 struct ScopedWarningLog {
@@ -96,6 +100,7 @@ struct ScopedWarningLog {
     ~ScopedWarningLog() { IO::Console::Instance()->RemoveHandler(log.Get()); }
     const std::string& Text() const { return log->text_; }
     const std::string& Boxes() const { return log->boxes_; }
+    int BoxCount() const { return log->boxCount_; }
     RefPtr<WarningLog> log;
 };
 
@@ -352,12 +357,13 @@ TEST_F(BaseGameFeatureUnitTest, WorldOfAnotherBuildIsKeptAsideAndANewGameStarts)
     Start();
     ScopedWarningLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
-    const std::string output = warnings.Text();
+    const std::string output = warnings.Boxes();
     const std::vector<std::string> kept = Kept("old-version");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(output.find("'" + WorldFile() + "' cannot be used: it was saved by another build"), std::string::npos)
         << output;
     EXPECT_NE(output.find("rename '" + kept[0] + "' to '" + WorldFile() + "'"), std::string::npos) << output;
+    EXPECT_EQ(warnings.BoxCount(), 1) << output;
     EXPECT_EQ(Level(), "menu_final");
     EXPECT_EQ(Previous(), "");  // a new game
     Stop();
@@ -451,13 +457,14 @@ TEST_F(BaseGameFeatureUnitTest, DamagedWorldIsReportedKeptAsideAndANewGameStarts
         TestSupport::WriteBytes(WorldFile(), c.bytes);
         ScopedWarningLog warnings;
         EXPECT_TRUE(unit_->LoadProfileWorld());
-        const std::string output = warnings.Text();
+        const std::string output = warnings.Boxes();
         const std::vector<std::string> kept = Kept("damaged");
         ASSERT_EQ(kept.size(), 1u) << output;
         EXPECT_TRUE(Kept("old-version").empty());
         EXPECT_NE(output.find("'" + WorldFile() + "' cannot be used: " + c.reason), std::string::npos) << output;
         EXPECT_EQ(output.find("earlier build"), std::string::npos) << output;
         EXPECT_NE(output.find("kept as '" + kept[0] + "'"), std::string::npos) << output;
+        EXPECT_EQ(warnings.BoxCount(), 1) << output;
         EXPECT_EQ(Level(), "menu_final");
         EXPECT_EQ(EntityIds(), (std::vector<std::string>{"menu"}));
         Stop();
@@ -558,7 +565,7 @@ TEST_F(BaseGameFeatureUnitTest, AJournalBesideTheWorldNeverCostsTheWorldAsFound)
     Start();
     ScopedWarningLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
-    const std::string output = warnings.Text();
+    const std::string output = warnings.Boxes();
     EXPECT_EQ(Previous(), "");  // a new game
     ASSERT_EQ(Kept("damaged").size(), 1u) << output;
     const std::vector<std::string> asFound = Kept("as-found");
@@ -567,6 +574,9 @@ TEST_F(BaseGameFeatureUnitTest, AJournalBesideTheWorldNeverCostsTheWorldAsFound)
     EXPECT_TRUE(std::filesystem::exists(asFound[0] + "-journal"));
     const std::string wayBack = "rename '" + asFound[0] + "' to '" + WorldFile() + "', without the journal";
     EXPECT_NE(output.find(wayBack), std::string::npos) << output;
+    // One box names both copies: the damaged world kept, and the world as found.
+    EXPECT_EQ(warnings.BoxCount(), 1) << output;
+    EXPECT_NE(output.find("kept as '" + Kept("damaged")[0] + "'"), std::string::npos) << output;
     Stop();
     std::filesystem::rename(asFound[0], WorldFile());
     Start();
@@ -611,9 +621,9 @@ TEST_F(BaseGameFeatureUnitTest, AWorldAJournalOfAnotherFileWasPlayedIntoIsSetAsi
         ScopedWarningLog warnings;
         EXPECT_TRUE(unit_->LoadProfileWorld());
         EXPECT_EQ(Previous(), "");  // a new game
-        ASSERT_EQ(Kept("damaged").size(), 1u) << warnings.Text();
+        ASSERT_EQ(Kept("damaged").size(), 1u) << warnings.Boxes();
         EXPECT_EQ(TestSupport::ReadBytes(Kept("damaged")[0]), playedBack);
-        EXPECT_NE(warnings.Text().find("integrity_check"), std::string::npos) << warnings.Text();
+        EXPECT_NE(warnings.Boxes().find("integrity_check"), std::string::npos) << warnings.Boxes();
     }
     Stop();
 
@@ -622,7 +632,7 @@ TEST_F(BaseGameFeatureUnitTest, AWorldAJournalOfAnotherFileWasPlayedIntoIsSetAsi
     Start();
     ScopedWarningLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
-    const std::string output = warnings.Text();
+    const std::string output = warnings.Boxes();
     EXPECT_EQ(Previous(), "");
     EXPECT_EQ(Kept("damaged").size(), 1u) << output;
     EXPECT_EQ(Kept("as-found"), std::vector<std::string>{firstCopy}) << output;
@@ -798,9 +808,9 @@ TEST_F(BaseGameFeatureUnitTest, AWorldInUseByAnotherProcessIsNeverSetAside) {
         ASSERT_TRUE(holder.Held());
         ScopedWarningLog warnings;
         EXPECT_FALSE(unit_->LoadProfileWorld());
-        EXPECT_NE(warnings.Text().find("'" + WorldFile() + "' is not opened: it is in use"), std::string::npos)
-            << warnings.Text();
-        EXPECT_NE(warnings.Text().find("lock"), std::string::npos) << warnings.Text();
+        EXPECT_NE(warnings.Boxes().find("'" + WorldFile() + "' is not opened: it is in use"), std::string::npos)
+            << warnings.Boxes();
+        EXPECT_NE(warnings.Boxes().find("lock"), std::string::npos) << warnings.Boxes();
         EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
     }
     EXPECT_TRUE(Kept("damaged").empty());
@@ -835,11 +845,71 @@ TEST_F(BaseGameFeatureUnitTest, AWorldThatCannotBeWrittenIsShownAndLeftAlone) {
     EXPECT_EQ(Previous(), "A");
 }
 
+// A read the disk refuses while the saved game is checked at start is no damage: at every
+// read of the check in turn, one refused read is read again and the saved game opens as
+// saved; refused from there on, one box says the disk could not be read and the game ends.
+// Either way nothing is set aside or replaced, and the file is as it was. (A journal the
+// check made, which the refused reads kept it from rolling back, holds the world's own
+// page as the file has it: played back, it changes nothing.)
+TEST_F(BaseGameFeatureUnitTest, AReadTheDiskRefusesDuringTheCheckNeverCostsTheSavedGame) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Restart();
+    const std::string saved = TestSupport::ReadBytes(WorldFile());
+    const int64_t before = Db::Sqlite3Vfs::GetReadCount();
+    ASSERT_EQ(Db::DbServer::Instance()->InspectGameDatabase(WorldFile().c_str()).state,
+              Db::DbServer::WorldState::Usable);
+    const int64_t reads = Db::Sqlite3Vfs::GetReadCount() - before;
+    ASSERT_GT(reads, 10);
+    for (const bool persistent : {false, true}) {
+        for (int64_t n = 1; n <= reads; n++) {
+            SCOPED_TRACE(std::string(persistent ? "refused from read " : "refused read ") + std::to_string(n));
+            Stop();
+            for (const auto& entry : std::filesystem::directory_iterator(ProfileFolder())) {
+                if (entry.path().filename().string().rfind("world.db4", 0) == 0) std::filesystem::remove(entry);
+            }
+            TestSupport::WriteBytes(WorldFile(), saved);
+            Start();
+            gameServer_->SetQuitRequested(false);
+            ScopedWarningLog warnings;
+            Db::Sqlite3Vfs::FailNthRead(int32_t(n), persistent);
+            const bool opened = unit_->LoadProfileWorld();
+            Db::Sqlite3Vfs::ClearFaults();
+            EXPECT_EQ(opened, !persistent) << warnings.Boxes();
+            EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), saved);
+            if (persistent) {
+                EXPECT_EQ(warnings.BoxCount(), 1) << warnings.Boxes();
+                EXPECT_NE(warnings.Boxes().find("'" + WorldFile() + "' is not opened: it could not be read"),
+                          std::string::npos)
+                    << warnings.Boxes();
+                EXPECT_NE(warnings.Boxes().find("It is left as it is"), std::string::npos) << warnings.Boxes();
+                EXPECT_TRUE(gameServer_->IsQuitRequested());
+                EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+            } else {
+                EXPECT_EQ(warnings.Boxes(), "");
+                EXPECT_EQ(Previous(), "A");  // the saved game, not a new one
+                EXPECT_FALSE(gameServer_->IsQuitRequested());
+                unit_->CleanupWorld();
+                if (Db::DbServer::Instance()->HasGameDatabase()) Db::DbServer::Instance()->CloseGameDatabase();
+                EXPECT_FALSE(std::filesystem::exists(WorldFile() + "-journal"));
+            }
+            for (const char* kind : {"damaged", "old-version", "replaced", "as-found"}) {
+                EXPECT_TRUE(Kept(kind).empty()) << kind;
+            }
+            EXPECT_EQ(Sqlite(WorldFile(), "PRAGMA integrity_check; SELECT PreviousLevel FROM _Globals;"), "ok\nA");
+            // Refused: not even a journal left by the check changes the file.
+            if (persistent) {
+                EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), saved);
+            }
+        }
+    }
+    gameServer_->SetQuitRequested(false);
+}
+
 TEST_F(BaseGameFeatureUnitTest, AWorldPathThatIsNoFileIsNamedAndLeftAlone) {
     std::filesystem::create_directories(WorldFile());
     ScopedWarningLog warnings;
     EXPECT_FALSE(unit_->LoadProfileWorld());
-    EXPECT_NE(warnings.Text().find("'" + WorldFile() + "' is a folder"), std::string::npos) << warnings.Text();
+    EXPECT_NE(warnings.Boxes().find("'" + WorldFile() + "' is a folder"), std::string::npos) << warnings.Boxes();
     EXPECT_TRUE(std::filesystem::is_directory(WorldFile()));
     EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
 }

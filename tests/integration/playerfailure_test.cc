@@ -11,6 +11,7 @@
 // the built demo content.
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +175,63 @@ TEST_F(PlayerFailureTest, AFirstStartWithNoRoomForTheSavedGameSaysSoAndEndsInOrd
     EXPECT_EQ(output.find("no world is open"), std::string::npos) << output;
     EXPECT_EQ(output.find("Switch to level"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(users + "/player_1/world.db4"));
+}
+
+// Ann plays; Bob is chosen in the player choice ("change profile", Bob's row, "OK"), but his
+// saved game cannot be opened: a folder, a link that leads nowhere or a FIFO stands in its
+// place. One box names Bob and the real reason, and Ann plays on: "play" leads into the
+// start level of her own world, and the game ends in order at the close.
+TEST_F(PlayerFailureTest, AChosenPlayerWhoseSavedGameCannotBeOpenedLeavesThePreviousPlayerPlaying) {
+    const std::string choose =
+        "wait 2 frames\nwait ready\nwait 20 frames\n"
+        "move 832 600\nwait 3 frames\npress left\nwait 2 frames\nrelease left\nwait 20 frames\n"
+        "move 512 236\nwait 3 frames\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
+        "move 702 554\nwait 3 frames\npress left\nwait 2 frames\nrelease left\n"
+        "wait 2 frames\nwait ready\nwait 20 frames\n"
+        "move 832 330\nwait 3 frames\npress left\nwait 2 frames\nrelease left\n"
+        "wait 2 frames\nwait ready\nwait 10 frames\nclose\n";
+    std::ofstream(script) << choose;
+    const std::string bobWorld = users + "/player_2/world.db4";
+    const struct {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* reason;
+    } cases[] = {
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }, "' is a folder, not a file."},
+        {"a link that leads nowhere", [](const std::string& path) { fs::create_symlink(path + ".gone", path); },
+         "' is a link that leads nowhere, not a file."},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "' is no regular file (a pipe, device or socket)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(users + "/player_1/world.db4");
+        fs::remove_all(bobWorld);
+        fs::remove(boxes);
+        WritePlayer(1, "Ann", true);
+        c.make(bobWorld);
+        const fs::file_type found = fs::symlink_status(bobWorld).type();
+        std::string output;
+        ASSERT_EQ(Run({exe, "-input", script}, output), 0) << output;
+        const std::string shown = TestSupport::ReadBytes(boxes);
+        EXPECT_EQ(shown.rfind("[VANTRIS3 MESSAGE]\nThe game of the player 'Bob' could not be opened: '" + bobWorld, 0),
+                  0u)
+            << shown;
+        size_t count = 0;
+        for (size_t at = shown.find("[VANTRIS3 MESSAGE]"); at != std::string::npos;
+             at = shown.find("[VANTRIS3 MESSAGE]", at + 1)) {
+            count++;
+        }
+        EXPECT_EQ(count, 1u) << shown;
+        EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Nothing is changed; you play on as before."), std::string::npos) << shown;
+        EXPECT_TRUE(IsDefault(Profile("player_1"))) << Profile("player_1");
+        EXPECT_FALSE(IsDefault(Profile("player_2"))) << Profile("player_2");
+        // Ann plays on in her own world: "play" led into the start level, saved at the close.
+        EXPECT_NE(output.find("Switch to level: demo_hall"), std::string::npos) << output;
+        EXPECT_EQ(DbTest::Sqlite(users + "/player_1/world.db4", "SELECT CurrentLevel FROM _Globals;"), "demo_hall");
+        EXPECT_EQ(fs::symlink_status(bobWorld).type(), found);  // Bob's is left as it is
+    }
 }
 
 }  // namespace

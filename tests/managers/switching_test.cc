@@ -8,17 +8,22 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "db/sqlite3vfs.h"
+#include "foundation/console/console.h"
+#include "foundation/console/consolehandler.h"
 #include "game/globalattrsmanager.h"
 #include "render/coreaudio/messages/setvolumebycategory.h"
 #include "tests/db/dbfixture.h"
@@ -49,6 +54,25 @@ using TestSupport::FileSizeLimit;
 
 using DbTest::Sqlite;
 using ManagersTest::Log;
+
+// Counts the boxes (Confirm) shown while it is attached to the console, and keeps their text.
+class BoxHandler : public IO::ConsoleHandler {
+public:
+    void Confirm(const String& text) override {
+        count_++;
+        text_ += text.AsCharPtr();
+    }
+    int count_ = 0;
+    std::string text_;
+};
+
+struct BoxLog {
+    BoxLog() : handler(new BoxHandler) { IO::Console::Instance()->AttachHandler(handler.Get()); }
+    ~BoxLog() { IO::Console::Instance()->RemoveHandler(handler.Get()); }
+    int Count() const { return handler->count_; }
+    const std::string& Text() const { return handler->text_; }
+    RefPtr<BoxHandler> handler;
+};
 
 class PlayerSwitchingTest : public ManagersTest::ManagersWorld {
 protected:
@@ -512,6 +536,97 @@ TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseGameCannotBeOpenedLeavesThePreviou
         }
     }
     gameServer->SetQuitRequested(false);
+}
+
+// A chosen player whose saved game cannot be opened, whatever stands in the way (a folder, a
+// link that leads nowhere, a FIFO, a file that cannot be written, another holder), is not
+// taken: the previous player plays on in its own world, Bob's saved game is left as it is,
+// and one box names Bob and gives the real reason, never a full disk.
+TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseSavedGameIsUnusableLeavesThePreviousPlayerPlaying) {
+    ASSERT_TRUE(baseUnit->LoadProfileWorld());
+    ASSERT_TRUE(gameServer->Start());
+    players->CreatePlayer(1, "Ann");
+    players->CreatePlayer(2, "Bob");
+    players->SelectPlayer(1);
+    SwitchTo("A");
+    const std::string bobWorld = Folder("player_2") + "/world.db4";
+    const std::string bobSaved = temp.File("bob.db4");
+    std::filesystem::copy_file(bobWorld, bobSaved);
+    // The unwritable file: made immutable (root writes a file whatever its mode bits say).
+    const auto immutable = [&](bool on) {
+        const std::string command = std::string("chattr ") + (on ? "+i" : "-i") + " '" + bobWorld + "' 2>/dev/null";
+        return std::system(command.c_str()) == 0;
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> make;  // false: this machine cannot make it
+        const char* reason;
+    } cases[] = {
+        {"a folder", [&] { return std::filesystem::create_directory(bobWorld); }, "' is a folder, not a file"},
+        {"a link that leads nowhere",
+         [&] {
+             std::filesystem::create_symlink(temp.File("nowhere.db4"), bobWorld);
+             return true;
+         },
+         "' is a link that leads nowhere, not a file"},
+        {"a FIFO", [&] { return ::mkfifo(bobWorld.c_str(), 0600) == 0; }, "' is no regular file (a pipe"},
+        {"an immutable file",
+         [&] {
+             std::filesystem::copy_file(bobSaved, bobWorld);
+             return immutable(true);
+         },
+         "cannot be written"},
+        {"a file another program holds", [&] {
+             std::filesystem::copy_file(bobSaved, bobWorld);
+             return true;
+         },
+         "is in use"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(bobWorld);
+        if (!c.make()) {
+            immutable(false);
+            std::filesystem::remove(bobWorld);
+            std::printf("[ SKIPPED  ] %s: chattr +i is not supported here\n", c.what);
+            continue;
+        }
+        const bool regular = std::filesystem::is_regular_file(std::filesystem::symlink_status(bobWorld));
+        const std::string before = regular ? TestSupport::ReadBytes(bobWorld) : std::string();
+        BoxLog boxes;
+        {
+            std::unique_ptr<DbTest::LockHolder> holder;
+            if (std::string(c.what) == "a file another program holds") {
+                holder = std::make_unique<DbTest::LockHolder>(bobWorld);
+                ASSERT_TRUE(holder->Held());
+            }
+            players->SelectPlayer(2);
+        }
+        immutable(false);
+        EXPECT_EQ(boxes.Count(), 1) << boxes.Text();
+        EXPECT_NE(boxes.Text().find("The game of the player 'Bob' could not be opened: "), std::string::npos)
+            << boxes.Text();
+        EXPECT_NE(boxes.Text().find(c.reason), std::string::npos) << boxes.Text();
+        EXPECT_EQ(boxes.Text().find("disk is full"), std::string::npos) << boxes.Text();
+        EXPECT_NE(boxes.Text().find("Nothing is changed; you play on as before."), std::string::npos) << boxes.Text();
+        EXPECT_EQ(Current(), "player_1");
+        EXPECT_EQ(Saved("player_1", "default"), "true");
+        EXPECT_EQ(Saved("player_2", "default"), "false");
+        EXPECT_TRUE(Db::DbServer::Instance()->HasGameDatabase());
+        EXPECT_FALSE(gameServer->IsQuitRequested());
+        EXPECT_EQ(Level(), "menu_final");
+        EXPECT_EQ(baseUnit->GetPreviousLevel(), "A");
+        if (regular) {
+            EXPECT_EQ(TestSupport::ReadBytes(bobWorld), before);
+        }
+        // Nothing of Bob's was set aside, and Ann plays on in her own world.
+        for (const auto& entry : std::filesystem::directory_iterator(Folder("player_2"))) {
+            EXPECT_EQ(entry.path().filename().string().find("world.db4."), std::string::npos) << entry.path();
+        }
+        gameServer->SetQuitRequested(false);
+        SwitchTo("B");
+        SwitchTo("A");
+    }
 }
 
 // A new game whose world cannot be made after the saved game was kept puts the saved game

@@ -107,7 +107,15 @@ bool Sqlite3Database::Open() {
     }
     if (sqlite3_open(inMemory_ ? ":memory:" : path.AsCharPtr(), &handle_) != SQLITE_OK) {
         lastError_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
-        Confirm("Can't sqlite open. Path: %s . Error: %s", path.AsCharPtr(), lastError_.AsCharPtr());
+        // The open reads the file's header: a read the file refuses is noted for the caller,
+        // who tells the player.
+        const WriteFailure kind = handle_ ? WriteFailureOf(sqlite3_extended_errcode(handle_)) : WriteFailure::Other;
+        if (kind == WriteFailure::DiskError || kind == WriteFailure::Damaged) {
+            NoteReadFailure(kind, lastError_);
+            Warning("Sqlite3Database::Open(): '%s' could not be read: %s\n", path.AsCharPtr(), lastError_.AsCharPtr());
+        } else {
+            Confirm("Can't sqlite open. Path: %s . Error: %s", path.AsCharPtr(), lastError_.AsCharPtr());
+        }
         return FailOpen();
     }
     // Names go into statements as quoted identifiers; SQLite would take a quoted name that

@@ -6,7 +6,7 @@
 //                    writes are positioned (pread/pwrite), and locking, truncation and sync
 //                    go through a descriptor of the same file
 //   VFS methods      open, delete, access, names, randomness, sleep, time, last error
-//   fault hooks      make the Nth write or sync fail (tests)
+//   fault hooks      make the Nth write, sync or read fail (tests)
 //
 // Locks are real: open-file-description locks (F_OFD_SETLK) on the byte ranges every SQLite
 // process uses, so a second connection, in this process or another (the sqlite3 tool too),
@@ -174,6 +174,7 @@ struct Fault {
 
 Fault writeFault;
 Fault syncFault;
+Fault readFault;
 
 // Writes to database files (not journals) refused, as by a file made immutable.
 std::atomic<bool> databaseFileWritesRefused{false};
@@ -318,6 +319,10 @@ bool WriteAt(VfsFile* f, const void* buffer, int64_t amount, int64_t offset) {
 
 int FileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
     auto* f = reinterpret_cast<VfsFile*>(file);
+    if (readFault.Hit()) {
+        lastErrno = EIO;
+        return SQLITE_IOERR_READ;
+    }
     int got = 0;
     // Streams address 31 bits; nothing is ever written beyond that (see FileWrite).
     if (offset >= 0 && offset < INT32_MAX) {
@@ -746,16 +751,19 @@ sqlite3_vfs* Sqlite3Vfs::Setup() {
 
 void Sqlite3Vfs::FailNthWrite(int32_t n, bool persistent, bool diskFull) { writeFault.Arm(n, persistent, diskFull); }
 void Sqlite3Vfs::FailNthSync(int32_t n, bool persistent) { syncFault.Arm(n, persistent); }
+void Sqlite3Vfs::FailNthRead(int32_t n, bool persistent) { readFault.Arm(n, persistent); }
 void Sqlite3Vfs::RefuseDatabaseFileWrites(bool refuse) { databaseFileWritesRefused = refuse; }
 
 void Sqlite3Vfs::ClearFaults() {
     writeFault.Arm(0, false);
     syncFault.Arm(0, false);
+    readFault.Arm(0, false);
     databaseFileWritesRefused = false;
 }
 
 int64_t Sqlite3Vfs::GetWriteCount() { return writeFault.count.load(); }
 int64_t Sqlite3Vfs::GetSyncCount() { return syncFault.count.load(); }
+int64_t Sqlite3Vfs::GetReadCount() { return readFault.count.load(); }
 int64_t Sqlite3Vfs::GetDirectorySyncCount() { return directorySyncs.load(); }
 
 }  // namespace Db

@@ -29,10 +29,15 @@ public:
     // are still written, so a commit fails half-way and leaves a journal to play back.
     static void RefuseDatabaseFileWrites(bool refuse);
     static void FailNthSync(int32_t n, bool persistent = false);
+    // The `n`th read (of any file) from now on fails with an I/O error (n >= 1; 0 switches
+    // the fault off); with `persistent` every later read fails too, as on a failing disk.
+    static void FailNthRead(int32_t n, bool persistent = false);
     static void ClearFaults();
     /// Writes (syncs) that reached the VFS since the process started.
     static int64_t GetWriteCount();
     static int64_t GetSyncCount();
+    /// Reads that reached the VFS since the process started.
+    static int64_t GetReadCount();
     /// Folder syncs (after a journal was created or a file deleted) since the process started.
     static int64_t GetDirectorySyncCount();
 };

@@ -248,6 +248,7 @@ void Sqlite3Database::RegisterDynamicAttributes() {
 
 void Sqlite3Database::Close() {
     Database::Close();
+    writing_ = false;
     beginCommand_ = nullptr;
     commitCommand_ = nullptr;
     if (handle_) {
@@ -264,7 +265,10 @@ bool Sqlite3Database::BeginTransaction() {
     if (!handle_) return false;
     if (!beginCommand_) beginCommand_ = NewCommand();
     if (!beginCommand_->IsValid()) beginCommand_->Compile(RefPtr<Database>(this), "BEGIN");
-    if (beginCommand_->Execute()) return true;
+    if (beginCommand_->Execute()) {
+        writing_ = true;
+        return true;
+    }
     NoteRefusedWrite(beginCommand_->GetLastErrorCode(), beginCommand_->GetLastError());
     return false;
 }
@@ -273,7 +277,10 @@ bool Sqlite3Database::EndTransaction() {
     if (!handle_) return false;
     if (!commitCommand_) commitCommand_ = NewCommand();
     if (!commitCommand_->IsValid()) commitCommand_->Compile(RefPtr<Database>(this), "COMMIT");
-    if (commitCommand_->Execute()) return true;
+    if (commitCommand_->Execute()) {
+        writing_ = false;
+        return true;
+    }
     lastError_ = commitCommand_->GetLastError();
     NoteRefusedWrite(commitCommand_->GetLastErrorCode(), lastError_);
     // Left open, the failed transaction would hold its locks and its half-written changes
@@ -310,7 +317,10 @@ bool Sqlite3Database::InTransaction() const { return handle_ != nullptr && sqlit
 void Sqlite3Database::RollbackTransaction() {
     if (!handle_) return;
     if (InTransaction()) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Still part of the write given up, also when it is rolled back a second time.
+    writing_ = true;
     SyncTablesWithFile();
+    writing_ = false;
 }
 
 void Sqlite3Database::SyncTablesWithFile() {

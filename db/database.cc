@@ -19,6 +19,8 @@ Database::~Database() = default;
 
 bool Database::Open() {
     isOpen_ = true;
+    readFailure_ = WriteFailure::NoFailure;
+    readFailureText_ = ::String();
     return true;
 }
 
@@ -74,11 +76,6 @@ void Database::NoteReadFailure(WriteFailure kind, const ::String& text) {
     if (readFailure_ != WriteFailure::NoFailure) return;
     readFailure_ = kind;
     readFailureText_ = text;
-}
-
-void Database::ClearReadFailure() {
-    readFailure_ = WriteFailure::NoFailure;
-    readFailureText_ = ::String();
 }
 
 int32_t Database::FindTableIndex(const ::String& name) const {

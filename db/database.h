@@ -39,7 +39,7 @@ class Database : public Core::RefCounted {
     Database();
     ~Database() override;
 
-    /// Sets the open flag; subclasses open the connection.
+    /// Sets the open flag and clears the read failure noted; subclasses open the connection.
     virtual bool Open();
     /// Disconnects every table (keeping it in the file), empties the list, clears the flag.
     virtual void Close();
@@ -83,9 +83,9 @@ class Database : public Core::RefCounted {
     const ::String& GetWriteFailureText() const { return writeFailureText_; }
 
     /// A read the file refused (a disk error, a journal that cannot be played back, a
-    /// damaged page): keeps the first since ClearReadFailure and counts every one.
+    /// damaged page): keeps the first since the database was opened and counts every one.
+    /// The note stays until the next open: what was read since is not the whole file.
     void NoteReadFailure(WriteFailure kind, const ::String& text);
-    void ClearReadFailure();
     WriteFailure GetReadFailure() const { return readFailure_; }
     const ::String& GetReadFailureText() const { return readFailureText_; }
     /// Refused reads since the database was created; a reader compares it around its query.

@@ -490,9 +490,19 @@ bool DbServer::OpenGameDatabase(const ::String& path) {
     if (gameDatabase_.IsValid() && gameDatabase_->IsOpen()) {
         CloseGameDatabase();
     }
+    refusedGameDatabase_ = nullptr;
     gameDatabase_ = CreateConfiguredDatabase(path, Database::ReadWriteMode);
     if (!gameDatabase_->Open()) {
-        Error("Failed to open game database '%s'!", path.AsCharPtr());
+        if (gameDatabase_->GetReadFailure() == Database::WriteFailure::NoFailure) {
+            Error("Failed to open game database '%s'!", path.AsCharPtr());
+        }
+        // The file refused a read (a failing disk, a journal that cannot be played back):
+        // no fault of the program, and the caller tells the player.
+        Warning("Db::DbServer: the game database '%s' could not be read: %s\n", LocalName(path).AsCharPtr(),
+                gameDatabase_->GetReadFailureText().AsCharPtr());
+        refusedGameDatabase_ = gameDatabase_;
+        gameDatabase_ = nullptr;
+        return false;
     }
     gameDatabaseKey_.Format("%s#%lld", LocalName(path).AsCharPtr(), static_cast<long long>(worldFileChanges_));
     return true;
@@ -520,6 +530,7 @@ void DbServer::CloseStaticDatabase() {
 }
 
 void DbServer::CloseGameDatabase() {
+    if (!gameDatabase_.IsValid()) return;
     gameDatabase_->Close();
     gameDatabase_ = nullptr;
     gameDatabaseKey_ = ::String();
@@ -622,9 +633,7 @@ bool DbServer::NewGameDatabase(const ::String& profileFolder, const ::String& wo
             return false;
         }
     }
-    const bool opened = OpenGameDatabase(worldPath);
-    const bool stamped = WriteVersionTable();
-    return opened && stamped;
+    return OpenGameDatabase(worldPath) && WriteVersionTable();
 }
 
 bool DbServer::WriteVersionTable() {

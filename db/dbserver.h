@@ -30,7 +30,8 @@ public:
 
     /// Paths are engine URIs (assigns allowed). A database that cannot be opened is fatal.
     bool OpenStaticDatabase(const ::String& path);
-    /// A game database that is still open is closed first.
+    /// A game database that is still open is closed first. A file that refuses a read at
+    /// the open is not fatal: false, no game database, and GetRefusedGameDatabase says why.
     bool OpenGameDatabase(const ::String& path);
     /// Opens folder + "/statistic.db4", copied from "export:db/statistic.db4" when missing.
     bool OpenStatisticDatabase(const ::String& folder);
@@ -159,6 +160,9 @@ public:
     const RefPtr<Database>& GetStaticDatabase() const { return staticDatabase_; }
     const RefPtr<Database>& GetGameDatabase() const { return gameDatabase_; }
     const RefPtr<Database>& GetStatisticDatabase() const { return statisticDatabase_; }
+    /// The game database whose open the file refused a read to (closed; its read failure
+    /// says why), until the next OpenGameDatabase; null otherwise.
+    const RefPtr<Database>& GetRefusedGameDatabase() const { return refusedGameDatabase_; }
     bool HasStaticDatabase() const { return staticDatabase_.IsValid(); }
     bool HasGameDatabase() const { return gameDatabase_.IsValid(); }
     void SetInMemory(bool inMemory) { inMemory_ = inMemory; }
@@ -200,6 +204,7 @@ private:
     RefPtr<Database> staticDatabase_;
     RefPtr<Database> gameDatabase_;
     RefPtr<Database> statisticDatabase_;
+    RefPtr<Database> refusedGameDatabase_;
     ::String versionStamp_;
     int64_t worldFileChanges_ = 0;
     WorldState lastInspection_ = WorldState::Missing;

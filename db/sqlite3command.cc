@@ -47,6 +47,7 @@ bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& s
         lastErrorCode_ = sqlite3_extended_errcode(handle);
         sqlite3_finalize(statement_);
         statement_ = nullptr;
+        NoteRefusedRead();  // compiling reads the schema
         return false;
     }
     if (tail && *tail) {
@@ -136,7 +137,20 @@ bool Sqlite3Command::Execute() {
     // Reset also after a failure, so that the statement lets go of its locks.
     sqlite3_reset(statement_);
     if (valueTable_) valueTable_->SetTrackModifications(true);
+    // A query returns rows and changes nothing; a failed write (or COMMIT) is the writer's.
+    if (!success && sqlite3_stmt_readonly(statement_) && sqlite3_column_count(statement_) > 0) NoteRefusedRead();
     return success;
+}
+
+void Sqlite3Command::NoteRefusedRead() const {
+    const Database::WriteFailure kind = Sqlite3Database::WriteFailureOf(lastErrorCode_);
+    if (!database_ || kind == Database::WriteFailure::Other || kind == Database::WriteFailure::Refused) return;
+    // A read of a write (a save) belongs to it: refused, the write fails whole and is
+    // reported as refused, and what the game holds stays whole.
+    if (database_->IsA(Sqlite3Database::RTTI) && static_cast<const Sqlite3Database*>(database_.Get())->IsWriting()) {
+        return;
+    }
+    database_->NoteReadFailure(kind, lastError_);
 }
 
 namespace {

@@ -26,12 +26,13 @@ class Sqlite3Command : public Command {
     ~Sqlite3Command() override;
 
     /// False (with the reason in the last error text) when SQLite refuses the text; a text
-    /// holding more than one statement is fatal.
+    /// holding more than one statement is fatal. A schema the file refused to read is
+    /// noted on the database (Database::NoteReadFailure).
     bool Compile(const RefPtr<Database>& database, const ::String& sql,
                  const RefPtr<ValueTable>& valueTable = nullptr) override;
     /// Steps to the end, appending result rows to the value table without recording them.
     /// False on an SQL or I/O error, or when the database stayed busy for
-    /// BusyGiveUpSeconds.
+    /// BusyGiveUpSeconds. A query whose read the file refused is noted on the database.
     bool Execute() override;
     void Clear() override;
     bool IsValid() const override;
@@ -78,6 +79,11 @@ private:
         bool first;
     };
 
+    /// After a failed compile or query: a read the file refused (a disk error, a damaged
+    /// page, a journal that cannot be played back, another holder) is noted on the
+    /// database, whose owner decides what the game can still do; a statement fault (bad
+    /// SQL, a constraint) is not.
+    void NoteRefusedRead() const;
     void ReadResultRow();
     /// Reads the result value into a cell, by the column's value type.
     void ReadValue(sqlite3_value* value, const ResultColumn& target, int32_t row);

@@ -107,8 +107,16 @@ bool Sqlite3Database::Open() {
     }
     if (sqlite3_open(inMemory_ ? ":memory:" : path.AsCharPtr(), &handle_) != SQLITE_OK) {
         lastError_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
-        // Told, not shown in a box: the caller knows what the file is to the player and says so.
-        Warning("Can't sqlite open. Path: %s . Error: %s\n", path.AsCharPtr(), lastError_.AsCharPtr());
+        // The open reads the file's header: a read the file refuses is noted for the caller,
+        // who tells the player.
+        const WriteFailure kind = handle_ ? WriteFailureOf(sqlite3_extended_errcode(handle_)) : WriteFailure::Other;
+        if (kind == WriteFailure::DiskError || kind == WriteFailure::Damaged) {
+            NoteReadFailure(kind, lastError_);
+            Warning("Sqlite3Database::Open(): '%s' could not be read: %s\n", path.AsCharPtr(), lastError_.AsCharPtr());
+        } else {
+            // Told, not shown in a box: the caller knows what the file is to the player and says so.
+            Warning("Can't sqlite open. Path: %s . Error: %s\n", path.AsCharPtr(), lastError_.AsCharPtr());
+        }
         return FailOpen();
     }
     // Names go into statements as quoted identifiers; SQLite would take a quoted name that
@@ -241,6 +249,7 @@ void Sqlite3Database::RegisterDynamicAttributes() {
 
 void Sqlite3Database::Close() {
     Database::Close();
+    writing_ = false;
     beginCommand_ = nullptr;
     commitCommand_ = nullptr;
     if (handle_) {
@@ -257,7 +266,10 @@ bool Sqlite3Database::BeginTransaction() {
     if (!handle_) return false;
     if (!beginCommand_) beginCommand_ = NewCommand();
     if (!beginCommand_->IsValid()) beginCommand_->Compile(RefPtr<Database>(this), "BEGIN");
-    if (beginCommand_->Execute()) return true;
+    if (beginCommand_->Execute()) {
+        writing_ = true;
+        return true;
+    }
     NoteRefusedWrite(beginCommand_->GetLastErrorCode(), beginCommand_->GetLastError());
     return false;
 }
@@ -266,7 +278,10 @@ bool Sqlite3Database::EndTransaction() {
     if (!handle_) return false;
     if (!commitCommand_) commitCommand_ = NewCommand();
     if (!commitCommand_->IsValid()) commitCommand_->Compile(RefPtr<Database>(this), "COMMIT");
-    if (commitCommand_->Execute()) return true;
+    if (commitCommand_->Execute()) {
+        writing_ = false;
+        return true;
+    }
     lastError_ = commitCommand_->GetLastError();
     NoteRefusedWrite(commitCommand_->GetLastErrorCode(), lastError_);
     // Left open, the failed transaction would hold its locks and its half-written changes
@@ -303,7 +318,10 @@ bool Sqlite3Database::InTransaction() const { return handle_ != nullptr && sqlit
 void Sqlite3Database::RollbackTransaction() {
     if (!handle_) return;
     if (InTransaction()) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Still part of the write given up, also when it is rolled back a second time.
+    writing_ = true;
     SyncTablesWithFile();
+    writing_ = false;
 }
 
 void Sqlite3Database::SyncTablesWithFile() {

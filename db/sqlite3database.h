@@ -46,6 +46,11 @@ class Sqlite3Database : public Database {
     /// The kind of refusal an (extended) result code of the library stands for.
     static WriteFailure WriteFailureOf(int32_t resultCode);
 
+    /// Between a BeginTransaction and its EndTransaction, and while RollbackTransaction
+    /// brings the table objects back in line: a read refused then belongs to the write,
+    /// which the writer reports as refused, and is no refused read of the game.
+    bool IsWriting() const { return writing_; }
+
     /// The connection; null while closed. Commands prepare their statements on it.
     sqlite3* GetHandle() const { return handle_; }
 
@@ -71,6 +76,7 @@ private:
     sqlite3* handle_;
     RefPtr<Command> beginCommand_;
     RefPtr<Command> commitCommand_;
+    bool writing_ = false;
 };
 
 }  // namespace Db

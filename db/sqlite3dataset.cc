@@ -70,7 +70,9 @@ void Sqlite3Dataset::PerformQuery(bool append) {
         }
         filterSet_->SetChanged(false);
         if (!command_->Compile(table_->GetDatabase(), sql, valueTable_)) {
-            if (!FileRefusedRead(true, sql)) return;
+            FileRefusedRead(true, sql);
+            UnbindValueTable();  // the command goes with it: compiled again at the next query
+            return;
         }
     }
     if (filterSet_->HasTokens()) {
@@ -80,27 +82,20 @@ void Sqlite3Dataset::PerformQuery(bool append) {
     UnbindValueTable();
 }
 
-bool Sqlite3Dataset::FileRefusedRead(bool compiling, const ::String& sql) {
+void Sqlite3Dataset::FileRefusedRead(bool compiling, const ::String& sql) const {
     const Database::WriteFailure kind = Sqlite3Database::WriteFailureOf(command_->GetLastErrorCode());
     if (kind == Database::WriteFailure::Other || kind == Database::WriteFailure::Refused) {
-        // Two texts: without a console the bare format is what is shown.
-        if (compiling) {
-            Error("Sqlite3Dataset::PerformQuery: error compiling SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
-                  command_->GetLastError().AsCharPtr());
-        }
-        Error("Sqlite3Dataset::PerformQuery: error executing SQL statement:\n%s\nWith error:\n%s\n", sql.AsCharPtr(),
-              command_->GetLastError().AsCharPtr());
+        // Two format texts: without a console the bare format is what is shown.
+        Error(compiling ? "Sqlite3Dataset::PerformQuery: error compiling SQL statement:\n%s\nWith error:\n%s\n"
+                        : "Sqlite3Dataset::PerformQuery: error executing SQL statement:\n%s\nWith error:\n%s\n",
+              sql.AsCharPtr(), command_->GetLastError().AsCharPtr());
     }
     // The file refused the read (a disk error, a journal it cannot play back, a damaged
-    // page, another holder): no fault of the program. The database keeps it for the caller,
-    // who decides what the game can still do; the rows are what was read.
-    table_->GetDatabase()->NoteReadFailure(kind, command_->GetLastError());
+    // page, another holder): no fault of the program. The command has noted it on the
+    // database for the caller, who decides what the game can still do; the rows are what
+    // was read.
     Warning("Sqlite3Dataset::PerformQuery: table '%s' of '%s' could not be read: %s\n", table_->GetName().AsCharPtr(),
             table_->GetDatabase()->GetURI().AsString().AsCharPtr(), command_->GetLastError().AsCharPtr());
-    if (command_->IsValid()) return true;
-    command_ = nullptr;  // compiled again at the next query
-    UnbindValueTable();
-    return false;
 }
 
 bool Sqlite3Dataset::CommitChanges(bool resetModifiedState) {

@@ -24,9 +24,8 @@ class Sqlite3Dataset : public Dataset {
 
 private:
     /// After a failed compile or execute: a statement fault is fatal; a read the file
-    /// refused is noted on the database and warned of. False when the statement could not
-    /// be compiled (the value table is unbound then, and the query ends).
-    bool FileRefusedRead(bool compiling, const ::String& sql);
+    /// refused (which the command noted on the database) is warned of.
+    void FileRefusedRead(bool compiling, const ::String& sql) const;
 
     RefPtr<Command> command_;
 };

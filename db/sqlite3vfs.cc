@@ -6,7 +6,7 @@
 //                    writes are positioned (pread/pwrite), and locking, truncation and sync
 //                    go through a descriptor of the same file
 //   VFS methods      open, delete, access, names, randomness, sleep, time, last error
-//   fault hooks      make the Nth write or sync fail (tests)
+//   fault hooks      make the Nth write, sync or read fail (tests)
 //
 // Locks are real: open-file-description locks (F_OFD_SETLK) on the byte ranges every SQLite
 // process uses, so a second connection, in this process or another (the sqlite3 tool too),

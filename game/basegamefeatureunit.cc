@@ -401,11 +401,12 @@ bool BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbSer
     return true;
 }
 
-void BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
+bool BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
     if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
-    dbServer_->OpenGameDatabase(worldPath);
+    const bool opened = dbServer_->OpenGameDatabase(worldPath);
     BeginWorldSession();
     globalAttrsManager_->LoadAttributes();
+    return opened && !RefusedReadSinceOpen();
 }
 
 BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr<UserProfile>& profile) {
@@ -510,17 +511,20 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
     Db::DbServer::WorldCheck unusable;
     for (int32_t attempt = 1;; attempt++) {
         CleanupWorld();
-        OpenWorld(worldPath);
-        unusable.reason = categoryManager_->FindUnloadableTable();
-        if (unusable.reason.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
-            unusable.reason.Format("it does not hold the level '%s' exactly once", MenuLevel);
+        bool read = OpenWorld(worldPath);
+        if (read) {
+            unusable.reason = categoryManager_->FindUnloadableTable();
+            if (unusable.reason.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
+                unusable.reason.Format("it does not hold the level '%s' exactly once", MenuLevel);
+            }
+            read = !RefusedReadSinceOpen();
         }
-        const RefPtr<Db::Database> opened = dbServer_->GetGameDatabase();
-        if (opened->GetReadFailure() != Db::Database::WriteFailure::DiskError) break;
+        if (read) break;
+        const RefPtr<Db::Database> refused = RefusedReadSinceOpen();
         check.reason.Format("it could not be read (found when reading it for the game: %s)",
-                            opened->GetReadFailureText().AsCharPtr());
+                            refused.IsValid() ? refused->GetReadFailureText().AsCharPtr() : "it did not open");
         // Closed unsaved: what was read of it is not the game.
-        dbServer_->CloseGameDatabase();
+        if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
         if (attempt == 2) {
             return refuse(AboutTheSavedGame(world, check.reason), UnreadableAdvice,
                           UnreadableAtStart(world, check.reason, asFound.path));
@@ -656,8 +660,9 @@ void BaseGameFeatureUnit::BeginWorldSession() {
 
 bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning) {
     const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
-    if (worldUnreadable_) {
+    if (worldUnreadable_ || RefusedReadSinceOpen()) {
         // What the managers hold now is not the game: the file keeps its last save.
+        StopOnUnreadableWorld(String());
         Warning("The world '%s' is not saved: it could not be read; it keeps its last save.\n",
                 FileOf(world).AsCharPtr());
         return false;
@@ -759,11 +764,10 @@ void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
         Warning("BaseGameFeatureUnit: no world is open; level '%s' is not loaded!\n", level.AsCharPtr());
         return;
     }
-    // A read the file refuses (a disk that fails, a journal that cannot be played back)
-    // leaves the level and the managers without what they read: told, and the game ends.
-    const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
-    world->ClearReadFailure();
-    const bool loaded = loaderServer_->LoadLevel(level) && world->GetReadFailure() == Db::Database::WriteFailure::NoFailure;
+    // A read the file refused since the world was opened (a disk that fails, a journal that
+    // cannot be played back) leaves the level and the managers without what they read:
+    // told, and the game ends.
+    const bool loaded = loaderServer_->LoadLevel(level) && !RefusedReadSinceOpen();
     levelLoads_++;
     if (!loaded) {
         StopOnUnreadableWorld(level);
@@ -771,17 +775,37 @@ void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
     }
     Print("\nLevel loaded!\n");
     CallServer(&Game::GameServer::Load);
-    if (world->GetReadFailure() != Db::Database::WriteFailure::NoFailure) StopOnUnreadableWorld(level);
+    if (RefusedReadSinceOpen()) StopOnUnreadableWorld(level);
+}
+
+RefPtr<Db::Database> BaseGameFeatureUnit::RefusedReadSinceOpen() const {
+    const RefPtr<Db::Database>& world =
+        dbServer_->HasGameDatabase() ? dbServer_->GetGameDatabase() : dbServer_->GetRefusedGameDatabase();
+    if (world.IsValid() && world->GetReadFailure() != Db::Database::WriteFailure::NoFailure) return world;
+    // The content is read as the levels load, and opened once: a read it refused since
+    // leaves the managers as short of the game as one of the world.
+    const RefPtr<Db::Database>& content = dbServer_->GetStaticDatabase();
+    if (content.IsValid() && content->GetReadFailure() != Db::Database::WriteFailure::NoFailure) return content;
+    return RefPtr<Db::Database>();
 }
 
 void BaseGameFeatureUnit::StopOnUnreadableWorld(const String& levelName) {
-    const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
-    worldUnreadable_ = true;
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(true);
-    const String reason = world->GetReadFailureText().IsEmpty() ? String("no reason given") : world->GetReadFailureText();
-    Confirm("The saved game '%s' could not be read while the place '%s' was loading. %s (%s).\nThe game ends; the "
-            "saved game keeps its last save. Start the game again once the disk works.\n",
-            FileOf(world).AsCharPtr(), levelName.AsCharPtr(), RefusalInPlayersWords(world->GetReadFailure()),
+    if (worldUnreadable_) return;  // told already
+    worldUnreadable_ = true;
+    RefPtr<Db::Database> refused = RefusedReadSinceOpen();
+    if (!refused.IsValid()) {
+        refused = dbServer_->HasGameDatabase() ? dbServer_->GetGameDatabase() : dbServer_->GetRefusedGameDatabase();
+    }
+    const bool content = refused.IsValid() && refused.Get() == dbServer_->GetStaticDatabase().Get();
+    const String file = refused.IsValid() ? FileOf(refused) : String("(none open)");
+    const String text = refused.IsValid() ? refused->GetReadFailureText() : String();
+    const String reason = text.IsEmpty() ? String("no reason given") : text;
+    const String when = levelName.IsEmpty() ? String() : " while the place '" + levelName + "' was loading";
+    Confirm("%s '%s' could not be read%s. %s (%s).\nThe game ends; the saved game keeps its last save. Start the "
+            "game again once the disk works.\n",
+            content ? "The game's content" : "The saved game", file.AsCharPtr(), when.AsCharPtr(),
+            RefusalInPlayersWords(refused.IsValid() ? refused->GetReadFailure() : Db::Database::WriteFailure::Other),
             reason.AsCharPtr());
     StopTheGame();
 }

@@ -127,12 +127,17 @@ private:
     bool SaveAndUnload(RefusedSave meaning);
     /// A new world session: nothing told yet, nothing unread.
     void BeginWorldSession();
-    /// Tells the player that the world could not be read while a level loaded and ends the
-    /// game in order; nothing is saved over the last save after that.
+    /// Tells the player, once a world, that the world could not be read (while the level
+    /// loaded, when `levelName` is given) and ends the game in order; nothing is saved over
+    /// the last save after that.
     void StopOnUnreadableWorld(const String& levelName);
+    /// The database that refused a read since the world was opened: the world's (also one
+    /// whose open it refused), else the content's; null when every read went through.
+    RefPtr<Db::Database> RefusedReadSinceOpen() const;
     /// Opens the world file as the game database (closing the one open) and reads its
-    /// global attributes. A file that cannot be opened is the database server's fatal error.
-    void OpenWorld(const String& worldPath);
+    /// global attributes. False when it did not open or refused a read meanwhile: the
+    /// caller decides (the start reads it once more, then refuses it).
+    bool OpenWorld(const String& worldPath);
     enum class SavedWorld {
         Opened,   // the profile's world is open, its global attributes read
         Missing,  // none (or it was set aside): a new game is to be made
@@ -181,7 +186,7 @@ private:
     // A refused save that lets the game play on is told once a world: a box at every later
     // save would only repeat it.
     bool toldOfRefusedSave_ = false;
-    // A read of the world failed during a level load: what the managers hold is not the
+    // A read of the world failed since it was opened: what the managers hold is not the
     // game, so it is never saved over the last save.
     bool worldUnreadable_ = false;
     // The player chose to leave the game without saving (a held switch to the main menu):

@@ -132,7 +132,9 @@ void CategoryManager::LoadCategories() {
     reader->SetDatabase(database);
     reader->SetTableName(CategoriesTableName);
     if (!reader->Open()) {
-        Error("CategoryManager::LoadCategories(): error opening _Category table!");
+        // The file refused the read (noted on the database, which the game then stops on).
+        Warning("CategoryManager::LoadCategories(): the _Categories table could not be read.\n");
+        return;
     }
     for (int32_t row = 0; row < reader->GetNumRows(); row++) {
         reader->SetCurrentRow(row);

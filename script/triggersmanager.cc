@@ -106,7 +106,12 @@ void TriggersManager::LoadTriggers() {
     RefPtr<Db::Reader> reader = Db::Reader::Create();
     reader->SetDatabase(dbServer->GetGameDatabase());
     reader->SetTableName(TriggersTable);
-    if (!reader->Open()) Error("Can't open triggers table!");
+    if (!reader->Open()) {
+        // The file refused the read (noted on the world, which the game then stops on):
+        // no trigger is taken from a part of the table.
+        Warning("TriggersManager: the triggers table could not be read.\n");
+        return;
+    }
     for (int32_t row = 0; row < reader->GetNumRows(); row++) {
         reader->SetCurrentRow(row);
         RefPtr<Trigger> trigger = Trigger::Create();

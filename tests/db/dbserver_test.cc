@@ -13,6 +13,7 @@
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
+#include "db/reader.h"
 #include "db/sqlite3vfs.h"
 #include "io/assign.h"
 #include "io/assignregistry.h"
@@ -663,6 +664,40 @@ TEST_F(DbServerTest, ATemplateCopyThatFailsOpensNothing) {
     EXPECT_FALSE(server_->HasGameDatabase());
     EXPECT_TRUE(NewGame());  // the server is still usable
     server_->CloseGameDatabase();
+}
+
+// A read that the world file refuses at its open (each read of the open in turn) is no
+// fatal error: the open goes through with the read noted on the world, or fails with no
+// game database and the refused one telling why. The note stays until the next open.
+TEST_F(DbServerTest, AReadRefusedAtTheOpenIsNotedNeverFatal) {
+    ASSERT_TRUE(NewGame());
+    server_->CloseGameDatabase();
+    const int64_t before = Db::Sqlite3Vfs::GetReadCount();
+    ASSERT_TRUE(server_->OpenGameDatabase(world_.c_str()));
+    const int32_t reads = int32_t(Db::Sqlite3Vfs::GetReadCount() - before);
+    ASSERT_GT(reads, 0);
+    for (int32_t n = 1; n <= reads; n++) {
+        SCOPED_TRACE(testing::Message() << "read " << n << " of " << reads << " refused");
+        server_->CloseGameDatabase();
+        Db::Sqlite3Vfs::FailNthRead(n);
+        const bool opened = server_->OpenGameDatabase(world_.c_str());
+        Db::Sqlite3Vfs::ClearFaults();
+        EXPECT_EQ(server_->HasGameDatabase(), opened);
+        const RefPtr<Db::Database> world = opened ? server_->GetGameDatabase() : server_->GetRefusedGameDatabase();
+        ASSERT_TRUE(world.IsValid());
+        EXPECT_EQ(world->GetReadFailure(), Db::Database::WriteFailure::DiskError);
+        if (!opened) continue;
+        // Later reads that go through leave the note as it is.
+        RefPtr<Db::Reader> reader = Db::DbFactory::Instance()->CreateReader();
+        reader->SetDatabase(world);
+        reader->SetTableName("Tasks");
+        EXPECT_TRUE(reader->Open());
+        reader->Close();
+        EXPECT_EQ(world->GetReadFailure(), Db::Database::WriteFailure::DiskError);
+    }
+    ASSERT_TRUE(server_->OpenGameDatabase(world_.c_str()));
+    EXPECT_EQ(server_->GetGameDatabase()->GetReadFailure(), Db::Database::WriteFailure::NoFailure);
+    EXPECT_FALSE(server_->GetRefusedGameDatabase().IsValid());
 }
 
 TEST_F(DbServerTest, WorldThatCannotBeDeletedIsAReportedFailure) {

@@ -1,6 +1,7 @@
 // Db::Sqlite3Command: value encodings both ways, result rows into value tables, binding
 // by attribute, name and index, names and values with quote characters, the one-statement
-// rule, and a database that another connection keeps busy.
+// rule, a database that another connection keeps busy, and which failures are refused
+// reads.
 #include "db/sqlite3command.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "db/relation.h"
 #include "db/sqlite3database.h"
 #include "db/sqlite3factory.h"
+#include "db/sqlite3vfs.h"
 #include "db/table.h"
 #include "db/valuetable.h"
 #include "io/ioserver.h"
@@ -277,6 +279,26 @@ TEST_F(Sqlite3CommandTest, CompileErrorsAndTheOneStatementRule) {
     EXPECT_DEATH(command->Compile(db_, "SELECT 1 AS \"Value\"; "), "Only one SQL statement allowed");
     RefPtr<Db::ValueTable> table = factory_->CreateValueTable();
     EXPECT_DEATH(command->Compile(db_, "SELECT 1 AS NoSuchAttributeName", table), "invalid attribute name");
+}
+
+// A query whose read the file refuses is noted on its database; a statement fault (no such
+// table) and a write the disk refuses are no refused reads.
+TEST_F(Sqlite3CommandTest, OnlyAReadTheFileRefusesIsNotedOnTheDatabase) {
+    OpenDb("CREATE TABLE t(\"Id\" TEXT); INSERT INTO t VALUES('a');");
+    RefPtr<Db::Command> command = NewCommand();
+    EXPECT_FALSE(command->CompileAndExecute(db_, "SELECT Id FROM missing"));
+    Db::Sqlite3Vfs::FailNthWrite(1, true);
+    EXPECT_FALSE(command->CompileAndExecute(db_, "INSERT INTO t VALUES('b')"));
+    Db::Sqlite3Vfs::ClearFaults();
+    EXPECT_EQ(db_->GetReadFailure(), Db::Database::WriteFailure::NoFailure);
+    EXPECT_EQ(db_->GetReadFailureCount(), 0);
+
+    Db::Sqlite3Vfs::FailNthRead(1, true);
+    EXPECT_FALSE(command->CompileAndExecute(db_, "SELECT Id FROM t", factory_->CreateValueTable()));
+    Db::Sqlite3Vfs::ClearFaults();
+    EXPECT_EQ(db_->GetReadFailure(), Db::Database::WriteFailure::DiskError);
+    EXPECT_EQ(db_->GetReadFailureCount(), 1);
+    EXPECT_NE(std::string(db_->GetReadFailureText().AsCharPtr()).find("I/O error"), std::string::npos);
 }
 
 TEST_F(Sqlite3CommandTest, BusyDatabaseGivesUpWithClearError) {

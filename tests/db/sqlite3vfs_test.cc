@@ -1,6 +1,7 @@
 // SQLite's operating-system layer on real files: file operations, locks against other
 // connections and processes, temporary files, memory and mutex methods, and durability
-// of committed rows when writes or syncs fail or the writing process is killed.
+// of committed rows when writes or syncs fail or the writing process is killed, and queries
+// whose read fails.
 #include "db/sqlite3vfs.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "io/ioserver.h"
 #include "tests/support/tempdir.h"
@@ -242,6 +245,33 @@ TEST_F(Sqlite3VfsTest, FailedSyncLeavesCommittedRows) {
         sqlite3_close(db);
         EXPECT_EQ(CheckedGeneration(path_), 1);
     }
+}
+
+// The read fault: the nth read fails alone, or with every later one; switched off by n=0
+// and by ClearFaults. A fresh connection reads the file from its first page.
+TEST_F(Sqlite3VfsTest, FailedReadFailsTheQueryThatMadeIt) {
+    MakeWorld(1);
+    const std::string count = "SELECT count(*) FROM t";
+    const auto reads = [&](const std::function<void()>& arm) {
+        sqlite3* db = OpenDb(path_);
+        arm();
+        const int64_t before = Db::Sqlite3Vfs::GetReadCount();
+        const std::string first = QueryText(db, count);
+        const std::string second = QueryText(db, count);
+        const int64_t made = Db::Sqlite3Vfs::GetReadCount() - before;
+        Db::Sqlite3Vfs::ClearFaults();
+        sqlite3_close(db);
+        return std::make_pair(first + "," + second, made);
+    };
+    const std::pair<std::string, int64_t> cleanRun = reads([] {});
+    const std::string clean = cleanRun.first;
+    const int32_t cleanReads = int32_t(cleanRun.second);
+    ASSERT_EQ(clean, std::to_string(RowsPerSave) + "," + std::to_string(RowsPerSave));
+    ASSERT_GT(cleanReads, 2);
+    EXPECT_EQ(reads([] { Db::Sqlite3Vfs::FailNthRead(1); }).first, "<error>," + std::to_string(RowsPerSave));
+    EXPECT_EQ(reads([] { Db::Sqlite3Vfs::FailNthRead(1, true); }).first, "<error>,<error>");
+    EXPECT_EQ(reads([] { Db::Sqlite3Vfs::FailNthRead(1, true); Db::Sqlite3Vfs::FailNthRead(0); }).first, clean);
+    EXPECT_EQ(reads([&] { Db::Sqlite3Vfs::FailNthRead(cleanReads + 1); }).first, clean);
 }
 
 TEST_F(Sqlite3VfsTest, KilledWriterLeavesConsistentRows) {

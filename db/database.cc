@@ -19,7 +19,7 @@ Database::~Database() = default;
 
 bool Database::Open() {
     isOpen_ = true;
-    readFailure_ = WriteFailure::NoFailure;
+    readFailure_ = FileFailure::NoFailure;
     readFailureText_ = ::String();
     return true;
 }
@@ -60,20 +60,20 @@ RefPtr<Table> Database::GetTableByName(const ::String& name) const {
     return index == -1 ? RefPtr<Table>() : tables_[index];
 }
 
-void Database::NoteWriteFailure(WriteFailure kind, const ::String& text) {
-    if (writeFailure_ != WriteFailure::NoFailure) return;
+void Database::NoteWriteFailure(FileFailure kind, const ::String& text) {
+    if (writeFailure_ != FileFailure::NoFailure) return;
     writeFailure_ = kind;
     writeFailureText_ = text;
 }
 
 void Database::ClearWriteFailure() {
-    writeFailure_ = WriteFailure::NoFailure;
+    writeFailure_ = FileFailure::NoFailure;
     writeFailureText_ = ::String();
 }
 
-void Database::NoteReadFailure(WriteFailure kind, const ::String& text) {
+void Database::NoteReadFailure(FileFailure kind, const ::String& text) {
     readFailureCount_++;
-    if (readFailure_ != WriteFailure::NoFailure) return;
+    if (readFailure_ != FileFailure::NoFailure) return;
     readFailure_ = kind;
     readFailureText_ = text;
 }

@@ -24,8 +24,8 @@ class Database : public Core::RefCounted {
         CreateMode = 2,
     };
 
-    /// Why the file refused a write, in the terms the player is told.
-    enum class WriteFailure : int32_t {
+    /// Why the file refused a write or a read, in the terms the player is told.
+    enum class FileFailure : int32_t {
         NoFailure,  // nothing refused ("None" is a macro of X11)
         DiskFull,   // no room left on the disk
         Refused,    // the file itself refuses the change (a constraint or trigger)
@@ -77,16 +77,16 @@ class Database : public Core::RefCounted {
 
     /// Keeps the first write the file refused since ClearWriteFailure (a later one is
     /// mostly a consequence of the first): its kind and the library's text.
-    void NoteWriteFailure(WriteFailure kind, const ::String& text);
+    void NoteWriteFailure(FileFailure kind, const ::String& text);
     void ClearWriteFailure();
-    WriteFailure GetWriteFailure() const { return writeFailure_; }
+    FileFailure GetWriteFailure() const { return writeFailure_; }
     const ::String& GetWriteFailureText() const { return writeFailureText_; }
 
     /// A read the file refused (a disk error, a journal that cannot be played back, a
     /// damaged page): keeps the first since the database was opened and counts every one.
     /// The note stays until the next open: what was read since is not the whole file.
-    void NoteReadFailure(WriteFailure kind, const ::String& text);
-    WriteFailure GetReadFailure() const { return readFailure_; }
+    void NoteReadFailure(FileFailure kind, const ::String& text);
+    FileFailure GetReadFailure() const { return readFailure_; }
     const ::String& GetReadFailureText() const { return readFailureText_; }
     /// Refused reads since the database was created; a reader compares it around its query.
     int64_t GetReadFailureCount() const { return readFailureCount_; }
@@ -108,9 +108,9 @@ protected:
     bool inMemory_;
     bool exclusive_;
     Array<RefPtr<Table>> tables_;
-    WriteFailure writeFailure_ = WriteFailure::NoFailure;
+    FileFailure writeFailure_ = FileFailure::NoFailure;
     ::String writeFailureText_;
-    WriteFailure readFailure_ = WriteFailure::NoFailure;
+    FileFailure readFailure_ = FileFailure::NoFailure;
     ::String readFailureText_;
     int64_t readFailureCount_ = 0;
 };

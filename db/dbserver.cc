@@ -493,7 +493,7 @@ bool DbServer::OpenGameDatabase(const ::String& path) {
     refusedGameDatabase_ = nullptr;
     gameDatabase_ = CreateConfiguredDatabase(path, Database::ReadWriteMode);
     if (!gameDatabase_->Open()) {
-        if (gameDatabase_->GetReadFailure() == Database::WriteFailure::NoFailure) {
+        if (gameDatabase_->GetReadFailure() == Database::FileFailure::NoFailure) {
             Error("Failed to open game database '%s'!", path.AsCharPtr());
         }
         // The file refused a read (a failing disk, a journal that cannot be played back):

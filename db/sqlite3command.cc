@@ -143,8 +143,8 @@ bool Sqlite3Command::Execute() {
 }
 
 void Sqlite3Command::NoteRefusedRead() const {
-    const Database::WriteFailure kind = Sqlite3Database::WriteFailureOf(lastErrorCode_);
-    if (!database_ || kind == Database::WriteFailure::Other || kind == Database::WriteFailure::Refused) return;
+    const Database::FileFailure kind = Sqlite3Database::FileFailureOf(lastErrorCode_);
+    if (!database_ || kind == Database::FileFailure::Other || kind == Database::FileFailure::Refused) return;
     // A read of a write (a save) belongs to it: refused, the write fails whole and is
     // reported as refused, and what the game holds stays whole.
     if (database_->IsA(Sqlite3Database::RTTI) && static_cast<const Sqlite3Database*>(database_.Get())->IsWriting()) {

@@ -109,8 +109,8 @@ bool Sqlite3Database::Open() {
         lastError_ = handle_ ? sqlite3_errmsg(handle_) : "out of memory";
         // The open reads the file's header: a read the file refuses is noted for the caller,
         // who tells the player.
-        const WriteFailure kind = handle_ ? WriteFailureOf(sqlite3_extended_errcode(handle_)) : WriteFailure::Other;
-        if (kind == WriteFailure::DiskError || kind == WriteFailure::Damaged) {
+        const FileFailure kind = handle_ ? FileFailureOf(sqlite3_extended_errcode(handle_)) : FileFailure::Other;
+        if (kind == FileFailure::DiskError || kind == FileFailure::Damaged) {
             NoteReadFailure(kind, lastError_);
             Warning("Sqlite3Database::Open(): '%s' could not be read: %s\n", path.AsCharPtr(), lastError_.AsCharPtr());
         } else {
@@ -293,23 +293,23 @@ bool Sqlite3Database::EndTransaction() {
 }
 
 void Sqlite3Database::NoteRefusedWrite(int32_t resultCode, const ::String& text) {
-    NoteWriteFailure(WriteFailureOf(resultCode), text);
+    NoteWriteFailure(FileFailureOf(resultCode), text);
 }
 
-Database::WriteFailure Sqlite3Database::WriteFailureOf(int32_t resultCode) {
+Database::FileFailure Sqlite3Database::FileFailureOf(int32_t resultCode) {
     switch (resultCode & 0xFF) {  // the primary code is the low byte of an extended one
-        case SQLITE_FULL: return WriteFailure::DiskFull;
-        case SQLITE_CONSTRAINT: return WriteFailure::Refused;
+        case SQLITE_FULL: return FileFailure::DiskFull;
+        case SQLITE_CONSTRAINT: return FileFailure::Refused;
         case SQLITE_READONLY:
         case SQLITE_PERM:
         case SQLITE_CANTOPEN:
-        case SQLITE_AUTH: return WriteFailure::ReadOnly;
+        case SQLITE_AUTH: return FileFailure::ReadOnly;
         case SQLITE_BUSY:
-        case SQLITE_LOCKED: return WriteFailure::Busy;
-        case SQLITE_IOERR: return WriteFailure::DiskError;
+        case SQLITE_LOCKED: return FileFailure::Busy;
+        case SQLITE_IOERR: return FileFailure::DiskError;
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return WriteFailure::Damaged;
-        default: return WriteFailure::Other;
+        case SQLITE_NOTADB: return FileFailure::Damaged;
+        default: return FileFailure::Other;
     }
 }
 

@@ -44,7 +44,7 @@ class Sqlite3Database : public Database {
     /// Notes a refused write (NoteWriteFailure) from the library's result code and text.
     void NoteRefusedWrite(int32_t resultCode, const ::String& text);
     /// The kind of refusal an (extended) result code of the library stands for.
-    static WriteFailure WriteFailureOf(int32_t resultCode);
+    static FileFailure FileFailureOf(int32_t resultCode);
 
     /// Between a BeginTransaction and its EndTransaction, and while RollbackTransaction
     /// brings the table objects back in line: a read refused then belongs to the write,

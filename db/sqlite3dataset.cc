@@ -83,8 +83,8 @@ void Sqlite3Dataset::PerformQuery(bool append) {
 }
 
 void Sqlite3Dataset::FileRefusedRead(bool compiling, const ::String& sql) const {
-    const Database::WriteFailure kind = Sqlite3Database::WriteFailureOf(command_->GetLastErrorCode());
-    if (kind == Database::WriteFailure::Other || kind == Database::WriteFailure::Refused) {
+    const Database::FileFailure kind = Sqlite3Database::FileFailureOf(command_->GetLastErrorCode());
+    if (kind == Database::FileFailure::Other || kind == Database::FileFailure::Refused) {
         // Two format texts: without a console the bare format is what is shown.
         Error(compiling ? "Sqlite3Dataset::PerformQuery: error compiling SQL statement:\n%s\nWith error:\n%s\n"
                         : "Sqlite3Dataset::PerformQuery: error executing SQL statement:\n%s\nWith error:\n%s\n",

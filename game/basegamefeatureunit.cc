@@ -628,14 +628,14 @@ bool BaseGameFeatureUnit::ContinueGame() {
 
 namespace {
 
-const char* RefusalInPlayersWords(Db::Database::WriteFailure kind) {
+const char* RefusalInPlayersWords(Db::Database::FileFailure kind) {
     switch (kind) {
-        case Db::Database::WriteFailure::DiskFull: return "The disk is full";
-        case Db::Database::WriteFailure::Refused: return "The saved game refuses changes";
-        case Db::Database::WriteFailure::ReadOnly: return "The saved game cannot be written";
-        case Db::Database::WriteFailure::Busy: return "Another program holds the saved game";
-        case Db::Database::WriteFailure::DiskError: return "The disk reported an error";
-        case Db::Database::WriteFailure::Damaged: return "The saved game is damaged";
+        case Db::Database::FileFailure::DiskFull: return "The disk is full";
+        case Db::Database::FileFailure::Refused: return "The saved game refuses changes";
+        case Db::Database::FileFailure::ReadOnly: return "The saved game cannot be written";
+        case Db::Database::FileFailure::Busy: return "Another program holds the saved game";
+        case Db::Database::FileFailure::DiskError: return "The disk reported an error";
+        case Db::Database::FileFailure::Damaged: return "The saved game is damaged";
         default: return "The saved game could not be written";
     }
 }
@@ -644,7 +644,7 @@ const char* RefusalInPlayersWords(Db::Database::WriteFailure kind) {
 /// a refusal nothing more is written (SQLite may have ended the transaction, and later
 /// writes would each commit on their own).
 bool SaveStillWhole(const RefPtr<Db::Database>& world) {
-    return world->GetWriteFailure() == Db::Database::WriteFailure::NoFailure && world->InTransaction();
+    return world->GetWriteFailure() == Db::Database::FileFailure::NoFailure && world->InTransaction();
 }
 
 String FileOf(const RefPtr<Db::Database>& world) {
@@ -781,11 +781,11 @@ void BaseGameFeatureUnit::SetupWorldFromCurrentLevel() {
 RefPtr<Db::Database> BaseGameFeatureUnit::RefusedReadSinceOpen() const {
     const RefPtr<Db::Database>& world =
         dbServer_->HasGameDatabase() ? dbServer_->GetGameDatabase() : dbServer_->GetRefusedGameDatabase();
-    if (world.IsValid() && world->GetReadFailure() != Db::Database::WriteFailure::NoFailure) return world;
+    if (world.IsValid() && world->GetReadFailure() != Db::Database::FileFailure::NoFailure) return world;
     // The content is read as the levels load, and opened once: a read it refused since
     // leaves the managers as short of the game as one of the world.
     const RefPtr<Db::Database>& content = dbServer_->GetStaticDatabase();
-    if (content.IsValid() && content->GetReadFailure() != Db::Database::WriteFailure::NoFailure) return content;
+    if (content.IsValid() && content->GetReadFailure() != Db::Database::FileFailure::NoFailure) return content;
     return RefPtr<Db::Database>();
 }
 
@@ -805,7 +805,7 @@ void BaseGameFeatureUnit::StopOnUnreadableWorld(const String& levelName) {
     Confirm("%s '%s' could not be read%s. %s (%s).\nThe game ends; the saved game keeps its last save. Start the "
             "game again once the disk works.\n",
             content ? "The game's content" : "The saved game", file.AsCharPtr(), when.AsCharPtr(),
-            RefusalInPlayersWords(refused.IsValid() ? refused->GetReadFailure() : Db::Database::WriteFailure::Other),
+            RefusalInPlayersWords(refused.IsValid() ? refused->GetReadFailure() : Db::Database::FileFailure::Other),
             reason.AsCharPtr());
     StopTheGame();
 }

@@ -685,7 +685,7 @@ TEST_F(DbServerTest, AReadRefusedAtTheOpenIsNotedNeverFatal) {
         EXPECT_EQ(server_->HasGameDatabase(), opened);
         const RefPtr<Db::Database> world = opened ? server_->GetGameDatabase() : server_->GetRefusedGameDatabase();
         ASSERT_TRUE(world.IsValid());
-        EXPECT_EQ(world->GetReadFailure(), Db::Database::WriteFailure::DiskError);
+        EXPECT_EQ(world->GetReadFailure(), Db::Database::FileFailure::DiskError);
         if (!opened) continue;
         // Later reads that go through leave the note as it is.
         RefPtr<Db::Reader> reader = Db::DbFactory::Instance()->CreateReader();
@@ -693,10 +693,10 @@ TEST_F(DbServerTest, AReadRefusedAtTheOpenIsNotedNeverFatal) {
         reader->SetTableName("Tasks");
         EXPECT_TRUE(reader->Open());
         reader->Close();
-        EXPECT_EQ(world->GetReadFailure(), Db::Database::WriteFailure::DiskError);
+        EXPECT_EQ(world->GetReadFailure(), Db::Database::FileFailure::DiskError);
     }
     ASSERT_TRUE(server_->OpenGameDatabase(world_.c_str()));
-    EXPECT_EQ(server_->GetGameDatabase()->GetReadFailure(), Db::Database::WriteFailure::NoFailure);
+    EXPECT_EQ(server_->GetGameDatabase()->GetReadFailure(), Db::Database::FileFailure::NoFailure);
     EXPECT_FALSE(server_->GetRefusedGameDatabase().IsValid());
 }
 

@@ -290,13 +290,13 @@ TEST_F(Sqlite3CommandTest, OnlyAReadTheFileRefusesIsNotedOnTheDatabase) {
     Db::Sqlite3Vfs::FailNthWrite(1, true);
     EXPECT_FALSE(command->CompileAndExecute(db_, "INSERT INTO t VALUES('b')"));
     Db::Sqlite3Vfs::ClearFaults();
-    EXPECT_EQ(db_->GetReadFailure(), Db::Database::WriteFailure::NoFailure);
+    EXPECT_EQ(db_->GetReadFailure(), Db::Database::FileFailure::NoFailure);
     EXPECT_EQ(db_->GetReadFailureCount(), 0);
 
     Db::Sqlite3Vfs::FailNthRead(1, true);
     EXPECT_FALSE(command->CompileAndExecute(db_, "SELECT Id FROM t", factory_->CreateValueTable()));
     Db::Sqlite3Vfs::ClearFaults();
-    EXPECT_EQ(db_->GetReadFailure(), Db::Database::WriteFailure::DiskError);
+    EXPECT_EQ(db_->GetReadFailure(), Db::Database::FileFailure::DiskError);
     EXPECT_EQ(db_->GetReadFailureCount(), 1);
     EXPECT_NE(std::string(db_->GetReadFailureText().AsCharPtr()).find("I/O error"), std::string::npos);
 }

@@ -304,16 +304,16 @@ TEST_F(TableTest, RefusedRowWriteFailsTheCommitAndLeavesTheFile) {
     struct Case {
         const char* what;
         const char* trigger;  // SQL run on the file before the commit; empty: a full disk
-        Db::Database::WriteFailure failure;
+        Db::Database::FileFailure failure;
     };
     const Case cases[] = {
         {"insert", "CREATE TRIGGER no_insert BEFORE INSERT ON Items BEGIN SELECT RAISE(ABORT, 'no'); END;",
-         Db::Database::WriteFailure::Refused},
+         Db::Database::FileFailure::Refused},
         {"update", "CREATE TRIGGER no_update BEFORE UPDATE ON Items BEGIN SELECT RAISE(ABORT, 'no'); END;",
-         Db::Database::WriteFailure::Refused},
+         Db::Database::FileFailure::Refused},
         {"delete", "CREATE TRIGGER no_delete BEFORE DELETE ON Items BEGIN SELECT RAISE(ABORT, 'no'); END;",
-         Db::Database::WriteFailure::Refused},
-        {"full disk", "", Db::Database::WriteFailure::DiskFull},
+         Db::Database::FileFailure::Refused},
+        {"full disk", "", Db::Database::FileFailure::DiskFull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -410,7 +410,7 @@ TEST_F(TableTest, RowStatementTheFileCannotCompileFailsTheCommitAndLeavesTheFile
             case Change::Delete: rows->DeleteRow(1); break;
         }
         EXPECT_FALSE(Commit(table, rows));
-        EXPECT_EQ(db->GetWriteFailure(), Db::Database::WriteFailure::Other);
+        EXPECT_EQ(db->GetWriteFailure(), Db::Database::FileFailure::Other);
         EXPECT_FALSE(db->GetWriteFailureText().IsEmpty());
         EXPECT_TRUE(rows->HasChanges());
         db->Close();

@@ -151,7 +151,7 @@ void SaveAsTheGameDoes(const RefPtr<Db::Database>& world, const Array<RefPtr<Db:
             }
         }
     }
-    if (saved && sqlite->InTransaction() && world->GetWriteFailure() == Db::Database::WriteFailure::NoFailure) {
+    if (saved && sqlite->InTransaction() && world->GetWriteFailure() == Db::Database::FileFailure::NoFailure) {
         world->EndTransaction();
     } else {
         sqlite->RollbackTransaction();

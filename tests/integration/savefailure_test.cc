@@ -400,7 +400,9 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
         EXPECT_EQ(Count(run.output, box), 1u) << run.output;
         const std::string told = run.output.substr(std::min(run.output.find(box), run.output.size()));
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
-        if (c.before != Before::Room) EXPECT_EQ(told.find("since then is lost"), std::string::npos) << told;
+        if (c.before != Before::Room) {
+            EXPECT_EQ(told.find("since then is lost"), std::string::npos) << told;
+        }
     }
 }
 

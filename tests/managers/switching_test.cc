@@ -113,6 +113,15 @@ protected:
     std::string Globals(const std::string& profile) const {
         return Sqlite(Folder(profile) + "/world.db4", "SELECT CurrentLevel, PreviousLevel FROM _Globals;");
     }
+    /// The game started, Ann and Bob made, and Ann chosen and playing in room A.
+    void AnnPlaysInRoomA() {
+        ASSERT_TRUE(baseUnit->LoadProfileWorld());
+        ASSERT_TRUE(gameServer->Start());
+        players->CreatePlayer(1, "Ann");
+        players->CreatePlayer(2, "Bob");
+        players->SelectPlayer(1);
+        SwitchTo("A");
+    }
 
     RefPtr<RecordingPlayers> players;
 };
@@ -378,12 +387,7 @@ TEST_F(PlayerSwitchingTest, APlayersNumberIsItsFoldersWhateverItsProfileSays) {
 // copy for ever), makes the number not free; asked for all the same, the player is told
 // why and everything stays as it was, the game going on.
 TEST_F(PlayerSwitchingTest, ANumberWhoseFolderCannotTakeANewPlayerIsNotFree) {
-    ASSERT_TRUE(baseUnit->LoadProfileWorld());
-    ASSERT_TRUE(gameServer->Start());
-    players->CreatePlayer(1, "Ann");
-    players->CreatePlayer(2, "Bob");
-    players->SelectPlayer(1);
-    SwitchTo("A");
+    ASSERT_NO_FATAL_FAILURE(AnnPlaysInRoomA());
     TestSupport::WriteBytes(Folder("player_3"), "a file, not a folder");
     std::filesystem::create_directories(Folder("player_4"));
     ASSERT_EQ(mkfifo((Folder("player_4") + "/world.db4").c_str(), 0600), 0);
@@ -488,12 +492,7 @@ TEST_F(PlayerSwitchingTest, ANewPlayersGameThatCannotStartKeepsThePreviousPlayer
 // in its own world at the menu, and a box says why. When the previous player's world cannot
 // be opened either (the disk refuses every write), the game ends in order, saying so.
 TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseGameCannotBeOpenedLeavesThePreviousPlayer) {
-    ASSERT_TRUE(baseUnit->LoadProfileWorld());
-    ASSERT_TRUE(gameServer->Start());
-    players->CreatePlayer(1, "Ann");
-    players->CreatePlayer(2, "Bob");
-    players->SelectPlayer(1);
-    SwitchTo("A");
+    ASSERT_NO_FATAL_FAILURE(AnnPlaysInRoomA());
     const std::string bobWorld = Folder("player_2") + "/world.db4";
     ASSERT_TRUE(std::filesystem::remove(bobWorld));
     // The world template grows past what the disk has room for; Ann's world does not.
@@ -543,12 +542,7 @@ TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseGameCannotBeOpenedLeavesThePreviou
 // taken: the previous player plays on in its own world, Bob's saved game is left as it is,
 // and one box names Bob and gives the real reason, never a full disk.
 TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseSavedGameIsUnusableLeavesThePreviousPlayerPlaying) {
-    ASSERT_TRUE(baseUnit->LoadProfileWorld());
-    ASSERT_TRUE(gameServer->Start());
-    players->CreatePlayer(1, "Ann");
-    players->CreatePlayer(2, "Bob");
-    players->SelectPlayer(1);
-    SwitchTo("A");
+    ASSERT_NO_FATAL_FAILURE(AnnPlaysInRoomA());
     const std::string bobWorld = Folder("player_2") + "/world.db4";
     const std::string bobSaved = temp.File("bob.db4");
     std::filesystem::copy_file(bobWorld, bobSaved);

@@ -98,9 +98,9 @@ String RenamesBack(const Db::DbServer::MoveOutcome& outcome) {
 // What a start or a set-aside that was ended part-way left beside a world that is missing.
 // A journal or log at the world's place goes beside the copy it was being renamed with;
 // one that cannot go there would be deleted by a new game: none may start (false; `stuck`
-// says why, for the caller's box). The way back to the saved game is told in a box when a journal was found there,
-// or always with `nameKeptCopy` (at the start: no new game begins silently while the saved
-// game lies under another name).
+// says why, for the caller's box). The way back to the saved game is told in a box when a
+// journal was found there, or always with `nameKeptCopy` (at the start: no new game begins
+// silently while the saved game lies under another name).
 bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameKeptCopy, String& stuck) {
     const Db::DbServer::LeftBeside left = db.FinishInterruptedSetAside(worldPath);
     const String world = OnDisk(worldPath);

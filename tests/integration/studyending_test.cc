@@ -61,7 +61,8 @@ TEST_F(StudyEndingTest, AStudyWithEveryGameCompletedPlaysTheEnding) {
         if (GameFinished()) return 13;
         if (!DismissMessage()) return 14;
         if (!FramesUntil([] { return CurrentLevel() == "credits" && InProcessGame::LoadScreenGone(); })) return 15;
-        if (!GameFinished()) return 16;
+        // The credits' own trigger marks it once the level has started.
+        if (!FramesUntil(GameFinished)) return 16;
         // The credits lead back to the menu.
         InProcessGame::ClickAt(512.0f, 384.0f);
         if (!FramesUntil([] { return CurrentLevel() == "menu_final" && InProcessGame::LoadScreenGone(); })) return 17;
@@ -92,7 +93,7 @@ TEST_F(StudyEndingTest, AnEndingHeldByAFullDiskPlaysAgainOnceTheDiskHasRoom) {
         if (!FramesUntil(ClosingLineShown)) return 18;
         if (!DismissMessage()) return 19;
         if (!FramesUntil([] { return CurrentLevel() == "credits" && InProcessGame::LoadScreenGone(); })) return 20;
-        if (!GameFinished()) return 21;
+        if (!FramesUntil(GameFinished)) return 21;
         return 0;
     });
     ASSERT_EQ(played, 0) << output;

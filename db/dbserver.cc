@@ -372,6 +372,25 @@ const ::String* FindRefusedRead(const Array<Array<::String>>& report) {
     return nullptr;
 }
 
+/// The first finding of integrity_check's report, for the player: its first row can hold a
+/// header line and a line for each fault, hundreds of them in a badly damaged file.
+::String FirstFinding(const Array<Array<::String>>& report) {
+    if (report.IsEmpty() || report[0].IsEmpty()) return "nothing";
+    const std::string text(report[0][0].AsCharPtr());
+    std::vector<std::string> lines;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.compare(0, 4, "*** ") != 0) lines.push_back(line);
+        start = end + 1;
+    }
+    const size_t more = lines.empty() ? 0 : lines.size() - 1 + size_t(report.Size() - 1);
+    std::string finding = lines.empty() ? text : lines[0];
+    if (more > 0) finding += ", and " + std::to_string(more) + " more";
+    return ::String(finding.c_str());
+}
+
 /// SQLite's own checks, the write lock and a full read, on a connection of its own.
 /// `gameTables` are the tables of the template, which the game saves into.
 WorldCheck InspectFile(const ::String& localPath, const Array<::String>& gameTables) {
@@ -421,7 +440,7 @@ WorldCheck InspectFile(const ::String& localPath, const Array<::String>& gameTab
                           refused->AsCharPtr());
         } else if (result.IsEmpty() || result[0][0] != "ok") {
             check = Found(WorldState::Damaged, "it is damaged (SQLite's integrity_check reports: %s)",
-                          result.IsEmpty() ? "nothing" : result[0][0].AsCharPtr());
+                          FirstFinding(result).AsCharPtr());
         }
     }
     if (check.state == WorldState::Usable) check = FindObjectsThatRefuseSaves(handle, gameTables);

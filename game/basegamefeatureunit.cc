@@ -521,6 +521,19 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
         }
         if (read) break;
         const RefPtr<Db::Database> refused = RefusedReadSinceOpen();
+        if (refused.IsValid() && refused.Get() == dbServer_->GetStaticDatabase().Get()) {
+            // The content, not the saved game: its note stays until the game ends, and the
+            // saved game is left as it is.
+            if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
+            const String content = OnDisk(refused->GetURI().AsString());
+            String reason;
+            reason.Format("the game's content '%s' could not be read (%s)", content.AsCharPtr(),
+                          refused->GetReadFailureText().AsCharPtr());
+            atStart.Format("The game's content '%s' could not be read (%s).\nThe game ends; the saved game '%s' keeps "
+                           "its last save. Start the game again once the disk works.\n",
+                           content.AsCharPtr(), refused->GetReadFailureText().AsCharPtr(), world.AsCharPtr());
+            return refuse(reason, "Start the game again once the disk works", atStart);
+        }
         check.reason.Format("it could not be read (found when reading it for the game: %s)",
                             refused.IsValid() ? refused->GetReadFailureText().AsCharPtr() : "it did not open");
         // Closed unsaved: what was read of it is not the game.

@@ -248,6 +248,21 @@ TEST_F(DbServerTest, InspectionTellsUsableOtherBuildDamagedAndNoFileApart) {
     EXPECT_EQ(check.state, State::Damaged);
     EXPECT_NE(std::string(check.reason.AsCharPtr()).find("integrity_check"), std::string::npos)
         << check.reason.AsCharPtr();
+    // Many damaged pages: the player is told the first finding and how many more, not SQLite's
+    // whole report (which runs to pages and cut the box short before its way back).
+    {
+        std::fstream file(world_, std::ios::in | std::ios::out | std::ios::binary);
+        const int pages = int(fs::file_size(world_) / pageSize);
+        for (int p = 2; p <= pages; p += 2) {
+            file.seekp(std::streamoff(p - 1) * pageSize + 8);
+            file << std::string(64, '\xff');
+        }
+    }
+    check = server_->InspectGameDatabase(world_.c_str());
+    EXPECT_EQ(check.state, State::Damaged);
+    const std::string told = check.reason.AsCharPtr();
+    EXPECT_EQ(told.find('\n'), std::string::npos) << told;
+    EXPECT_LT(told.size(), 300u) << told;
 
     // An empty file (a database without tables for SQLite) and one cut off within its
     // first bytes: damaged, not an earlier build's.

@@ -372,6 +372,7 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        fs::remove(Boxes());
         const Ended run = Run([&] {
             GameApp app;
             if (c.before == Before::Start) {
@@ -394,14 +395,12 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
             app.Close();
             _exit(0);
         });
-        // Read from standard error, where every box goes as "[title]" and its text.
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        const std::string box = "[VANTRIS3 MESSAGE]\nThe game could not be saved. The disk is full";
-        EXPECT_EQ(Count(run.output, box), 1u) << run.output;
-        const std::string told = run.output.substr(std::min(run.output.find(box), run.output.size()));
-        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        const std::string boxes = SaveFailureReadFile(Boxes());
+        EXPECT_EQ(Count(boxes, "The game could not be saved. The disk is full"), 1u) << boxes << run.output;
+        EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
         if (c.before != Before::Room) {
-            EXPECT_EQ(told.find("since then is lost"), std::string::npos) << told;
+            EXPECT_EQ(boxes.find("since then is lost"), std::string::npos) << boxes;
         }
     }
 }

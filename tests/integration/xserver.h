@@ -22,7 +22,10 @@ public:
         if (pid_ == 0) {
             close(ready[0]);
             const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+            // "-noreset": by default Xvfb resets when its last client leaves and refuses
+            // connections meanwhile; a game started right after the previous one ended would
+            // then find no server, run on SDL's offscreen driver and show (record) no box.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                    static_cast<char*>(nullptr));
             _exit(98);
         }

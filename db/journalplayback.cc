@@ -164,7 +164,9 @@ public:
             result.unusable = refused_;
             return result;
         }
-        // The sizes first: nothing is read past them when they already differ.
+        // The world's size against the header's before any record is read: a page count
+        // the world does not have costs nothing. A copy left within a page of the header's
+        // size reaches it only when the last page is written back.
         const int64_t worldSize = world_.Size();
         const int64_t firstSize = int64_t(pages_) * pageSize_;
         const bool partial = cutSize_ != firstSize;

@@ -288,7 +288,12 @@ std::vector<KeptCopyFile> ListKeptCopies(const ::String& localPath, std::initial
     const std::vector<KeptCopyFile> copies = ListKeptCopies(worldLocal, {DbServer::SetAsideKind::AsFound});
     for (const KeptCopyFile& copy : copies) {
         if (earliest && earliest->name < copy.name) continue;
-        if (HoldsJournalPlayedBack(holderLocal, copy.path.c_str())) earliest = &copy;
+        const JournalPlayback playback = ReadJournalPlayback(holderLocal, copy.path.c_str());
+        if (!playback.unusable.IsEmpty()) {
+            Print("Db::DbServer: the kept copy '%s' is not compared with the saved game: %s. Both stay as they are.\n",
+                  copy.path.c_str(), playback.unusable.AsCharPtr());
+        }
+        if (playback.holds) earliest = &copy;
     }
     return earliest ? ::String(earliest->path.c_str()) : ::String();
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fuzzes the readers of files a player or content author can change (zip archives, XML,
-# spreadsheets, binary files, saved worlds, profiles, interface layouts, "cursors.xml",
+# spreadsheets, binary files, saved worlds, kept journals, profiles, interface layouts, "cursors.xml",
 # "windows.xml", the mini-games' saved texts, the options of a profile, the -input file)
 # with libFuzzer.
 #
@@ -20,7 +20,7 @@ if [ $# -lt 1 ]; then
 fi
 seconds=$1
 shift
-targets=${*:-zip xmlreader excelxmlreader binaryreader world profile layout cursors windows minigame options input}
+targets=${*:-zip xmlreader excelxmlreader binaryreader world journalplayback profile layout cursors windows minigame options input}
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-fuzz
@@ -91,6 +91,30 @@ if [ -d "$seeds/world" ]; then
         sqlite3 "$seeds/world/bare.db4"
     echo "CREATE TABLE _Version_ (Version TEXT); INSERT INTO _Version_ VALUES ('other build');" |
         sqlite3 "$seeds/world/other.db4"
+fi
+if [ -d "$seeds/journalplayback" ]; then
+    # A hot journal: the sqlite3 tool killed inside a transaction whose changes reached the
+    # file (a small page cache spills them). The seed holds the copy's and the world's sizes
+    # (little-endian), the copy, the world the tool plays the journal back into, the journal.
+    le32() {
+        for shift in 0 8 16 24; do
+            printf "\\$(printf %03o $(($1 >> shift & 255)))"
+        done
+    }
+    for page in 4096 512; do
+        j=$work/journal-$page
+        mkdir -p "$j"
+        sqlite3 "$j/copy.db" "PRAGMA page_size=$page; CREATE TABLE t(x);
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<12)
+            INSERT INTO t SELECT randomblob(1500) FROM n;"
+        printf 'PRAGMA cache_size=2;\nBEGIN; UPDATE t SET x=randomblob(1800); INSERT INTO t VALUES (randomblob(3000));\n.shell kill -9 $PPID\n' |
+            sqlite3 "$j/copy.db" >/dev/null 2>&1 || true
+        cp "$j/copy.db" "$j/world.db"
+        cp "$j/copy.db-journal" "$j/world.db-journal"
+        sqlite3 "$j/world.db" "PRAGMA schema_version;" >/dev/null
+        { le32 "$(wc -c < "$j/copy.db")"; le32 "$(wc -c < "$j/world.db")"
+          cat "$j/copy.db" "$j/world.db" "$j/copy.db-journal"; } > "$seeds/journalplayback/hot-$page"
+    done
 fi
 if [ -d "$seeds/profile" ]; then
     cat > "$seeds/profile/profile.xml" <<'XML'

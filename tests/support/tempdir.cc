@@ -34,6 +34,9 @@ public:
             return;
         }
         path_ = MakeFolder(parent, "vantris-test-");
+        // Others may pass through, as through the temporary folder itself: a test that runs
+        // a step as another user opens its own folder to that user.
+        std::filesystem::permissions(path_, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
         setenv(variable, path_.c_str(), 1);
     }
     ~ProgramFolder() {

@@ -18,6 +18,7 @@
 
 #include "platform/audiomixer.h"
 #include "render/coreaudio/oggfile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ struct Track {
     bool ok = false;
 
     Track() {
-        char pattern[] = "/tmp/vantris_audio_bench_XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = TestSupport::RunTempFolder();
         path = (folder / "track.ogg").string();
         const std::string wav = (folder / "track.wav").string();
         const std::string command = "sox -n -r 22050 -c 2 -b 16 '" + wav +

@@ -12,6 +12,7 @@
 
 #include "app/gameapp.h"
 #include "game/gameserver.h"
+#include "tests/support/tempdir.h"
 
 namespace BenchGame {
 
@@ -39,11 +40,10 @@ bool FramesUntil(Condition condition) {
     return true;
 }
 
-/// Opens the game on `home` with a new player folder under /tmp named after `name`, and
-/// runs its first two frames; null when it does not open.
-inline GameApp* Open(const std::string& home, const std::string& name) {
-    std::string folder = "/tmp/" + name + "_XXXXXX";
-    if (!mkdtemp(folder.data())) return nullptr;
+/// Opens the game on `home` with a new player folder, and runs its first two frames; null
+/// when it does not open.
+inline GameApp* Open(const std::string& home) {
+    const std::string folder = TestSupport::RunTempFolder().string();
     setenv("VANTRIS_HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", folder.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);

@@ -21,6 +21,7 @@
 #include "game/property.h"
 #include "game/userprofile.h"
 #include "io/ioserver.h"
+#include "tests/support/tempdir.h"
 
 // Registers for the four callback lists of the frame passes and does nothing in them.
 class NoOpProperty : public Game::Property {
@@ -103,8 +104,7 @@ class World {
 public:
     /// An empty `startLevel` leaves the unit without a world (for a first load to time).
     World(int entities, int categories, const std::string& property, const char* startLevel = "E") {
-        char pattern[] = "/tmp/vantris-bench-XXXXXX";
-        folder_ = mkdtemp(pattern);
+        folder_ = TestSupport::RunTempFolder().string();
         MakeContent(folder_ + "/home", entities, categories, property);
         setenv("VANTRIS_HOME", (folder_ + "/home").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);

@@ -35,6 +35,7 @@
 #include "io/ioserver.h"
 
 #include "tests/support/malloccounter.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -211,12 +212,7 @@ BENCHMARK(BM_QuietFrameAllocations);
 class LayoutFile {
 public:
     LayoutFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantris-uibench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        home_ = pattern;
+        home_ = TestSupport::RunTempFolder();
         std::filesystem::create_directories(home_ / "export/ui");
         path_ = (home_ / "export/ui/large.xml").string();
         std::ofstream out(path_, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "db/sqlite3vfs.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ constexpr int RowsPerSave = 1000;
 const char* VfsName(const benchmark::State& state) { return state.range(0) == 0 ? Db::Sqlite3Vfs::Name : "unix"; }
 
 std::string TempPath(const char* vfs, const char* what) {
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/vantris-dbbench-XXXXXX";
-        dir = mkdtemp(pattern);
-    }
+    static const std::string dir = TestSupport::RunTempFolder().string();
     return dir + "/" + vfs + "-" + what + ".db";
 }
 

@@ -18,6 +18,7 @@
 #include "db/table.h"
 #include "db/valuetable.h"
 #include "io/ioserver.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -36,8 +37,7 @@ const Attr::AttrId& Column(int32_t i) {
 
 struct Setup {
     Setup() {
-        char pattern[] = "/tmp/vantris-bench-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = TestSupport::RunTempFolder().string();
         io = IO::IoServer::Create();
         factory = Db::Sqlite3Factory::Create();
         database = Db::DbFactory::Instance()->CreateDatabase();

@@ -33,6 +33,7 @@
 #include "game/basegamefeatureunit.h"
 #include "bench/pagefaults.h"
 #include "tests/support/ownallocations.h"
+#include "tests/support/tempdir.h"
 #include "uirender/win360coreuirenderer.h"
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -73,16 +74,9 @@ struct Game {
     Game() {
         const fs::path built = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "home";
         if (!fs::exists(built / "export/db/game.db4")) return;
-        folder = fs::temp_directory_path() / ("vantris-game-bench-" + std::to_string(getpid()));
-        fs::create_directories(folder);
+        folder = TestSupport::RunTempFolder();
         fs::copy(built, folder / "home", fs::copy_options::recursive);
         if (!AddCrowdLevels(folder / "home")) return;
-        static fs::path removed;
-        removed = folder;
-        std::atexit([] {
-            std::error_code error;
-            fs::remove_all(removed, error);
-        });
         setenv("VANTRIS_HOME", (folder / "home").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);

@@ -41,6 +41,7 @@
 #include "scene2d/scenepartners.h"
 #include "script/trigger.h"
 #include "script/triggersmanager.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ GameApp* App() {
     static GameApp* app = [] () -> GameApp* {
         const std::string home = BenchGame::ContentHome();
         if (!std::filesystem::exists(home + "/export/db/game.db4")) return nullptr;
-        return BenchGame::Open(home, "hiddengames_bench");
+        return BenchGame::Open(home);
     }();
     return app;
 }

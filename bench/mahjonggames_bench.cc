@@ -38,6 +38,7 @@
 #include "minigames/minigamesmanager.h"
 #include "minigames/sequence.h"
 #include "scene2d/q2dgraphicsproperty.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -52,12 +53,7 @@ struct Rooms {
     Rooms() {
         const fs::path built = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "home";
         if (!fs::exists(built / "export/db/game.db4")) return;
-        static fs::path data;
-        data = fs::temp_directory_path() / ("vantris-mahjong-bench-" + std::to_string(getpid()));
-        std::atexit([] {
-            std::error_code error;
-            fs::remove_all(data, error);
-        });
+        const fs::path data = TestSupport::RunTempFolder();
         setenv("VANTRIS_HOME", built.c_str(), 1);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);

@@ -29,6 +29,7 @@
 #include "game/gameserver.h"
 #include "minigames/hominigame.h"
 #include "minigames/minigamesmanagerbase.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -76,11 +77,9 @@ GameApp* App() {
     static GameApp* app = []() -> GameApp* {
         const std::string content = BenchGame::ContentHome();
         if (!fs::exists(content + "/export/db/game.db4")) return nullptr;
-        char folder[] = "/tmp/minigamesload_bench_XXXXXX";
-        if (!mkdtemp(folder)) return nullptr;
-        const std::string home = std::string(folder) + "/home";
+        const std::string home = (TestSupport::RunTempFolder() / "home").string();
         if (MakeHome(content, home).empty()) return nullptr;
-        GameApp* game = BenchGame::Open(home, "minigamesload_bench");
+        GameApp* game = BenchGame::Open(home);
         if (!game) return nullptr;
         BaseGameFeatureUnit* base = BaseGameFeatureUnit::Instance();
         base->SetLevelToSwitch(Level);

@@ -32,6 +32,7 @@
 #include "minigames/magicdust.h"
 #include "minigames/painting.h"
 #include "scene2d/scenepartners.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ void Exec(sqlite3* db, const std::string& sql) {
 class TileWorld {
 public:
     TileWorld() {
-        folder = std::filesystem::temp_directory_path() / ("vantris-paintbench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        folder = TestSupport::RunTempFolder();
         sqlite3* db = nullptr;
         sqlite3_open((folder / "static.db4").c_str(), &db);
         Exec(db, "CREATE TABLE _Categories (CategoryName TEXT, IsVirtualCategory INTEGER, IsSpecialCategory INTEGER,"

@@ -43,6 +43,7 @@
 #include "scene2d/q2dmodel.h"
 #include "scene2d/q2dmodelloader.h"
 #include "scene2d/q2dserver.h"
+#include "tests/support/tempdir.h"
 #include "tools/qmdl/qmdlwriter.h"
 
 namespace {
@@ -70,7 +71,7 @@ matrix44 At(float x, float y, float z) {
 class SceneWorld {
 public:
     SceneWorld() {
-        root_ = std::filesystem::temp_directory_path() / ("vantris_scene_bench_" + std::to_string(getpid()));
+        root_ = TestSupport::RunTempFolder();
         std::filesystem::create_directories(root_ / "qmdl");
         std::filesystem::create_directories(root_ / "tex");
         console_ = IO::Console::Create();

@@ -28,6 +28,7 @@
 #include "render/device/renderdevice.h"
 #include "screens/interfacemanager.h"
 #include "screens/views/baseoptionsview.h"
+#include "tests/support/tempdir.h"
 #include "uirender/win360coreuirenderer.h"
 
 namespace {
@@ -48,12 +49,7 @@ struct Game {
     Game() {
         const fs::path built = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "home";
         if (!fs::exists(built / "export/db/game.db4")) return;
-        static fs::path data;
-        data = fs::temp_directory_path() / ("vantris-screens-bench-" + std::to_string(getpid()));
-        std::atexit([] {
-            std::error_code error;
-            fs::remove_all(data, error);
-        });
+        const fs::path data = TestSupport::RunTempFolder();
         setenv("VANTRIS_HOME", built.c_str(), 1);
         setenv("XDG_DATA_HOME", data.c_str(), 1);
         setenv("VANTRIS_NO_MESSAGE_BOX", "1", 1);

@@ -30,6 +30,7 @@
 #include "script/scriptfeatureunit.h"
 #include "script/tasksmanager.h"
 #include "script/triggersmanager.h"
+#include "tests/support/tempdir.h"
 
 // Heap allocations of the process, counted while `gCounting` is set.
 namespace {
@@ -134,8 +135,7 @@ void MakeContent(const std::string& home, int triggers) {
 class World {
 public:
     explicit World(int triggers) {
-        char pattern[] = "/tmp/vantris-bench-XXXXXX";
-        folder_ = mkdtemp(pattern);
+        folder_ = TestSupport::RunTempFolder().string();
         MakeContent(folder_ + "/home", triggers);
         setenv("VANTRIS_HOME", (folder_ + "/home").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);

@@ -37,6 +37,7 @@
 #include "render/input/inputevent.h"
 #include "render/input/inputserver.h"
 #include "render/input/mouse.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -140,8 +141,7 @@ void MakeContent(const std::string& home) {
 class GamesWorld {
 public:
     GamesWorld() {
-        char pattern[] = "/tmp/vantris-bench-XXXXXX";
-        folder_ = mkdtemp(pattern);
+        folder_ = TestSupport::RunTempFolder().string();
         MakeContent(folder_ + "/home");
         setenv("VANTRIS_HOME", (folder_ + "/home").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);

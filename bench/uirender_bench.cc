@@ -44,6 +44,7 @@
 #include "render/display/display.h"
 #include "render/display/graphicsinterface.h"
 #include "render/resources/resourcemanager.h"
+#include "tests/support/tempdir.h"
 #include "uirender/coreuirenderer.h"
 #include "uirender/font.h"
 #include "uirender/fontserver.h"
@@ -71,14 +72,8 @@ struct Environment {
         io = IO::IoServer::Create();
         ioInterface = IO::IoInterface::Create();
         ioInterface->Open();
-        temp = std::filesystem::temp_directory_path() / ("vantris-uirender-bench-" + std::to_string(getpid()));
+        temp = TestSupport::RunTempFolder();
         std::filesystem::create_directories(temp / "export_win32/fonts");
-        static std::filesystem::path folder;
-        folder = temp;
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(folder, error);
-        });
     }
 };
 

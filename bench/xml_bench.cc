@@ -15,6 +15,7 @@
 #include "io/excelxmlreader.h"
 #include "io/filestream.h"
 #include "io/xmlreader.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ constexpr int kSheetRows = 10000;
 class Files {
 public:
     Files() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantris-xmlbench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        dir_ = pattern;
+        dir_ = TestSupport::RunTempFolder();
         layout_ = (dir_ / "layout.xml").string();
         workbook_ = (dir_ / "texts.xml").string();
         WriteLayout();

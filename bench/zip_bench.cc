@@ -15,6 +15,7 @@
 
 #include "io/archivefilesystem.h"
 #include "io/zipfilestream.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ struct Fixture {
     int64_t totalBytes = 0;
 
     Fixture() {
-        char pattern[] = "/tmp/vantris_zip_bench_XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = TestSupport::RunTempFolder();
         archiveBase = (folder / "export_win32").string();
         // Text of random words: deflates about 3:1, like the game's XML and scripts.
         static const char* words[] = {"hidden", "object", "scene", "lamp", "door", "key", "<item id=\"",

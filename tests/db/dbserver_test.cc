@@ -19,23 +19,18 @@
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
 #include "tests/db/dbfixture.h"
+#include "tests/support/files.h"
 #include "tests/support/filesizelimit.h"
 
 namespace {
 
 using TestSupport::FileSizeLimit;
+using TestSupport::ReadBytes;
 
 using DbTest::Sqlite;
 namespace fs = std::filesystem;
 
 const char* const Stamp = "Wed Apr 25 09:51:50 2012";
-
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Template databases made with the sqlite3 tool in a temporary "export/db" folder that the
 // "export" assign points at.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "foundation/console/console.h"
 #include "foundation/console/consolehandler.h"
@@ -50,17 +51,17 @@ void SetupOnce() {
     static RefPtr<IO::Console> console = IO::Console::Create();
     console->AttachHandler(RefPtr<IO::ConsoleHandler>(new FuzzConsoleHandler));
 
-    char pattern[] = "/tmp/vantris-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantris-fuzz-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         std::abort();
     }
-    folder = pattern;
+    folder = pattern.c_str();
     folder.Append("/");
     std::atexit(RemoveFolder);
     // The private folder is the game's home: a target's "export:ui/" layouts live there.
-    std::filesystem::create_directories(std::string(pattern) + "/export/ui");
-    ::setenv("VANTRIS_HOME", pattern, 1);
+    std::filesystem::create_directories(pattern + "/export/ui");
+    ::setenv("VANTRIS_HOME", pattern.c_str(), 1);
     static RefPtr<IO::IoServer> ioServer = IO::IoServer::Create();
 }
 

@@ -20,8 +20,6 @@
 
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
-#include "foundation/console/console.h"
-#include "foundation/console/consolehandler.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "game/categorymanager.h"
@@ -37,6 +35,7 @@
 #include "tests/db/dbfixture.h"
 #include "tests/game/worldcontent.h"
 #include "tests/support/consoleenvironment.h"
+#include "tests/support/consolelog.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
@@ -80,29 +79,6 @@ VANTRIS_REGISTER_CLASS(ProbeProperty);
 namespace {
 
 using DbTest::Sqlite;
-
-// Collects the warnings reported while it is attached to the console.
-class WarningLog : public IO::ConsoleHandler {
-public:
-    void Warning(const String& text) override { text_ += text.AsCharPtr(); }
-    // Asked to be confirmed: shown in a message box.
-    void Confirm(const String& text) override {
-        boxes_ += text.AsCharPtr();
-        boxCount_++;
-    }
-    std::string text_;
-    std::string boxes_;
-    int boxCount_ = 0;
-};
-
-struct ScopedWarningLog {
-    ScopedWarningLog() : log(new WarningLog) { IO::Console::Instance()->AttachHandler(log.Get()); }
-    ~ScopedWarningLog() { IO::Console::Instance()->RemoveHandler(log.Get()); }
-    const std::string& Text() const { return log->text_; }
-    const std::string& Boxes() const { return log->boxes_; }
-    int BoxCount() const { return log->boxCount_; }
-    RefPtr<WarningLog> log;
-};
 
 // Bytes of blocks in use, and bytes the allocator holds from the system for them.
 size_t HeapInUse() {
@@ -355,7 +331,7 @@ TEST_F(BaseGameFeatureUnitTest, WorldOfAnotherBuildIsKeptAsideAndANewGameStarts)
     Stop();
     Sqlite(WorldFile(), "UPDATE _Version_ SET Version='another build';");
     Start();
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
     const std::string output = warnings.Boxes();
     const std::vector<std::string> kept = Kept("old-version");
@@ -384,9 +360,9 @@ TEST_F(BaseGameFeatureUnitTest, ANewGameKeepsTheSavedGameItReplaces) {
         for (int frame = 0; frame < 10 && !unit_->GetLevelToSwitch().IsEmpty(); frame++) gameServer_->OnFrame();
         ASSERT_EQ(Level(), round == 1 ? "B" : "A");
         unit_->CleanupWorld();
-        ScopedWarningLog warnings;
+        TestSupport::ConsoleLog warnings;
         ASSERT_TRUE(unit_->NewGame("menu_final"));
-        const std::string output = warnings.Text();
+        const std::string output = warnings.Warnings();
         const std::vector<std::string> kept = Kept("replaced");
         ASSERT_EQ(kept.size(), size_t(round));
         const std::string latest = kept.back();
@@ -404,9 +380,9 @@ TEST_F(BaseGameFeatureUnitTest, ANewGameKeepsTheSavedGameItReplaces) {
     unit_->CleanupWorld();
     // Without a saved game there is nothing to keep, and nothing is said.
     LoaderServer::Instance()->SetCurrentProfile(Profile("Bob"));
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     ASSERT_TRUE(unit_->NewGame("menu_final"));
-    EXPECT_EQ(warnings.Text(), "");
+    EXPECT_EQ(warnings.Warnings(), "");
 }
 
 // A new game that cannot be made (here: its template is gone) puts the saved game it was to
@@ -417,7 +393,7 @@ TEST_F(BaseGameFeatureUnitTest, ANewGameThatCannotBeMadePutsTheSavedGameBackAndS
     unit_->CleanupWorld();
     std::filesystem::remove(home_ + "/export/db/game.db4");
     {
-        ScopedWarningLog warnings;
+        TestSupport::ConsoleLog warnings;
         EXPECT_FALSE(unit_->NewGame("menu_final"));
         EXPECT_NE(warnings.Boxes().find("The saved game '" + WorldFile() + "' is back in its place"), std::string::npos)
             << warnings.Boxes();
@@ -426,7 +402,7 @@ TEST_F(BaseGameFeatureUnitTest, ANewGameThatCannotBeMadePutsTheSavedGameBackAndS
     }
     const std::string world = WorldFile();
     IO::IoServer::RefuseMoves([&](const String&, const String& to) { return std::string(to.AsCharPtr()) == world; });
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_FALSE(unit_->NewGame("menu_final"));
     IO::IoServer::RefuseMoves(nullptr);
     const std::vector<std::string> kept = Kept("replaced");
@@ -455,7 +431,7 @@ TEST_F(BaseGameFeatureUnitTest, DamagedWorldIsReportedKeptAsideAndANewGameStarts
         std::filesystem::create_directories(ProfileFolder());
         for (const std::string& kept : Kept("damaged")) std::filesystem::remove(kept);
         TestSupport::WriteBytes(WorldFile(), c.bytes);
-        ScopedWarningLog warnings;
+        TestSupport::ConsoleLog warnings;
         EXPECT_TRUE(unit_->LoadProfileWorld());
         const std::string output = warnings.Boxes();
         const std::vector<std::string> kept = Kept("damaged");
@@ -563,7 +539,7 @@ TEST_F(BaseGameFeatureUnitTest, AJournalBesideTheWorldNeverCostsTheWorldAsFound)
     std::filesystem::rename(other + "-journal", WorldFile() + "-journal");
     const std::string found = TestSupport::ReadBytes(WorldFile());
     Start();
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
     const std::string output = warnings.Boxes();
     EXPECT_EQ(Previous(), "");  // a new game
@@ -618,7 +594,7 @@ TEST_F(BaseGameFeatureUnitTest, AWorldAJournalOfAnotherFileWasPlayedIntoIsSetAsi
     ASSERT_NE(Sqlite(WorldFile(), "PRAGMA integrity_check;"), "ok");
     const std::string playedBack = TestSupport::ReadBytes(WorldFile());
     {
-        ScopedWarningLog warnings;
+        TestSupport::ConsoleLog warnings;
         EXPECT_TRUE(unit_->LoadProfileWorld());
         EXPECT_EQ(Previous(), "");  // a new game
         ASSERT_EQ(Kept("damaged").size(), 1u) << warnings.Boxes();
@@ -630,7 +606,7 @@ TEST_F(BaseGameFeatureUnitTest, AWorldAJournalOfAnotherFileWasPlayedIntoIsSetAsi
     std::filesystem::rename(Kept("damaged")[0], WorldFile());
     TestSupport::WriteBytes(WorldFile() + "-journal", journal);
     Start();
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
     const std::string output = warnings.Boxes();
     EXPECT_EQ(Previous(), "");
@@ -733,10 +709,10 @@ TEST_F(BaseGameFeatureUnitTest, ASetAsideEndedAtAnyMomentLeavesTheSavedGameNamed
         fs::create_directories(ProfileFolder());
         Start();
         const std::string kept = c.leave();
-        ScopedWarningLog warnings;
+        TestSupport::ConsoleLog warnings;
         EXPECT_TRUE(unit_->LoadProfileWorld());
         EXPECT_EQ(Previous(), "");  // a new game
-        const std::string told = warnings.Text() + warnings.Boxes();
+        const std::string told = warnings.Warnings() + warnings.Boxes();
         const std::string wayBack = c.asFound
                                         ? "rename '" + kept + "' to '" + world + "', without the journal"
                                         : "rename '" + kept + "' to '" + world + "' and '" + kept + "-journal' to '" +
@@ -768,7 +744,7 @@ TEST_F(BaseGameFeatureUnitTest, AWorldInWriteAheadLogModeOpens) {
     Stop();
     DbTest::RunAndKill(WorldFile(), "PRAGMA journal_mode=WAL; UPDATE _Globals SET PreviousLevel='B';");
     Start();
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld()) << warnings.Boxes();
     EXPECT_EQ(Previous(), "A");
     EXPECT_EQ(warnings.Boxes(), "");
@@ -806,7 +782,7 @@ TEST_F(BaseGameFeatureUnitTest, AWorldInUseByAnotherProcessIsNeverSetAside) {
     {
         DbTest::LockHolder holder(WorldFile());
         ASSERT_TRUE(holder.Held());
-        ScopedWarningLog warnings;
+        TestSupport::ConsoleLog warnings;
         EXPECT_FALSE(unit_->LoadProfileWorld());
         EXPECT_NE(warnings.Boxes().find("'" + WorldFile() + "' is not opened: it is in use"), std::string::npos)
             << warnings.Boxes();
@@ -829,13 +805,13 @@ TEST_F(BaseGameFeatureUnitTest, AWorldThatCannotBeWrittenIsShownAndLeftAlone) {
     Restart();
     const std::string saved = TestSupport::ReadBytes(WorldFile());
     std::filesystem::create_directory(WorldFile() + "-journal");
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_FALSE(unit_->LoadProfileWorld());
     const std::string shown = warnings.Boxes();
     EXPECT_NE(shown.find("The files of the player 'player_1' cannot be written"), std::string::npos) << shown;
     EXPECT_NE(shown.find("'" + WorldFile() + "'"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("other copy"), std::string::npos) << shown;
-    EXPECT_EQ(warnings.Text().find("other copy"), std::string::npos) << warnings.Text();
+    EXPECT_EQ(warnings.Warnings().find("other copy"), std::string::npos) << warnings.Warnings();
     EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
     EXPECT_TRUE(Kept("damaged").empty());
     EXPECT_TRUE(Kept("old-version").empty());
@@ -870,7 +846,7 @@ TEST_F(BaseGameFeatureUnitTest, AReadTheDiskRefusesDuringTheCheckNeverCostsTheSa
             TestSupport::WriteBytes(WorldFile(), saved);
             Start();
             gameServer_->SetQuitRequested(false);
-            ScopedWarningLog warnings;
+            TestSupport::ConsoleLog warnings;
             Db::Sqlite3Vfs::FailNthRead(int32_t(n), persistent);
             const bool opened = unit_->LoadProfileWorld();
             Db::Sqlite3Vfs::ClearFaults();
@@ -907,7 +883,7 @@ TEST_F(BaseGameFeatureUnitTest, AReadTheDiskRefusesDuringTheCheckNeverCostsTheSa
 
 TEST_F(BaseGameFeatureUnitTest, AWorldPathThatIsNoFileIsNamedAndLeftAlone) {
     std::filesystem::create_directories(WorldFile());
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_FALSE(unit_->LoadProfileWorld());
     EXPECT_NE(warnings.Boxes().find("'" + WorldFile() + "' is a folder"), std::string::npos) << warnings.Boxes();
     EXPECT_TRUE(std::filesystem::is_directory(WorldFile()));
@@ -926,12 +902,12 @@ TEST_F(BaseGameFeatureUnitTest, ASavedLevelThatDoesNotExistStartsAtTheStartLevel
     // A world that names such levels all the same starts without them, with a warning.
     Sqlite(WorldFile(), "UPDATE _Globals SET CurrentLevel='Nowhere', PreviousLevel='Gone';");
     Start();
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     EXPECT_TRUE(unit_->LoadProfileWorld());
     EXPECT_EQ(Level(), "menu_final");
     EXPECT_EQ(Previous(), "");
-    EXPECT_NE(warnings.Text().find("'Nowhere'"), std::string::npos) << warnings.Text();
-    EXPECT_NE(warnings.Text().find("'Gone'"), std::string::npos) << warnings.Text();
+    EXPECT_NE(warnings.Warnings().find("'Nowhere'"), std::string::npos) << warnings.Warnings();
+    EXPECT_NE(warnings.Warnings().find("'Gone'"), std::string::npos) << warnings.Warnings();
 }
 
 TEST_F(BaseGameFeatureUnitTest, ContinueWithoutAWorldStartsANewGameForTheProfileAsked) {
@@ -962,11 +938,11 @@ TEST_F(BaseGameFeatureUnitTest, ARefusedSaveIsNeverAppliedToAnotherProfilesWorld
 
     // Another player's world is a copy of the same template: the same Guids stand in it.
     LoaderServer::Instance()->SetCurrentProfile(Profile("Bob"));
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     ASSERT_TRUE(unit_->NewGame("A"));
     EXPECT_TRUE(unit_->SaveGame());
     EXPECT_EQ(categories->GetNumPendingDeletions(), 0);
-    EXPECT_NE(warnings.Text().find("dropped"), std::string::npos) << warnings.Text();
+    EXPECT_NE(warnings.Warnings().find("dropped"), std::string::npos) << warnings.Warnings();
     Stop();
     const std::string bob = data_ + "/Tamblix/QuarvelWorld/Bob/world.db4";
     EXPECT_EQ(Sqlite(bob, "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "1");
@@ -1000,7 +976,7 @@ TEST_F(BaseGameFeatureUnitTest, ASwitchWhoseSaveIsRefusedKeepsTheLevelAsItIs) {
     gameServer_->Start();
     RefPtr<Game::Entity> apple = EntityManager::Instance()->GetEntities()[0];
     apple->GetValueTable()->SetString(Attr::Name, apple->GetRow(), "Green apple");
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     for (int attempt = 1; attempt <= 2; attempt++) {
         SCOPED_TRACE(attempt);
         interface_->log.clear();
@@ -1034,7 +1010,7 @@ TEST_F(BaseGameFeatureUnitTest, ASwitchWhoseSaveIsRefusedKeepsTheLevelAsItIs) {
 // another player's world) is told again; the close says what it loses.
 TEST_F(BaseGameFeatureUnitTest, ARefusedSaveIsToldOnceAWorldAndTheCloseSaysWhatIsLost) {
     ASSERT_TRUE(unit_->LoadLevel("A"));
-    ScopedWarningLog warnings;
+    TestSupport::ConsoleLog warnings;
     Db::Sqlite3Vfs::FailNthWrite(1, true, true);
     EXPECT_FALSE(unit_->SaveGame());
     EXPECT_FALSE(unit_->SaveGame());

@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "db/attr/attributes.h"
-#include "foundation/console/console.h"
-#include "foundation/console/consolehandler.h"
 #include "foundation/messaging/message.h"
 #include "tests/support/consoleenvironment.h"
+#include "tests/support/consolelog.h"
 
 namespace EntityTest {
 
@@ -81,13 +80,6 @@ class DerivedLogProperty : public LogProperty {
 
 class OtherProperty : public Game::Property {
     VANTRIS_DECLARE_CLASS(OtherProperty)
-};
-
-// Collects the console's warnings.
-class WarningLog : public IO::ConsoleHandler {
-public:
-    void Warning(const String& text) override { warnings.emplace_back(text.AsCharPtr()); }
-    std::vector<std::string> warnings;
 };
 
 // A void attribute: no value type an entity can store.
@@ -256,8 +248,7 @@ TEST(EntityDeathTest, AttributeOfNoStorableTypeIsFatal) {
 // Without a table, a column or a row, accessors warn naming the attribute, getters give
 // the attribute's default and setters store nothing.
 TEST(EntityTest, AccessorsWithoutACellWarnAndReturnDefaults) {
-    RefPtr<EntityTest::WarningLog> log = new EntityTest::WarningLog;
-    IO::Console::Instance()->AttachHandler(log.Cast<IO::ConsoleHandler>());
+    TestSupport::ConsoleLog log;
 
     RefPtr<Db::ValueTable> table = Db::ValueTable::Create();
     table->AddColumn(Attr::Name);
@@ -280,7 +271,7 @@ TEST(EntityTest, AccessorsWithoutACellWarnAndReturnDefaults) {
                           {"no column", noColumn, Attr::Value}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        log->warnings.clear();
+        log.Clear();
         const bool isString = c.id == Attr::AttrId(Attr::Name);
         if (isString) {
             c.entity->SetString(c.id, "Lost");
@@ -290,14 +281,14 @@ TEST(EntityTest, AccessorsWithoutACellWarnAndReturnDefaults) {
             EXPECT_EQ(c.entity->GetInt(c.id), 0);
         }
         EXPECT_EQ(c.entity->GetAttr(c.id).GetValue().GetType(), isString ? Variant::String : Variant::Int);
-        ASSERT_EQ(log->warnings.size(), 3u);
-        for (const std::string& warning : log->warnings) {
+        const std::vector<std::string> warnings = log.WarningList();
+        ASSERT_EQ(warnings.size(), 3u);
+        for (const std::string& warning : warnings) {
             EXPECT_NE(warning.find(c.id.GetName().AsCharPtr()), std::string::npos) << warning;
         }
     }
     EXPECT_FALSE(table->HasChanges());
     EXPECT_TRUE(table->GetString(Attr::Name, 0).IsEmpty());
-    IO::Console::Instance()->RemoveHandler(log.Cast<IO::ConsoleHandler>());
 }
 
 TEST(EntityTest, CallbackRegistrationIsUniquePerList) {

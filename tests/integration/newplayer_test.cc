@@ -60,9 +60,12 @@
 #include "tests/db/dbfixture.h"
 #include "tests/integration/xserver.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
+
+using TestSupport::ReadBytes;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -80,11 +83,6 @@ fs::path BuildFolder() { return fs::read_symlink("/proc/self/exe").parent_path()
 std::string FromEnvOr(const char* name, const fs::path& fallback) {
     const char* value = std::getenv(name);
     return (value && value[0]) ? std::string(value) : fallback.string();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 /// Polls the condition every 50 ms until it holds; false after `limit`.
@@ -588,7 +586,7 @@ protected:
     /// The button's rectangle in screen pixels: its layout places it at an offset from the
     /// centre of a 1024 by 768 canvas centred on the screen.
     Rect ButtonRect(const LayoutButton& button) const {
-        const std::string xml = ReadFile(home_ + "/export/ui/" + button.layout + ".xml");
+        const std::string xml = ReadBytes(home_ + "/export/ui/" + button.layout + ".xml");
         const size_t window = xml.find(std::string("<Window title=\"") + button.window + "\"");
         const size_t end = xml.find("</Window>", window);
         std::smatch m;
@@ -929,7 +927,7 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
                   "ORDER BY Name;"),
               "find_key|completed\nshow_key|completed\nunlock_door|completed");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM _Inventory WHERE Guid = X'000030DE000000408000000000000004';"), "0");
-    EXPECT_NE(ReadFile(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/player_1.xml").find("\"Alice\""),
+    EXPECT_NE(ReadBytes(temp_.File("data") + "/Tamblix/QuarvelWorld/player_1/player_1.xml").find("\"Alice\""),
               std::string::npos);
 
     // ---- A restart: "Continue" leads back to the study, whose scene takes the pointer

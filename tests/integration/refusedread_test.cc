@@ -8,38 +8,27 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/gameapp.h"
 #include "db/dbserver.h"
 #include "db/sqlite3vfs.h"
-#include "foundation/console/console.h"
-#include "foundation/console/consolehandler.h"
 #include "game/basegamefeatureunit.h"
 #include "game/gameserver.h"
 #include "game/loaderserver.h"
 #include "scene2d/q2dgamefeatureunit.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
+#include "tests/support/consolelog.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RefusedReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The boxes (confirmations) told while it is attached to the console.
-class BoxLog : public IO::ConsoleHandler {
-public:
-    void Confirm(const String& text) override { boxes += text.AsCharPtr(); }
-    std::string boxes;
-};
+using TestSupport::ReadBytes;
 
 // What a start with a refused read ended in (the child's exit code).
 enum Outcome : int {
@@ -96,8 +85,7 @@ protected:
             db->InspectGameDatabase(worldPath);
             const int64_t checkReads = Db::Sqlite3Vfs::GetReadCount() - beforeCheck;
 
-            RefPtr<BoxLog> log = new BoxLog;
-            IO::Console::Instance()->AttachHandler(log.Get());
+            TestSupport::ConsoleLog log;
             const int64_t before = Db::Sqlite3Vfs::GetReadCount();
             if (n > 0) Db::Sqlite3Vfs::FailNthRead(int32_t(checkReads + n));
             unit->LoadProfileWorld();
@@ -105,13 +93,12 @@ protected:
             Db::Sqlite3Vfs::ClearFaults();
             std::ofstream(ReadCountFile()) << Db::Sqlite3Vfs::GetReadCount() - before - checkReads;
             const bool quit = Game::GameServer::Instance()->IsQuitRequested();
-            const bool toldBeforeClose = !log->boxes.empty();
+            const bool toldBeforeClose = !log.Boxes().empty();
             // A read refused in the frame is found at the close's save at the latest.
             app.Close();
-            if (IO::Console::HasInstance()) IO::Console::Instance()->RemoveHandler(log.Get());
-            std::ofstream(BoxesFile()) << log->boxes;
+            std::ofstream(BoxesFile()) << log.Boxes();
             if (toldBeforeClose != quit) return int(Unclear);
-            return int(log->boxes.empty() ? PlaysOn : EndsTold);
+            return int(log.Boxes().empty() ? PlaysOn : EndsTold);
         });
     }
 
@@ -142,7 +129,7 @@ TEST_F(RefusedReadTest, EachReadRefusedFromTheOpenToTheFirstFrameKeepsTheLastSav
     // Without a refused read: the reads to count, and the tables a start leaves.
     const InProcessGame::ChildRun clean = StartRefusingRead(0);
     ASSERT_TRUE(clean.exited && clean.code == PlaysOn) << clean.output;
-    const int32_t reads = std::stoi(RefusedReadBytes(ReadCountFile()));
+    const int32_t reads = std::stoi(ReadBytes(ReadCountFile()));
     ASSERT_GT(reads, 10);
     const std::string tables = Tables(World());
     ASSERT_NE(tables.find("demo_hall"), std::string::npos);
@@ -155,8 +142,8 @@ TEST_F(RefusedReadTest, EachReadRefusedFromTheOpenToTheFirstFrameKeepsTheLastSav
         ASSERT_TRUE(run.code == PlaysOn || run.code == EndsTold) << "ended with " << run.code << ": " << run.output;
         EXPECT_EQ(SetAside(), std::vector<std::string>()) << run.output;
         if (run.code == EndsTold) {
-            EXPECT_EQ(RefusedReadBytes(World()), RefusedReadBytes(LastSave())) << run.output;
-            EXPECT_NE(RefusedReadBytes(BoxesFile()).find("could not be read"), std::string::npos) << run.output;
+            EXPECT_EQ(ReadBytes(World()), ReadBytes(LastSave())) << run.output;
+            EXPECT_NE(ReadBytes(BoxesFile()).find("could not be read"), std::string::npos) << run.output;
         } else {
             EXPECT_EQ(Tables(World()), tables) << run.output;
         }

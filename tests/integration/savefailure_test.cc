@@ -37,9 +37,12 @@
 #include "tests/db/dbfixture.h"
 #include "tests/integration/xserver.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
+
+using TestSupport::ReadBytes;
 
 namespace fs = std::filesystem;
 
@@ -48,11 +51,6 @@ fs::path SaveFailureBuildFolder() { return fs::read_symlink("/proc/self/exe").pa
 std::string SaveFailureEnvOr(const char* name, const fs::path& fallback) {
     const char* value = std::getenv(name);
     return (value && value[0]) ? std::string(value) : fallback.string();
-}
-
-std::string SaveFailureReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -141,7 +139,7 @@ protected:
 // without a second box.
 TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce) {
     ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
-    const std::string lastGood = SaveFailureReadFile(World());
+    const std::string lastGood = ReadBytes(World());
     ASSERT_FALSE(lastGood.empty());
     const std::vector<std::string> dumpsBefore = CrashDumps();
 
@@ -163,7 +161,7 @@ TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce)
     });
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(CrashDumps(), dumpsBefore);
-    const std::string boxes = SaveFailureReadFile(Boxes());
+    const std::string boxes = ReadBytes(Boxes());
     EXPECT_EQ(Count(boxes, "The game could not be saved"), 1u) << boxes;
     EXPECT_NE(boxes.find("The disk is full"), std::string::npos) << boxes;
     EXPECT_NE(boxes.find(World()), std::string::npos) << boxes;
@@ -178,7 +176,7 @@ TEST_F(SaveFailureTest, NewGameOnAFullDiskKeepsTheLastSaveAndTellsThePlayerOnce)
     for (const auto& entry : fs::directory_iterator(Folder())) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("world.db4", 0) == 0 && name.find("-journal") == std::string::npos) {
-            kept = kept || SaveFailureReadFile(entry.path().string()) == lastGood;
+            kept = kept || ReadBytes(entry.path().string()) == lastGood;
         }
     }
     EXPECT_TRUE(kept) << run.output;
@@ -210,19 +208,19 @@ TEST_F(SaveFailureTest, RefusingTableFailsTheSaveWholeAndTheGameClosesInOrder) {
                 _exit(12);
             }
         }
-        const std::string before = SaveFailureReadFile(World());
+        const std::string before = ReadBytes(World());
         const Attr::Attribute keyId(Attr::Id, Variant(String("key")));
         RefPtr<Game::Entity> key = EntityManager::Instance()->GetEntityByAttr(keyId);
         if (!key) _exit(13);
         key->GetValueTable()->SetString(Attr::Name, key->GetRow(), "golden key");
         if (unit->SaveGame()) _exit(14);
-        if (SaveFailureReadFile(World()) != before) _exit(15);
+        if (ReadBytes(World()) != before) _exit(15);
         app.Close();
-        if (SaveFailureReadFile(World()) != before) _exit(16);
+        if (ReadBytes(World()) != before) _exit(16);
         _exit(0);
     });
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::string boxes = SaveFailureReadFile(Boxes());
+    const std::string boxes = ReadBytes(Boxes());
     EXPECT_EQ(Count(boxes, "The game could not be saved"), 1u) << boxes;
     EXPECT_NE(boxes.find("The saved game refuses changes"), std::string::npos) << boxes;
     EXPECT_NE(boxes.find("this world takes no changes"), std::string::npos) << boxes;
@@ -270,7 +268,7 @@ TEST_F(SaveFailureTest, ADiskErrorAtASwitchKeepsThePlayerInTheRoomUntilTheDiskWo
     });
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(CrashDumps(), dumpsBefore);
-    const std::string boxes = SaveFailureReadFile(Boxes());
+    const std::string boxes = ReadBytes(Boxes());
     EXPECT_EQ(Count(boxes, "The game could not be saved. The disk reported an error (disk I/O error)"), 2u) << boxes;
     EXPECT_EQ(Count(boxes, "You stay here"), 2u) << boxes;
     EXPECT_FALSE(fs::exists(World() + "-journal"));
@@ -291,7 +289,7 @@ TEST_F(SaveFailureTest, AWorldThatCannotBeReadAtALevelLoadIsToldAndTheGameEndsIn
         GameApp app;
         if (!OpenInTheHall(app)) _exit(10);
         // The world as its last save left it, before the disk fails.
-        std::ofstream(lastGood, std::ios::binary) << SaveFailureReadFile(World());
+        std::ofstream(lastGood, std::ios::binary) << ReadBytes(World());
         Db::Sqlite3Vfs::RefuseDatabaseFileWrites(true);
         BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
         if (unit->SaveGame()) _exit(11);
@@ -306,7 +304,7 @@ TEST_F(SaveFailureTest, AWorldThatCannotBeReadAtALevelLoadIsToldAndTheGameEndsIn
     });
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(CrashDumps(), dumpsBefore);
-    const std::string boxes = SaveFailureReadFile(Boxes());
+    const std::string boxes = ReadBytes(Boxes());
     EXPECT_NE(boxes.find("could not be read while the place 'demo_study' was loading. The disk reported an error"),
               std::string::npos)
         << boxes;
@@ -332,17 +330,17 @@ TEST_F(SaveFailureTest, AHeldSwitchToTheMenuOffersToLeaveTheGameWithoutSaving) {
             setenv("VANTRIS_RECORD_ANSWER", c.answer, 1);
             GameApp app;
             if (!OpenInTheHall(app)) _exit(10);
-            const std::string lastSave = SaveFailureReadFile(World());
+            const std::string lastSave = ReadBytes(World());
             Db::Sqlite3Vfs::FailNthWrite(1, true, true);
             if (SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "demo_hall") _exit(11);
             Db::Sqlite3Vfs::ClearFaults();
             if (Game::GameServer::Instance()->IsQuitRequested() != c.leaves) _exit(12);
             app.Close();
-            if (c.leaves && SaveFailureReadFile(World()) != lastSave) _exit(13);
+            if (c.leaves && ReadBytes(World()) != lastSave) _exit(13);
             _exit(0);
         });
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        const std::string boxes = SaveFailureReadFile(Boxes());
+        const std::string boxes = ReadBytes(Boxes());
         EXPECT_EQ(Count(boxes, "The game could not be saved. The disk is full"), 1u) << boxes;
         EXPECT_NE(boxes.find("You stay here"), std::string::npos) << boxes;
         EXPECT_NE(boxes.find("Or leave the game now, without saving? What was done since the last save is lost."),
@@ -396,7 +394,7 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
             _exit(0);
         });
         EXPECT_EQ(run.exitCode, 0) << run.output;
-        const std::string boxes = SaveFailureReadFile(Boxes());
+        const std::string boxes = ReadBytes(Boxes());
         EXPECT_EQ(Count(boxes, "The game could not be saved. The disk is full"), 1u) << boxes << run.output;
         EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
         if (c.before != Before::Room) {

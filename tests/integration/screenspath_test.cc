@@ -51,11 +51,14 @@
 #include "tests/db/dbfixture.h"
 #include "tests/integration/inprocessgame.h"
 #include "tests/integration/xserver.h"
+#include "tests/support/files.h"
 #include "tests/support/referenceimage.h"
 #include "tests/support/tempdir.h"
 #include "uirender/startup.h"
 
 namespace {
+
+using TestSupport::ReadBytes;
 
 namespace fs = std::filesystem;
 using Screen = InterfaceManagerBase;
@@ -319,11 +322,6 @@ std::string ProfileFile(const std::string& data, int number) {
     return data + "/Tamblix/QuarvelWorld/" + name + "/" + name + ".xml";
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool Greets(const char* name) {
     const String text = TextOf(Screen::MainMenu, "welcome_player");
     const std::string wanted = std::string(", ") + name + "!";
@@ -357,7 +355,7 @@ std::string Walk(const std::string& data, const std::string& recording, const st
     REQUIRE(Until([] { return splashSeen; }), "no splash");
     REQUIRE(Until([] { return LevelReady("menu_final") && !Startup::Instance()->IsActive() && Current(Screen::ChoosePlayer); }),
             "no player choice after the splash");
-    REQUIRE(ReadFile(ProfileFile(data, 1)).find("nickname") == std::string::npos, "a player before the first name");
+    REQUIRE(ReadBytes(ProfileFile(data, 1)).find("nickname") == std::string::npos, "a player before the first name");
     REQUIRE(CoreGraphics::DisplayDevice::Instance()->IsFullscreen(), "a first start not in full screen");
     const String defaultName = TextOf(Screen::ChoosePlayer, "nickname_1_text");
     REQUIRE(!defaultName.IsEmpty(), "no default name on the first slot");
@@ -368,7 +366,7 @@ std::string Walk(const std::string& data, const std::string& recording, const st
     REQUIRE(Until([] { return Current(Screen::MainMenu) && !Screens()->GetView(Screen::ChoosePlayer)->IsShown(); }),
             "Return did not lead to the menu");
     REQUIRE(PlayerIndex() == 1, "player 1 not current");
-    REQUIRE(ReadFile(ProfileFile(data, 1)).find("Alice") != std::string::npos, "player 1's profile holds no name");
+    REQUIRE(ReadBytes(ProfileFile(data, 1)).find("Alice") != std::string::npos, "player 1's profile holds no name");
     REQUIRE(Greets("Alice"), "greeting: " + std::string(TextOf(Screen::MainMenu, "welcome_player").AsCharPtr()));
     REQUIRE(Visible(Screen::MainMenu, "play") && !Visible(Screen::MainMenu, "resume"), "a new player sees no 'play'");
 
@@ -456,7 +454,7 @@ std::string Walk(const std::string& data, const std::string& recording, const st
             "window " + std::to_string(w) + " by " + std::to_string(h));
     REQUIRE(!GameTimeSource::Instance()->IsPaused(), "the game time stays paused after the options");
     REQUIRE(!Screens()->GetView(Screen::PlayScreen)->FindWindow("buttons")->IsInputBlocked(), "the play screen stays blocked");
-    const std::string saved = ReadFile(ProfileFile(data, 1));
+    const std::string saved = ReadBytes(ProfileFile(data, 1));
     REQUIRE(saved.find("options_fullscreen") != std::string::npos && saved.find("music_slide") != std::string::npos,
             "the profile file lacks the options: " + saved);
     std::fprintf(stderr, "[screens path] the profile after the options:\n%s\n", saved.c_str());
@@ -500,7 +498,7 @@ std::string Walk(const std::string& data, const std::string& recording, const st
             "player 2 was not made");
     REQUIRE(Greets("Bob"), "greeting: " + std::string(TextOf(Screen::MainMenu, "welcome_player").AsCharPtr()));
     REQUIRE(Visible(Screen::MainMenu, "play") && !Visible(Screen::MainMenu, "resume"), "player 2 can resume");
-    REQUIRE(ReadFile(ProfileFile(data, 2)).find("Bob") != std::string::npos, "player 2's profile holds no name");
+    REQUIRE(ReadBytes(ProfileFile(data, 2)).find("Bob") != std::string::npos, "player 2's profile holds no name");
     REQUIRE(fs::exists(root + "/player_2/world.db4"), "player 2 has no world");
 
     // Back to player 1: the menu greets Alice and offers her saved game.
@@ -600,7 +598,7 @@ TEST(ScreensPathTest, FromTheFirstStartThroughTheMenuTheHallTheOptionsAndThePlay
     // What the exit left in the user data folder: player 1's profile with its options, its
     // world saved on the menu after the hall, and no trace of player 2.
     const std::string root = data + "/Tamblix/QuarvelWorld";
-    const std::string profile = ReadFile(ProfileFile(data, 1));
+    const std::string profile = ReadBytes(ProfileFile(data, 1));
     EXPECT_NE(profile.find("Alice"), std::string::npos) << profile;
     EXPECT_NE(profile.find("options_fullscreen"), std::string::npos) << profile;
     EXPECT_FALSE(fs::exists(root + "/player_2"));

@@ -9,17 +9,15 @@
 #include <string>
 
 #include "io/filestream.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using TestSupport::ReadBytes;
+
 using IO::FileStream;
 using IO::Stream;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -103,7 +101,7 @@ TEST(FileStreamTest, OpenByAccessMode) {
         EXPECT_EQ(s->GetPosition(), c.existingPosition);
         EXPECT_EQ(s->GetSize(), c.existingTruncated ? 0 : 3);
         s->Close();
-        EXPECT_EQ(ReadFile(existing), c.existingTruncated ? "" : "abc");
+        EXPECT_EQ(ReadBytes(existing), c.existingTruncated ? "" : "abc");
     }
 }
 
@@ -128,7 +126,7 @@ TEST(FileStreamTest, WriteReadSeekEof) {
     EXPECT_EQ(s->GetSize(), 11);
     s->Flush();
     s->Close();
-    EXPECT_EQ(ReadFile(path), "hello world");
+    EXPECT_EQ(ReadBytes(path), "hello world");
 
     s = MakeStream(path, Stream::ReadAccess);
     ASSERT_TRUE(s->Open());

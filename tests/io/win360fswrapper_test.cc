@@ -11,20 +11,18 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
+
+using TestSupport::ReadBytes;
 
 using IO::Stream;
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 /// Sets an environment variable for one scope, restoring the old value after.
@@ -95,7 +93,7 @@ TEST(Win360FSWrapperTest, OpenFileByAccessMode) {
         EXPECT_EQ(Win360FSWrapper::Tell(handle), c.expectedPosition);
         EXPECT_EQ(Win360FSWrapper::GetFileSize(handle), Stream::Size(c.expectedContent.size()));
         Win360FSWrapper::CloseFile(handle);
-        EXPECT_EQ(ReadText(path), c.expectedContent);
+        EXPECT_EQ(ReadBytes(path), c.expectedContent);
     }
 }
 

@@ -11,22 +11,18 @@
 #include "io/memorystream.h"
 #include "io/xmlreader.h"
 #include "tests/support/consoleenvironment.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
+
+using TestSupport::ReadBytes;
 
 using IO::XmlWriter;
 
 
 std::string Contents(IO::MemoryStream* stream) {
     return std::string(static_cast<const char*>(stream->GetRawPointer()), size_t(stream->GetSize()));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 RefPtr<IO::Stream> FileStreamFor(const std::string& path) {
@@ -112,7 +108,7 @@ TEST(XmlWriterTest, WrittenValuesReadBack) {
         writer->Close();
         EXPECT_TRUE(writer->WriteSucceeded());
     }
-    EXPECT_NE(ReadFile(path).find("m=\"0.125000, 1.125000, 2.125000, 3.125000, 4.125000, "), std::string::npos);
+    EXPECT_NE(ReadBytes(path).find("m=\"0.125000, 1.125000, 2.125000, 3.125000, 4.125000, "), std::string::npos);
 
     RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
     reader->SetStream(FileStreamFor(path));
@@ -154,8 +150,8 @@ TEST(XmlWriterTest, AnyTextReadsBackUnchanged) {
             writer->WriteContent(written.c_str());
             writer->EndNode();
             writer->Close();
-            if (round == 0) firstFile = ReadFile(path);
-            EXPECT_EQ(ReadFile(path), firstFile) << "round " << round;
+            if (round == 0) firstFile = ReadBytes(path);
+            EXPECT_EQ(ReadBytes(path), firstFile) << "round " << round;
 
             RefPtr<IO::XmlReader> reader = IO::XmlReader::Create();
             reader->SetStream(FileStreamFor(path));

@@ -22,12 +22,11 @@
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "db/sqlite3vfs.h"
-#include "foundation/console/console.h"
-#include "foundation/console/consolehandler.h"
 #include "game/globalattrsmanager.h"
 #include "render/coreaudio/messages/setvolumebycategory.h"
 #include "tests/db/dbfixture.h"
 #include "tests/managers/managersworld.h"
+#include "tests/support/consolelog.h"
 #include "tests/support/files.h"
 #include "tests/support/filesizelimit.h"
 
@@ -54,25 +53,6 @@ using TestSupport::FileSizeLimit;
 
 using DbTest::Sqlite;
 using ManagersTest::Log;
-
-// Counts the boxes (Confirm) shown while it is attached to the console, and keeps their text.
-class BoxHandler : public IO::ConsoleHandler {
-public:
-    void Confirm(const String& text) override {
-        count_++;
-        text_ += text.AsCharPtr();
-    }
-    int count_ = 0;
-    std::string text_;
-};
-
-struct BoxLog {
-    BoxLog() : handler(new BoxHandler) { IO::Console::Instance()->AttachHandler(handler.Get()); }
-    ~BoxLog() { IO::Console::Instance()->RemoveHandler(handler.Get()); }
-    int Count() const { return handler->count_; }
-    const std::string& Text() const { return handler->text_; }
-    RefPtr<BoxHandler> handler;
-};
 
 class PlayerSwitchingTest : public ManagersTest::ManagersWorld {
 protected:
@@ -587,7 +567,7 @@ TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseSavedGameIsUnusableLeavesThePrevio
         }
         const bool regular = std::filesystem::is_regular_file(std::filesystem::symlink_status(bobWorld));
         const std::string before = regular ? TestSupport::ReadBytes(bobWorld) : std::string();
-        BoxLog boxes;
+        TestSupport::ConsoleLog boxes;
         {
             std::unique_ptr<DbTest::LockHolder> holder;
             if (std::string(c.what) == "a file another program holds") {
@@ -597,12 +577,12 @@ TEST_F(PlayerSwitchingTest, AChosenPlayerWhoseSavedGameIsUnusableLeavesThePrevio
             players->SelectPlayer(2);
         }
         immutable(false);
-        EXPECT_EQ(boxes.Count(), 1) << boxes.Text();
-        EXPECT_NE(boxes.Text().find("The game of the player 'Bob' could not be opened: "), std::string::npos)
-            << boxes.Text();
-        EXPECT_NE(boxes.Text().find(c.reason), std::string::npos) << boxes.Text();
-        EXPECT_EQ(boxes.Text().find("disk is full"), std::string::npos) << boxes.Text();
-        EXPECT_NE(boxes.Text().find("Nothing is changed; you play on as before."), std::string::npos) << boxes.Text();
+        EXPECT_EQ(boxes.BoxCount(), 1) << boxes.Boxes();
+        EXPECT_NE(boxes.Boxes().find("The game of the player 'Bob' could not be opened: "), std::string::npos)
+            << boxes.Boxes();
+        EXPECT_NE(boxes.Boxes().find(c.reason), std::string::npos) << boxes.Boxes();
+        EXPECT_EQ(boxes.Boxes().find("disk is full"), std::string::npos) << boxes.Boxes();
+        EXPECT_NE(boxes.Boxes().find("Nothing is changed; you play on as before."), std::string::npos) << boxes.Boxes();
         EXPECT_EQ(Current(), "player_1");
         EXPECT_EQ(Saved("player_1", "default"), "true");
         EXPECT_EQ(Saved("player_2", "default"), "false");

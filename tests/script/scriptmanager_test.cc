@@ -4,8 +4,6 @@
 // after it), and references that lead nowhere or back to their own row.
 #include <gtest/gtest.h>
 
-#include "foundation/console/console.h"
-#include "foundation/console/consolehandler.h"
 #include "script/actions/actionlist.h"
 #include "script/actions/ifthenelseaction.h"
 #include "script/conditions/and.h"
@@ -17,16 +15,11 @@
 #include "script/scripttemplatemanager.h"
 #include "tests/script/scriptworld.h"
 #include "tests/support/consoleenvironment.h"
+#include "tests/support/consolelog.h"
 
 namespace {
 
 using namespace ScriptTest;
-
-class WarningLog : public IO::ConsoleHandler {
-public:
-    void Warning(const String& text) override { text_ += text.AsCharPtr(); }
-    std::string text_;
-};
 
 class ScriptManagerTest : public ScriptWorldTest {
 protected:
@@ -127,18 +120,16 @@ TEST_F(ScriptManagerTest, ReferencesThatLeadNowhereAreReportedAndSkipped) {
     Start(Cond(100, 1, "Or", Refs({1, 99})) + Cond(100, 2, "Atom", "") + Stmt(400, 10, "List", Refs({98, 11})) +
               Stmt(400, 11, "Action", "Wait"),
           "");
-    RefPtr<WarningLog> warnings(new WarningLog);
-    IO::Console::Instance()->AttachHandler(warnings.Get());
+    TestSupport::ConsoleLog log;
     RefPtr<Conditions::Condition> root = Tree(100, 1);
     EXPECT_EQ(Children(Children(root)[0]).Size(), 0);  // neither itself nor the missing row
     EXPECT_FALSE(Tree(100, 2)->Evaluate());          // an empty atom never holds
     EXPECT_EQ(static_cast<Actions::ActionList*>(Block(400, 10).Get())->GetChildren().Size(), 1);
     EXPECT_FALSE(Block(400, 77));
-    IO::Console::Instance()->RemoveHandler(warnings.Get());
-    EXPECT_NE(warnings->text_.find("refers to " + G(1) + ", which leads back"), std::string::npos) << warnings->text_;
-    EXPECT_NE(warnings->text_.find("refers to " + G(99)), std::string::npos) << warnings->text_;
-    EXPECT_NE(warnings->text_.find("atom " + G(2)), std::string::npos) << warnings->text_;
-    EXPECT_NE(warnings->text_.find("refers to " + G(98)), std::string::npos) << warnings->text_;
+    EXPECT_NE(log.Warnings().find("refers to " + G(1) + ", which leads back"), std::string::npos) << log.Warnings();
+    EXPECT_NE(log.Warnings().find("refers to " + G(99)), std::string::npos) << log.Warnings();
+    EXPECT_NE(log.Warnings().find("atom " + G(2)), std::string::npos) << log.Warnings();
+    EXPECT_NE(log.Warnings().find("refers to " + G(98)), std::string::npos) << log.Warnings();
 }
 
 // A row that reaches itself through its children would make every walk of the tree recurse
@@ -150,8 +141,7 @@ TEST_F(ScriptManagerTest, ReferencesThatLeadBackToTheirRowAreReportedAndSkipped)
     loop.alwaysRunning = true;
     loop.statementBlock = 400;
     loop.statementRef = 20;
-    RefPtr<WarningLog> warnings(new WarningLog);
-    IO::Console::Instance()->AttachHandler(warnings.Get());
+    TestSupport::ConsoleLog log;
     Start(Cond(100, 1, "Or", Refs({1, 2})) + Cond(100, 2, "Atom", "ExpertMode") + Cond(100, 3, "Not", Refs({3, 2})) +
               Cond(100, 4, "And", Refs({5})) + Cond(100, 5, "Or", Refs({4, 2})) +
               Stmt(400, 10, "List", Refs({10, 11})) + Stmt(400, 11, "Action", "Wait time=1") +
@@ -193,17 +183,16 @@ TEST_F(ScriptManagerTest, ReferencesThatLeadBackToTheirRowAreReportedAndSkipped)
 
     // The trigger, activated with the level, ran its loop-free rest on every frame.
     Frames(3);
-    IO::Console::Instance()->RemoveHandler(warnings.Get());
     for (int row : {1, 3, 5}) {
-        EXPECT_NE(warnings->text_.find("row " + G(row) + " of block " + G(100)), std::string::npos) << row;
+        EXPECT_NE(log.Warnings().find("row " + G(row) + " of block " + G(100)), std::string::npos) << row;
     }
     for (int row : {10, 12, 16, 19}) {
-        EXPECT_NE(warnings->text_.find("row " + G(row) + " of block " + G(400)), std::string::npos) << row;
+        EXPECT_NE(log.Warnings().find("row " + G(row) + " of block " + G(400)), std::string::npos) << row;
     }
-    EXPECT_NE(warnings->text_.find("row " + G(16) + " of block " + G(400) + " in _Scripts_Statements refers to " + G(15) +
+    EXPECT_NE(log.Warnings().find("row " + G(16) + " of block " + G(400) + " in _Scripts_Statements refers to " + G(15) +
                                    ", which leads back to the row; the reference is skipped\n(trigger 'loop')"),
               std::string::npos)
-        << warnings->text_;
+        << log.Warnings();
 }
 
 TEST_F(ScriptManagerTest, AScriptLineErrorNamesTheBlockAndRow) {

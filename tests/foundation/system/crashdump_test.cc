@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "foundation/core/debug.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using TestSupport::ReadBytes;
 
 const char kStampPattern[] = "_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\\.dmp";
 
@@ -35,13 +38,6 @@ std::vector<fs::path> DumpFiles() {
 
 void RemoveDumpFiles() {
     for (const fs::path& file : DumpFiles()) fs::remove(file);
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class CrashDumpTest : public ::testing::Test {
@@ -71,7 +67,7 @@ TEST_F(CrashDumpTest, FatalErrorLeavesExactlyOneDump) {
                                             Executable().filename().string() + kStampPattern);
     std::vector<fs::path> dumps = DumpFiles();
     ASSERT_EQ(dumps.size(), 1u);
-    std::string content = ReadFile(dumps[0]);
+    std::string content = ReadBytes(dumps[0]);
     EXPECT_NE(content.find("VANTRIS3 CRASH DUMP"), std::string::npos);
     EXPECT_NE(content.find("signal: none (fatal error)"), std::string::npos);
     EXPECT_NE(content.find("backtrace:"), std::string::npos);
@@ -97,7 +93,7 @@ TEST_F(CrashDumpTest, FatalSignalsWriteOneDumpThenEndTheProcessAsTheSignalWould)
         std::vector<fs::path> dumps = DumpFiles();
         EXPECT_EQ(dumps.size(), 1u) << c.line;
         if (dumps.size() != 1) continue;
-        std::string content = ReadFile(dumps[0]);
+        std::string content = ReadBytes(dumps[0]);
         EXPECT_NE(content.find(c.line), std::string::npos) << content;
         EXPECT_NE(content.find("address: 0x"), std::string::npos);
         EXPECT_NE(content.find("build: Vantris3 "), std::string::npos);
@@ -115,7 +111,7 @@ TEST_F(CrashDumpTest, RealFaultIsDumpedWithItsAddress) {
         ::testing::KilledBySignal(SIGSEGV), "");
     std::vector<fs::path> dumps = DumpFiles();
     ASSERT_EQ(dumps.size(), 1u);
-    std::string content = ReadFile(dumps[0]);
+    std::string content = ReadBytes(dumps[0]);
     EXPECT_NE(content.find("signal: 11 (SIGSEGV)"), std::string::npos);
     EXPECT_NE(content.find("address: 0x0000000000000010"), std::string::npos) << content;
 }
@@ -194,7 +190,7 @@ TEST_F(CrashDumpTest, DumpGoesToTheFallbackFolder) {
         }
         ASSERT_EQ(dumps.size(), 1u) << text;
         EXPECT_TRUE(std::regex_match(dumps[0].filename().string(), std::regex(std::string("Game") + kStampPattern)));
-        EXPECT_NE(ReadFile(dumps[0]).find("VANTRIS3 CRASH DUMP"), std::string::npos);
+        EXPECT_NE(ReadBytes(dumps[0]).find("VANTRIS3 CRASH DUMP"), std::string::npos);
         const std::string named = std::string(how) == "error" ? "Crash dump: " : "Crash dump written to ";
         EXPECT_NE(text.find(named + dumps[0].string()), std::string::npos) << text;
     }

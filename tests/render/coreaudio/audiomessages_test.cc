@@ -111,9 +111,9 @@ TEST_F(PortableAudioTest, MusicCrossFadesAndTurnsRound) {
 }
 
 TEST_F(PortableAudioTest, MissingFileIsPrintedAndDropped) {
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     Handle(Wave(1, "none").Get());
-    EXPECT_NE(log.Text().find("Can't load audio file: "), std::string::npos);
+    EXPECT_NE(log.Output().find("Can't load audio file: "), std::string::npos);
     EXPECT_EQ(portable_->GetSounds().Size(), 0);
     EXPECT_DEATH(portable_->LoadSound("x.wav"), "This file type loading not implemented!");
 }

@@ -70,7 +70,7 @@ protected:
         return from;
     }
     std::vector<int16_t> Recording() const {
-        const std::string bytes = SoundTest::ReadFile(recording_);
+        const std::string bytes = TestSupport::ReadBytes(recording_);
         std::vector<int16_t> samples(bytes.size() / 4 * 2);
         if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;

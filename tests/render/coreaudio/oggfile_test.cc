@@ -76,7 +76,7 @@ TEST_F(OggFileTest, RefusesFilesThatAreNotOggVorbis) {
         const char* message;
         bool streamKept;
     };
-    const std::string ogg = SoundTest::ReadFile(tone_);
+    const std::string ogg = TestSupport::ReadBytes(tone_);
     const Case cases[] = {
         {"short.ogg", std::string(100, 'a'), "Input does not appear to be an Ogg bitstream", false},
         {"long.ogg", std::string(5000, 'a'), "Input does not appear to be an Ogg bitstream", true},
@@ -84,14 +84,14 @@ TEST_F(OggFileTest, RefusesFilesThatAreNotOggVorbis) {
     };
     for (const Case& c : cases) {
         SoundTest::WriteFile(temp_.File(c.name), c.bytes);
-        SoundTest::ScopedOutputLog log;
+        TestSupport::ConsoleLog log;
         RefPtr<OggFile> file = OggFile::Create();
         EXPECT_FALSE(file->Open(temp_.File(c.name).c_str())) << c.name;
-        EXPECT_NE(log.Text().find(std::string("COggFile::Open:") + c.message), std::string::npos) << c.name << log.Text();
+        EXPECT_NE(log.Output().find(std::string("COggFile::Open:") + c.message), std::string::npos) << c.name << log.Output();
         // A rewind reads the headers again only when the stream is still open.
-        log.log->Clear();
+        log.Clear();
         EXPECT_FALSE(file->Rewind());
-        EXPECT_EQ(!log.Text().empty(), c.streamKept) << c.name;
+        EXPECT_EQ(!log.Output().empty(), c.streamKept) << c.name;
         file->Close();
     }
     RefPtr<OggFile> missing = OggFile::Create();
@@ -101,16 +101,16 @@ TEST_F(OggFileTest, RefusesFilesThatAreNotOggVorbis) {
 TEST_F(OggFileTest, DamagedPagesAreSkippedAndDecodingGoesOn) {
     const std::string noise = temp_.File("noise.ogg");
     ASSERT_TRUE(SoundTest::MakeOgg(noise, 3.0, 2, 22050, "pinknoise vol 0.5"));
-    std::string bytes = SoundTest::ReadFile(noise);
+    std::string bytes = TestSupport::ReadBytes(noise);
     ASSERT_GT(bytes.size(), 20000u);
     // Bytes in the middle of the audio pages: their checksum fails.
     for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; i++) bytes[i] = char(bytes[i] ^ 0x5a);
     SoundTest::WriteFile(temp_.File("damaged.ogg"), bytes);
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     RefPtr<OggFile> file = OggFile::Create();
     ASSERT_TRUE(file->Open(temp_.File("damaged.ogg").c_str()));
     const int64_t decoded = DecodeAll(*file, 4096);
-    EXPECT_NE(log.Text().find("Corrupt or missing data in bitstream; continuing...\n"), std::string::npos);
+    EXPECT_NE(log.Output().find("Corrupt or missing data in bitstream; continuing...\n"), std::string::npos);
     EXPECT_GT(decoded, 0);
     EXPECT_LT(decoded, 3 * 22050 * 4) << "the damaged page is missing";
 }
@@ -118,7 +118,7 @@ TEST_F(OggFileTest, DamagedPagesAreSkippedAndDecodingGoesOn) {
 TEST_F(OggFileTest, OnlyTheFirstOfChainedStreamsPlays) {
     const std::string second = temp_.File("second.ogg");
     ASSERT_TRUE(SoundTest::MakeOgg(second, 1.0, 2, 22050, "sine 300", 8));
-    SoundTest::WriteFile(temp_.File("chained.ogg"), SoundTest::ReadFile(tone_) + SoundTest::ReadFile(second));
+    SoundTest::WriteFile(temp_.File("chained.ogg"), TestSupport::ReadBytes(tone_) + TestSupport::ReadBytes(second));
     RefPtr<OggFile> file = OggFile::Create();
     ASSERT_TRUE(file->Open(temp_.File("chained.ogg").c_str()));
     EXPECT_EQ(DecodeAll(*file, 8192), 11025 * 4);

@@ -111,9 +111,9 @@ TEST_F(SoundBuffersTest, ExtensionsAreComparedAsWritten) {
     EXPECT_EQ(device_->Create(&sound, SoundPath("music/a.ogg").c_str(), 0, Guid(), 0), Audio::E_INVALIDARG);
     {
         // The failure is a line of its own: the next message starts on a new line.
-        SoundTest::ScopedOutputLog log;
+        TestSupport::ConsoleLog log;
         EXPECT_EQ(device_->Create(&sound, SoundPath("music/none.ogg").c_str(), 0, Guid(), 1), Audio::E_INVALIDARG);
-        EXPECT_NE(log.Text().find("Failed to open wav file\n"), std::string::npos) << log.Text();
+        EXPECT_NE(log.Output().find("Failed to open wav file\n"), std::string::npos) << log.Output();
     }
     // A streaming sound lower-cases the extension first.
     const std::string upper = SoundPath("effects/BELL.OGG");
@@ -198,10 +198,10 @@ TEST_F(SoundListTest, ReadsNameAndSizeLines) {
 }
 
 TEST_F(SoundListTest, MissingListIsReportedAndTheServerOpens) {
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     ASSERT_TRUE(server_->Open());
-    EXPECT_NE(log.Text().find("Can't open: "), std::string::npos);
-    EXPECT_NE(log.Text().find("export/soundlist_out\n"), std::string::npos) << "a line of its own";
+    EXPECT_NE(log.Output().find("Can't open: "), std::string::npos);
+    EXPECT_NE(log.Output().find("export/soundlist_out\n"), std::string::npos) << "a line of its own";
 }
 
 TEST_F(SoundListTest, WriterMeasuresWholeTracksInNameOrder) {
@@ -210,11 +210,11 @@ TEST_F(SoundListTest, WriterMeasuresWholeTracksInNameOrder) {
     tracks.Append(SoundList::Track{"wind", "ambient:wind.ogg"});
     tracks.Append(SoundList::Track{"a", "music:a.ogg"});
     tracks.Append(SoundList::Track{"missing", "music:missing.ogg"});
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     ASSERT_TRUE(SoundList::Write(IO::URI(("file:///" + out).c_str()), tracks));
     // Whole tracks, also where they decode to more than 15 times their file size.
-    EXPECT_EQ(SoundTest::ReadFile(out), "a 88200\nwind 88200\n");
-    EXPECT_NE(log.Text().find("Can't open: music:missing.ogg\n"), std::string::npos);
+    EXPECT_EQ(TestSupport::ReadBytes(out), "a 88200\nwind 88200\n");
+    EXPECT_NE(log.Output().find("Can't open: music:missing.ogg\n"), std::string::npos);
 }
 
 }  // namespace

@@ -166,14 +166,14 @@ TEST_F(SoundServerTest, MutedCategoryStartsNewSoundsPausedUntilUnmuted) {
 }
 
 TEST_F(SoundServerTest, PauseAllHoldsEverythingAndResumeLeavesTheEffectPaused) {
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     Play(0, "a");
     Play(2, "wind");
     Play(1, "bell");
     RefPtr<DirectSoundResource> bell = server_->GetEffect();
     Play(0, "b");
     server_->PauseAll();
-    EXPECT_NE(log.Text().find("PAUSE ALL\n"), std::string::npos);
+    EXPECT_NE(log.Output().find("PAUSE ALL\n"), std::string::npos);
     EXPECT_TRUE(server_->GetCurrentMusic()->IsPaused());
     EXPECT_TRUE(server_->GetAmbient()->IsPaused());
     EXPECT_TRUE(bell->IsPaused());
@@ -187,7 +187,7 @@ TEST_F(SoundServerTest, PauseAllHoldsEverythingAndResumeLeavesTheEffectPaused) {
 }
 
 TEST_F(SoundServerTest, PauseSoundActsOnOneKind) {
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     Play(0, "a");
     Play(2, "wind");
     server_->PauseSound("music", false);
@@ -196,7 +196,7 @@ TEST_F(SoundServerTest, PauseSoundActsOnOneKind) {
     server_->PauseSound("music", true);
     EXPECT_TRUE(server_->GetCurrentMusic()->IsPlaying());
     server_->PauseSound("effect", false);  // no effect plays: nothing happens
-    const std::string text = log.Text();
+    const std::string text = log.Output();
     EXPECT_EQ(text.substr(text.find("Pause")), "Pause music:aUnPause music:a");
 }
 
@@ -263,32 +263,32 @@ TEST_F(SoundServerTest, FadesMoveTheCategoryLevel) {
 TEST_F(SoundServerTest, UnsafeNamesAreRefusedWithAWarning) {
     const char* const names[] = {"../a", "x/../../a", "/etc/a", "a\\b", "a\x01", "a\nb", "a\x7f"};
     for (const char* name : names) {
-        SoundTest::ScopedOutputLog log;
+        TestSupport::ConsoleLog log;
         Play(1, name);
-        EXPECT_NE(log.Text().find("refused"), std::string::npos) << name;
+        EXPECT_NE(log.Output().find("refused"), std::string::npos) << name;
         EXPECT_EQ(server_->GetSounds().Size(), 0) << name;
     }
     RefPtr<Audio::PlayWave> raw = Wave(1, "x");
     raw->resourceName = "/tmp/x";
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     server_->PlaySound(raw);
-    EXPECT_NE(log.Text().find("refused"), std::string::npos);
+    EXPECT_NE(log.Output().find("refused"), std::string::npos);
 }
 
 TEST_F(SoundServerTest, MissingAndDamagedFilesFailOnlyThatSound) {
     Play(0, "nothing");
     EXPECT_FALSE(server_->GetCurrentMusic()) << "a missing file is dropped silently";
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     Play(0, "broken");
     EXPECT_FALSE(server_->GetCurrentMusic());
-    EXPECT_NE(log.Text().find("broken.ogg"), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("cannot be played"), std::string::npos);
+    EXPECT_NE(log.Output().find("broken.ogg"), std::string::npos) << log.Output();
+    EXPECT_NE(log.Output().find("cannot be played"), std::string::npos);
     Play(0, "a");
     EXPECT_TRUE(server_->GetCurrentMusic()->IsPlaying()) << "the game goes on";
 }
 
 TEST_F(SoundServerTest, LoaderResolvesTheIdAndMakesStreamsOfItsSegmentSize) {
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     struct Case {
         bool looped;
         uint32_t segment;
@@ -304,7 +304,7 @@ TEST_F(SoundServerTest, LoaderResolvesTheIdAndMakesStreamsOfItsSegmentSize) {
         ASSERT_TRUE(server_->Open());
     }
     const std::string resolved = (sounds_->Path() / "music/a.ogg").string() + "'";
-    const std::string text = log.Text();
+    const std::string text = log.Output();
     const size_t line = text.find("SoundLoader::OnLoadRequested(): ResourceId 'music:a' resolved to '");
     ASSERT_NE(line, std::string::npos) << text;
     EXPECT_NE(text.find(resolved, line), std::string::npos) << text;
@@ -333,11 +333,11 @@ class SoundServerDeviceTest : public SoundTest::SoundServerFixture {};
 TEST_F(SoundServerDeviceTest, DeviceThatCannotOpenLeavesTheGameSilentAndSaysSo) {
     Audio::CSoundManager::SetDeviceFactory(nullptr);
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    SoundTest::ScopedOutputLog log;
+    TestSupport::ConsoleLog log;
     EXPECT_FALSE(server_->Open());
     unsetenv("SDL_AUDIODRIVER");
     EXPECT_FALSE(server_->IsAvailable());
-    EXPECT_NE(log.Text().find("Sound device not available"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Output().find("Sound device not available"), std::string::npos) << log.Output();
 }
 
 TEST_F(SoundServerDeviceTest, NoWindowMeansNotOpenButAvailable) {

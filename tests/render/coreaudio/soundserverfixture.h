@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(MakeOgg((root / "ambient/rain.ogg").string(), 1.0, 2, 22050, "pinknoise vol 0.3"));
         ASSERT_TRUE(MakeOgg((root / "effects/click.ogg").string(), 0.1, 1, 22050, "square 1000 vol 0.3"));
         ASSERT_TRUE(MakeOgg((root / "effects/bell.ogg").string(), 0.5, 1, 11025, "sine 880 vol 0.5"));
-        const std::string a = ReadFile((root / "music/a.ogg").string());
+        const std::string a = TestSupport::ReadBytes((root / "music/a.ogg").string());
         WriteFile((root / "music/broken.ogg").string(), a.substr(0, 120));
     }
     static void TearDownTestSuite() {

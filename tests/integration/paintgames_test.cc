@@ -5,7 +5,8 @@
 // continues on that world, finds the arrangement again and finishes it), quick clicks on
 // random cells keep every piece on a cell of its own, taps (a press and a release in one
 // frame) keep the board and the saved arrangement one across leaving and entering the
-// room, the jar catches the ten motes, and a charged skip button finishes a game. The saved world then holds the
+// room, a piece carried over another cell when the world is saved (the room left, the game
+// closed) goes back to its own cell, the jar catches the ten motes, and a charged skip button finishes a game. The saved world then holds the
 // games' rows as "completed" and the rewards their scripts show.
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "app/gameapp.h"
+#include "app/gameappbase.h"
 #include "coreui/uimanager.h"
 #include "db/attr/attributes.h"
 #include "foundation/core/coreserver.h"
@@ -456,6 +458,84 @@ TEST_F(PaintGamesTest, TapsInOneFrameKeepTheBoardAndTheSavedArrangementOneAndThe
     });
     ASSERT_EQ(run, 0) << output;
     EXPECT_TRUE(EveryHotspotHoldsOneSavedPiece(Sql("SELECT ItemsState FROM _Instance_MiniGame WHERE Name = 'painting';")));
+}
+
+// The hotspot each piece is saved on, from a saved ItemsState.
+std::map<std::string, std::string> SavedPlacements(const std::string& saved) {
+    std::map<std::string, std::string> pieceOn;
+    std::stringstream names(saved);
+    std::string piece, hotspot;
+    while (std::getline(names, piece, ';') && std::getline(names, hotspot, ';')) pieceOn[piece] = hotspot;
+    return pieceOn;
+}
+
+// Closes the game as the window's close button does, which saves the world; false when the
+// main loop goes on.
+bool CloseTheGame() {
+    Platform::WindowEvent close;
+    close.kind = Platform::WindowEvent::CloseRequested;
+    static_cast<Platform::NullWindowSystem*>(Platform::GetWindowSystem())->PushEvent(close);
+    for (int frame = 0; frame < 600; frame++) {
+        if (!GameAppBase::Instance()->RunFrame()) return true;
+    }
+    return false;
+}
+
+TEST_F(PaintGamesTest, APieceCarriedOverAnotherCellWhenTheWorldIsSavedGoesBackToItsCell) {
+    // A piece is picked up and carried over another cell; with the button up and the piece
+    // still carried, the world is saved by leaving the room, then by closing the game. The
+    // save cancels the drag: the piece goes back to the cell it came from, in the saved
+    // arrangement and on the board when the room is entered again, and no cell holds two.
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "the game closed" : "the room left");
+        const int carry = RunGame([closing] {
+            if (!SwitchTo("room_painting")) return 100;
+            if (!RunningGame<Painting>("painting")) return 101;
+            // The first cell with a loose piece, and a later one with another.
+            std::vector<std::pair<int, int>> loose;
+            for (int j = 1; j <= 4; j++) {
+                for (int i = 1; i <= 5; i++) {
+                    if (!PieceOn(i, j).empty()) loose.push_back({i, j});
+                }
+            }
+            if (loose.size() < 2) return 102;
+            const auto [fromI, fromJ] = loose.front();
+            const auto [overI, overJ] = loose.back();
+            const std::string carried = PieceOn(fromI, fromJ);
+            ClickAt(HotspotX(fromI), HotspotY(fromJ));
+            if (Q2DInputManager::Instance()->GetDraggedEntity() != Named(carried.c_str())) return 103;
+            Mouse(Platform::WindowEvent::MouseMove, HotspotX(overI), HotspotY(overJ));
+            if (Q2DInputManager::Instance()->GetDraggedEntity() != Named(carried.c_str())) return 104;
+            std::printf("carried %s from %s over %s\n", carried.c_str(), Slot(fromI, fromJ).c_str(),
+                        Slot(overI, overJ).c_str());
+            std::fflush(stdout);
+            if (closing) return CloseTheGame() ? 0 : 105;
+            return SwitchTo("demo_study") ? 0 : 106;
+        });
+        ASSERT_EQ(carry, 0) << output;
+        char carried[16] = {}, from[16] = {}, over[16] = {};
+        const size_t line = output.find("carried ");
+        ASSERT_NE(line, std::string::npos) << output;
+        ASSERT_EQ(std::sscanf(output.c_str() + line, "carried %15s from %15s over %15s", carried, from, over), 3);
+        const std::string saved = Sql("SELECT ItemsState FROM _Instance_MiniGame WHERE Name = 'painting';");
+        EXPECT_TRUE(EveryHotspotHoldsOneSavedPiece(saved)) << saved;
+        EXPECT_EQ(SavedPlacements(saved)[carried], std::string("hotspot_") + from) << saved;
+
+        const std::string piece = carried, cell = from;
+        const int back = RunGame([&piece, &cell] {
+            if (!SwitchTo("room_painting")) return 110;
+            Painting* game = RunningGame<Painting>("painting");
+            if (!game) return 111;
+            const int i = cell[0] - '0', j = cell[2] - '0';
+            if (PieceOn(i, j) != piece) {
+                std::printf("cell %s shows '%s'\n", cell.c_str(), PieceOn(i, j).c_str());
+                std::fflush(stdout);
+                return 112;
+            }
+            return TwentyPiecesOnTwentyCells(game, 0) ? 0 : 113;
+        });
+        ASSERT_EQ(back, 0) << output;
+    }
 }
 
 TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {

@@ -3,7 +3,9 @@
 // a transparent pixel of the hall key's rectangle goes to the empty scene, clicks on the
 // door, the key's picture and the clock hover and click those entities (the game prints
 // the entity under the mouse), the story they start fades the door to half, and the last
-// click leads to the study, which saves the world.
+// click leads to the study, which saves the world. On the credits, a click on any of their
+// elements (the caption "Click to return to the menu", the viewing region, the band where
+// the lines fade) returns to the menu.
 //
 // Environment as in gamerun_test.cc: VANTRIS_GAME_EXE names the program, VANTRIS_CONTENT_HOME
 // the built demo content.
@@ -133,6 +135,57 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     EXPECT_EQ(DbTest::Sqlite(world, "SELECT BaseOpacity BETWEEN 114 AND 127, Q2DVisible FROM _Instance_Decoration "
                                     "WHERE Name = 'hall_door';"),
               "1|1");
+}
+
+TEST(ScriptedInputTest, AClickOnAnyElementOfTheCreditsReturnsToTheMenu) {
+    const std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
+    const std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+    ASSERT_TRUE(std::filesystem::exists(exe)) << "no game program at " << exe;
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+
+    const TestSupport::XServer x;
+    ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("VANTRIS_HOME", home.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("VANTRIS_DISPLAY");
+
+    // The credits on the 1024 by 768 screen: the viewing region of 700 by 500 in the middle,
+    // the caption below it, 500 wide, centred at (512, 714); the lines rise from below the
+    // region and fade within 20 pixels of its edges.
+    const struct {
+        const char* what;
+        int x, y;
+    } clicks[] = {
+        {"the caption's middle", 512, 714},
+        {"the caption's left end", 270, 714},
+        {"the caption's right end", 754, 714},
+        {"the viewing region's middle", 512, 384},
+        {"the viewing region's top left corner", 165, 137},
+        {"the viewing region's bottom right corner", 859, 631},
+        {"the band below the region where the lines fade in", 512, 645},
+        {"the band above the region where the lines fade out", 512, 124},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.what);
+        TestSupport::TempDir temp;
+        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+        // Once the credits take input, one click; then the game is closed once the menu (or,
+        // when the click did nothing, the credits still) takes input.
+        const std::string script = temp.File("click.txt");
+        std::ofstream(script) << "wait 2 frames\nwait ready\n"
+                              << "move " << click.x << " " << click.y << "\nwait 2 frames\n"
+                              << "press left\nwait 2 frames\nrelease left\nwait 10 frames\nwait ready\nclose\n";
+        const ProgramRun run =
+            RunUntil({exe, "-level", "credits", "-input", script}, "GameApp: closed", std::chrono::seconds(180));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("input script"), std::string::npos) << run.output;
+        const size_t credits = run.output.find("Switch to level: credits");
+        ASSERT_NE(credits, std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Switch to level: menu_final", credits), std::string::npos) << run.output;
+    }
 }
 
 TEST(ScriptedInputTest, UnreadableScriptLineIsNamed) {

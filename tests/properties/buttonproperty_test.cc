@@ -264,10 +264,9 @@ TEST_F(ButtonTest, EverySaveOfAVisitStoresItsGainOnceAndASaveWhileStayingChanges
     EXPECT_EQ(saveKeepingLevel(), 75);
     // Staying, nothing of the button changed: the charge goes on from where it was.
     EXPECT_EQ(entity->GetInt(Attr::SkipValue), 50);
-    ASSERT_TRUE(property->GetDisabledImage().IsValid());
     EXPECT_TRUE(Shown(property->GetDisabledImage()));
     EXPECT_TRUE(Shown(property->GetClickedImage()));
-    EXPECT_TRUE(property->GetDisabledImage()->IsAttached());
+    EXPECT_TRUE(property->GetDisabledImage().IsValid() && property->GetDisabledImage()->IsAttached());
     EXPECT_TRUE(property->IsCharging());
     Frames(15, 1.0);
     EXPECT_FLOAT_EQ(property->GetChargeElapsed(), 45.0f);

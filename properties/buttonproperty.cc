@@ -304,21 +304,36 @@ bool ButtonProperty::StepCharge() {
 
 // --- saving and leaving ---------------------------------------------------------------------
 
+bool ButtonProperty::ShareReached(int32_t& share) const {
+    if (!isCharging || !disabledImage.IsValid() || !disabledImage->GetModel().IsValid()) return false;
+    const float span = fillUVs[1].x() - fillUVs[0].x();
+    // A picture without width cannot show a charge (and would divide by zero).
+    if (span == 0.0f) return false;
+    const float gained = (disabledImage->GetModel()->GetTextureCoord(0).x() - fillUVs[0].x()) * 100.0f / span;
+    share = skipValue + int32_t(gained);
+    return true;
+}
+
 void ButtonProperty::OnSave() {
     Game::Property::OnSave();
-    if (isCharging && disabledImage.IsValid() && disabledImage->GetModel().IsValid()) {
-        const float span = fillUVs[1].x() - fillUVs[0].x();
-        // A picture without width cannot show a charge (and would divide by zero).
-        if (span != 0.0f) {
-            const float gained = (disabledImage->GetModel()->GetTextureCoord(0).x() - fillUVs[0].x()) * 100.0f / span;
-            skipValue += int32_t(gained);
-            if (GetEntity()->HasAttr(Attr::SkipValue)) GetEntity()->SetInt(Attr::SkipValue, skipValue);
-        }
+    // The visit's charge is counted once: its pictures go with this save.
+    int32_t share = 0;
+    if (ShareReached(share)) {
+        skipValue = share;
+        if (GetEntity()->HasAttr(Attr::SkipValue)) GetEntity()->SetInt(Attr::SkipValue, skipValue);
     }
     ReleaseImage(normalImage);
     ReleaseImage(overImage);
     ReleaseImage(clickedImage);
     ReleaseImage(disabledImage);
+}
+
+void ButtonProperty::OnSaveKeepingLevel() {
+    // The world gets the share reached so far while the button goes on charging as it is.
+    // The game puts the running SkipValue back after the write, so the save that leaves the
+    // level (or a later one) counts the visit's whole charge once.
+    int32_t share = 0;
+    if (ShareReached(share) && GetEntity()->HasAttr(Attr::SkipValue)) GetEntity()->SetInt(Attr::SkipValue, share);
 }
 
 void ButtonProperty::OnDeactivate() {

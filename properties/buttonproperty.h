@@ -43,6 +43,8 @@ class ButtonProperty : public Game::Property {
     void OnLoad() override;
     /// Keeps the charge gained on this visit in SkipValue and lets go of the pictures.
     void OnSave() override;
+    /// Writes the share reached so far into SkipValue; the pictures and the charge go on.
+    void OnSaveKeepingLevel() override;
     /// Charges a shown skip button.
     void OnBeginFrame() override;
     void OnRender() override;
@@ -70,6 +72,9 @@ class ButtonProperty : public Game::Property {
     const RefPtr<Q2D::Q2DEntity>& GetFillImage() const { return disabledImage.IsValid() ? disabledImage : normalImage; }
 
 private:
+    /// While charging with a disabled picture: the stored share plus what this visit's charge
+    /// has gained (a whole percentage), and true; false when there is no charge to keep.
+    bool ShareReached(int32_t& share) const;
     RefPtr<Q2D::Q2DEntity> MakeImage(const Attr::AttrId& attr, float depth, bool visible);
     void TakeFillGeometry(const RefPtr<Q2D::Q2DEntity>& image);
     void ApplyFillGeometry(const float2 uvs[4], const float4 corners[4]);

@@ -1,11 +1,13 @@
 // The button property: the pictures it builds and shows, clicks passed on with their sound
 // only while enabled, hover, show and hide, the skip button's charge (whole, paused, with the
-// cheats option, resumed from a stored share) and the share kept when the world is saved.
+// cheats option, resumed from a stored share) and the share kept when the world is saved,
+// once per visit, whether the save keeps the level or leaves it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/entityattrsnapshot.h"
 #include "game/messages/q2dgamefeature/starteffect.h"
 #include "game/messages/q2dinputfeature/clicked.h"
 #include "game/messages/q2dinputfeature/mousein.h"
@@ -240,6 +242,41 @@ TEST_F(ButtonTest, TheStoredShareCutsTheCoverAndTheSaveAddsWhatThisVisitGained) 
         EXPECT_FALSE(property->GetNormalImage().IsValid()) << "the save lets the pictures go";
         entityManager->RemoveEntity(entity);
     }
+}
+
+// A switch to another level saves twice: first keeping the level (the running attributes
+// put back after the write), then leaving it (every entity's OnSave, run twice over). The
+// world gets the visit's gain once, also after a save made while staying.
+TEST_F(ButtonTest, EverySaveOfAVisitStoresItsGainOnceAndASaveWhileStayingChangesNothingShown) {
+    ButtonSpec spec;
+    spec.skipValue = 50;
+    spec.hasSkipValue = true;
+    RefPtr<Game::Entity> entity = Button(spec);
+    const auto saveKeepingLevel = [&] {
+        Game::EntityAttrsSnapshot running;
+        running.Take(entityManager->GetEntities());
+        entity->OnSaveKeepingLevel();
+        const int32_t written = entity->GetInt(Attr::SkipValue);
+        running.Restore();
+        return written;
+    };
+    Frames(30, 1.0);  // a quarter of the charge time adds 25
+    EXPECT_EQ(saveKeepingLevel(), 75);
+    // Staying, nothing of the button changed: the charge goes on from where it was.
+    EXPECT_EQ(entity->GetInt(Attr::SkipValue), 50);
+    EXPECT_TRUE(Shown(property->GetDisabledImage()));
+    EXPECT_TRUE(Shown(property->GetClickedImage()));
+    EXPECT_TRUE(property->GetDisabledImage().IsValid() && property->GetDisabledImage()->IsAttached());
+    EXPECT_TRUE(property->IsCharging());
+    Frames(15, 1.0);
+    EXPECT_FLOAT_EQ(property->GetChargeElapsed(), 45.0f);
+    // The switch: the save that keeps the level, then the one that leaves it.
+    EXPECT_EQ(saveKeepingLevel(), 87);
+    entity->OnSave();
+    entity->OnSave();
+    EXPECT_EQ(entity->GetInt(Attr::SkipValue), 87);
+    EXPECT_FALSE(property->GetNormalImage().IsValid());
+    entityManager->RemoveEntity(entity);
 }
 
 TEST_F(ButtonTest, ACaptionWhoseTextIsUnknownIsNotDrawn) {

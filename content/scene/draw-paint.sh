@@ -20,15 +20,15 @@ door study_paint_door 'Painting' '#7a4a2a'
 door study_dust_door 'Dust' '#3a4a7a'
 door room_back_door 'Study' '#4a5a3a'
 
-# The painting: a landscape at dusk, 500 by 400, kept only while its pieces are cut.
+# The painting: a landscape at dusk, 500 by 400, kept only while its pieces are cut. It has
+# no border of its own: the background's frame holds it, so it fills the frame's opening.
 whole="$out/.painting.png"
 # shellcheck disable=SC2086
 convert -size 500x400 gradient:'#f6b26b'-'#6a3d7a' -fill '#ffe08a' -draw 'circle 360,120 360,70' \
     -fill '#3f6e3a' -draw 'ellipse 120,400 260,150 180,360' -fill '#2f5a2c' -draw 'ellipse 420,410 220,130 180,360' \
     -fill '#8a4b2a' -draw 'rectangle 210,230 300,320' -fill '#5a2a1a' -draw 'polygon 200,232 255,180 310,232' \
     -fill '#ffd070' -draw 'rectangle 240,260 268,290' -fill '#1f3f6a' -draw 'rectangle 0,340 499,399' \
-    -fill '#d8e8ff' -draw 'ellipse 90,80 60,18 0,360' -draw 'ellipse 150,60 40,14 0,360' \
-    -stroke '#2a1a10' -strokewidth 6 -fill none -draw 'rectangle 3,3 496,396' $stamp PNG32:"$whole"
+    -fill '#d8e8ff' -draw 'ellipse 90,80 60,18 0,360' -draw 'ellipse 150,60 40,14 0,360' $stamp PNG32:"$whole"
 png paint_complete "$whole"
 for i in 1 2 3 4 5; do
     for j in 1 2 3 4; do
@@ -55,6 +55,9 @@ png dust_mote -size 24x24 xc:none -fill '#fff8c060' -draw 'circle 12,12 12,1' -f
 # The jar that catches them.
 png dust_item -size 48x48 xc:none -fill '#a0c8e880' -stroke '#e0f0ff' -strokewidth 2 \
     -draw 'roundrectangle 6,10 41,45 8,8' -fill '#8a5a2a' -stroke none -draw 'rectangle 12,3 35,10'
+# The dust caught: the game's bar (frame 300 by 30 at half white, fill 4 inside it, white)
+# as it stands at the win, which the game takes away when it finishes; shown in its place.
+png dust_bar_full -size 300x30 xc:'#ffffff80' -fill white -draw 'rectangle 4,4 295,25'
 png dust_reward -size 200x60 xc:none -fill '#2a5ab0' -draw 'roundrectangle 0,0 199,59 14,14' -fill '#fff4c0' \
     -pointsize 22 -gravity center -annotate +0+0 'All caught!'
 

@@ -13,8 +13,19 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 png menu_background -size 1024x768 gradient:'#1d2b4a'-'#5a3d6e' -fill '#e8d9a8' -pointsize 64 -gravity north \
     -annotate +0+120 'Thistlemire'
+# The hall: its floor, the panel behind the clock, and the desk that the desk's zoom spot
+# (362, 284) of 300 by 200 frames: a wooden top seen from a little above, with the notes,
+# inkwell, candle and book that its close-up shows, on an apron and two legs.
 png hall_background -size 1024x768 gradient:'#6b5a44'-'#2e2418' -fill '#3b2f22' -draw 'rectangle 0,600 1023,767' \
-    -fill '#8a7458' -draw 'rectangle 40,80 300,380'
+    -fill '#8a7458' -draw 'rectangle 40,80 300,380' \
+    -fill '#4a2f1a' -draw 'rectangle 378,388 392,474' -draw 'rectangle 632,388 646,474' \
+    -fill '#7a5434' -draw 'polygon 386,330 638,330 654,362 370,362' \
+    -fill '#5a3a20' -draw 'rectangle 370,362 654,390' -fill '#d4af37' -draw 'rectangle 504,372 520,378' \
+    -fill '#efe6cc' -draw 'polygon 404,336 452,334 456,354 406,357' \
+    -fill '#1e2430' -draw 'roundrectangle 482,338 498,352 3,3' -stroke '#f4ecd0' -strokewidth 2 -draw 'line 492,340 506,322' \
+    -stroke none -fill '#5a1e1e' -draw 'polygon 556,346 588,344 590,356 558,358' \
+    -fill '#b08a3a' -draw 'ellipse 612,352 10,3 0,360' -fill '#f4ecd0' -draw 'rectangle 608,322 616,350' \
+    -fill '#ffb020' -draw 'ellipse 612,314 3,6 0,360'
 png study_background -size 1024x768 gradient:'#3e4f3a'-'#1c2419' -fill '#5b4632' -draw 'rectangle 150,520 900,600'
 png hall_door -size 120x240 xc:'#5a3a1e' -fill '#7a522c' -draw 'rectangle 10,10 109,229' -fill '#d4af37' \
     -draw 'circle 95,125 101,125'

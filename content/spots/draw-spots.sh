@@ -18,3 +18,6 @@ png hall_desk_zoom -size 300x200 xc:none -fill none -stroke '#f0d060c0' -strokew
 # The study's way back to the hall: a pale arch, 120 by 240.
 png study_to_hall -size 120x240 xc:none -fill '#e8f0ff40' -stroke '#d0e0ffc0' -strokewidth 6 \
     -draw 'path "M 6,236 L 6,60 A 54,54 0 0 1 114,60 L 114,236 Z"'
+# The hall's open door, the way to the study: a warm glow around the doorway, 120 by 240.
+png hall_to_study -size 120x240 xc:none -fill '#fff0c030' -stroke '#f0d890c0' -strokewidth 6 \
+    -draw 'rectangle 4,4 115,235'

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "coreui/canvas.h"
@@ -126,6 +127,36 @@ protected:
         }
         reader->Close();
         return result;
+    }
+
+    /// The scene texture (a model's picture, "textures:<name>.jpg") decoded.
+    Platform::DecodedImage Texture(const std::string& name) {
+        Platform::DecodedImage image;
+        RefPtr<IO::Stream> stream = ioServer_->CreateStream(IO::URI(("textures:" + name + ".jpg").c_str()));
+        stream->SetAccessMode(IO::Stream::ReadAccess);
+        EXPECT_TRUE(stream->Open()) << name;
+        if (!stream->IsOpen()) return image;
+        std::vector<uint8_t> bytes(size_t(stream->GetSize()));
+        stream->Read(bytes.data(), IO::Stream::Size(bytes.size()));
+        stream->Close();
+        std::string error;
+        EXPECT_TRUE(Platform::DecodeImage(bytes.data(), bytes.size(), image, error)) << name << ": " << error;
+        return image;
+    }
+
+    /// Places in the rectangle where a colour channel jumps by more than 24 to the next
+    /// pixel right or below: 0 where the picture runs as a smooth gradient.
+    static int Marks(const Platform::DecodedImage& image, int left, int top, int right, int bottom) {
+        const auto at = [&](int x, int y, int c) { return int(image.bgra[size_t(y * image.bufferWidth + x) * 4 + size_t(c)]); };
+        int marks = 0;
+        for (int y = top; y < bottom; y++) {
+            for (int x = left; x < right; x++) {
+                for (int c = 0; c < 3; c++) {
+                    if (std::abs(at(x, y, c) - at(x + 1, y, c)) > 24 || std::abs(at(x, y, c) - at(x, y + 1, c)) > 24) marks++;
+                }
+            }
+        }
+        return marks;
     }
 
     static bool IsPrimary(const RefPtr<Db::Database>& db, const std::string& table, const Attr::AttrId& id) {
@@ -434,6 +465,28 @@ TEST_F(ContentTest, RoomPicturesLeaveThePartsBarsPlaceEmpty) {
     }
     rows->Close();
     EXPECT_GE(checked, 10);
+}
+
+TEST_F(ContentTest, TheHallsDeskZoomSpotFramesADesk) {
+    // The desk's zoom spot, 300 by 200 at (362, 284), shows its frame over the hall's
+    // background: something must be drawn there to be looked at closely.
+    OpenContent();
+    const Platform::DecodedImage hall = Texture("scene/hall_background");
+    ASSERT_GE(hall.width, 1024);
+    EXPECT_GT(Marks(hall, 362, 284, 661, 483), 500) << "the frame opens onto bare wall";
+}
+
+TEST_F(ContentTest, TheWholePaintingFillsItsFramesOpening) {
+    // The room's background frames the painting; the picture itself runs to its edges, with
+    // no border of its own that would show the solved painting inside the frame.
+    OpenContent();
+    const Platform::DecodedImage painting = Texture("paint/paint_complete");
+    ASSERT_GE(painting.width, 500);
+    ASSERT_GE(painting.height, 400);
+    for (const auto& [left, top, right, bottom] : {std::tuple{0, 100, 12, 250}, std::tuple{487, 100, 498, 250},
+                                                   std::tuple{100, 0, 400, 12}, std::tuple{100, 387, 400, 398}}) {
+        EXPECT_EQ(Marks(painting, left, top, right, bottom), 0) << "an edge at (" << left << ", " << top << ")";
+    }
 }
 
 TEST_F(ContentTest, TextsTableHoldsTheDemoTextsUnderValidIds) {

@@ -2,8 +2,9 @@
 // null window back end with mouse events as the window reports them: the locked door shows
 // the key but leads nowhere; the key, taken from the inventory bar onto the pointer and
 // dropped on the lock's knob, leaves the pointer and opens the door (it fades), and the next
-// click on the door takes the player to the study. The door and the study's arch then lead
-// back and forth on every visit, and after a restart that continues in the hall too.
+// click on the door (the way to the study over it from then on) takes the player to the
+// study. The door and the study's arch then lead back and forth on every visit, and after a
+// restart that continues in the hall too.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,9 +117,9 @@ TEST_F(HallDoorTest, TheKeyOpensTheDoorAndTheWayHoldsOnEveryVisitAndAfterARestar
         if (!door->GetBool(Attr::Q2DVisible)) return Fail(37, "the open door is hidden");
 
         // The first click after the key leads on; the way holds both ways, twice.
-        if (int code = Through("hall_door", "demo_study", 40)) return code;
+        if (int code = Through("hall_to_study", "demo_study", 40)) return code;
         if (int code = Through("study_to_hall", "demo_hall", 50)) return code;
-        if (int code = Through("hall_door", "demo_study", 60)) return code;
+        if (int code = Through("hall_to_study", "demo_study", 60)) return code;
         if (int code = Through("study_to_hall", "demo_hall", 70)) return code;
         return 0;
     });
@@ -128,9 +129,9 @@ TEST_F(HallDoorTest, TheKeyOpensTheDoorAndTheWayHoldsOnEveryVisitAndAfterARestar
     const int second = RunGame([] {
         if (!InProcessGame::SwitchTo("demo_hall")) return Fail(80, "no hall");
         if (ByName("hall_door")->GetInt(Attr::BaseOpacity) > 140) return Fail(81, "the door closed again");
-        if (int code = Through("hall_door", "demo_study", 82)) return code;
+        if (int code = Through("hall_to_study", "demo_study", 82)) return code;
         if (int code = Through("study_to_hall", "demo_hall", 90)) return code;
-        return Through("hall_door", "demo_study", 100);
+        return Through("hall_to_study", "demo_study", 100);
     });
     ASSERT_EQ(second, 0) << output;
     EXPECT_EQ(Sql("SELECT Name, State FROM _Instance_Trigger WHERE Name IN ('to_study', 'unlock_door') ORDER BY Name;"),

@@ -5,7 +5,7 @@
 // until its red button closes it; the talker's line opens the NPC window with the speaker
 // mask, and the player's remark on the key opens the mask at the talker too; the key flies
 // into the inventory bar, names itself on hover, is carried on the pointer to the door's lock
-// and used there; the hint button points at the shy book and recharges; the moon amulet's
+// and used there; the hint button points at the open door and recharges; the moon amulet's
 // three parts, picked up in the hall, cover their pictograms in the hall's parts bar one by one
 // and the whole amulet goes to the inventory. The talker's line showing when the hall is left comes back
 // when the hall is loaded again, after a restart too. The saved world is read with sqlite3,
@@ -327,7 +327,7 @@ int FirstRun(const std::string& pictures) {
     }
     if (!FramesUntil([] { return Inventory()->GetSlots().IsEmpty(); })) return Fail(63, "the key stayed in the bar");
 
-    // The hint button points at the shy book, then recharges.
+    // The hint button points at the open door, then recharges.
     RefPtr<CoreUI::Element> talisman = Buttons()->GetHintButton();
     ClickAt(talisman->GetPosition().x(), talisman->GetPosition().y());
     if (!Buttons()->IsRefilling() || talisman->IsEnabled()) return Fail(70, "the hint was not given");
@@ -442,7 +442,7 @@ void ExpectRegionMatches(const std::string& shot, const fs::path& reference, int
 
 struct HintCase {
     const char* what;
-    bool placeEnabled;   // the hall's hint place is enabled
+    bool placeEnabled;   // the hall's hint places are enabled
     bool placePlaced;    // ... and placed in the scene (not at the origin)
     bool keyCarried;     // the key is in the inventory bar
     bool handled;        // the request comes back handled (the button recharges)
@@ -468,9 +468,11 @@ int HintSearchOrder() {
     MessageManager* messages = MessageManager::Instance();
     if (!FramesUntil([] { return Showing("Tutorial"); })) return Fail(298, "no tutorial note");
     messages->CloseCurrentNow();
-    RefPtr<Game::Entity> place = InProcessGame::ByName("hall_hint");
-    if (!place.IsValid()) return Fail(297, "no hint place in the hall");
-    const matrix44 placed = place->GetMatrix44(Attr::Transform);
+    // The hall's hint places, every one set alike in each case.
+    const Array<RefPtr<Game::Entity>> places = EntityManager::Instance()->GetEntitiesByCategory("Hint");
+    if (places.IsEmpty()) return Fail(297, "no hint place in the hall");
+    Array<matrix44> placed;
+    for (const RefPtr<Game::Entity>& place : places) placed.Append(place->GetMatrix44(Attr::Transform));
     for (size_t i = 0; i < sizeof(kHintCases) / sizeof(kHintCases[0]); i++) {
         const HintCase& c = kHintCases[i];
         const int code = 300 + int(i);
@@ -482,8 +484,10 @@ int HintSearchOrder() {
         } else if (!c.keyCarried && carried) {
             Inventory()->RemoveItemByGuid(Guid::FromString(kKey));
         }
-        place->SetBool(Attr::Q2DEnabled, c.placeEnabled);
-        place->SetMatrix44(Attr::Transform, c.placePlaced ? placed : matrix44());
+        for (int32_t p = 0; p < places.Size(); p++) {
+            places[p]->SetBool(Attr::Q2DEnabled, c.placeEnabled);
+            places[p]->SetMatrix44(Attr::Transform, c.placePlaced ? placed[p] : matrix44());
+        }
         messages->CloseCurrentNow();
         Frames(2);
 

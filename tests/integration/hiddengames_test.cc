@@ -7,7 +7,8 @@
 // garden's game left half-played and found again as it was; and in another player's world
 // each game finished by its "Skip" panel, which stays away when the room is entered again
 // and after a restart, as does the kitchen's note. In the garden the hint points at an item
-// still hidden, until every item is found.
+// still hidden, until every item is found; the garden keeps the bar it was played with after
+// the last find, and the study has its parts bar again.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +29,7 @@
 #include "properties/textproperty.h"
 #include "screens/interfacemanager.h"
 #include "screens/messages/messagemanager.h"
+#include "screens/views/quarvelworldplayscreenview.h"
 #include "tests/integration/inprocessgame.h"
 
 namespace {
@@ -43,6 +45,16 @@ constexpr const char* kSoupDoor = "study_to_soup";
 constexpr const char* kInvisibleDoor = "study_to_invisible";
 
 MiniGame* Game(const char* name) { return MiniGamesManagerBase::Instance()->FindGame(name).Get(); }
+
+/// The play screen's inventory bar type, -1 without a play screen.
+int32_t InventoryType() {
+    const auto& views = InterfaceManager::Instance()->GetViews();
+    for (int32_t i = 0; i < views.Size(); i++) {
+        if (views.ValueAtIndex(i)->IsA(QuarvelWorldPlayScreenView::RTTI))
+            return static_cast<QuarvelWorldPlayScreenView*>(views.ValueAtIndex(i).Get())->GetInventoryType();
+    }
+    return -1;
+}
 
 bool Shown(const char* entity) {
     RefPtr<Game::Entity> e = ByName(entity);
@@ -217,8 +229,13 @@ int PlayTheRooms() {
     if (garden->GetState() != MiniGame::Completed) return 54;
     if (!FramesUntil([] { return Shown("invisible_done"); })) return 55;
     if (Shown("invisible_skip")) return 58;
+    // The garden keeps the bar it was played with; the study has its parts bar again.
+    if (!FramesUntil([] { return InventoryType() == QuarvelWorldPlayScreenView::Secondary; })) return 59;
+    Frames(10);
+    if (InventoryType() != QuarvelWorldPlayScreenView::Secondary) return 59;
     if (!BackToStudy()) return 56;
     if (StoredStatus("invisibleItems") != "completed") return 57;
+    if (InventoryType() != QuarvelWorldPlayScreenView::Quest) return 62;
 
     // Each room again: the game stays completed and the reward stays.
     if (!Enter(kHiddenDoor, "room_hidden")) return 60;

@@ -111,6 +111,7 @@ struct ScenePoint {
 };
 const ScenePoint kScene[] = {
     {"hall_door", 760, 340},          // 120 x 240 at (700, 220)
+    {"hall_to_study", 760, 340},      // the open door's way to the study, over the door
     {"hall_key_complete", 624, 556},  // the key's ring, in its 64 x 32 at (612, 540)
     {"hall_clock", 168, 228},         // the clock's face, 96 x 96 at (120, 180)
     {"hall_lock", 795, 345},          // the door's knob, 24 x 24 at (783, 333)
@@ -914,7 +915,7 @@ TEST_F(NewPlayerTest, TheWayWithTheRealPointerAndKeyboard) {
     for (const char* level : {"demo_study", "demo_hall", "demo_study"}) {
         SCOPED_TRACE(level);
         mark = game_->Mark();
-        ASSERT_TRUE(ClickEntity(std::string(level) == "demo_study" ? "hall_door" : "study_to_hall"));
+        ASSERT_TRUE(ClickEntity(std::string(level) == "demo_study" ? "hall_to_study" : "study_to_hall"));
         ASSERT_TRUE(LevelReached(level, mark));
     }
     Shot("study");

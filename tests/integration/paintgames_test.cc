@@ -197,6 +197,8 @@ TEST_F(PaintGamesTest, ThePaintingIsPutTogetherAcrossARestartOfTheGame) {
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'painting';"), "completed");
     EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Decoration WHERE Name = 'paint_ribbon';"), "1");
     EXPECT_EQ(Sql("SELECT State FROM _Instance_Trigger WHERE Name = 'paint_won';"), "completed");
+    // The whole picture no longer tells how to pick up its pieces.
+    EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Text WHERE Name = 'paint_howto';"), "0");
 
     // A restart keeps it completed.
     const int third = RunGame([] {
@@ -569,6 +571,8 @@ TEST_F(PaintGamesTest, TheJarCatchesTheTenMotes) {
     ASSERT_EQ(run, 0) << output;
     EXPECT_EQ(Sql("SELECT GameStatus FROM _Instance_MiniGame WHERE Name = 'magicDust';"), "completed");
     EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Decoration WHERE Name = 'dust_reward';"), "1");
+    // The caught bar stays full where the game took its own bar away.
+    EXPECT_EQ(Sql("SELECT Q2DVisible FROM _Instance_Decoration WHERE Name = 'dust_bar_full';"), "1");
 }
 
 TEST_F(PaintGamesTest, AChargedSkipButtonFinishesTheGame) {

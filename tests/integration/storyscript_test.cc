@@ -3,7 +3,8 @@
 // the window's events (input server, the scene input manager's hit test with the click
 // masks, Clicked to the entity), the triggers run their blocks (show the key, count the
 // found items, complete the task at the counter's maximum; the key dropped on the lock fades
-// the door open and an if-then-else shows it), and a last click switches to "demo_study",
+// the door open and an if-then-else shows it), and a last click on the open door's way
+// switches to "demo_study",
 // which saves the world. A second run continues on the saved world and finds the story
 // where it was left. Game time follows the frame clock that the graphics handler keeps.
 #include <unistd.h>
@@ -41,6 +42,8 @@ namespace {
 const char* const kDoor = "de300000-0000-4000-8000-000000000003";
 const char* const kKey = "de300000-0000-4000-8000-000000000004";
 const char* const kClock = "de300000-0000-4000-8000-000000000006";
+// The open door's way to the study, over the door.
+const char* const kWay = "69000000-0000-4000-8000-000000000005";
 const char* const kFound = "000000f1-5c00-4000-8000-000000000000";
 const char* const kTask = "000000f2-5c00-4000-8000-000000000000";
 
@@ -168,7 +171,7 @@ TEST_F(StoryScriptTest, TheHallsStoryPlaysAndItsStateSurvivesARestart) {
         drop->targetGuid = lock->GetGuid(Attr::Guid);
         lock->GetDispatcher()->HandleMessage(drop.Cast<Messaging::Message>());
         if (!FramesUntil([] { return TriggerState("unlock_door") == Trigger::Completed; })) return 19;
-        Click(kDoor);
+        Click(kWay);
         if (!FramesUntil([] { return BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "demo_study"; })) return 18;
         return 0;
     });

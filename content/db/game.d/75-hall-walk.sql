@@ -1,6 +1,6 @@
 -- The hall's walk through the message windows and the bars: the speaker mask that darkens
--- the hall around the talker while a line shows, the hint place at the shy book, and the
--- moon amulet, a composite item of three parts lying about the hall whose pictograms wait in
+-- the hall around the talker while a line shows, the table of hint places, and the moon
+-- amulet, a composite item of three parts lying about the hall whose pictograms wait in
 -- the hall's parts bar; each part found covers its pictogram, the last completes it. The hall key
 -- becomes an item of the inventory bar (items whose names end in "_complete" go there).
 
@@ -15,12 +15,10 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
   'scene/character_mask', 0, 0, X'00000000000000000000000000000000', '', 255, X'00008043000080430000000000000000', 0,
   X'00000000000000000000000000000000');
 
--- 68100000-0000-4000-8000-000000000001, the hint place on the shy book (180, 600), 96 by 64.
+-- The hall's hint places (the category "Hint"; their rows and the story that turns them on
+-- and off are in db/game.d/88-hints.sql and db/static.d/88-hints.sql).
 CREATE TABLE '_Instance_Hint' ( "Guid" BLOB PRIMARY KEY ON CONFLICT REPLACE,"Id" TEXT,"Name" TEXT,"_Level" TEXT,"_Layers" TEXT,"Transform" BLOB,"NormalSize" BLOB,"Q2DEnabled" INTEGER);
 CREATE INDEX _Instance_Hint__Level ON _Instance_Hint ( _Level );
-INSERT INTO _Instance_Hint VALUES (X'00001068000000408000000000000001', 'hint', 'hall_hint', 'demo_hall', '',
-  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F0000000000003443000016440000A0400000803F',
-  X'0000C042000080420000000000000000', 1);
 
 -- The moon amulet's parts, 16 by 48 strips of a round amulet, depth 10:
 -- de300000-...-000000000021 amulet_1 at (470, 640) below the drawer, ...022 amulet_2 at

@@ -20,7 +20,8 @@ INSERT INTO _Scripts_Conditions VALUES (X'40000000005C00408000000000000000', X'4
   'Counted counter=000000f1-5c00-4000-8000-000000000000');
 -- to_study: the door is clicked once its lock took the key (the click is read first, so a
 -- click on the locked door is spent and does not open it later on its own); the trigger
--- repeats, so the door leads to the study on every visit
+-- repeats, so the door leads to the study on every visit. Once the lock has the key the
+-- open door's way (a switch spot over it, db/game.d/88-hints.sql) takes its clicks first.
 INSERT INTO _Scripts_Conditions VALUES (X'50000000005C00408000000000000000', X'51000000005C00408000000000000000', 'And',
   '00000052-5c00-4000-8000-000000000000;00000053-5c00-4000-8000-000000000000');
 INSERT INTO _Scripts_Conditions VALUES (X'50000000005C00408000000000000000', X'52000000005C00408000000000000000', 'Atom',

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -75,12 +76,23 @@ WorldCheck Found(WorldState state, const char* format, ...) {
 /// nothing about what the file holds.
 bool IsRefusedRead(int rc) { return rc == SQLITE_IOERR || rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ; }
 
+/// Whether the system's error behind a refused write is a lack of permission (or a file
+/// system mounted read-only) rather than the disk failing.
+bool IsPermissionError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 /// What a failed SQLite call on the world means: another holder, damage, a read the disk
-/// refused, or a file that cannot be written (which is neither damage nor another holder).
+/// refused, a write the disk refused with an error, or a file that cannot be written
+/// (which is neither damage nor another holder).
 WorldCheck FromSqlite(sqlite3* handle, int rc, const char* step) {
     const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     if (IsRefusedRead(rc)) {
         return Found(WorldState::Unreadable, "it could not be read (found when %s: %s)", step, message);
+    }
+    if ((rc & 0xff) == SQLITE_IOERR && !(handle && IsPermissionError(sqlite3_system_errno(handle)))) {
+        WorldCheck check =
+            Found(WorldState::Unwritable, "the disk reported an error on a write (found when %s: %s)", step, message);
+        check.diskError = true;
+        return check;
     }
     switch (rc & 0xff) {
         case SQLITE_BUSY:
@@ -581,12 +593,15 @@ bool DbServer::DeleteWithJournal(const ::String& path) {
     return deleted;
 }
 
-bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targetPath) {
-    if (!Readable(sourcePath) || !Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath))) return false;
+bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targetPath,
+                               IO::IoServer::CopyRefusal* refusal) {
+    if (!Readable(sourcePath) || !Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath), refusal)) return false;
     for (const char* suffix : CarriedFiles) {
         const ::String companion = sourcePath + suffix;
         if (!DatabaseFileExists(companion)) continue;
-        if (!Readable(companion) || !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix))) return false;
+        if (!Readable(companion) || !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix), refusal)) {
+            return false;
+        }
     }
     return true;
 }
@@ -675,7 +690,8 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
     WorldCheck check = InspectWorld(worldPath, lookAgain);
     // A read the disk refused once (a loose cable, a card reader, a network folder) says
     // nothing about the file: it is read once more, and a second refusal is the answer.
-    if (check.state == WorldState::Unreadable || lookAgain) {
+    // So is a write the disk refused with an error.
+    if (check.state == WorldState::Unreadable || check.diskError || lookAgain) {
         Print("Db::DbServer: '%s' is checked once more: %s\n", LocalName(worldPath).AsCharPtr(), check.reason.AsCharPtr());
         check = InspectWorld(worldPath, lookAgain);
     }
@@ -887,9 +903,18 @@ DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
         return kept;
     }
     const ::String target = GetSetAsidePath(worldPath, SetAsideKind::AsFound);
-    if (!CopyWithJournal(worldPath, target)) {
+    IO::IoServer::CopyRefusal refusal = IO::IoServer::CopyRefusal::NoRefusal;
+    bool copied = CopyWithJournal(worldPath, target, &refusal);
+    if (!copied && refusal == IO::IoServer::CopyRefusal::SourceRead) {
+        // A read the disk refused once says nothing about the file: it is read once more.
+        DeleteWithJournal(target);
+        Print("Db::DbServer: '%s' is read once more to keep it as found\n", local.AsCharPtr());
+        copied = CopyWithJournal(worldPath, target, &refusal);
+    }
+    if (!copied) {
         DeleteWithJournal(target);
         Warning("Db::DbServer: could not keep '%s' as '%s'!\n", local.AsCharPtr(), LocalName(target).AsCharPtr());
+        kept.readRefused = refusal == IO::IoServer::CopyRefusal::SourceRead;
         return kept;
     }
     kept.path = target;

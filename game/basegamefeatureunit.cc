@@ -319,10 +319,13 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
 
 namespace {
 
-// What the player can do about a saved game the disk would not read.
+// What the player can do about a saved game the disk would not read, or write.
 const char* const UnreadableAdvice =
     "It is left as it is; the disk refused to read it, twice. Check the disk (its cable, the card reader or the network "
     "folder)";
+const char* const DiskErrorAdvice =
+    "It is left as it is; the disk reported an error on a write, twice. Check the disk (its cable, the card reader or "
+    "the network folder)";
 
 // A check's finding ("it is in use: ...") as said of the player's saved game.
 String AboutTheSavedGame(const String& world, const String& finding) {
@@ -335,14 +338,19 @@ String AboutTheSavedGame(const String& world, const String& finding) {
     return about;
 }
 
-// The start's box for a saved game the disk would not read, twice; `asFound`, when not
-// empty, is the copy of it as found, which stays.
-String UnreadableAtStart(const String& world, const String& finding, const String& asFound) {
+// What the disk refused twice at the start: a read, or a write (with an error).
+enum class DiskRefused { Read, Write };
+
+// The start's box for a saved game the disk would not read (or write), twice; `asFound`,
+// when not empty, is the copy of it as found, which stays.
+String UnreadableAtStart(const String& world, const String& finding, const String& asFound,
+                         DiskRefused refused = DiskRefused::Read) {
+    const bool read = refused == DiskRefused::Read;
     String told;
-    told.Format("The saved game '%s' is not opened: %s, and again when it was read once more.\nIt is left as it is: "
-                "nothing was set aside or replaced. The game ends; start it again once the disk reads (check its "
+    told.Format("The saved game '%s' is not opened: %s, and again when it was %s once more.\nIt is left as it is: "
+                "nothing was set aside or replaced. The game ends; start it again once the disk %s (check its "
                 "cable, the card reader or the network folder).\n",
-                world.AsCharPtr(), finding.AsCharPtr());
+                world.AsCharPtr(), finding.AsCharPtr(), read ? "read" : "tried", read ? "reads" : "works");
     if (!asFound.IsEmpty()) {
         String copy;
         copy.Format("A copy of it as it was found, with the journal that lay beside it, is kept as '%s'.\n",
@@ -436,6 +444,13 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
     // wrote it (a kept copy renamed back beside an old journal is not the journal's file):
     // the world as found is kept until the result has been found sound.
     const Db::DbServer::KeptCopy asFound = dbServer_->KeepWorldAsFound(worldPath);
+    if (asFound.readRefused) {
+        // No lack of room: the disk failed to read the world or its journal, twice.
+        const String finding = "has a journal beside it, which opening it would play back into it, and it could not "
+                               "be read to keep a copy of it as it is (the disk refused a read)";
+        return refuse(AboutTheSavedGame(world, finding), UnreadableAdvice,
+                      UnreadableAtStart(world, "it " + finding, String()));
+    }
     if (asFound.needed && asFound.path.IsEmpty()) {
         atStart.Format("The saved game '%s' has a journal beside it, which opening it would play back into it, and "
                        "no copy of it as it is could be made (is the disk full?).\nIt is not opened. Make room on "
@@ -447,11 +462,12 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
     }
     Db::DbServer::WorldCheck check = dbServer_->InspectGameDatabase(worldPath);
     // Neither set aside nor opened: the world was not changed (a busy or unwritable world
-    // is not played back into), so the copy is the same. One the disk could not read may
-    // have been played back in part: its copy stays, the world as found (a later start
-    // with the same journal beside the world takes it up again).
+    // is not played back into), so the copy is the same. One the disk could not read, or
+    // write, may have been played back in part: its copy stays, the world as found (a later
+    // start with the same journal beside the world takes it up again).
     if (check.state != Db::DbServer::WorldState::Usable && check.state != Db::DbServer::WorldState::Damaged &&
-        check.state != Db::DbServer::WorldState::OtherBuild && check.state != Db::DbServer::WorldState::Unreadable) {
+        check.state != Db::DbServer::WorldState::OtherBuild && check.state != Db::DbServer::WorldState::Unreadable &&
+        !check.diskError) {
         dbServer_->DiscardWorldCopy(asFound.path);
     }
     switch (check.state) {
@@ -484,6 +500,11 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
                                "start the game again.\n",
                                world.AsCharPtr(), player.AsCharPtr(), check.reason.AsCharPtr());
                 return refuse(AboutTheSavedGame(world, check.reason), "Make room on the disk", atStart);
+            }
+            if (check.diskError) {
+                // No lack of permission: the disk failed, twice.
+                return refuse(AboutTheSavedGame(world, check.reason), DiskErrorAdvice,
+                              UnreadableAtStart(world, check.reason, asFound.path, DiskRefused::Write));
             }
             String files = UnwritablePlayerFiles(player);
             if (files.IsEmpty()) files = "'" + world + "'";

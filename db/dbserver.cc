@@ -42,10 +42,8 @@ const char* const GameTemplatePath = "export:db/game.db4";
 const char* const StatisticTemplatePath = "export:db/statistic.db4";
 const char* const VersionTableName = "_Version_";
 
-// The files SQLite keeps beside a database: its rollback journal and its write-ahead log
-// hold changes that belong to the database, so they move, are copied and are deleted with
-// it. The shared-memory index of a log is rebuilt from the log: it is only deleted.
-const char* const CarriedFiles[] = {"-journal", "-wal"};
+// The files SQLite keeps beside a database: those that move with it (DbServer::CarriedFiles)
+// and the shared-memory index of a log, which is rebuilt from the log: it is only deleted.
 const char* const CompanionFiles[] = {"-journal", "-wal", "-shm"};
 
 IO::IoServer* Io() { return IO::IoServer::Instance(); }
@@ -211,7 +209,7 @@ bool Readable(const ::String& path) { return access(LocalName(path).AsCharPtr(),
 /// A journal or write-ahead log beside the world: SQLite plays it into the world when it
 /// opens it.
 bool HasChangesBeside(const ::String& localPath) {
-    for (const char* suffix : CarriedFiles) {
+    for (const char* suffix : DbServer::CarriedFiles) {
         if (NonEmptyFileAt(localPath + suffix)) return true;
     }
     return false;
@@ -277,7 +275,7 @@ std::vector<KeptCopyFile> ListKeptCopies(const ::String& localPath, std::initial
     const std::vector<KeptCopyFile> copies = ListKeptCopies(localPath, {DbServer::SetAsideKind::AsFound});
     for (const KeptCopyFile& copy : copies) {
         bool same = true;
-        for (const char* suffix : CarriedFiles) {
+        for (const char* suffix : DbServer::CarriedFiles) {
             const ::String ours = localPath + suffix;
             const ::String theirs = ::String(copy.path.c_str()) + suffix;
             if (IO::FileAtPath::At(ours).kind == IO::FileAtPath::Kind::None) {
@@ -596,7 +594,7 @@ bool DbServer::DeleteWithJournal(const ::String& path) {
 bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targetPath,
                                IO::IoServer::CopyRefusal* refusal) {
     if (!Readable(sourcePath) || !Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath), refusal)) return false;
-    for (const char* suffix : CarriedFiles) {
+    for (const char* suffix : DbServer::CarriedFiles) {
         const ::String companion = sourcePath + suffix;
         if (!DatabaseFileExists(companion)) continue;
         if (!Readable(companion) || !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix), refusal)) {
@@ -611,7 +609,7 @@ DbServer::MoveOutcome DbServer::MoveWithJournal(const ::String& sourcePath, cons
     // Renamed, never copied: a rename is atomic and needs no room on the disk, where a copy
     // needs room for a second world and leaves a cut one when the power fails.
     Array<const char*> files;
-    for (const char* suffix : CarriedFiles) {
+    for (const char* suffix : DbServer::CarriedFiles) {
         if (DatabaseFileExists(sourcePath + suffix)) files.Append(suffix);
     }
     if (order == MoveOrder::WorldFirst) {
@@ -807,7 +805,7 @@ bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
     const ::String base = worldPath + "." + kind + "-" + date;
     const auto taken = [](const ::String& candidate) {
         if (Io()->FileExists(IO::URI(candidate)) || Io()->DirectoryExists(IO::URI(candidate))) return true;
-        for (const char* suffix : CarriedFiles) {
+        for (const char* suffix : DbServer::CarriedFiles) {
             if (Io()->FileExists(IO::URI(candidate + suffix))) return true;
         }
         return false;
@@ -926,7 +924,7 @@ DbServer::LeftBeside DbServer::FinishInterruptedSetAside(const ::String& worldPa
     const ::String local = LocalName(worldPath);
     if (IO::FileAtPath::At(local).kind != IO::FileAtPath::Kind::None) return left;
     const char* loneSuffix = nullptr;
-    for (const char* suffix : CarriedFiles) {
+    for (const char* suffix : DbServer::CarriedFiles) {
         if (IO::FileAtPath::At(local + suffix).kind != IO::FileAtPath::Kind::None) loneSuffix = suffix;
     }
     // A journal that lies there alone was (or, its header zeroed, had been) played back into
@@ -940,7 +938,7 @@ DbServer::LeftBeside DbServer::FinishInterruptedSetAside(const ::String& worldPa
         left.journal = lone;
         left.journalStays = true;
         bool carries = false;
-        for (const char* suffix : CarriedFiles) {
+        for (const char* suffix : DbServer::CarriedFiles) {
             carries = carries || IO::FileAtPath::At(left.kept + suffix).kind != IO::FileAtPath::Kind::None;
         }
         if (setAside && !carries && Io()->MoveFile(IO::URI(lone), IO::URI(left.kept + loneSuffix))) {

@@ -136,6 +136,10 @@ public:
     /// A name for a set-aside copy that no file has yet: worldPath + "." + kind + "-" +
     /// the local date and time as YYYYMMDD-HHMMSS, followed by "-2", "-3" ... when taken.
     static ::String GetSetAsidePath(const ::String& worldPath, const char* kind);
+    /// The files SQLite keeps beside a database, by the suffix of their names, that hold
+    /// changes belonging to it (its rollback journal and its write-ahead log): they move,
+    /// are copied and are deleted with it.
+    static constexpr const char* CarriedFiles[] = {"-journal", "-wal"};
     /// The kinds of set-aside copies, as their names hold them.
     struct SetAsideKind {
         static constexpr const char* AsFound = "as-found";        // copied before a journal is played back

@@ -440,6 +440,8 @@ bool BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
 
 BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::RefuseWorld(const String& player, const String& reason,
                                                                  const char* advice, const String& atStart) {
+    // The saved game is left as it is and the caller decides: the start ends the game after
+    // one box, a player chosen while another plays is not taken.
     refusal_.reason = reason;
     refusal_.advice = advice;
     refusal_.atStart = atStart;
@@ -615,8 +617,6 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
         refusal_.reason = "its name cannot name a folder";
         return SavedWorld::Refused;
     }
-    // Refused, the saved game is left as it is and the caller decides: the start ends the
-    // game after one box, a player chosen while another plays is not taken.
     const String player = profile->GetName();
     // The check closes the open world; what it holds is saved first.
     if (dbServer_->HasGameDatabase()) CleanupWorld();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstdio>
@@ -41,10 +42,8 @@ const char* const GameTemplatePath = "export:db/game.db4";
 const char* const StatisticTemplatePath = "export:db/statistic.db4";
 const char* const VersionTableName = "_Version_";
 
-// The files SQLite keeps beside a database: its rollback journal and its write-ahead log
-// hold changes that belong to the database, so they move, are copied and are deleted with
-// it. The shared-memory index of a log is rebuilt from the log: it is only deleted.
-const char* const CarriedFiles[] = {"-journal", "-wal"};
+// The files SQLite keeps beside a database: those that move with it (DbServer::CarriedFiles)
+// and the shared-memory index of a log, which is rebuilt from the log: it is only deleted.
 const char* const CompanionFiles[] = {"-journal", "-wal", "-shm"};
 
 IO::IoServer* Io() { return IO::IoServer::Instance(); }
@@ -75,12 +74,23 @@ WorldCheck Found(WorldState state, const char* format, ...) {
 /// nothing about what the file holds.
 bool IsRefusedRead(int rc) { return rc == SQLITE_IOERR || rc == SQLITE_IOERR_READ || rc == SQLITE_IOERR_SHORT_READ; }
 
+/// Whether the system's error behind a refused write is a lack of permission (or a file
+/// system mounted read-only) rather than the disk failing.
+bool IsPermissionError(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 /// What a failed SQLite call on the world means: another holder, damage, a read the disk
-/// refused, or a file that cannot be written (which is neither damage nor another holder).
+/// refused, a write the disk refused with an error, or a file that cannot be written
+/// (which is neither damage nor another holder).
 WorldCheck FromSqlite(sqlite3* handle, int rc, const char* step) {
     const char* message = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
     if (IsRefusedRead(rc)) {
         return Found(WorldState::Unreadable, "it could not be read (found when %s: %s)", step, message);
+    }
+    if ((rc & 0xff) == SQLITE_IOERR && !(handle && IsPermissionError(sqlite3_system_errno(handle)))) {
+        WorldCheck check =
+            Found(WorldState::Unwritable, "the disk reported an error on a write (found when %s: %s)", step, message);
+        check.diskError = true;
+        return check;
     }
     switch (rc & 0xff) {
         case SQLITE_BUSY:
@@ -199,7 +209,7 @@ bool Readable(const ::String& path) { return access(LocalName(path).AsCharPtr(),
 /// A journal or write-ahead log beside the world: SQLite plays it into the world when it
 /// opens it.
 bool HasChangesBeside(const ::String& localPath) {
-    for (const char* suffix : CarriedFiles) {
+    for (const char* suffix : DbServer::CarriedFiles) {
         if (NonEmptyFileAt(localPath + suffix)) return true;
     }
     return false;
@@ -265,7 +275,7 @@ std::vector<KeptCopyFile> ListKeptCopies(const ::String& localPath, std::initial
     const std::vector<KeptCopyFile> copies = ListKeptCopies(localPath, {DbServer::SetAsideKind::AsFound});
     for (const KeptCopyFile& copy : copies) {
         bool same = true;
-        for (const char* suffix : CarriedFiles) {
+        for (const char* suffix : DbServer::CarriedFiles) {
             const ::String ours = localPath + suffix;
             const ::String theirs = ::String(copy.path.c_str()) + suffix;
             if (IO::FileAtPath::At(ours).kind == IO::FileAtPath::Kind::None) {
@@ -586,12 +596,15 @@ bool DbServer::DeleteWithJournal(const ::String& path) {
     return deleted;
 }
 
-bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targetPath) {
-    if (!Readable(sourcePath) || !Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath))) return false;
-    for (const char* suffix : CarriedFiles) {
+bool DbServer::CopyWithJournal(const ::String& sourcePath, const ::String& targetPath,
+                               IO::IoServer::CopyRefusal* refusal) {
+    if (!Readable(sourcePath) || !Io()->CopyFile(IO::URI(sourcePath), IO::URI(targetPath), refusal)) return false;
+    for (const char* suffix : DbServer::CarriedFiles) {
         const ::String companion = sourcePath + suffix;
         if (!DatabaseFileExists(companion)) continue;
-        if (!Readable(companion) || !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix))) return false;
+        if (!Readable(companion) || !Io()->CopyFile(IO::URI(companion), IO::URI(targetPath + suffix), refusal)) {
+            return false;
+        }
     }
     return true;
 }
@@ -601,7 +614,7 @@ DbServer::MoveOutcome DbServer::MoveWithJournal(const ::String& sourcePath, cons
     // Renamed, never copied: a rename is atomic and needs no room on the disk, where a copy
     // needs room for a second world and leaves a cut one when the power fails.
     Array<const char*> files;
-    for (const char* suffix : CarriedFiles) {
+    for (const char* suffix : DbServer::CarriedFiles) {
         if (DatabaseFileExists(sourcePath + suffix)) files.Append(suffix);
     }
     if (order == MoveOrder::WorldFirst) {
@@ -680,7 +693,8 @@ DbServer::WorldCheck DbServer::InspectGameDatabase(const ::String& worldPath) {
     WorldCheck check = InspectWorld(worldPath, lookAgain);
     // A read the disk refused once (a loose cable, a card reader, a network folder) says
     // nothing about the file: it is read once more, and a second refusal is the answer.
-    if (check.state == WorldState::Unreadable || lookAgain) {
+    // So is a write the disk refused with an error.
+    if (check.state == WorldState::Unreadable || check.diskError || lookAgain) {
         Print("Db::DbServer: '%s' is checked once more: %s\n", LocalName(worldPath).AsCharPtr(), check.reason.AsCharPtr());
         check = InspectWorld(worldPath, lookAgain);
     }
@@ -796,7 +810,7 @@ bool DbServer::CheckGameDatabaseVersion(const ::String& worldPath) {
     const ::String base = worldPath + "." + kind + "-" + date;
     const auto taken = [](const ::String& candidate) {
         if (Io()->FileExists(IO::URI(candidate)) || Io()->DirectoryExists(IO::URI(candidate))) return true;
-        for (const char* suffix : CarriedFiles) {
+        for (const char* suffix : DbServer::CarriedFiles) {
             if (Io()->FileExists(IO::URI(candidate + suffix))) return true;
         }
         return false;
@@ -892,9 +906,18 @@ DbServer::KeptCopy DbServer::KeepWorldAsFound(const ::String& worldPath) {
         return kept;
     }
     const ::String target = GetSetAsidePath(worldPath, SetAsideKind::AsFound);
-    if (!CopyWithJournal(worldPath, target)) {
+    IO::IoServer::CopyRefusal refusal = IO::IoServer::CopyRefusal::NoRefusal;
+    bool copied = CopyWithJournal(worldPath, target, &refusal);
+    if (!copied && refusal == IO::IoServer::CopyRefusal::SourceRead) {
+        // A read the disk refused once says nothing about the file: it is read once more.
+        DeleteWithJournal(target);
+        Print("Db::DbServer: '%s' is read once more to keep it as found\n", local.AsCharPtr());
+        copied = CopyWithJournal(worldPath, target, &refusal);
+    }
+    if (!copied) {
         DeleteWithJournal(target);
         Warning("Db::DbServer: could not keep '%s' as '%s'!\n", local.AsCharPtr(), LocalName(target).AsCharPtr());
+        kept.readRefused = refusal == IO::IoServer::CopyRefusal::SourceRead;
         return kept;
     }
     kept.path = target;
@@ -906,7 +929,7 @@ DbServer::LeftBeside DbServer::FinishInterruptedSetAside(const ::String& worldPa
     const ::String local = LocalName(worldPath);
     if (IO::FileAtPath::At(local).kind != IO::FileAtPath::Kind::None) return left;
     const char* loneSuffix = nullptr;
-    for (const char* suffix : CarriedFiles) {
+    for (const char* suffix : DbServer::CarriedFiles) {
         if (IO::FileAtPath::At(local + suffix).kind != IO::FileAtPath::Kind::None) loneSuffix = suffix;
     }
     // A journal that lies there alone was (or, its header zeroed, had been) played back into
@@ -920,7 +943,7 @@ DbServer::LeftBeside DbServer::FinishInterruptedSetAside(const ::String& worldPa
         left.journal = lone;
         left.journalStays = true;
         bool carries = false;
-        for (const char* suffix : CarriedFiles) {
+        for (const char* suffix : DbServer::CarriedFiles) {
             carries = carries || IO::FileAtPath::At(left.kept + suffix).kind != IO::FileAtPath::Kind::None;
         }
         if (setAside && !carries && Io()->MoveFile(IO::URI(lone), IO::URI(left.kept + loneSuffix))) {

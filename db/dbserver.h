@@ -12,6 +12,7 @@
 #include "foundation/core/singleton.h"
 #include "foundation/util/array.h"
 #include "foundation/util/string.h"
+#include "io/ioserver.h"
 
 namespace Db {
 
@@ -59,7 +60,8 @@ public:
     struct WorldCheck {
         WorldState state = WorldState::Missing;
         ::String reason;  // for the player: what was found and how
-        bool diskFull = false;  // unwritable because the disk has no room left
+        bool diskFull = false;   // unwritable because the disk has no room left
+        bool diskError = false;  // unwritable because the disk reported an error on a write
     };
     /// The one check of a saved world before it is used. Never fatal, whatever the file
     /// holds: it takes the write lock (so a world held by another process is found busy
@@ -70,7 +72,8 @@ public:
     /// it is, but a journal or log beside it is played back (the whole file is then checked)
     /// and a world in write-ahead-log mode is returned to the rollback journal; the game
     /// database is closed. A read the disk refuses makes the world Unreadable, never
-    /// damaged: the check is then run once more, and a second refusal is the answer.
+    /// damaged: the check is then run once more, and a second refusal is the answer. So is
+    /// a write the disk refuses with an error (diskError), which is no lack of permission.
     WorldCheck InspectGameDatabase(const ::String& worldPath);
     /// Whether InspectGameDatabase finds the world usable.
     bool CheckGameDatabaseVersion(const ::String& worldPath);
@@ -113,11 +116,13 @@ public:
     struct KeptCopy {
         bool needed = false;  // a journal or log lies beside the world
         ::String path;        // where the copy is; empty when none was needed or made
+        bool readRefused = false;  // none made: the disk refused a read of the world or its journal, twice
     };
     /// SQLite plays a journal or write-ahead log that it finds beside a world into it when
     /// the world is opened, and cannot tell whether that file belongs to this world. Before
     /// the first open, a world with one beside it is copied as found, the journal or log
     /// with it, to GetSetAsidePath(worldPath, SetAsideKind::AsFound); the world itself is untouched.
+    /// A read the disk refuses during the copy is read once more (the copy made again).
     /// Where an earlier start made such a copy with the same journal or log (it ended once
     /// SQLite had played them back, before it deleted them), the earliest of them is the
     /// world as found, and no other copy is made. Where no journal or log lies beside the
@@ -131,6 +136,10 @@ public:
     /// A name for a set-aside copy that no file has yet: worldPath + "." + kind + "-" +
     /// the local date and time as YYYYMMDD-HHMMSS, followed by "-2", "-3" ... when taken.
     static ::String GetSetAsidePath(const ::String& worldPath, const char* kind);
+    /// The files SQLite keeps beside a database, by the suffix of their names, that hold
+    /// changes belonging to it (its rollback journal and its write-ahead log): they move,
+    /// are copied and are deleted with it.
+    static constexpr const char* CarriedFiles[] = {"-journal", "-wal"};
     /// The kinds of set-aside copies, as their names hold them.
     struct SetAsideKind {
         static constexpr const char* AsFound = "as-found";        // copied before a journal is played back
@@ -186,8 +195,10 @@ private:
     Array<::String> TemplateTableNames() const;
     /// Deletes the file and the SQLite journal, log and log index beside it, where they exist.
     bool DeleteWithJournal(const ::String& path);
-    /// Copies the file, and its journal or log where it has one, to the target's names.
-    bool CopyWithJournal(const ::String& sourcePath, const ::String& targetPath);
+    /// Copies the file, and its journal or log where it has one, to the target's names;
+    /// `refusal`, when given, says which side refused a failed copy.
+    bool CopyWithJournal(const ::String& sourcePath, const ::String& targetPath,
+                         IO::IoServer::CopyRefusal* refusal = nullptr);
     /// Which file of a world MoveWithJournal renames first.
     enum class MoveOrder {
         WorldFirst,    // away from the place the world is opened from: a journal left there alone is found

@@ -69,28 +69,54 @@ void StopTheGame() {
     if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->SetQuitRequested(true);
 }
 
-// For the way back to a kept copy: " and '<kept>-journal' to '<world>-journal'" for the
-// journal or log kept beside it (they belong together), or nothing.
-String CarriedRenames(Db::DbServer& db, const String& kept, const String& world) {
-    String renames;
-    for (const char* suffix : {"-journal", "-wal"}) {
-        if (!db.DatabaseFileExists(kept + suffix)) continue;
-        renames.Append(" and '" + OnDisk(kept) + suffix + "' to '" + world + suffix + "'");
+// One rename of the player's way back to a saved game (local names).
+struct Rename {
+    String from;
+    String to;
+};
+
+// A rename of that file alone.
+Array<Rename> RenameOf(const String& from, const String& to) {
+    Array<Rename> renames;
+    renames.Append(Rename{from, to});
+    return renames;
+}
+
+// A kept copy back to the world's (local) name, with the journal or log kept beside it:
+// they belong together.
+Array<Rename> KeptCopyBack(Db::DbServer& db, const String& kept, const String& world) {
+    Array<Rename> renames = RenameOf(OnDisk(kept), world);
+    for (const char* suffix : Db::DbServer::CarriedFiles) {
+        if (db.DatabaseFileExists(kept + suffix)) renames.Append(Rename{OnDisk(kept) + suffix, world + suffix});
     }
     return renames;
+}
+
+// The way back the player is told: "quit the game and rename 'a' to 'b' and 'c' to 'd'",
+// followed by "; then rename ..." for the renames `then` to make after those.
+String QuitAndRename(const Array<Rename>& renames, const Array<Rename>& then = Array<Rename>()) {
+    const auto list = [](const Array<Rename>& of) {
+        String text;
+        for (int32_t i = 0; i < of.Size(); i++) {
+            text.Append(i == 0 ? "rename '" : " and '");
+            text.Append(of[i].from + "' to '" + of[i].to + "'");
+        }
+        return text;
+    };
+    String text = "quit the game and " + list(renames);
+    if (!then.IsEmpty()) text.Append("; then " + list(then));
+    return text;
 }
 
 void CallServer(void (Game::GameServer::*pass)()) {
     if (Game::GameServer::HasInstance()) (Game::GameServer::Instance()->*pass)();
 }
 
-// "rename 'a' to 'b' and 'c' to 'd'" for the files of a world a move left apart: they go
-// back to the names they had.
-String RenamesBack(const Db::DbServer::MoveOutcome& outcome) {
-    String renames;
+// The files of a world a move left apart, back to the names they had.
+Array<Rename> MisplacedBack(const Db::DbServer::MoveOutcome& outcome) {
+    Array<Rename> renames;
     for (int32_t i = 0; i < outcome.misplaced.Size(); i++) {
-        renames.Append(i == 0 ? "rename '" : " and '");
-        renames.Append(outcome.misplaced[i].at + "' to '" + outcome.misplaced[i].name + "'");
+        renames.Append(Rename{outcome.misplaced[i].at, outcome.misplaced[i].name});
     }
     return renames;
 }
@@ -124,11 +150,11 @@ bool TellWhatWasLeftBeside(Db::DbServer& db, const String& worldPath, bool nameK
         text.Append("\nThe saved game as it was found before a journal was played back into it is kept as '" +
                     left.asFound + "'.");
         if (left.kept != left.asFound) text.Append(" The copy it was played back into is kept as '" + left.kept + "'.");
-        text.Append("\nThe journal may belong to another file: to get the saved game back as it was found, quit the "
-                    "game and rename '" + left.asFound + "' to '" + world + "', without the journal.");
+        text.Append("\nThe journal may belong to another file: to get the saved game back as it was found, " +
+                    QuitAndRename(RenameOf(left.asFound, world)) + ", without the journal.");
     } else {
-        text.Append("\nThe newest copy kept beside it is '" + left.kept + "'. To get it back, quit the game and " +
-                    "rename '" + left.kept + "' to '" + world + "'" + CarriedRenames(db, left.kept, world) + ".");
+        text.Append("\nThe newest copy kept beside it is '" + left.kept + "'. To get it back, " +
+                    QuitAndRename(KeptCopyBack(db, left.kept, world)) + ".");
     }
     Confirm("%s\nA new game starts.\n", text.AsCharPtr());
     return true;
@@ -153,8 +179,8 @@ bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) 
         if (!move.misplaced.IsEmpty()) {
             // Its files lie apart now: the player learns which ones to rename back.
             Confirm("The saved game '%s' could not be kept under another name (%s), and its files could not all "
-                    "be put back: no new game starts.\nTo make it whole again, quit the game and %s.\n",
-                    world.AsCharPtr(), move.failure.AsCharPtr(), RenamesBack(move).AsCharPtr());
+                    "be put back: no new game starts.\nTo make it whole again, %s.\n",
+                    world.AsCharPtr(), move.failure.AsCharPtr(), QuitAndRename(MisplacedBack(move)).AsCharPtr());
             return false;
         }
         Warning("The saved game '%s' could not be kept under another name; it is left as it is and no new game "
@@ -162,11 +188,8 @@ bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) 
                 world.AsCharPtr());
         return false;
     }
-    const String journal = CarriedRenames(db, kept, world);
-    Warning("A new game starts in place of the saved game '%s'.\nIt is kept as '%s'.\nTo get it back, quit the game "
-            "and rename '%s' to '%s'%s.\n",
-            world.AsCharPtr(), OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(), world.AsCharPtr(),
-            journal.AsCharPtr());
+    Warning("A new game starts in place of the saved game '%s'.\nIt is kept as '%s'.\nTo get it back, %s.\n",
+            world.AsCharPtr(), OnDisk(kept).AsCharPtr(), QuitAndRename(KeptCopyBack(db, kept, world)).AsCharPtr());
     return true;
 }
 
@@ -176,19 +199,19 @@ bool KeepReplacedWorld(Db::DbServer& db, const String& worldPath, String& kept) 
 void PutBackReplacedWorld(Db::DbServer& db, const String& kept, const String& worldPath) {
     const String from = OnDisk(kept);
     const String to = OnDisk(worldPath);
-    const String journal = CarriedRenames(db, kept, to);
+    // Named before the move, which may leave the files apart.
+    const Array<Rename> back = KeptCopyBack(db, kept, to);
     const Db::DbServer::MoveOutcome move = db.PutBackGameDatabase(kept, worldPath);
     if (move.moved) {
         Confirm("No new game could be started. The saved game '%s' is back in its place.\n", to.AsCharPtr());
     } else if (move.misplaced.IsEmpty()) {
         Confirm("No new game could be started, and the saved game kept as '%s' could not be put back in its place "
-                "(%s).\nTo get it back, quit the game and rename '%s' to '%s'%s.\n",
-                from.AsCharPtr(), move.failure.AsCharPtr(), from.AsCharPtr(), to.AsCharPtr(), journal.AsCharPtr());
+                "(%s).\nTo get it back, %s.\n",
+                from.AsCharPtr(), move.failure.AsCharPtr(), QuitAndRename(back).AsCharPtr());
     } else {
         Confirm("No new game could be started, and the saved game kept as '%s' could not be put back in its place "
-                "(%s); its files lie apart.\nTo get it back, quit the game and %s; then rename '%s' to '%s'%s.\n",
-                from.AsCharPtr(), move.failure.AsCharPtr(), RenamesBack(move).AsCharPtr(), from.AsCharPtr(),
-                to.AsCharPtr(), journal.AsCharPtr());
+                "(%s); its files lie apart.\nTo get it back, %s.\n",
+                from.AsCharPtr(), move.failure.AsCharPtr(), QuitAndRename(MisplacedBack(move), back).AsCharPtr());
     }
 }
 
@@ -319,10 +342,13 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
 
 namespace {
 
-// What the player can do about a saved game the disk would not read.
+// What the player can do about a saved game the disk would not read, or write.
 const char* const UnreadableAdvice =
     "It is left as it is; the disk refused to read it, twice. Check the disk (its cable, the card reader or the network "
     "folder)";
+const char* const DiskErrorAdvice =
+    "It is left as it is; the disk reported an error on a write, twice. Check the disk (its cable, the card reader or "
+    "the network folder)";
 
 // A check's finding ("it is in use: ...") as said of the player's saved game.
 String AboutTheSavedGame(const String& world, const String& finding) {
@@ -335,14 +361,19 @@ String AboutTheSavedGame(const String& world, const String& finding) {
     return about;
 }
 
-// The start's box for a saved game the disk would not read, twice; `asFound`, when not
-// empty, is the copy of it as found, which stays.
-String UnreadableAtStart(const String& world, const String& finding, const String& asFound) {
+// What the disk refused twice at the start: a read, or a write (with an error).
+enum class DiskRefused { Read, Write };
+
+// The start's box for a saved game the disk would not read (or write), twice; `asFound`,
+// when not empty, is the copy of it as found, which stays.
+String UnreadableAtStart(const String& world, const String& finding, const String& asFound,
+                         DiskRefused refused = DiskRefused::Read) {
+    const bool read = refused == DiskRefused::Read;
     String told;
-    told.Format("The saved game '%s' is not opened: %s, and again when it was read once more.\nIt is left as it is: "
-                "nothing was set aside or replaced. The game ends; start it again once the disk reads (check its "
+    told.Format("The saved game '%s' is not opened: %s, and again when it was %s once more.\nIt is left as it is: "
+                "nothing was set aside or replaced. The game ends; start it again once the disk %s (check its "
                 "cable, the card reader or the network folder).\n",
-                world.AsCharPtr(), finding.AsCharPtr());
+                world.AsCharPtr(), finding.AsCharPtr(), read ? "read" : "tried", read ? "reads" : "works");
     if (!asFound.IsEmpty()) {
         String copy;
         copy.Format("A copy of it as it was found, with the journal that lay beside it, is kept as '%s'.\n",
@@ -367,10 +398,8 @@ bool BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbSer
     String part;
     if (!kept.IsEmpty()) {
         // A journal kept with it belongs to it: restored together, or the file is not whole.
-        const String journal = CarriedRenames(*dbServer_, kept, world);
-        part.Format("It is kept as '%s' and a new game starts.\nTo get it back, quit the game and rename '%s' to "
-                    "'%s'%s.\n",
-                    OnDisk(kept).AsCharPtr(), OnDisk(kept).AsCharPtr(), world.AsCharPtr(), journal.AsCharPtr());
+        part.Format("It is kept as '%s' and a new game starts.\nTo get it back, %s.\n", OnDisk(kept).AsCharPtr(),
+                    QuitAndRename(KeptCopyBack(*dbServer_, kept, world)).AsCharPtr());
     } else {
         part = "It could not be kept under another name: it is left as it is, and no new game starts in its place.\n";
     }
@@ -379,14 +408,14 @@ bool BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbSer
         // Played back into the world, the journal (or log) left it unusable: it may well
         // belong to another file, and the world as found is the player's way back.
         String carried;
-        for (const char* suffix : {"-journal", "-wal"}) {
+        for (const char* suffix : Db::DbServer::CarriedFiles) {
             if (dbServer_->DatabaseFileExists(asFound + suffix)) carried = OnDisk(asFound) + suffix;
         }
         part.Format("It had a journal beside it, which SQLite played back into it when it was opened. The saved game "
                     "as it was found before that is kept as '%s', the journal as '%s'.\nThe journal may belong to "
-                    "another file: to get the saved game back as it was found, quit the game and rename '%s' to "
-                    "'%s', without the journal.\n",
-                    OnDisk(asFound).AsCharPtr(), carried.AsCharPtr(), OnDisk(asFound).AsCharPtr(), world.AsCharPtr());
+                    "another file: to get the saved game back as it was found, %s, without the journal.\n",
+                    OnDisk(asFound).AsCharPtr(), carried.AsCharPtr(),
+                    QuitAndRename(RenameOf(OnDisk(asFound), world)).AsCharPtr());
         told.Append(part);
     }
     if (kept.IsEmpty()) {
@@ -409,6 +438,177 @@ bool BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
     return opened && !RefusedReadSinceOpen();
 }
 
+BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::RefuseWorld(const String& player, const String& reason,
+                                                                 const char* advice, const String& atStart) {
+    // The saved game is left as it is and the caller decides: the start ends the game after
+    // one box, a player chosen while another plays is not taken.
+    refusal_.reason = reason;
+    refusal_.advice = advice;
+    refusal_.atStart = atStart;
+    Warning("BaseGameFeatureUnit: the saved game of the profile '%s' is not opened: %s.\n", player.AsCharPtr(),
+            reason.AsCharPtr());
+    return SavedWorld::Refused;
+}
+
+bool BaseGameFeatureUnit::CopyWorldAsFound(const String& worldPath, const String& player,
+                                           Db::DbServer::KeptCopy& asFound) {
+    // The check's open plays a journal or log found beside the world into it, whoever
+    // wrote it (a kept copy renamed back beside an old journal is not the journal's file):
+    // the world as found is kept until the result has been found sound.
+    asFound = dbServer_->KeepWorldAsFound(worldPath);
+    const String world = OnDisk(worldPath);
+    if (asFound.readRefused) {
+        // No lack of room: the disk failed to read the world or its journal, twice.
+        const String finding = "has a journal beside it, which opening it would play back into it, and it could not "
+                               "be read to keep a copy of it as it is (the disk refused a read)";
+        RefuseWorld(player, AboutTheSavedGame(world, finding), UnreadableAdvice,
+                    UnreadableAtStart(world, "it " + finding, String()));
+        return false;
+    }
+    if (asFound.needed && asFound.path.IsEmpty()) {
+        String atStart;
+        atStart.Format("The saved game '%s' has a journal beside it, which opening it would play back into it, and "
+                       "no copy of it as it is could be made (is the disk full?).\nIt is not opened. Make room on "
+                       "the disk and start the game again.\n",
+                       world.AsCharPtr());
+        RefuseWorld(player,
+                    AboutTheSavedGame(world, "has a journal beside it, which opening it would play back into it, and "
+                                             "no copy of it as it is could be made (is the disk full?)"),
+                    "Make room on the disk", atStart);
+        return false;
+    }
+    return true;
+}
+
+BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::AnswerWorldCheck(const String& worldPath, const String& player,
+                                                                      const Db::DbServer::WorldCheck& check,
+                                                                      const String& asFound) {
+    const String world = OnDisk(worldPath);
+    String atStart;
+    switch (check.state) {
+        case Db::DbServer::WorldState::Usable:
+            return ReadWorldForTheGame(worldPath, player, asFound);
+        case Db::DbServer::WorldState::Missing:
+            if (!TellWhatWasLeftBeside(*dbServer_, worldPath, true, atStart)) {
+                return RefuseWorld(player, AboutTheSavedGame(world, "it is missing, and its journal lies there alone"),
+                                   "Move the journal away", atStart);
+            }
+            return SavedWorld::Missing;
+        case Db::DbServer::WorldState::NotRegularFile:
+            atStart.Format("The saved game of the player '%s' cannot be opened: %s.\nMove it away and start the game "
+                           "again.\n",
+                           player.AsCharPtr(), check.reason.AsCharPtr());
+            return RefuseWorld(player, check.reason, "Move it away", atStart);
+        case Db::DbServer::WorldState::Busy:
+            // Never set aside: nothing is wrong with it, and the other holder may still save.
+            atStart.Format("The saved game '%s' is not opened: %s.\nClose the other copy of the game (or the program "
+                           "that holds the file) and start the game again.\n",
+                           world.AsCharPtr(), check.reason.AsCharPtr());
+            return RefuseWorld(player, AboutTheSavedGame(world, check.reason),
+                               "Close the other copy of the game (or the program that holds the file)", atStart);
+        case Db::DbServer::WorldState::Unwritable:
+            return RefuseUnwritableWorld(worldPath, player, check, asFound);
+        case Db::DbServer::WorldState::Unreadable:
+            // A disk that fails to read is no damage: set aside, the saved game would be lost
+            // to the player in all but name. It is left as it is.
+            return RefuseWorld(player, AboutTheSavedGame(world, check.reason), UnreadableAdvice,
+                               UnreadableAtStart(world, check.reason, asFound));
+        case Db::DbServer::WorldState::Damaged:
+        case Db::DbServer::WorldState::OtherBuild:
+            // Not thrown away: the player (or a developer) can still get it back.
+            if (!SetAsideWorld(worldPath, check, asFound)) return SavedWorld::Refused;
+            return SavedWorld::Missing;
+    }
+    return SavedWorld::Refused;  // not reached: every state is answered above
+}
+
+BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::RefuseUnwritableWorld(const String& worldPath,
+                                                                           const String& player,
+                                                                           const Db::DbServer::WorldCheck& check,
+                                                                           const String& asFound) {
+    // Nothing is wrong with it, and no other copy needs to close: the player can only be
+    // told to make room on the disk, to check the disk, or which files to give back to the
+    // user who plays.
+    const String world = OnDisk(worldPath);
+    String atStart;
+    if (check.diskFull) {
+        atStart.Format("The saved game '%s' of the player '%s' is not opened: %s.\nMake room on the disk and start "
+                       "the game again.\n",
+                       world.AsCharPtr(), player.AsCharPtr(), check.reason.AsCharPtr());
+        return RefuseWorld(player, AboutTheSavedGame(world, check.reason), "Make room on the disk", atStart);
+    }
+    if (check.diskError) {
+        // No lack of permission: the disk failed, twice.
+        return RefuseWorld(player, AboutTheSavedGame(world, check.reason), DiskErrorAdvice,
+                           UnreadableAtStart(world, check.reason, asFound, DiskRefused::Write));
+    }
+    String files = UnwritablePlayerFiles(player);
+    if (files.IsEmpty()) files = "'" + world + "'";
+    atStart.Format("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved game '%s' "
+                   "is not opened: %s.\nMake them writable for the user who plays and start the game again.\n",
+                   player.AsCharPtr(), files.AsCharPtr(), world.AsCharPtr(), check.reason.AsCharPtr());
+    return RefuseWorld(player, AboutTheSavedGame(world, check.reason) + "; the files that cannot be written: " + files,
+                       "Make them writable for the user who plays", atStart);
+}
+
+bool BaseGameFeatureUnit::OpenWorldForTheGame(const String& worldPath, String& unusable) {
+    CleanupWorld();
+    if (!OpenWorld(worldPath)) return false;
+    unusable = categoryManager_->FindUnloadableTable();
+    if (unusable.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
+        unusable.Format("it does not hold the level '%s' exactly once", MenuLevel);
+    }
+    return !RefusedReadSinceOpen();
+}
+
+BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::RefuseUnreadableContent(const String& player,
+                                                                             const String& worldPath,
+                                                                             const RefPtr<Db::Database>& content) {
+    // Its note stays until the game ends, and the saved game is left as it is.
+    if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
+    const String file = OnDisk(content->GetURI().AsString());
+    const String failure = content->GetReadFailureText();
+    String reason;
+    reason.Format("the game's content '%s' could not be read (%s)", file.AsCharPtr(), failure.AsCharPtr());
+    String atStart;
+    atStart.Format("The game's content '%s' could not be read (%s).\nThe game ends; the saved game '%s' keeps its last "
+                   "save. Start the game again once the disk works.\n",
+                   file.AsCharPtr(), failure.AsCharPtr(), OnDisk(worldPath).AsCharPtr());
+    return RefuseWorld(player, reason, "Start the game again once the disk works", atStart);
+}
+
+BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::ReadWorldForTheGame(const String& worldPath, const String& player,
+                                                                         const String& asFound) {
+    // What the table objects read here the check has just read soundly: a read the disk
+    // refuses now is no damage either, and the world is opened once more.
+    const String world = OnDisk(worldPath);
+    Db::DbServer::WorldCheck unusable;
+    for (int32_t attempt = 1; !OpenWorldForTheGame(worldPath, unusable.reason); attempt++) {
+        const RefPtr<Db::Database> refused = RefusedReadSinceOpen();
+        if (refused.IsValid() && refused.Get() == dbServer_->GetStaticDatabase().Get()) {
+            return RefuseUnreadableContent(player, worldPath, refused);
+        }
+        String reason;
+        reason.Format("it could not be read (found when reading it for the game: %s)",
+                      refused.IsValid() ? refused->GetReadFailureText().AsCharPtr() : "it did not open");
+        // Closed unsaved: what was read of it is not the game.
+        if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
+        if (attempt == 2) {
+            return RefuseWorld(player, AboutTheSavedGame(world, reason), UnreadableAdvice,
+                               UnreadableAtStart(world, reason, asFound));
+        }
+    }
+    // Sound as a database, but not as a world this game can be started in: damaged too.
+    if (!unusable.reason.IsEmpty()) {
+        unusable.state = Db::DbServer::WorldState::Damaged;
+        if (!SetAsideWorld(worldPath, unusable, asFound)) return SavedWorld::Refused;
+        return SavedWorld::Missing;
+    }
+    dbServer_->DiscardWorldCopy(asFound);
+    ForgetMissingLevels();
+    return SavedWorld::Opened;
+}
+
 BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr<UserProfile>& profile) {
     refusal_ = WorldRefusal();
     const String worldPath = WorldPathOf(profile);
@@ -417,140 +617,22 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr
         refusal_.reason = "its name cannot name a folder";
         return SavedWorld::Refused;
     }
-    const String world = OnDisk(worldPath);
     const String player = profile->GetName();
-    // Refused, the saved game is left as it is and the caller decides: the start ends the
-    // game after one box, a player chosen while another plays is not taken.
-    const auto refuse = [&](const String& reason, const char* advice, const String& atStart) {
-        refusal_.reason = reason;
-        refusal_.advice = advice;
-        refusal_.atStart = atStart;
-        Warning("BaseGameFeatureUnit: the saved game of the profile '%s' is not opened: %s.\n", player.AsCharPtr(),
-                reason.AsCharPtr());
-        return SavedWorld::Refused;
-    };
-    String atStart;
     // The check closes the open world; what it holds is saved first.
     if (dbServer_->HasGameDatabase()) CleanupWorld();
-    // The check's open plays a journal or log found beside the world into it, whoever
-    // wrote it (a kept copy renamed back beside an old journal is not the journal's file):
-    // the world as found is kept until the result has been found sound.
-    const Db::DbServer::KeptCopy asFound = dbServer_->KeepWorldAsFound(worldPath);
-    if (asFound.needed && asFound.path.IsEmpty()) {
-        atStart.Format("The saved game '%s' has a journal beside it, which opening it would play back into it, and "
-                       "no copy of it as it is could be made (is the disk full?).\nIt is not opened. Make room on "
-                       "the disk and start the game again.\n",
-                       world.AsCharPtr());
-        return refuse(AboutTheSavedGame(world, "has a journal beside it, which opening it would play back into it, and "
-                                               "no copy of it as it is could be made (is the disk full?)"),
-                      "Make room on the disk", atStart);
-    }
-    Db::DbServer::WorldCheck check = dbServer_->InspectGameDatabase(worldPath);
+    Db::DbServer::KeptCopy asFound;
+    if (!CopyWorldAsFound(worldPath, player, asFound)) return SavedWorld::Refused;
+    const Db::DbServer::WorldCheck check = dbServer_->InspectGameDatabase(worldPath);
     // Neither set aside nor opened: the world was not changed (a busy or unwritable world
-    // is not played back into), so the copy is the same. One the disk could not read may
-    // have been played back in part: its copy stays, the world as found (a later start
-    // with the same journal beside the world takes it up again).
+    // is not played back into), so the copy is the same. One the disk could not read, or
+    // write, may have been played back in part: its copy stays, the world as found (a later
+    // start with the same journal beside the world takes it up again).
     if (check.state != Db::DbServer::WorldState::Usable && check.state != Db::DbServer::WorldState::Damaged &&
-        check.state != Db::DbServer::WorldState::OtherBuild && check.state != Db::DbServer::WorldState::Unreadable) {
+        check.state != Db::DbServer::WorldState::OtherBuild && check.state != Db::DbServer::WorldState::Unreadable &&
+        !check.diskError) {
         dbServer_->DiscardWorldCopy(asFound.path);
     }
-    switch (check.state) {
-        case Db::DbServer::WorldState::Usable:
-            break;
-        case Db::DbServer::WorldState::Missing:
-            if (!TellWhatWasLeftBeside(*dbServer_, worldPath, true, atStart)) {
-                return refuse(AboutTheSavedGame(world, "it is missing, and its journal lies there alone"),
-                              "Move the journal away", atStart);
-            }
-            return SavedWorld::Missing;
-        case Db::DbServer::WorldState::NotRegularFile:
-            atStart.Format("The saved game of the player '%s' cannot be opened: %s.\nMove it away and start the game "
-                           "again.\n",
-                           player.AsCharPtr(), check.reason.AsCharPtr());
-            return refuse(check.reason, "Move it away", atStart);
-        case Db::DbServer::WorldState::Busy:
-            // Never set aside: nothing is wrong with it, and the other holder may still save.
-            atStart.Format("The saved game '%s' is not opened: %s.\nClose the other copy of the game (or the program "
-                           "that holds the file) and start the game again.\n",
-                           world.AsCharPtr(), check.reason.AsCharPtr());
-            return refuse(AboutTheSavedGame(world, check.reason),
-                          "Close the other copy of the game (or the program that holds the file)", atStart);
-        case Db::DbServer::WorldState::Unwritable: {
-            // Nothing is wrong with it either, and no other copy needs to close: the player
-            // can only be told to make room on the disk, or which files to give back to the
-            // user who plays.
-            if (check.diskFull) {
-                atStart.Format("The saved game '%s' of the player '%s' is not opened: %s.\nMake room on the disk and "
-                               "start the game again.\n",
-                               world.AsCharPtr(), player.AsCharPtr(), check.reason.AsCharPtr());
-                return refuse(AboutTheSavedGame(world, check.reason), "Make room on the disk", atStart);
-            }
-            String files = UnwritablePlayerFiles(player);
-            if (files.IsEmpty()) files = "'" + world + "'";
-            atStart.Format("The files of the player '%s' cannot be written, so the game cannot save: %s.\nThe saved "
-                           "game '%s' is not opened: %s.\nMake them writable for the user who plays and start the "
-                           "game again.\n",
-                           player.AsCharPtr(), files.AsCharPtr(), world.AsCharPtr(), check.reason.AsCharPtr());
-            return refuse(AboutTheSavedGame(world, check.reason) + "; the files that cannot be written: " + files,
-                          "Make them writable for the user who plays", atStart);
-        }
-        case Db::DbServer::WorldState::Unreadable:
-            // A disk that fails to read is no damage: set aside, the saved game would be lost
-            // to the player in all but name. It is left as it is.
-            return refuse(AboutTheSavedGame(world, check.reason), UnreadableAdvice,
-                          UnreadableAtStart(world, check.reason, asFound.path));
-        case Db::DbServer::WorldState::Damaged:
-        case Db::DbServer::WorldState::OtherBuild:
-            // Not thrown away: the player (or a developer) can still get it back.
-            if (!SetAsideWorld(worldPath, check, asFound.path)) return SavedWorld::Refused;
-            return SavedWorld::Missing;
-    }
-    // Sound as a database, but not as a world this game can be started in: damaged too.
-    // What the table objects read here the check has just read soundly: a read the disk
-    // refuses now is no damage either, and the world is opened once more.
-    Db::DbServer::WorldCheck unusable;
-    for (int32_t attempt = 1;; attempt++) {
-        CleanupWorld();
-        bool read = OpenWorld(worldPath);
-        if (read) {
-            unusable.reason = categoryManager_->FindUnloadableTable();
-            if (unusable.reason.IsEmpty() && categoryManager_->CountLevelRows(MenuLevel) != 1) {
-                unusable.reason.Format("it does not hold the level '%s' exactly once", MenuLevel);
-            }
-            read = !RefusedReadSinceOpen();
-        }
-        if (read) break;
-        const RefPtr<Db::Database> refused = RefusedReadSinceOpen();
-        if (refused.IsValid() && refused.Get() == dbServer_->GetStaticDatabase().Get()) {
-            // The content, not the saved game: its note stays until the game ends, and the
-            // saved game is left as it is.
-            if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
-            const String content = OnDisk(refused->GetURI().AsString());
-            String reason;
-            reason.Format("the game's content '%s' could not be read (%s)", content.AsCharPtr(),
-                          refused->GetReadFailureText().AsCharPtr());
-            atStart.Format("The game's content '%s' could not be read (%s).\nThe game ends; the saved game '%s' keeps "
-                           "its last save. Start the game again once the disk works.\n",
-                           content.AsCharPtr(), refused->GetReadFailureText().AsCharPtr(), world.AsCharPtr());
-            return refuse(reason, "Start the game again once the disk works", atStart);
-        }
-        check.reason.Format("it could not be read (found when reading it for the game: %s)",
-                            refused.IsValid() ? refused->GetReadFailureText().AsCharPtr() : "it did not open");
-        // Closed unsaved: what was read of it is not the game.
-        if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
-        if (attempt == 2) {
-            return refuse(AboutTheSavedGame(world, check.reason), UnreadableAdvice,
-                          UnreadableAtStart(world, check.reason, asFound.path));
-        }
-    }
-    if (!unusable.reason.IsEmpty()) {
-        unusable.state = Db::DbServer::WorldState::Damaged;
-        if (!SetAsideWorld(worldPath, unusable, asFound.path)) return SavedWorld::Refused;
-        return SavedWorld::Missing;
-    }
-    dbServer_->DiscardWorldCopy(asFound.path);
-    ForgetMissingLevels();
-    return SavedWorld::Opened;
+    return AnswerWorldCheck(worldPath, player, check, asFound.path);
 }
 
 void BaseGameFeatureUnit::ForgetMissingLevels() {

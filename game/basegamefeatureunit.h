@@ -148,6 +148,34 @@ private:
     /// file, unwritable or unreadable is left alone and refused, with the reason in
     /// refusal_: the caller decides what follows. Never a fatal error, never the game's end.
     SavedWorld OpenSavedWorld(const RefPtr<UserProfile>& profile);
+    // OpenSavedWorld's steps, in turn. `player` is the profile's name, `asFound` the copy of
+    // the world as found (empty when none was made).
+    /// Notes why the saved game is refused (refusal_) and reports it; Refused.
+    SavedWorld RefuseWorld(const String& player, const String& reason, const char* advice, const String& atStart);
+    /// Copies the world as found before the check's open may play a journal beside it back
+    /// into it (Db::DbServer::KeepWorldAsFound). False, refused, when a copy was needed and
+    /// none could be made.
+    bool CopyWorldAsFound(const String& worldPath, const String& player, Db::DbServer::KeptCopy& asFound);
+    /// What the check found decides: a usable world is read for the game, a damaged one or
+    /// one of another build is set aside (Missing), a missing one is Missing, the others are
+    /// refused and left as they are.
+    SavedWorld AnswerWorldCheck(const String& worldPath, const String& player, const Db::DbServer::WorldCheck& check,
+                                const String& asFound);
+    /// Refuses a world the check found unwritable: a full disk, a disk error, or files the
+    /// player cannot write.
+    SavedWorld RefuseUnwritableWorld(const String& worldPath, const String& player,
+                                     const Db::DbServer::WorldCheck& check, const String& asFound);
+    /// Opens the world through the table objects, read once more after a refused read; one
+    /// that no load can use is set aside (Missing). Opened with its missing levels forgotten.
+    SavedWorld ReadWorldForTheGame(const String& worldPath, const String& player, const String& asFound);
+    /// Opens the world as the game reads it (the world held so far is unloaded first) and
+    /// finds what no load could use (`unusable`, empty when nothing). False when it did not
+    /// open or a read was refused meanwhile.
+    bool OpenWorldForTheGame(const String& worldPath, String& unusable);
+    /// Refuses the saved game because the game's content refused a read: not the saved
+    /// game's fault, which is left as it is.
+    SavedWorld RefuseUnreadableContent(const String& player, const String& worldPath,
+                                       const RefPtr<Db::Database>& content);
     /// The start's way with a refused saved game: one box, then the game ends in order.
     void EndOnRefusedWorld();
     /// LoadProfileWorld's work; false when the world was refused or no new game was made.

@@ -110,29 +110,29 @@ String FolderOfPath(const String& path) {
     return String(slash == 0 ? "/" : text.substr(0, slash).c_str());
 }
 
-// Writes the whole source to an open target in chunks. False (with a warning) on a failed
-// read or a failed or short write.
-bool CopyBytes(Stream* source, Stream* target, const URI& sourceUri, const URI& targetUri) {
+// Writes the whole source to an open target in chunks. The side that refused (with a
+// warning) on a failed read or a failed or short write.
+IoServer::CopyRefusal CopyBytes(Stream* source, Stream* target, const URI& sourceUri, const URI& targetUri) {
     void* buffer = Memory::Alloc(Memory::ScratchHeap, CopyChunkSize);
-    bool ok = true;
+    IoServer::CopyRefusal refused = IoServer::CopyRefusal::NoRefusal;
     while (!source->Eof()) {
         const Stream::Size numRead = source->Read(buffer, CopyChunkSize);
         if (numRead <= 0) {
             // Not at the end, yet nothing came: the read failed.
             Warning("IO::IoServer::CopyFile(): could not read source file '%s'\n",
                     sourceUri.AsString().AsCharPtr());
-            ok = false;
+            refused = IoServer::CopyRefusal::SourceRead;
             break;
         }
         if (!target->Write(buffer, numRead)) {
             Warning("IO::IoServer::CopyFile(): could not write target file '%s'\n",
                     targetUri.AsString().AsCharPtr());
-            ok = false;
+            refused = IoServer::CopyRefusal::Target;
             break;
         }
     }
     Memory::Free(Memory::ScratchHeap, buffer);
-    return ok;
+    return refused;
 }
 
 }  // namespace
@@ -264,7 +264,12 @@ bool IoServer::DeleteDirectory(const URI& uri) {
 
 bool IoServer::DeleteFile(const URI& uri) { return Win360FSWrapper::DeleteFile(uri.GetHostAndLocalPath()); }
 
-bool IoServer::CopyFile(const URI& source, const URI& target) {
+bool IoServer::CopyFile(const URI& source, const URI& target, CopyRefusal* refusal) {
+    const auto refuse = [refusal](CopyRefusal side) {
+        if (refusal) *refusal = side;
+        return false;
+    };
+    if (refusal) *refusal = CopyRefusal::NoRefusal;
     const URI from = archiveFileSystem_->RedirectFileToArchive(source);
     if (from.Scheme() == "file") {
         // A source on disk that is there but no regular file (a pipe would block the copy
@@ -274,7 +279,7 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
         if (stat(sourcePath.AsCharPtr(), &sourceStat) == 0 && !S_ISREG(sourceStat.st_mode)) {
             Warning("IO::IoServer::CopyFile(): the source '%s' is no regular file; nothing is copied\n",
                     source.AsString().AsCharPtr());
-            return false;
+            return refuse(CopyRefusal::SourceRead);
         }
     }
     RefPtr<Stream> sourceStream = CreateStream(from);
@@ -288,7 +293,7 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
         if (FileExists(source)) {
             Warning("IO::IoServer::CopyFile(): could not open source file '%s'; nothing is copied\n",
                     source.AsString().AsCharPtr());
-            return false;
+            return refuse(CopyRefusal::SourceRead);
         }
         Error("IO::IoServer::CopyFile(): could not open source file '%s'", source.AsString().AsCharPtr());
     }
@@ -311,20 +316,20 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
     if (!targetStream || !targetStream->Open()) {
         Warning("IO::IoServer::CopyFile(): could not open target file '%s'\n", target.AsString().AsCharPtr());
         sourceStream->Close();
-        return false;
+        return refuse(CopyRefusal::Target);
     }
 
-    const bool copied = CopyBytes(sourceStream.Get(), targetStream.Get(), source, target);
+    const CopyRefusal copied = CopyBytes(sourceStream.Get(), targetStream.Get(), source, target);
     targetStream->Close();
     sourceStream->Close();
     if (!onDisk) {
-        return copied;
+        return copied == CopyRefusal::NoRefusal || refuse(copied);
     }
 
     const String tempPath = writeUri.GetHostAndLocalPath();
-    if (!copied) {
+    if (copied != CopyRefusal::NoRefusal) {
         Win360FSWrapper::DeleteFile(tempPath);
-        return false;
+        return refuse(copied);
     }
     // Overwriting in place would have kept the target's permissions: the copy takes them
     // over, made writable (a read-only target loses the attribute, as it must).
@@ -340,12 +345,12 @@ bool IoServer::CopyFile(const URI& source, const URI& target) {
         Warning("IO::IoServer::CopyFile(): could not write target file '%s' to the disk\n",
                 target.AsString().AsCharPtr());
         Win360FSWrapper::DeleteFile(tempPath);
-        return false;
+        return refuse(CopyRefusal::Target);
     }
     if (std::rename(tempPath.AsCharPtr(), targetPath.AsCharPtr()) != 0) {
         Warning("IO::IoServer::CopyFile(): could not replace target file '%s'\n", target.AsString().AsCharPtr());
         Win360FSWrapper::DeleteFile(tempPath);
-        return false;
+        return refuse(CopyRefusal::Target);
     }
     // The new name survives a power loss. Not observable in tests: the folder lists it
     // either way.

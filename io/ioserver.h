@@ -61,7 +61,12 @@ public:
     /// power loss never leaves a cut copy under the target's name.
     /// A source that exists but cannot be read, or is no regular file, is refused (false,
     /// with a warning); a missing source is fatal.
-    bool CopyFile(const URI& source, const URI& target);
+    bool CopyFile(const URI& source, const URI& target) { return CopyFile(source, target, nullptr); }
+    /// Which side refused a copy: the source (its open or a read), or the target (its
+    /// open, a write, its sync or its rename).
+    enum class CopyRefusal { NoRefusal, SourceRead, Target };
+    /// CopyFile, which says in `refusal` (when given) which side refused a failed copy.
+    bool CopyFile(const URI& source, const URI& target, CopyRefusal* refusal);
     /// Renames a file on disk (a symbolic link is moved, not the file it leads to), never
     /// over something that is at the target already, and syncs the target's folder, so the
     /// new name survives a power loss. Atomic within one file system, and it needs no room

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "foundation/util/sortedmap.h"
 
@@ -24,6 +25,9 @@ struct Win360FSWrapper::FileRecord {
 };
 
 namespace {
+
+// Reads a test has the wrapper refuse (see RefuseReads).
+std::function<bool(const String&)> refusedReads;
 
 // Write permission for anyone: clearing all three bits makes a file read-only.
 constexpr mode_t AnyWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -249,7 +253,12 @@ IO::Stream::Size Win360FSWrapper::Read(Handle handle, void* ptr, IO::Stream::Siz
     char* bytes = static_cast<char*>(ptr);
     IO::Stream::Size done = 0;
     while (done < numBytes) {
-        const ssize_t result = read(handle->fd, bytes + done, size_t(numBytes - done));
+        ssize_t result = -1;
+        if (refusedReads && refusedReads(handle->path)) {
+            errno = EIO;
+        } else {
+            result = read(handle->fd, bytes + done, size_t(numBytes - done));
+        }
         if (result < 0 && errno == EINTR) {
             continue;
         }
@@ -264,6 +273,10 @@ IO::Stream::Size Win360FSWrapper::Read(Handle handle, void* ptr, IO::Stream::Siz
         done += IO::Stream::Size(result);
     }
     return done;
+}
+
+void Win360FSWrapper::RefuseReads(std::function<bool(const String& path)> refuse) {
+    refusedReads = std::move(refuse);
 }
 
 void Win360FSWrapper::Seek(Handle handle, IO::Stream::Offset offset, IO::Stream::SeekOrigin origin) {

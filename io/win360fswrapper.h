@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/util/array.h"
 #include "foundation/util/string.h"
@@ -28,6 +29,10 @@ public:
     /// Reads up to `numBytes`; the count read, 0 at the end. A failed read warns and
     /// returns what was read before the failure.
     static IO::Stream::Size Read(Handle handle, void* ptr, IO::Stream::Size numBytes);
+    /// For tests: a read from a file for which `refuse(path)` is true (the path it was
+    /// opened with, asked at each read from the system) fails as on a disk that reports an
+    /// input/output error. Null lets every read through.
+    static void RefuseReads(std::function<bool(const String& path)> refuse);
     /// Relative to Current (1), End (2), else to the beginning.
     static void Seek(Handle handle, IO::Stream::Offset offset, IO::Stream::SeekOrigin origin);
     static IO::Stream::Position Tell(Handle handle);

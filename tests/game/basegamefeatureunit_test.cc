@@ -30,6 +30,7 @@
 #include "game/property.h"
 #include "game/userprofile.h"
 #include "io/ioserver.h"
+#include "io/win360fswrapper.h"
 #include "io/partialfilename.h"
 #include "platform/systemheap.h"
 #include "tests/db/dbfixture.h"
@@ -171,6 +172,18 @@ protected:
         RefPtr<UserProfile> profile = UserProfile::Create();
         profile->SetName(name);
         return profile;
+    }
+    /// A new start over the world (and its journal, when given) as it was: every world
+    /// file of the profile is replaced, and no quit is asked.
+    void PutBackWorld(const std::string& world, const std::string& journal = std::string()) {
+        Stop();
+        for (const auto& entry : std::filesystem::directory_iterator(ProfileFolder())) {
+            if (entry.path().filename().string().rfind("world.db4", 0) == 0) std::filesystem::remove(entry);
+        }
+        TestSupport::WriteBytes(WorldFile(), world);
+        if (!journal.empty()) TestSupport::WriteBytes(WorldFile() + "-journal", journal);
+        Start();
+        gameServer_->SetQuitRequested(false);
     }
     std::string Level() const { return unit_->GetCurrentLevel().AsCharPtr(); }
     std::string Previous() const { return unit_->GetPreviousLevel().AsCharPtr(); }
@@ -875,6 +888,152 @@ TEST_F(BaseGameFeatureUnitTest, AReadTheDiskRefusesDuringTheCheckNeverCostsTheSa
             // Refused: not even a journal left by the check changes the file.
             if (persistent) {
                 EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), saved);
+            }
+        }
+    }
+    gameServer_->SetQuitRequested(false);
+}
+
+// A write (or sync) the disk refuses with an error while the saved game is checked at start
+// (the check makes the journal every save needs) is no file the player cannot write: at
+// every write and sync of the check in turn, refused once, it is tried once more and the
+// saved game opens as saved; refused from there on, one box tells a disk error and the
+// game ends. Either way nothing is set aside, and the file is as it was. (The check's last
+// writes and syncs end its journal after the rollback: refused, they refuse nothing the
+// check asked for, and the journal they leave holds the world's own page.)
+TEST_F(BaseGameFeatureUnitTest, AWriteTheDiskRefusesDuringTheCheckIsADiskErrorTriedOnceMore) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Restart();
+    const std::string saved = TestSupport::ReadBytes(WorldFile());
+    const int64_t writesBefore = Db::Sqlite3Vfs::GetWriteCount();
+    const int64_t syncsBefore = Db::Sqlite3Vfs::GetSyncCount();
+    ASSERT_EQ(Db::DbServer::Instance()->InspectGameDatabase(WorldFile().c_str()).state,
+              Db::DbServer::WorldState::Usable);
+    struct Refusal {
+        const char* what;
+        int64_t count;
+        std::function<void(int32_t, bool)> arm;
+    };
+    const Refusal refusals[] = {
+        {"write", Db::Sqlite3Vfs::GetWriteCount() - writesBefore,
+         [](int32_t n, bool persistent) { Db::Sqlite3Vfs::FailNthWrite(n, persistent); }},
+        {"sync", Db::Sqlite3Vfs::GetSyncCount() - syncsBefore,
+         [](int32_t n, bool persistent) { Db::Sqlite3Vfs::FailNthSync(n, persistent); }},
+    };
+    ASSERT_GT(refusals[0].count, 0);
+    for (const Refusal& refusal : refusals) {
+        for (const bool persistent : {false, true}) {
+            for (int64_t n = 1; n <= refusal.count; n++) {
+                SCOPED_TRACE(std::string(persistent ? "refused from " : "refused ") + refusal.what + " " +
+                             std::to_string(n));
+                PutBackWorld(saved);
+                ScopedWarningLog warnings;
+                refusal.arm(int32_t(n), persistent);
+                const bool opened = unit_->LoadProfileWorld();
+                Db::Sqlite3Vfs::ClearFaults();
+                const std::string shown = warnings.Boxes();
+                // The check's first write makes its journal: refused from there on, it is told.
+                if (!persistent || (n == 1 && &refusal == &refusals[0])) {
+                    EXPECT_EQ(opened, !persistent) << shown;
+                }
+                EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), saved);
+                if (!opened) {
+                    EXPECT_EQ(warnings.BoxCount(), 1) << shown;
+                    EXPECT_NE(shown.find("'" + WorldFile() + "' is not opened: the disk reported an error on a write"),
+                              std::string::npos)
+                        << shown;
+                    EXPECT_NE(shown.find("It is left as it is"), std::string::npos) << shown;
+                    EXPECT_EQ(shown.find("writable"), std::string::npos) << shown;
+                    EXPECT_TRUE(gameServer_->IsQuitRequested());
+                    EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+                } else {
+                    EXPECT_EQ(shown, "");
+                    EXPECT_EQ(Previous(), "A");  // the saved game, not a new one
+                    EXPECT_FALSE(gameServer_->IsQuitRequested());
+                    unit_->CleanupWorld();
+                    if (Db::DbServer::Instance()->HasGameDatabase()) Db::DbServer::Instance()->CloseGameDatabase();
+                }
+                for (const char* kind : {"damaged", "old-version", "replaced", "as-found"}) {
+                    EXPECT_TRUE(Kept(kind).empty()) << kind;
+                }
+                EXPECT_EQ(Sqlite(WorldFile(), "PRAGMA integrity_check; SELECT PreviousLevel FROM _Globals;"), "ok\nA");
+            }
+        }
+    }
+    gameServer_->SetQuitRequested(false);
+}
+
+// A read the disk refuses while the saved game is copied as found (a journal lies beside
+// it, which the check's open plays back) is no lack of room: at every read of the copy in
+// turn, refused once, it is read once more and the saved game opens with the journal
+// played back; refused from there on, one box tells a read the disk refused and the game
+// ends, the world and its journal as they were and no copy left beside them. (The last
+// read, at the journal's end, finds nothing more: refused, the copy is whole.)
+TEST_F(BaseGameFeatureUnitTest, AReadRefusedWhileTheWorldIsCopiedAsFoundIsReadOnceMore) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    DbTest::RunAndKill(WorldFile(),
+                       "BEGIN; UPDATE _Globals SET PreviousLevel='B'; CREATE TABLE Filler (x);"
+                       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+                       " INSERT INTO Filler SELECT randomblob(200) FROM n;");
+    const std::string journal = WorldFile() + "-journal";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    const std::string found = TestSupport::ReadBytes(WorldFile());
+    const std::string journalFound = TestSupport::ReadBytes(journal);
+    Start();
+    // The reads of the world and its journal from the system, as the copy makes them.
+    int64_t reads = 0;
+    std::function<bool(int64_t)> refuseRead = [](int64_t) { return false; };
+    struct Hook {
+        explicit Hook(const std::function<bool(const String&)>& refuse) { Win360FSWrapper::RefuseReads(refuse); }
+        ~Hook() { Win360FSWrapper::RefuseReads(nullptr); }
+    } hook([&](const String& path) {
+        const std::string name = std::filesystem::path(path.AsCharPtr()).filename().string();
+        if (name != "world.db4" && name != "world.db4-journal") return false;
+        return refuseRead(++reads);
+    });
+    const Db::DbServer::KeptCopy copy = Db::DbServer::Instance()->KeepWorldAsFound(WorldFile().c_str());
+    ASSERT_FALSE(copy.path.IsEmpty());
+    Db::DbServer::Instance()->DiscardWorldCopy(copy.path);
+    const int64_t copyReads = reads;
+    ASSERT_GT(copyReads, 1);
+    for (const bool persistent : {false, true}) {
+        for (int64_t n = 1; n <= copyReads; n++) {
+            SCOPED_TRACE(std::string(persistent ? "refused from read " : "refused read ") + std::to_string(n));
+            PutBackWorld(found, journalFound);
+            ScopedWarningLog warnings;
+            reads = 0;
+            refuseRead = [n, persistent](int64_t read) { return read == n || (persistent && read > n); };
+            const bool opened = unit_->LoadProfileWorld();
+            refuseRead = [](int64_t) { return false; };
+            const std::string shown = warnings.Boxes();
+            const bool told = persistent && n < copyReads;
+            EXPECT_EQ(opened, !told) << shown;
+            if (told) {
+                EXPECT_EQ(warnings.BoxCount(), 1) << shown;
+                EXPECT_NE(shown.find("'" + WorldFile() + "' is not opened: it has a journal beside it"),
+                          std::string::npos)
+                    << shown;
+                EXPECT_NE(shown.find("could not be read"), std::string::npos) << shown;
+                EXPECT_EQ(shown.find("disk full"), std::string::npos) << shown;
+                EXPECT_EQ(shown.find("Make room"), std::string::npos) << shown;
+                EXPECT_TRUE(gameServer_->IsQuitRequested());
+                EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+                EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), found);
+                EXPECT_EQ(TestSupport::ReadBytes(journal), journalFound);
+            } else {
+                EXPECT_EQ(shown, "");
+                EXPECT_EQ(Previous(), "A");  // the saved game, its journal played back
+                EXPECT_FALSE(gameServer_->IsQuitRequested());
+                unit_->CleanupWorld();
+                if (Db::DbServer::Instance()->HasGameDatabase()) Db::DbServer::Instance()->CloseGameDatabase();
+                EXPECT_FALSE(std::filesystem::exists(journal));
+            }
+            // Nothing beside them: no copy, whole or cut.
+            for (const auto& entry : std::filesystem::directory_iterator(ProfileFolder())) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("world.db4", 0) != 0) continue;
+                EXPECT_TRUE(name == "world.db4" || name == "world.db4-journal") << name;
             }
         }
     }

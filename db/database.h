@@ -33,6 +33,7 @@ class Database : public Core::RefCounted {
         Busy,       // another connection holds the file
         DiskError,  // the disk reported an input/output error
         Damaged,    // the file is no database or is damaged
+        NotSynced,  // a commit whose sync the disk refused: the save may not have reached it
         Other,
     };
 

@@ -11,6 +11,14 @@
 
 namespace Db {
 
+namespace {
+
+Sqlite3Database* SqliteDatabaseOf(const RefPtr<Database>& database) {
+    return database && database->IsA(Sqlite3Database::RTTI) ? static_cast<Sqlite3Database*>(database.Get()) : nullptr;
+}
+
+}  // namespace
+
 // The class record names Core::RefCounted as parent: Db::Command has no record of its own.
 VANTRIS_IMPLEMENT_CLASS(Db::Sqlite3Command, "S3CD", Core::RefCounted);
 
@@ -47,6 +55,7 @@ bool Sqlite3Command::Compile(const RefPtr<Database>& database, const ::String& s
         lastErrorCode_ = sqlite3_extended_errcode(handle);
         sqlite3_finalize(statement_);
         statement_ = nullptr;
+        if (Sqlite3Database* db = SqliteDatabaseOf(database_)) db->NoteFailedStatement(lastErrorCode_, lastError_);
         NoteRefusedRead();  // compiling reads the schema
         return false;
     }
@@ -89,6 +98,13 @@ bool Sqlite3Command::Execute() {
             return false;
         }
         return true;
+    }
+    Sqlite3Database* db = SqliteDatabaseOf(database_);
+    if (db && db->RefusesStatements()) {
+        // A transaction given up after a refusal: nothing more of it may reach the file.
+        lastError_ = "not run, the transaction was given up after a refusal: " + db->GetGiveUpText();
+        lastErrorCode_ = db->GetGiveUpCode();
+        return false;
     }
     if (valueTable_) {
         valueTable_->SetTrackModifications(false);
@@ -137,6 +153,7 @@ bool Sqlite3Command::Execute() {
     // Reset also after a failure, so that the statement lets go of its locks.
     sqlite3_reset(statement_);
     if (valueTable_) valueTable_->SetTrackModifications(true);
+    if (!success && db) db->NoteFailedStatement(lastErrorCode_, lastError_);
     // A query returns rows and changes nothing; a failed write (or COMMIT) is the writer's.
     if (!success && sqlite3_stmt_readonly(statement_) && sqlite3_column_count(statement_) > 0) NoteRefusedRead();
     return success;

@@ -250,6 +250,8 @@ void Sqlite3Database::RegisterDynamicAttributes() {
 void Sqlite3Database::Close() {
     Database::Close();
     writing_ = false;
+    transactionOpen_ = false;
+    givenUp_ = false;
     beginCommand_ = nullptr;
     commitCommand_ = nullptr;
     if (handle_) {
@@ -264,10 +266,20 @@ void Sqlite3Database::Close() {
 
 bool Sqlite3Database::BeginTransaction() {
     if (!handle_) return false;
+    if (transactionOpen_) {
+        // One transaction at a time. One that SQLite ended after a refusal is not replaced
+        // by a fresh one: what came after the refusal would commit without what came before.
+        RefusesStatements();
+        lastError_ = givenUp_ ? "the transaction was given up after a refusal: " + giveUpText_
+                              : ::String("a transaction is open already");
+        return false;
+    }
     if (!beginCommand_) beginCommand_ = NewCommand();
     if (!beginCommand_->IsValid()) beginCommand_->Compile(RefPtr<Database>(this), "BEGIN");
     if (beginCommand_->Execute()) {
         writing_ = true;
+        transactionOpen_ = true;
+        givenUp_ = false;
         return true;
     }
     NoteRefusedWrite(beginCommand_->GetLastErrorCode(), beginCommand_->GetLastError());
@@ -276,14 +288,33 @@ bool Sqlite3Database::BeginTransaction() {
 
 bool Sqlite3Database::EndTransaction() {
     if (!handle_) return false;
+    if (transactionOpen_ && RefusesStatements()) {
+        // Part of it was refused: none of it is committed.
+        lastError_ = giveUpText_;
+        RollbackTransaction();
+        Warning("Sqlite3Database::EndTransaction(): the transaction on '%s' was given up after a refusal and is "
+                "rolled back: %s\n",
+                uri_.AsString().AsCharPtr(), lastError_.AsCharPtr());
+        return false;
+    }
     if (!commitCommand_) commitCommand_ = NewCommand();
     if (!commitCommand_->IsValid()) commitCommand_->Compile(RefPtr<Database>(this), "COMMIT");
+    // The commit ends the transaction either way; its own failure is told below.
+    transactionOpen_ = false;
     if (commitCommand_->Execute()) {
         writing_ = false;
         return true;
     }
     lastError_ = commitCommand_->GetLastError();
-    NoteRefusedWrite(commitCommand_->GetLastErrorCode(), lastError_);
+    const int32_t code = commitCommand_->GetLastErrorCode();
+    // A sync refused at the commit leaves it open whether the disk holds this save or the
+    // last: the journal may be gone already, or be played back at the next open.
+    const bool syncRefused = code == SQLITE_IOERR_FSYNC || code == SQLITE_IOERR_DIR_FSYNC;
+    if (syncRefused) {
+        NoteWriteFailure(FileFailure::NotSynced, lastError_);
+    } else {
+        NoteRefusedWrite(code, lastError_);
+    }
     // Left open, the failed transaction would hold its locks and its half-written changes
     // would be committed by the next successful COMMIT.
     RollbackTransaction();
@@ -293,7 +324,32 @@ bool Sqlite3Database::EndTransaction() {
 }
 
 void Sqlite3Database::NoteRefusedWrite(int32_t resultCode, const ::String& text) {
+    if (transactionOpen_) GiveUp(resultCode, text);
     NoteWriteFailure(FileFailureOf(resultCode), text);
+}
+
+void Sqlite3Database::NoteFailedStatement(int32_t resultCode, const ::String& text) {
+    if (!transactionOpen_ || givenUp_) return;
+    const FileFailure kind = FileFailureOf(resultCode);
+    if (kind != FileFailure::Other || !InTransaction()) GiveUp(resultCode, text);
+}
+
+bool Sqlite3Database::RefusesStatements() {
+    if (!transactionOpen_) return false;
+    if (!givenUp_ && !InTransaction()) {
+        GiveUp(SQLITE_ABORT, "the transaction was ended by the database library after an error");
+    }
+    return givenUp_;
+}
+
+void Sqlite3Database::GiveUp(int32_t resultCode, const ::String& text) {
+    if (givenUp_) return;
+    givenUp_ = true;
+    giveUpCode_ = resultCode;
+    giveUpText_ = text;
+    NoteWriteFailure(FileFailureOf(resultCode), text);
+    Warning("Sqlite3Database: the transaction on '%s' is given up: %s; nothing more of it is written.\n",
+            uri_.AsString().AsCharPtr(), text.AsCharPtr());
 }
 
 Database::FileFailure Sqlite3Database::FileFailureOf(int32_t resultCode) {
@@ -318,6 +374,8 @@ bool Sqlite3Database::InTransaction() const { return handle_ != nullptr && sqlit
 void Sqlite3Database::RollbackTransaction() {
     if (!handle_) return;
     if (InTransaction()) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+    transactionOpen_ = false;
+    givenUp_ = false;
     // Still part of the write given up, also when it is rolled back a second time.
     writing_ = true;
     SyncTablesWithFile();

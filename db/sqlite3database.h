@@ -25,9 +25,12 @@ class Sqlite3Database : public Database {
     void Close() override;
     bool AttachDatabase(const IO::URI& file, const ::String& alias) override;
     void DetachDatabase(const ::String& alias) override;
+    /// False (nothing begun) also while a transaction begun here was given up and not yet
+    /// rolled back: a writer must not start a transaction of its own in a broken save.
     bool BeginTransaction() override;
     /// A commit that fails rolls the transaction back, so no half-written save can be
-    /// committed by a later transaction.
+    /// committed by a later transaction. A transaction given up is rolled back, never
+    /// committed. A commit refused at a sync is noted as FileFailure::NotSynced.
     bool EndTransaction() override;
     void CopyToFile(const IO::URI& file) override;
 
@@ -41,8 +44,21 @@ class Sqlite3Database : public Database {
     /// when the file holds them.
     void SyncTablesWithFile();
 
-    /// Notes a refused write (NoteWriteFailure) from the library's result code and text.
+    /// Notes a refused write (NoteWriteFailure) from the library's result code and text;
+    /// inside a transaction begun here, the transaction is given up.
     void NoteRefusedWrite(int32_t resultCode, const ::String& text);
+    /// A statement failed: inside a transaction begun here, a refusal of the file (a write,
+    /// or a read the write needed) or a transaction SQLite ended by itself gives the
+    /// transaction up. A plain SQL error leaves it to the caller.
+    void NoteFailedStatement(int32_t resultCode, const ::String& text);
+    /// Whether statements are refused: a transaction begun here is open and was given up
+    /// after a refusal, or SQLite has ended it by itself. Until the caller rolls back, no
+    /// statement runs, so nothing written after the refusal reaches the file, and no later
+    /// write commits on its own. Notes the give-up when SQLite ended the transaction.
+    bool RefusesStatements();
+    /// The result code and text a refused statement answers with (the first refusal's).
+    int32_t GetGiveUpCode() const { return giveUpCode_; }
+    const ::String& GetGiveUpText() const { return giveUpText_; }
     /// The kind of refusal an (extended) result code of the library stands for.
     static FileFailure FileFailureOf(int32_t resultCode);
 
@@ -77,6 +93,15 @@ private:
     RefPtr<Command> beginCommand_;
     RefPtr<Command> commitCommand_;
     bool writing_ = false;
+    /// A transaction begun by BeginTransaction and not yet committed or rolled back.
+    bool transactionOpen_ = false;
+    /// That transaction was given up; cleared by the rollback.
+    bool givenUp_ = false;
+    int32_t giveUpCode_ = 0;
+    ::String giveUpText_;
+
+    /// Gives the open transaction up (the first reason is kept) and notes the write failure.
+    void GiveUp(int32_t resultCode, const ::String& text);
 };
 
 }  // namespace Db

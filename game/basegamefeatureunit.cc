@@ -731,6 +731,7 @@ const char* RefusalInPlayersWords(Db::Database::FileFailure kind) {
         case Db::Database::FileFailure::Busy: return "Another program holds the saved game";
         case Db::Database::FileFailure::DiskError: return "The disk reported an error";
         case Db::Database::FileFailure::Damaged: return "The saved game is damaged";
+        case Db::Database::FileFailure::NotSynced: return "The disk did not confirm that the save was written";
         default: return "The saved game could not be written";
     }
 }
@@ -753,7 +754,8 @@ void BaseGameFeatureUnit::BeginWorldSession() {
     worldUnreadable_ = false;
 }
 
-bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning) {
+bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning,
+                                         const std::function<void()>& beforeRepeat) {
     const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
     if (worldUnreadable_ || RefusedReadSinceOpen()) {
         // What the managers hold now is not the game: the file keeps its last save.
@@ -762,63 +764,88 @@ bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, Ref
                 FileOf(world).AsCharPtr());
         return false;
     }
-    world->ClearWriteFailure();
     bool saved = false;
+    // Once a commit was refused at a sync, what the file holds is not known until a save
+    // reaches it.
+    bool unsure = false;
     if (world->InTransaction()) {
+        world->ClearWriteFailure();
         saved = write();  // a caller's transaction: the caller commits or rolls back
-    } else if (world->BeginTransaction()) {
-        saved = write() && SaveStillWhole(world) && world->EndTransaction();
-        if (!saved) world->RollbackTransaction();  // the table objects follow the file again
-        // What the save wrote is forgotten only now that the file holds it; rolled back, the
-        // next save writes it again.
-        if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(saved);
+    } else {
+        for (int32_t attempt = 1; attempt <= 2 && !saved; attempt++) {
+            if (attempt == 2) {
+                if (!beforeRepeat) break;
+                Warning("The world '%s' was not saved (%s); the save is tried once more.\n", FileOf(world).AsCharPtr(),
+                        world->GetWriteFailureText().AsCharPtr());
+                beforeRepeat();
+            }
+            world->ClearWriteFailure();
+            if (!world->BeginTransaction()) continue;
+            saved = write() && SaveStillWhole(world) && world->EndTransaction();
+            if (!saved) world->RollbackTransaction();  // the table objects follow the file again
+            // What the save wrote is forgotten only now that the file holds it; rolled back,
+            // the next save writes it again.
+            if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(saved);
+            unsure = unsure || world->GetWriteFailure() == Db::Database::FileFailure::NotSynced;
+        }
     }
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(!saved);
     if (saved) return true;
     const String file = FileOf(world);
     const String reason = world->GetWriteFailureText().IsEmpty() ? String("no reason given") : world->GetWriteFailureText();
-    const char* words = RefusalInPlayersWords(world->GetWriteFailure());
-    Warning("The world '%s' was not saved: %s (%s); it keeps its last save.\n", file.AsCharPtr(), words,
-            reason.AsCharPtr());
+    const char* words =
+        RefusalInPlayersWords(unsure ? Db::Database::FileFailure::NotSynced : world->GetWriteFailure());
+    // A commit whose sync the disk refused may have reached the file, or not: the player is
+    // told what is known, never that the file keeps its last save.
+    const bool lastSaveKept = !unsure && world->GetWriteFailure() != Db::Database::FileFailure::NotSynced;
+    String holds;
+    if (lastSaveKept) {
+        holds.Format("The saved game '%s' keeps its last save", file.AsCharPtr());
+    } else {
+        holds.Format("The save may not have reached the disk: the saved game '%s' holds this save or its last one",
+                     file.AsCharPtr());
+    }
+    Warning("The world '%s' was not saved: %s (%s); %s.\n", file.AsCharPtr(), words, reason.AsCharPtr(),
+            lastSaveKept ? "it keeps its last save" : "it may hold this save or its last one");
     switch (meaning) {
         case RefusedSave::TriedAgain:
             if (toldOfRefusedSave_) break;
             toldOfRefusedSave_ = true;
-            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save; the game tries "
-                    "again at the next save.\n",
-                    words, reason.AsCharPtr(), file.AsCharPtr());
+            Confirm("The game could not be saved. %s (%s).\n%s; the game tries again at the next save.\n", words,
+                    reason.AsCharPtr(), holds.AsCharPtr());
             break;
         case RefusedSave::SwitchHeld:
             // Told every time: the player asked to go elsewhere and stays.
-            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save. You stay here, "
-                    "with everything done since then; the game saves again when you next leave this place or close "
-                    "the game.\n",
-                    words, reason.AsCharPtr(), file.AsCharPtr());
+            Confirm("The game could not be saved. %s (%s).\n%s. You stay here, with everything done since then; the "
+                    "game saves again when you next leave this place or close the game.\n",
+                    words, reason.AsCharPtr(), holds.AsCharPtr());
             break;
         case RefusedSave::MenuHeld:
             // With a disk that stays full every switch is held: this is the way out of the game.
-            if (Ask("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save. You stay here, "
-                    "with everything done since then; the game saves again when you next leave this place or close "
-                    "the game.\n\nOr leave the game now, without saving? What was done since the last save is lost.\n",
-                    words, reason.AsCharPtr(), file.AsCharPtr())) {
+            if (Ask("The game could not be saved. %s (%s).\n%s. You stay here, with everything done since then; the "
+                    "game saves again when you next leave this place or close the game.\n\nOr leave the game now, "
+                    "without saving? What was done since the last save is lost.\n",
+                    words, reason.AsCharPtr(), holds.AsCharPtr())) {
                 Warning("The player leaves the game without saving; '%s' keeps its last save.\n", file.AsCharPtr());
                 leavingUnsaved_ = true;
                 StopTheGame();
             }
             break;
         case RefusedSave::Lost:
-            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save: what was done "
-                    "since then is lost.\n",
-                    words, reason.AsCharPtr(), file.AsCharPtr());
+            Confirm("The game could not be saved. %s (%s).\n%s: what was done since then %s.\n", words,
+                    reason.AsCharPtr(), holds.AsCharPtr(), lastSaveKept ? "is lost" : "may be lost");
             break;
         case RefusedSave::NothingLost:
-            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save, made when you "
-                    "came to the main menu: nothing is lost.\n",
-                    words, reason.AsCharPtr(), file.AsCharPtr());
+            if (lastSaveKept) {
+                Confirm("The game could not be saved. %s (%s).\n%s, made when you came to the main menu: nothing is "
+                        "lost.\n",
+                        words, reason.AsCharPtr(), holds.AsCharPtr());
+            } else {
+                Confirm("The game could not be saved. %s (%s).\n%s.\n", words, reason.AsCharPtr(), holds.AsCharPtr());
+            }
             break;
         case RefusedSave::LastSaveKept:
-            Confirm("The game could not be saved. %s (%s).\nThe saved game '%s' keeps its last save.\n", words,
-                    reason.AsCharPtr(), file.AsCharPtr());
+            Confirm("The game could not be saved. %s (%s).\n%s.\n", words, reason.AsCharPtr(), holds.AsCharPtr());
             break;
     }
     return false;
@@ -846,7 +873,13 @@ bool BaseGameFeatureUnit::SaveKeepingLevel(RefusedSave meaning) {
             return SaveStillWhole(world) && globalAttrsManager_->SaveAttributes() && SaveStillWhole(world) &&
                    categoryManager_->SaveInstances();
         },
-        meaning);
+        meaning,
+        // Repeatable: the managers keep their state, and what the properties wrote into
+        // the entities' attributes goes back to the running values first.
+        [&] {
+            running.Restore();
+            if (entityManager_) running.Take(entityManager_->GetEntities());
+        });
     running.Restore();
     return saved;
 }
@@ -917,7 +950,13 @@ bool BaseGameFeatureUnit::SaveAndUnload(RefusedSave meaning) {
         // something since the last save: known only when that save came with the switch to
         // the menu and no level was loaded since.
         if (meaning == RefusedSave::Lost && GetCurrentLevel() == MenuLevel) {
-            meaning = savedMenuLoad_ == levelLoads_ ? RefusedSave::NothingLost : RefusedSave::LastSaveKept;
+            if (savedMenuLoad_ != levelLoads_) {
+                meaning = RefusedSave::LastSaveKept;
+            } else if (savedMenuGlobals_ == globalAttrsManager_->GetChangeCount()) {
+                meaning = RefusedSave::NothingLost;
+            }
+            // Otherwise the save had something to write (a game mode changed in the
+            // options): it is lost.
         }
         // One save, the managers' own tables with it: all of it reaches the file, or none
         // (the player is told).
@@ -992,6 +1031,7 @@ void BaseGameFeatureUnit::OnEndFrame() {
         SetCurrentLevel(target);
         SetupWorldFromCurrentLevel();
         savedMenuLoad_ = savedWhole && target == MenuLevel ? levelLoads_ : -1;
+        savedMenuGlobals_ = globalAttrsManager_ ? globalAttrsManager_->GetChangeCount() : -1;
     }
     levelToSwitch_ = String();
     SendShowLoadScreen("Clean", String());

@@ -118,8 +118,11 @@ private:
     };
     /// Writes the world as one transaction: `write` runs inside it, and it is committed
     /// only when everything was written; otherwise it is rolled back, the world file stays
-    /// at its last save, and the player is told what that means.
-    bool SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning);
+    /// at its last save, and the player is told what that means. A save that can be
+    /// repeated (`beforeRepeat` given: it puts back what the first attempt changed in
+    /// memory) is tried once more at once, as a passing disk error deserves.
+    bool SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning,
+                        const std::function<void()>& beforeRepeat = nullptr);
     /// SaveGame with the meaning of a refusal for the box.
     bool SaveKeepingLevel(RefusedSave meaning);
     /// CleanupWorld with the meaning of a refusal for the box; true when the save reached the
@@ -224,6 +227,9 @@ private:
     // reached the file, -1 for none: while it is still the last load, the player has done
     // nothing since that save.
     int32_t savedMenuLoad_ = -1;
+    // The globals' change count (GlobalAttrsManager::GetChangeCount) at that save: a game
+    // mode changed in the menu's options is something the close's save has to write.
+    int64_t savedMenuGlobals_ = -1;
     // Why OpenSavedWorld refused the last saved game: the reason, what the player can do
     // about it, and the whole box the start shows.
     struct WorldRefusal {

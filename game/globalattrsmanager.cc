@@ -34,6 +34,7 @@ GlobalAttrsManager::~GlobalAttrsManager() { VANTRIS_DESTRUCT_SINGLETON }
 void GlobalAttrsManager::OnActivate() {
     Game::Manager::OnActivate();
     attrs_.Clear();
+    changeCount_++;
     if (GlobalsWorldDatabase().IsValid()) {
         LoadAttributes();
     }
@@ -41,19 +42,44 @@ void GlobalAttrsManager::OnActivate() {
 
 void GlobalAttrsManager::OnDeactivate() {
     Game::Manager::OnDeactivate();
-    if (GlobalsWorldDatabase().IsValid() && !worldKeepsLastSave_) {
-        SaveAttributes();
-    }
     attrs_.Clear();
+    changeCount_++;
+}
+
+void GlobalAttrsManager::Set(const Attr::AttrId& id, const Variant& value) {
+    if (attrs_.HasAttr(id)) {
+        const Variant& held = attrs_.GetAttr(id).GetValue();
+        if (held.GetType() == value.GetType()) {
+            switch (value.GetType()) {
+                case Variant::Int:
+                    if (held.GetInt() == value.GetInt()) return;
+                    break;
+                case Variant::Float:
+                    if (held.GetFloat() == value.GetFloat()) return;
+                    break;
+                case Variant::Bool:
+                    if (held.GetBool() == value.GetBool()) return;
+                    break;
+                case Variant::String:
+                    if (held.GetString() == value.GetString()) return;
+                    break;
+                default: break;  // other kinds count as changed
+            }
+        }
+    }
+    attrs_.SetAttr(Attr::Attribute(id, value));
+    changeCount_++;
 }
 
 void GlobalAttrsManager::OnResetGame() {
     Game::Manager::OnResetGame();
     attrs_.Clear();
+    changeCount_++;
 }
 
 void GlobalAttrsManager::LoadAttributes() {
     attrs_.Clear();
+    changeCount_++;
     worldKeepsLastSave_ = false;
     RefPtr<Db::Database> world = GlobalsWorldDatabase();
     if (!world.IsValid() || !world->HasTable(TableName)) {

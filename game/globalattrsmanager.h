@@ -18,7 +18,8 @@ public:
 
     /// Loads the attributes when a world database is open.
     void OnActivate() override;
-    /// Saves the attributes when a world database is open, then forgets them.
+    /// Forgets the attributes. They are written by the saves only: written on their own
+    /// here, they would be a write outside a save.
     void OnDeactivate() override;
     void OnResetGame() override;
 
@@ -27,9 +28,8 @@ public:
     /// Replaces "_Globals" by the attributes in one transaction; no attributes drop the
     /// table. False when the world database refused the save (it keeps the previous one).
     bool SaveAttributes();
-    /// The world refused its last save (which is rolled back whole): the deactivation does
-    /// not write the attributes on their own then, which would pair them with the rows of
-    /// an older save. Cleared by a save that succeeds and by loading a world.
+    /// The world refused its last save (which is rolled back whole). Cleared by a save that
+    /// succeeds and by loading a world.
     void SetWorldKeepsLastSave(bool keeps) { worldKeepsLastSave_ = keeps; }
     bool GetWorldKeepsLastSave() const { return worldKeepsLastSave_; }
 
@@ -38,16 +38,17 @@ public:
     const ::String& GetString(const Attr::AttrId& id) const { return attrs_.GetAttr(id).GetString(); }
     bool GetBool(const Attr::AttrId& id) const { return attrs_.GetAttr(id).GetBool(); }
     // Set the value; an attribute that is held already gets the new value.
-    void SetString(const Attr::AttrId& id, const ::String& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
-    void SetBool(const Attr::AttrId& id, bool value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
-    void SetInt(const Attr::AttrId& id, int32_t value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
-    void SetFloat(const Attr::AttrId& id, float value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
-    void SetFloat4(const Attr::AttrId& id, const float4& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
-    void SetMatrix44(const Attr::AttrId& id, const matrix44& value) {
-        attrs_.SetAttr(Attr::Attribute(id, Variant(value)));
-    }
-    void SetGuid(const Attr::AttrId& id, const ::Guid& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
-    void SetBlob(const Attr::AttrId& id, const ::Blob& value) { attrs_.SetAttr(Attr::Attribute(id, Variant(value))); }
+    void SetString(const Attr::AttrId& id, const ::String& value) { Set(id, Variant(value)); }
+    void SetBool(const Attr::AttrId& id, bool value) { Set(id, Variant(value)); }
+    void SetInt(const Attr::AttrId& id, int32_t value) { Set(id, Variant(value)); }
+    void SetFloat(const Attr::AttrId& id, float value) { Set(id, Variant(value)); }
+    void SetFloat4(const Attr::AttrId& id, const float4& value) { Set(id, Variant(value)); }
+    void SetMatrix44(const Attr::AttrId& id, const matrix44& value) { Set(id, Variant(value)); }
+    void SetGuid(const Attr::AttrId& id, const ::Guid& value) { Set(id, Variant(value)); }
+    void SetBlob(const Attr::AttrId& id, const ::Blob& value) { Set(id, Variant(value)); }
+    /// Grows with every change of a value (a value set again unchanged is no change) and
+    /// every load: equal counts mean the same values.
+    int64_t GetChangeCount() const { return changeCount_; }
 
     const Attr::AttributeContainer& GetAttributes() const { return attrs_; }
 
@@ -55,8 +56,12 @@ public:
     static const char* const TableName;
 
 private:
+    /// Sets the value and counts it as a change unless it equals the value held.
+    void Set(const Attr::AttrId& id, const Variant& value);
+
     Attr::AttributeContainer attrs_;
     bool worldKeepsLastSave_ = false;
+    int64_t changeCount_ = 0;
 };
 
 VANTRIS_REGISTER_CLASS(GlobalAttrsManager);

@@ -174,7 +174,9 @@ void InvisibleItems::Close() {
     remainingItems.Clear();
     ForgetTrackedItems();
     if (!cursorName.IsEmpty()) SendCursor("default", 0, 0);
-    Save();
+    // Nothing is written here: a game is closed when the managers are reset or let go,
+    // after the close's save, which wrote it already; a row written now would reach the
+    // file outside any save.
 }
 
 void InvisibleItems::Start() {

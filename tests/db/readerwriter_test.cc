@@ -44,6 +44,23 @@ protected:
         return writer->Close();
     }
     static int32_t CountFor(int32_t generation) { return 40 + (generation % 7) * 10; }
+    /// "<rows> x <generation>" when every row of the table holds one generation, else the
+    /// generations found.
+    static std::string Generation(const RefPtr<Db::Database>& db, const char* table) {
+        RefPtr<Db::Reader> reader = Db::DbFactory::Instance()->CreateReader();
+        reader->SetDatabase(db);
+        reader->SetTableName(table);
+        if (!reader->Open()) return "unreadable";
+        std::string generations;
+        for (int32_t row = 0; row < reader->GetNumRows(); row++) {
+            reader->SetCurrentRow(row);
+            const std::string value = std::to_string(reader->GetInt(Attr::Value));
+            if (generations != value) generations += (generations.empty() ? "" : ",") + value;
+        }
+        const std::string rows = std::to_string(reader->GetNumRows());
+        reader->Close();
+        return rows + " x " + generations;
+    }
 };
 
 TEST_F(ReaderWriterTest, ReaderFiltersByEveryAttributeAndGivesDefaultsOutsideTheResult) {
@@ -286,6 +303,85 @@ TEST_F(ReaderWriterTest, KilledSaveLeavesOneWholeGeneration) {
         reader->Close();
         db->Close();
         EXPECT_EQ(Sqlite(file, "PRAGMA integrity_check;"), "ok");
+    }
+}
+
+// A save of two tables in one caller's transaction, refused at each of its writes in turn
+// and then at each of its reads, once (the disk working again after it) or from there on:
+// after the first refusal nothing more of the save runs, the second table's writer does not
+// commit on its own, and the commit rolls everything back. The file then holds one whole
+// generation, never the first table of one and the second of another.
+TEST_F(ReaderWriterTest, ARefusalAtAnyPointOfASaveOfSeveralTablesLeavesOneWholeGeneration) {
+    const std::string first = File("first.db4");
+    const std::string file = File("save.db4");
+    const auto writeTable = [](const RefPtr<Db::Database>& db, const char* table, int32_t generation) {
+        RefPtr<Db::Writer> writer = NewWriter(db, table, true);
+        writer->AddColumn(Db::Column(Attr::Id, Db::Column::Primary));
+        writer->AddColumn(Db::Column(Attr::Value));
+        writer->Open();
+        for (int32_t i = 0; i < 100; i++) Row(writer, String::FromInt(i).AsCharPtr(), "", generation);
+        return writer->Close();
+    };
+    // One save: both tables, committed together or not at all.
+    const auto save = [&](const RefPtr<Db::Database>& db, int32_t generation) {
+        if (!db->BeginTransaction()) return false;
+        const bool items = writeTable(db, "Items", generation);
+        const bool others = writeTable(db, "Others", generation);
+        if (items && others) return db->EndTransaction();
+        db->RollbackTransaction();
+        return false;
+    };
+    {
+        RefPtr<Db::Database> db = Open(first, true, Db::Database::CreateMode);
+        ASSERT_TRUE(save(db, 1));
+        db->Close();
+    }
+    // How many writes and reads one save takes, from a freshly opened file.
+    std::filesystem::copy_file(first, file, std::filesystem::copy_options::overwrite_existing);
+    int64_t writes = 0, reads = 0;
+    {
+        RefPtr<Db::Database> db = Open(file);
+        const int64_t writesBefore = Db::Sqlite3Vfs::GetWriteCount(), readsBefore = Db::Sqlite3Vfs::GetReadCount();
+        ASSERT_TRUE(save(db, 2));
+        writes = Db::Sqlite3Vfs::GetWriteCount() - writesBefore;
+        reads = Db::Sqlite3Vfs::GetReadCount() - readsBefore;
+        db->Close();
+    }
+    ASSERT_GT(writes, 4);
+    ASSERT_GT(reads, 0);
+
+    enum class Fault { Write, DiskFull, Read };
+    for (const Fault fault : {Fault::Write, Fault::DiskFull, Fault::Read}) {
+        const int64_t points = fault == Fault::Read ? reads : writes;
+        for (const bool persistent : {false, true}) {
+            int32_t refused = 0;
+            for (int32_t n = 1; n <= points; n++) {
+                SCOPED_TRACE(::testing::Message() << "fault " << int(fault) << (persistent ? " from " : " at ") << n
+                                                  << " of " << points);
+                std::filesystem::copy_file(first, file, std::filesystem::copy_options::overwrite_existing);
+                RefPtr<Db::Database> db = Open(file);
+                if (fault == Fault::Read) {
+                    Db::Sqlite3Vfs::FailNthRead(n, persistent);
+                } else {
+                    Db::Sqlite3Vfs::FailNthWrite(n, persistent, fault == Fault::DiskFull);
+                }
+                const bool saved = save(db, 2);
+                Db::Sqlite3Vfs::ClearFaults();
+                db->Close();
+                refused += saved ? 0 : 1;
+                // Read back through the engine's own file layer, which plays back a journal
+                // left beside the file.
+                RefPtr<Db::Database> reopened = Open(file);
+                const std::string whole = saved ? "100 x 2" : "100 x 1";
+                EXPECT_EQ(Generation(reopened, "Items"), whole);
+                EXPECT_EQ(Generation(reopened, "Others"), whole);
+                reopened->Close();
+            }
+            // A refused write always fails the save; a refused read may be one of SQLite's
+            // own that it does without.
+            if (fault != Fault::Read) EXPECT_EQ(refused, points);
+            else EXPECT_GT(refused, 0);
+        }
     }
 }
 

@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "db/attr/attributes.h"
+#include "db/command.h"
+#include "db/dbfactory.h"
 #include "db/dbserver.h"
+#include "db/reader.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
 #include "game/categorymanager.h"
@@ -927,7 +930,7 @@ TEST_F(BaseGameFeatureUnitTest, AWriteTheDiskRefusesDuringTheCheckIsADiskErrorTr
                 SCOPED_TRACE(std::string(persistent ? "refused from " : "refused ") + refusal.what + " " +
                              std::to_string(n));
                 PutBackWorld(saved);
-                ScopedWarningLog warnings;
+                TestSupport::ConsoleLog warnings;
                 refusal.arm(int32_t(n), persistent);
                 const bool opened = unit_->LoadProfileWorld();
                 Db::Sqlite3Vfs::ClearFaults();
@@ -1001,7 +1004,7 @@ TEST_F(BaseGameFeatureUnitTest, AReadRefusedWhileTheWorldIsCopiedAsFoundIsReadOn
         for (int64_t n = 1; n <= copyReads; n++) {
             SCOPED_TRACE(std::string(persistent ? "refused from read " : "refused read ") + std::to_string(n));
             PutBackWorld(found, journalFound);
-            ScopedWarningLog warnings;
+            TestSupport::ConsoleLog warnings;
             reads = 0;
             refuseRead = [n, persistent](int64_t read) { return read == n || (persistent && read > n); };
             const bool opened = unit_->LoadProfileWorld();
@@ -1117,14 +1120,77 @@ TEST_F(BaseGameFeatureUnitTest, ASaveRefusedAtItsCommitIsWrittenWholeByTheNext) 
         categories->FindInstancesByAttr(Attr::Attribute(Attr::Id, "a1"), true, true);
     ASSERT_EQ(apple.Size(), 1);
     categories->DeleteInstance(apple[0]);
-    Db::Sqlite3Vfs::FailNthSync(1);
-    EXPECT_FALSE(unit_->SaveGame());
-    Db::Sqlite3Vfs::ClearFaults();
+    {
+        // Refused at a sync, the commit may or may not have reached the disk: the player is
+        // told just that.
+        TestSupport::ConsoleLog warnings;
+        Db::Sqlite3Vfs::FailNthSync(1, true);
+        EXPECT_FALSE(unit_->SaveGame());
+        Db::Sqlite3Vfs::ClearFaults();
+        EXPECT_NE(warnings.Boxes().find("The save may not have reached the disk"), std::string::npos)
+            << warnings.Boxes();
+        EXPECT_EQ(warnings.Boxes().find("keeps its last save"), std::string::npos) << warnings.Boxes();
+    }
     EXPECT_EQ(categories->GetNumPendingDeletions(), 1);
     EXPECT_TRUE(unit_->SaveGame());
     EXPECT_EQ(categories->GetNumPendingDeletions(), 0);
     Stop();
     EXPECT_EQ(Sqlite(WorldFile(), "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "0");
+}
+
+// A read the world refused during play leaves the managers short of the game: no later
+// save writes what they hold over the last save. The refused read is a real one: the
+// connection lets go of its cached pages first, so the query has to go to the disk.
+TEST_F(BaseGameFeatureUnitTest, AReadRefusedDuringPlayLeavesTheFileAtItsLastSave) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    ASSERT_TRUE(unit_->SaveGame());
+    RefPtr<Game::Entity> apple = EntityManager::Instance()->GetEntities()[0];
+    apple->GetValueTable()->SetString(Attr::Name, apple->GetRow(), "Green apple");
+    const RefPtr<Db::Database> world = Db::DbServer::Instance()->GetGameDatabase();
+    {
+        RefPtr<Db::Command> shrink = Db::DbFactory::Instance()->CreateCommand();
+        ASSERT_TRUE(shrink->CompileAndExecute(world, "PRAGMA shrink_memory"));
+        Db::Sqlite3Vfs::FailNthRead(1);
+        RefPtr<Db::Reader> reader = Db::DbFactory::Instance()->CreateReader();
+        reader->SetDatabase(world);
+        reader->SetTableName("_Instance_Item");
+        EXPECT_FALSE(reader->Open());
+        Db::Sqlite3Vfs::ClearFaults();
+        reader->Close();
+    }
+    ASSERT_NE(world->GetReadFailure(), Db::Database::FileFailure::NoFailure);
+
+    const std::string lastSave = TestSupport::ReadBytes(WorldFile());
+    const int64_t writes = Db::Sqlite3Vfs::GetWriteCount();
+    {
+        TestSupport::ConsoleLog warnings;
+        EXPECT_FALSE(unit_->SaveGame());
+        EXPECT_NE(warnings.Boxes().find("could not be read"), std::string::npos) << warnings.Boxes();
+    }
+    EXPECT_EQ(Db::Sqlite3Vfs::GetWriteCount(), writes);
+    EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), lastSave);
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Apple");
+}
+
+// A write refused once, the disk working again after it: the save is tried once more at
+// once and reaches the file whole, and the player is told nothing.
+TEST_F(BaseGameFeatureUnitTest, ASaveRefusedOnceIsTriedAgainAtOnce) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    RefPtr<Game::Entity> apple = EntityManager::Instance()->GetEntities()[0];
+    for (const bool diskFull : {false, true}) {
+        const std::string name = diskFull ? "Red apple" : "Green apple";
+        apple->GetValueTable()->SetString(Attr::Name, apple->GetRow(), name.c_str());
+        TestSupport::ConsoleLog warnings;
+        Db::Sqlite3Vfs::FailNthWrite(1, false, diskFull);
+        EXPECT_TRUE(unit_->SaveGame());
+        Db::Sqlite3Vfs::ClearFaults();
+        EXPECT_EQ(warnings.Boxes(), "");
+        EXPECT_NE(warnings.Warnings().find("the save is tried once more"), std::string::npos) << warnings.Warnings();
+        EXPECT_EQ(std::string(apple->GetString(Attr::Name).AsCharPtr()), name);
+    }
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Red apple");
 }
 
 // A switch whose save is refused is given up before anything of the level is torn down:

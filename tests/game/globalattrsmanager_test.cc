@@ -105,7 +105,9 @@ TEST_F(GlobalAttrsManagerTest, AnEmptySaveDropsTheTableAndAnEmptyTableLoadsNothi
     EXPECT_FALSE(manager->HasAttr(Attr::CurrentLevel));
 }
 
-TEST_F(GlobalAttrsManagerTest, HooksLoadAndSaveOnlyWithAWorldOpen) {
+// Activation loads with a world open; deactivation never writes: the globals reach the file
+// only with a save, never on their own beside it.
+TEST_F(GlobalAttrsManagerTest, ActivationLoadsWithAWorldOpenAndDeactivationWritesNothing) {
     // No world: activation and deactivation touch no file.
     manager->SetString(Attr::CurrentLevel, "hall");
     manager->OnActivate();
@@ -124,7 +126,7 @@ TEST_F(GlobalAttrsManagerTest, HooksLoadAndSaveOnlyWithAWorldOpen) {
     manager->SetString(Attr::PreviousLevel, "hall");
     manager->OnDeactivate();
     EXPECT_FALSE(manager->HasAttr(Attr::PreviousLevel));
-    EXPECT_EQ(Inspect("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "hall|hall");
+    EXPECT_EQ(Inspect("SELECT CurrentLevel, PreviousLevel FROM _Globals;"), "hall|menu_final");
 }
 
 // The old table is dropped and the new one written in one transaction: whichever write

@@ -33,6 +33,7 @@
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
 #include "game/gameserver.h"
+#include "game/globalattrsmanager.h"
 #include "scene2d/q2dgamefeatureunit.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/xserver.h"
@@ -335,8 +336,11 @@ TEST_F(SaveFailureTest, AHeldSwitchToTheMenuOffersToLeaveTheGameWithoutSaving) {
             if (SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "demo_hall") _exit(11);
             Db::Sqlite3Vfs::ClearFaults();
             if (Game::GameServer::Instance()->IsQuitRequested() != c.leaves) _exit(12);
+            // The close's save, as the quit runs it, with the disk working again: a player
+            // who left without saving finds the last save, one who stayed finds the game saved.
+            BaseGameFeatureUnit::Instance()->CleanupWorld();
             app.Close();
-            if (c.leaves && ReadBytes(World()) != lastSave) _exit(13);
+            if ((ReadBytes(World()) == lastSave) != c.leaves) _exit(13);
             _exit(0);
         });
         EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -352,12 +356,13 @@ TEST_F(SaveFailureTest, AHeldSwitchToTheMenuOffersToLeaveTheGameWithoutSaving) {
 }
 
 // Leaving from the main menu on a full disk tells a loss only where there is one: after a
-// switch to the menu whose saves reached the file nothing is lost; right after the start the
-// game does not know, and says only that the saved game keeps its last save; left from a
-// room, what was done since the last save is lost.
+// switch to the menu whose saves reached the file nothing is lost, unless the game mode was
+// changed in the options since; right after the start the game does not know, and says only
+// that the saved game keeps its last save; left from a room, what was done since the last
+// save is lost.
 TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
     ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
-    enum class Before { Start, RoomThenMenu, Room };
+    enum class Before { Start, RoomThenMenu, RoomThenMenuThenMode, Room };
     const struct {
         const char* name;
         Before before;
@@ -365,6 +370,8 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
     } cases[] = {
         {"the menu after a save", Before::RoomThenMenu,
          "keeps its last save, made when you came to the main menu: nothing is lost."},
+        {"a game mode changed in the menu after a save", Before::RoomThenMenuThenMode,
+         "keeps its last save: what was done since then is lost."},
         {"the menu at the start", Before::Start, "keeps its last save.\n"},
         {"a room", Before::Room, "keeps its last save: what was done since then is lost."},
     };
@@ -379,7 +386,15 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
             } else if (!OpenInTheHall(app)) {
                 _exit(11);
             }
-            if (c.before == Before::RoomThenMenu && SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "menu_final") _exit(12);
+            if ((c.before == Before::RoomThenMenu || c.before == Before::RoomThenMenuThenMode) &&
+                SwitchEndsIn(BaseGameFeatureUnit::MenuLevel) != "menu_final")
+                _exit(12);
+            if (c.before == Before::RoomThenMenuThenMode) {
+                // What the options' game mode buttons do: the save has it to write.
+                GlobalAttrsManager* globals = GlobalAttrsManager::Instance();
+                const bool hard = globals->HasAttr(Attr::GameMode) && globals->GetString(Attr::GameMode) == "HardMode";
+                globals->SetString(Attr::GameMode, hard ? "EasyMode" : "HardMode");
+            }
             if (c.before == Before::Room) {
                 // Something done in the room since its save: the key is renamed.
                 RefPtr<Game::Entity> key =
@@ -397,7 +412,7 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
         const std::string boxes = ReadBytes(Boxes());
         EXPECT_EQ(Count(boxes, "The game could not be saved. The disk is full"), 1u) << boxes << run.output;
         EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
-        if (c.before != Before::Room) {
+        if (c.before == Before::RoomThenMenu || c.before == Before::Start) {
             EXPECT_EQ(boxes.find("since then is lost"), std::string::npos) << boxes;
         }
     }

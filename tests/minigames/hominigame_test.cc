@@ -585,8 +585,8 @@ TEST_F(HiddenGames, InvisibleItemsAreFoundByClicksAndTheWinSavesEveryFlag) {
     manager->HandleMessage(Click(32));
     EXPECT_EQ(game->GetState(), MiniGame::Completed);
     EXPECT_TRUE(game->GetRadarParticles().IsEmpty());
-    EXPECT_NE(StoredRow(101).find("invisibleItems|running|" + E(31) + ";1;" + E(32) + ";1"), std::string::npos)
-        << StoredRow(101);  // written by the last click, before the finish
+    // Nothing is written outside a save: the win reaches the file with the next save.
+    EXPECT_NE(StoredRow(101).find("invisibleItems|notstarted|"), std::string::npos) << StoredRow(101);
     SaveWorld();
     EXPECT_EQ(Matching("h1: Actions::SetVisible").size(), 1u);
     const std::string row = StoredRow(101);

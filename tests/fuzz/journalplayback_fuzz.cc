@@ -5,6 +5,7 @@
 // claims (page counts, sizes, record counts), the reader must answer without failing, and
 // allocate no more than a small constant: in the sanitizer build a larger allocation is a
 // fault.
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,7 +22,9 @@
 #endif
 
 #if defined(JOURNAL_FUZZ_HOOKS)
-#include <sanitizer/allocator_interface.h>
+// Declared here: GCC's sanitizer runtime has the hook, but only clang ships its header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                         void (*free_hook)(const volatile void*));
 
 namespace {
 

@@ -228,7 +228,7 @@ protected:
     }
 
     /// Opens the game with the command line `args` in a child, plays `body` and closes the
-    /// game; the exit code is body's result (90: the game did not open; -1: the child died).
+    /// game as the player does (with the close's save); the exit code is body's result (90: the game did not open; -1: the child died).
     /// The child's output is kept in `output`.
     int RunGame(const std::function<int()>& body, const char* args = "") {
         const ChildRun run = RunInChild(home_, data_, [&] {
@@ -237,6 +237,8 @@ protected:
             if (!app.Open()) return 90;
             Frames(warmUpFrames_);
             const int code = body();
+            // Closed as the player closes it: leaving the game's state runs the close's save.
+            app.RequestStateChange(GameAppBase::kExitState);
             app.Close();
             return code;
         });

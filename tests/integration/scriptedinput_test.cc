@@ -64,22 +64,38 @@ ProgramRun RunUntil(const std::vector<std::string>& command, const std::string& 
     return run;
 }
 
+// The program and the built content, as the environment names them or beside this test.
+struct GameFiles {
+    std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
+    std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+};
+
+// The game runs on a real SDL window on `x`, with `home`'s content and no sound device.
+void UseRealWindow(const TestSupport::XServer& x, const std::string& home) {
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    setenv("VANTRIS_HOME", home.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("VANTRIS_DISPLAY");
+}
+
+// The player's files in `temp`.
+void UsePlayerFolder(const TestSupport::TempDir& temp) {
+    setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+}
+
 TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory) {
-    const std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
-    const std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+    const GameFiles files;
+    const std::string& exe = files.exe;
     ASSERT_TRUE(std::filesystem::exists(exe)) << "no game program at " << exe;
-    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+    ASSERT_TRUE(std::filesystem::exists(files.home + "/export/db/game.db4")) << "no demo content in " << files.home;
 
     const TestSupport::XServer x;
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
     TestSupport::TempDir temp;
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("VANTRIS_HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("VANTRIS_DISPLAY");
+    UseRealWindow(x, files.home);
+    UsePlayerFolder(temp);
 
     // The hall (1024 by 768 client pixels): the key's rectangle at (612, 540), 64 by 32,
     // opaque on its ring at (12, 16), transparent above its bar at (40, 5); the door at
@@ -138,18 +154,14 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
 }
 
 TEST(ScriptedInputTest, AClickOnAnyElementOfTheCreditsReturnsToTheMenu) {
-    const std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
-    const std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+    const GameFiles files;
+    const std::string& exe = files.exe;
     ASSERT_TRUE(std::filesystem::exists(exe)) << "no game program at " << exe;
-    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+    ASSERT_TRUE(std::filesystem::exists(files.home + "/export/db/game.db4")) << "no demo content in " << files.home;
 
     const TestSupport::XServer x;
     ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", x.Display().c_str(), 1);
-    setenv("VANTRIS_HOME", home.c_str(), 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("VANTRIS_DISPLAY");
+    UseRealWindow(x, files.home);
 
     // The credits on the 1024 by 768 screen: the viewing region of 700 by 500 in the middle,
     // the caption below it, 500 wide, centred at (512, 714); the lines rise from below the
@@ -170,8 +182,7 @@ TEST(ScriptedInputTest, AClickOnAnyElementOfTheCreditsReturnsToTheMenu) {
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.what);
         TestSupport::TempDir temp;
-        setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+        UsePlayerFolder(temp);
         // Once the credits take input, one click; then the game is closed once the menu (or,
         // when the click did nothing, the credits still) takes input.
         const std::string script = temp.File("click.txt");
@@ -189,12 +200,11 @@ TEST(ScriptedInputTest, AClickOnAnyElementOfTheCreditsReturnsToTheMenu) {
 }
 
 TEST(ScriptedInputTest, UnreadableScriptLineIsNamed) {
-    const std::string exe = FromEnvOr("VANTRIS_GAME_EXE", BuildFolder() / "app" / "vantris");
-    const std::string home = FromEnvOr("VANTRIS_CONTENT_HOME", BuildFolder() / "home");
+    const GameFiles files;
+    const std::string& exe = files.exe;
     TestSupport::TempDir temp;
-    setenv("VANTRIS_HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+    setenv("VANTRIS_HOME", files.home.c_str(), 1);
+    UsePlayerFolder(temp);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("VANTRIS_DISPLAY", "null", 1);
     const std::string script = temp.File("bad.txt");

@@ -48,19 +48,22 @@ dial blocks_dial_a '#b08d57'
 dial blocks_dial_b '#8d9fb0'
 dial blocks_dial_c '#9fb08d'
 
+# panel <name> <size> <colour> <face corner> <point size> <label> [<label's offset>]
 panel() {
     png "$1" -size "$2" xc:'#2a1d12' -fill "$3" -draw "roundrectangle 3,3 $4 8,8" -fill '#f4ecd8' -pointsize "$5" \
-        -gravity center -annotate +0+0 "$6"
+        -gravity center -annotate "${7:-+0+0}" "$6"
 }
 panel blocks_skip 120x48 '#7a1e1e' '116,44' 18 'Skip'
 panel blocks_back 120x60 '#3e4f3a' '116,56' 16 'Back to
 the study'
+# The study's door panels: their two-line labels stand high, clear of the seal that a finished
+# game lays in a panel's lower right corner (db/game.d/86-study-marks.sql).
 panel blocks_panel_sliding 100x80 '#1e4d6b' '96,76' 14 'Sliding
-stones'
+stones' +0-8
 panel blocks_panel_light 100x80 '#4a3c5e' '96,76' 14 'Lamp
-puzzle'
+puzzle' +0-8
 panel blocks_panel_lock 100x80 '#7a5a2a' '96,76' 14 'Dial
-lock'
+lock' +0-8
 # The way on, opened by a win: a doorway full of light.
 png blocks_open_door -size 160x240 xc:'#2a1d12' -fill '#fff4c0' -draw 'rectangle 12,12 147,239' -fill '#ffe066' \
     -draw 'rectangle 30,30 129,239'

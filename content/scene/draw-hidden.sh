@@ -40,6 +40,10 @@ png hg_soup_ice_empty -size 90x60 xc:none -fill '#b0c8e0' -stroke '#202020' -str
 png hg_soup_ice_liquid -size 90x60 xc:none -fill '#60a0e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'full tray'
 png hg_soup_ice_w -size 90x60 xc:none -fill '#e0f0ff' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'tray of\nice'
 png hg_soup_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'The soup is ready!'
+# The lid on the pot, shown when the soup is ready: the lid's grey over the pot's mouth, with
+# its knob.
+png hg_soup_pot_lid -size 220x44 xc:none -fill '#707070' -stroke '#101010' -strokewidth 3 \
+    -draw 'roundrectangle 92,3 128,17 5,5' -draw 'roundrectangle 3,16 216,40 12,12'
 png hg_bg_invisible -size 1024x768 gradient:'#2f5a34'-'#0f2412' -fill '#3a6a3a' -draw 'ellipse 300,600 260,90 0,360' -draw 'ellipse 700,520 180,80 0,360' -fill '#e8d9a8' -pointsize 22 -gravity northwest -annotate +24+74 'Three things lie hidden here: follow the sparks'
 png hg_invisible_ring -size 48x48 xc:none -fill none -stroke '#e0c040' -strokewidth 6 -draw 'circle 24,24 24,8'
 png hg_invisible_key -size 64x32 xc:none -fill '#c0c0c0' -draw 'circle 12,16 12,4' -draw 'rectangle 20,13 60,19' -draw 'rectangle 50,19 54,27'

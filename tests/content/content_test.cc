@@ -468,12 +468,76 @@ TEST_F(ContentTest, RoomPicturesLeaveThePartsBarsPlaceEmpty) {
 }
 
 TEST_F(ContentTest, TheHallsDeskZoomSpotFramesADesk) {
-    // The desk's zoom spot, 300 by 200 at (362, 284), shows its frame over the hall's
-    // background: something must be drawn there to be looked at closely.
+    // The desk's zoom spot, 300 by 200 at (362, 284), shows its frame over the desk, a picture
+    // of its own: something must be drawn there to be looked at closely.
     OpenContent();
-    const Platform::DecodedImage hall = Texture("scene/hall_background");
-    ASSERT_GE(hall.width, 1024);
-    EXPECT_GT(Marks(hall, 362, 284, 661, 483), 500) << "the frame opens onto bare wall";
+    RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_Decoration");
+    ASSERT_TRUE(SelectRowNamed(rows, "hall_desk"));
+    matrix44 transform;
+    rows->GetMatrix44(Attr::Transform, transform);
+    const std::string graphics = rows->GetString(Attr::Q2DGraphics).AsCharPtr();
+    rows->Close();
+    EXPECT_EQ(transform.get_position().x(), 362.0f);
+    EXPECT_EQ(transform.get_position().y(), 284.0f);
+    const Platform::DecodedImage desk = Texture(graphics);
+    ASSERT_GE(desk.width, 300);
+    ASSERT_GE(desk.height, 200);
+    EXPECT_GT(Marks(desk, 0, 0, 299, 199), 500) << "the frame opens onto bare wall";
+}
+
+TEST_F(ContentTest, AnOpenCloseUpShowsNothingOfItsBackgroundEnlargedBesideIt) {
+    // A close-up zooms its level's entity named "background" with it: once open, the picture
+    // is scaled by the end size over the start size and moved by the start-to-end offset times
+    // that scale, the move scaled with the picture. Every edge the background draws must then
+    // lie past the screen's edges or under the open close-up; anywhere else it shows enlarged
+    // beside the close-up.
+    OpenContent();
+    int checked = 0;
+    RefPtr<Db::Reader> closeups = Read(server_->GetGameDatabase(), "_Instance_Closeup");
+    for (int32_t row = 0; row < closeups->GetNumRows(); row++) {
+        closeups->SetCurrentRow(row);
+        const std::string level = closeups->GetString(Attr::Level_).AsCharPtr();
+        matrix44 start, end;
+        closeups->GetMatrix44(Attr::Transform, start);
+        closeups->GetMatrix44(Attr::TransformEnd, end);
+        float4 size;
+        closeups->GetFloat4(Attr::NormalSize, size);
+        SCOPED_TRACE(closeups->GetString(Attr::Name).AsCharPtr());
+        std::string graphics;
+        float4 at;
+        RefPtr<Db::Reader> decorations = Read(server_->GetGameDatabase(), "_Instance_Decoration");
+        for (int32_t d = 0; d < decorations->GetNumRows(); d++) {
+            decorations->SetCurrentRow(d);
+            if (decorations->GetString(Attr::Level_) != level.c_str() || decorations->GetString(Attr::Name) != "background") continue;
+            graphics = decorations->GetString(Attr::Q2DGraphics).AsCharPtr();
+            matrix44 transform;
+            decorations->GetMatrix44(Attr::Transform, transform);
+            at = transform.get_position();
+        }
+        decorations->Close();
+        ASSERT_FALSE(graphics.empty()) << level << " has no background";
+        const Platform::DecodedImage background = Texture(graphics);
+        const float4 p0 = start.get_position(), p1 = end.get_position();
+        const float sx = size.z() / size.x(), sy = size.w() / size.y();
+        const float ox = at.x() + (p1.x() - p0.x()) * sx, oy = at.y() + (p1.y() - p0.y()) * sy;
+        int shown = 0;
+        for (int v = 0; v + 1 < std::min(background.height, 768); v++) {
+            for (int u = 0; u + 1 < std::min(background.width, 1024); u++) {
+                if (Marks(background, u, v, u + 1, v + 1) == 0) continue;
+                // The edge between this pixel and the next, enlarged.
+                const float left = sx * (u + ox), right = sx * (u + 2 + ox);
+                const float top = sy * (v + oy), bottom = sy * (v + 2 + oy);
+                const bool onScreen = right > 0.0f && left < 1024.0f && bottom > 0.0f && top < 768.0f;
+                const bool underCloseUp = left >= p1.x() && right <= p1.x() + size.z() && top >= p1.y() &&
+                                          bottom <= p1.y() + size.w();
+                if (onScreen && !underCloseUp) shown++;
+            }
+        }
+        EXPECT_EQ(shown, 0) << graphics << " shows enlarged beside the close-up";
+        checked++;
+    }
+    closeups->Close();
+    EXPECT_GE(checked, 1);
 }
 
 TEST_F(ContentTest, TheWholePaintingFillsItsFramesOpening) {
@@ -587,6 +651,80 @@ TEST_F(ContentTest, GoalLinesFitTheirBoxesOnOneLine) {
         EXPECT_LE(fonts_->MeasureText(0, 0, box.x(), box.y(), 10, text, "default").w(), lineHeight) << text.AsCharPtr();
     }
     texts_->OnDeactivate();
+}
+
+TEST_F(ContentTest, TextEntitiesDrawOnOneLineInTheirBoxes) {
+    // The rooms' lines (how to play, the kitchen's notes, the hall's labels) are one line
+    // each, centred in their boxes: a line that wraps runs into whatever lies above or below.
+    ASSERT_NO_FATAL_FAILURE(OpenTextsAndFonts());
+    int checked = 0;
+    RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_Text");
+    for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+        rows->SetCurrentRow(row);
+        float4 box;
+        rows->GetFloat4(Attr::NormalSize, box);
+        const String font = rows->GetString(Attr::Font);
+        const String text = texts_->GetText(rows->GetGuid(Attr::TextGuid));
+        SCOPED_TRACE(rows->GetString(Attr::Name).AsCharPtr());
+        ASSERT_FALSE(text.IsEmpty());
+        const float lineHeight = fonts_->MeasureText(0, 0, 1024, 768, 0, "The Hall", font).w();
+        EXPECT_LE(fonts_->MeasureText(0, 0, box.x(), box.y(), 10, text, font).w(), lineHeight) << text.AsCharPtr();
+        checked++;
+    }
+    rows->Close();
+    texts_->OnDeactivate();
+    EXPECT_GE(checked, 17);
+}
+
+TEST_F(ContentTest, TheStudysSealsLeaveTheDoorsLabelsReadable) {
+    // A finished game's seal lies in the lower right corner of its door panel in the study.
+    // The panel's label, pale letters on a dark face, must stay clear of it (the panel's rim
+    // aside, where the seal may lie on the frame).
+    OpenContent();
+    struct Box {
+        std::string name, graphics;
+        float x, y, w, h;
+    };
+    std::vector<Box> seals, panels;
+    RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_Decoration");
+    for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+        rows->SetCurrentRow(row);
+        if (rows->GetString(Attr::Level_) != "demo_study") continue;
+        matrix44 transform;
+        rows->GetMatrix44(Attr::Transform, transform);
+        float4 size;
+        rows->GetFloat4(Attr::NormalSize, size);
+        const Box box{rows->GetString(Attr::Name).AsCharPtr(), rows->GetString(Attr::Q2DGraphics).AsCharPtr(),
+                      transform.get_position().x(), transform.get_position().y(), size.x(), size.y()};
+        if (box.graphics.empty() || box.w == 0.0f) continue;
+        (box.name.rfind("study_mark_", 0) == 0 ? seals : panels).push_back(box);
+    }
+    rows->Close();
+    ASSERT_EQ(seals.size(), 15u);
+    constexpr int rim = 8;
+    for (const Box& seal : seals) {
+        SCOPED_TRACE(seal.name);
+        const auto panel = std::find_if(panels.begin(), panels.end(), [&](const Box& p) {
+            return p.x <= seal.x && p.y <= seal.y && seal.x + seal.w <= p.x + p.w && seal.y + seal.h <= p.y + p.h;
+        });
+        ASSERT_NE(panel, panels.end()) << "the seal lies on no door panel";
+        const Platform::DecodedImage sealPicture = Texture(seal.graphics);
+        const Platform::DecodedImage panelPicture = Texture(panel->graphics);
+        const auto pixel = [](const Platform::DecodedImage& image, int x, int y) {
+            return &image.bgra[size_t(y * image.bufferWidth + x) * 4];
+        };
+        int covered = 0;
+        for (int y = 0; y < int(seal.h); y++) {
+            for (int x = 0; x < int(seal.w); x++) {
+                if (pixel(sealPicture, x, y)[3] <= 127) continue;
+                const int px = int(seal.x - panel->x) + x, py = int(seal.y - panel->y) + y;
+                if (px < rim || py < rim || px >= int(panel->w) - rim || py >= int(panel->h) - rim) continue;
+                const uint8_t* bgr = pixel(panelPicture, px, py);
+                if (0.11f * bgr[0] + 0.59f * bgr[1] + 0.3f * bgr[2] > 150.0f) covered++;
+            }
+        }
+        EXPECT_EQ(covered, 0) << "the seal covers part of the label of " << panel->graphics;
+    }
 }
 
 TEST_F(ContentTest, InvisibleItemsTakeAClickAtTheirCentre) {

@@ -184,6 +184,12 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000066', 'script_lever_down', 'script_lever_down', 'room_script', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E74300008C43000020410000803F',
   'shakerooms/script_lever_down', 0, 0, X'0000C842000020430000000000000000', '', 255, X'0000C842000020430000000000000000', 0);
+-- de382000-0000-4000-8000-000000000067, script_howto: how to play (7e578200-0000-4000-8000-
+-- 000000000038) centred in a 600 by 28 box at (212, 118), under the title, depth 50
+INSERT INTO _Instance_Text (Guid, Id, Name, _Level, _Layers, Transform, NormalSize, Colour, TextGuid, Font, Q2DItemRotation, Q2DVisible, Container, BaseOpacity) VALUES (X'002038DE000000408000000000000067', 'label', 'script_howto', 'room_script', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F00000000000054430000EC42000048420000803F',
+  X'000016440000E0410000000000000000', '232.217.168.255', X'0082577E000000408000000000000038', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
 -- room_drag: background, the door back to the study, the skip plaque and the prize star
 -- de382000-0000-4000-8000-000000000080, drag_background: the background at (0, 0) of 0 by 0, depth 0
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'002038DE000000408000000000000080', 'drag_background', 'drag_background', 'room_drag', '',

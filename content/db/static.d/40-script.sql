@@ -72,10 +72,13 @@ INSERT INTO _Scripts_Statements VALUES (X'B0000000005C00408000000000000000', X'B
   'SetVisible entity=7e57e000-0000-4000-8000-000000000003');
 INSERT INTO _Scripts_Statements VALUES (X'B0000000005C00408000000000000000', X'B2000000005C00408000000000000000', 'Action',
   'CompleteTask task=000000f2-5c00-4000-8000-000000000000');
--- unlock_door: the key turns and the door swings open (it fades to half); it stays shown,
--- faded in when both items were found, at once when the clock is still to be found
+-- unlock_door: the key turns and the door swings open: the open door (de300000-...-00000000000c)
+-- fades in over it while the closed door fades to half; the closed door stays shown, faded in
+-- when both items were found, at once when the clock is still to be found
 INSERT INTO _Scripts_Statements VALUES (X'E0000000005C00408000000000000000', X'E7000000005C00408000000000000000', 'List',
-  '000000b5-5c00-4000-8000-000000000000;000000b6-5c00-4000-8000-000000000000');
+  '000000bd-5c00-4000-8000-000000000000;000000b5-5c00-4000-8000-000000000000;000000b6-5c00-4000-8000-000000000000');
+INSERT INTO _Scripts_Statements VALUES (X'E0000000005C00408000000000000000', X'BD000000005C00408000000000000000', 'Action',
+  'SetVisible entity=de300000-0000-4000-8000-00000000000c faded=true');
 INSERT INTO _Scripts_Statements VALUES (X'E0000000005C00408000000000000000', X'B5000000005C00408000000000000000', 'Action',
   'Blend entity=de300000-0000-4000-8000-000000000003 tovalue=50 time=1 sequence=true');
 -- its condition row comes before the if row, which takes the tree it holds

@@ -52,13 +52,26 @@ png hg_invisible_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -st
 
 # The lists of the curio room and the garden: an entry per thing to find, and the entry
 # ticked off that the room's script lays over it when the thing is found.
+# list_entry <thing> [<width> <height> <point size>]
 list_entry() {
-    png "hg_list_$1" -size 110x40 xc:none -fill '#241c30' -stroke '#d4af37' -strokewidth 2 \
-        -draw 'roundrectangle 1,1 108,38 8,8' -stroke none -fill '#e8d9a8' -pointsize 16 -gravity center -annotate +0+0 "$1"
-    png "hg_list_$1_found" -size 110x40 xc:none -fill '#2f5a2f' -stroke '#d4af37' -strokewidth 2 \
-        -draw 'roundrectangle 1,1 108,38 8,8' -fill none -stroke '#f0f0a0' -strokewidth 3 -draw 'polyline 10,20 16,28 28,11' \
-        -stroke none -fill '#c8e8c0' -pointsize 16 -gravity center -annotate +10+0 "$1"
+    w=${2:-110}
+    h=${3:-40}
+    png "hg_list_$1" -size "${w}x$h" xc:none -fill '#241c30' -stroke '#d4af37' -strokewidth 2 \
+        -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) 8,8" -stroke none -fill '#e8d9a8' -pointsize "${4:-16}" \
+        -gravity center -annotate +0+0 "$1"
+    png "hg_list_$1_found" -size "${w}x$h" xc:none -fill '#2f5a2f' -stroke '#d4af37' -strokewidth 2 \
+        -draw "roundrectangle 1,1 $((w - 2)),$((h - 2)) 8,8" -fill none -stroke '#f0f0a0' -strokewidth 3 \
+        -draw "polyline 10,$((h / 2)) 16,$((h / 2 + 8)) 28,$((h / 2 - 9))" -stroke none -fill '#c8e8c0' \
+        -pointsize "${4:-16}" -gravity center -annotate +10+0 "$1"
 }
-for thing in cup feather coin candle ring key gem; do
+for thing in cup feather coin candle; do
     list_entry "$thing"
 done
+# The garden's game puts the parts bar away while it runs: the garden has a bar of its own in
+# that place (320 by 60 at (8, 4)), night blue with a gold rim like the parts bar, which holds
+# its list of things to find.
+for thing in ring key gem; do
+    list_entry "$thing" 96 36 15
+done
+png hg_garden_bar -size 320x60 xc:none -fill '#101830d8' -stroke '#c9a24a' -strokewidth 2 \
+    -draw 'roundrectangle 2,2 317,57 11,11'

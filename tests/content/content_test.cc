@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -157,6 +158,48 @@ protected:
             }
         }
         return marks;
+    }
+
+    /// The play screen's parts bar on the 1024 by 768 screen: left, top, width and height.
+    bool PartsBar(float4& bar) {
+        RefPtr<IO::XmlReader> layout = IO::XmlReader::Create();
+        layout->SetStream(ioServer_->CreateStream(IO::URI("export:ui/playscreen.xml")));
+        if (!layout->Open() || !layout->SetToFirstChild("Window")) return false;
+        bool found = false;
+        do {
+            if (layout->GetString("title") != "parts" || !layout->SetToFirstChild("Canvas")) continue;
+            if (layout->SetToFirstChild("Label")) {
+                do {
+                    if (layout->GetString("id") != "parts_bar") continue;
+                    const float2 centre = layout->GetFloat2("position"), size = layout->GetFloat2("size");
+                    bar = float4(512.0f + centre.x() - size.x() / 2.0f, 384.0f + centre.y() - size.y() / 2.0f, size.x(),
+                                 size.y());
+                    found = true;
+                } while (layout->SetToNextChild("Label"));
+                layout->SetToParent();
+            }
+            layout->SetToParent();
+        } while (layout->SetToNextChild("Window"));
+        layout->Close();
+        return found;
+    }
+
+    /// The boxes (left, top, width, height) of a level's decorations, by name.
+    std::map<std::string, float4> DecorationBoxes(const std::string& level) {
+        std::map<std::string, float4> boxes;
+        RefPtr<Db::Reader> rows = Read(server_->GetGameDatabase(), "_Instance_Decoration");
+        for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+            rows->SetCurrentRow(row);
+            if (rows->GetString(Attr::Level_) != level.c_str()) continue;
+            matrix44 transform;
+            rows->GetMatrix44(Attr::Transform, transform);
+            float4 size;
+            rows->GetFloat4(Attr::NormalSize, size);
+            const float4 at = transform.get_position();
+            boxes[rows->GetString(Attr::Name).AsCharPtr()] = float4(at.x(), at.y(), size.x(), size.y());
+        }
+        rows->Close();
+        return boxes;
     }
 
     static bool IsPrimary(const RefPtr<Db::Database>& db, const std::string& table, const Attr::AttrId& id) {
@@ -402,32 +445,13 @@ TEST_F(ContentTest, RoomPicturesLeaveThePartsBarsPlaceEmpty) {
     // a title or anything else drawn there would be hidden. Under the bar (and a few
     // pixels around it) a room's background may only run as a smooth gradient.
     OpenContent();
-    RefPtr<IO::XmlReader> layout = IO::XmlReader::Create();
-    layout->SetStream(ioServer_->CreateStream(IO::URI("export:ui/playscreen.xml")));
-    ASSERT_TRUE(layout->Open());
-    float2 barCentre, barSize;
-    bool foundBar = false;
-    ASSERT_TRUE(layout->SetToFirstChild("Window"));
-    do {
-        if (layout->GetString("title") != "parts" || !layout->SetToFirstChild("Canvas")) continue;
-        if (layout->SetToFirstChild("Label")) {
-            do {
-                if (layout->GetString("id") != "parts_bar") continue;
-                barCentre = layout->GetFloat2("position");
-                barSize = layout->GetFloat2("size");
-                foundBar = true;
-            } while (layout->SetToNextChild("Label"));
-            layout->SetToParent();
-        }
-        layout->SetToParent();
-    } while (layout->SetToNextChild("Window"));
-    layout->Close();
-    ASSERT_TRUE(foundBar);
+    float4 bar;
+    ASSERT_TRUE(PartsBar(bar));
     constexpr int margin = 4;
-    const int left = int(512.0f + barCentre.x() - barSize.x() / 2.0f) - margin;
-    const int top = int(384.0f + barCentre.y() - barSize.y() / 2.0f) - margin;
-    const int right = int(512.0f + barCentre.x() + barSize.x() / 2.0f) + margin;
-    const int bottom = int(384.0f + barCentre.y() + barSize.y() / 2.0f) + margin;
+    const int left = int(bar.x()) - margin;
+    const int top = int(bar.y()) - margin;
+    const int right = int(bar.x() + bar.z()) + margin;
+    const int bottom = int(bar.y() + bar.w()) + margin;
 
     // A room's background: a shown decoration at the origin, below everything else.
     int checked = 0;
@@ -725,6 +749,50 @@ TEST_F(ContentTest, TheStudysSealsLeaveTheDoorsLabelsReadable) {
         }
         EXPECT_EQ(covered, 0) << "the seal covers part of the label of " << panel->graphics;
     }
+}
+
+TEST_F(ContentTest, TheListRoomsWinPanelsLeaveTheirListsReadable) {
+    // The curio room's and the garden's lists of things to find stay in view, ticked off, when
+    // the room's win panel shows.
+    OpenContent();
+    const char* const rooms[][2] = {{"room_hidden", "hidden_prize"}, {"room_invisible", "invisible_done"}};
+    for (const auto& room : rooms) {
+        SCOPED_TRACE(room[0]);
+        const std::map<std::string, float4> boxes = DecorationBoxes(room[0]);
+        ASSERT_TRUE(boxes.count(room[1]));
+        const float4 win = boxes.at(room[1]);
+        int entries = 0;
+        for (const auto& [name, box] : boxes) {
+            if (name.rfind("list_", 0) != 0) continue;
+            entries++;
+            const bool apart = box.x() + box.z() <= win.x() || win.x() + win.z() <= box.x() || box.y() + box.w() <= win.y() ||
+                               win.y() + win.w() <= box.y();
+            EXPECT_TRUE(apart) << room[1] << " covers " << name;
+        }
+        EXPECT_GE(entries, 6);
+    }
+}
+
+TEST_F(ContentTest, TheGardenHasABarOfItsOwnWhereThePartsBarStands) {
+    // The garden's game puts the play screen's parts bar away (and the room keeps it away once
+    // won): a bar of the garden's own stands in its place, every other room having one there,
+    // and holds the garden's list.
+    OpenContent();
+    float4 parts;
+    ASSERT_TRUE(PartsBar(parts));
+    const std::map<std::string, float4> boxes = DecorationBoxes("room_invisible");
+    ASSERT_TRUE(boxes.count("garden_bar"));
+    const float4 bar = boxes.at("garden_bar");
+    EXPECT_EQ(bar, parts);
+    int entries = 0;
+    for (const auto& [name, box] : boxes) {
+        if (name.rfind("list_", 0) != 0) continue;
+        entries++;
+        EXPECT_TRUE(bar.x() <= box.x() && bar.y() <= box.y() && box.x() + box.z() <= bar.x() + bar.z() &&
+                    box.y() + box.w() <= bar.y() + bar.w())
+            << name << " lies outside the bar";
+    }
+    EXPECT_EQ(entries, 6);
 }
 
 TEST_F(ContentTest, InvisibleItemsTakeAClickAtTheirCentre) {

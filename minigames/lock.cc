@@ -252,7 +252,7 @@ void Lock::CreateDialImage(const Guid& dial) {
     image->SetIgnoreInput(true);
     image->dirty = true;
     dialImages.Add(dial, image);
-    if (window.IsValid() && window->GetCanvas().IsValid()) window->GetCanvas()->AddChild(image);
+    AddScreenElement(window, image);
 }
 
 void Lock::TurnDialImage(const Guid& dial, int32_t position) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "coreui/canvas.h"
 #include "coreui/uianimator.h"
 #include "coreui/uimanager.h"
 #include "coreui/window.h"
@@ -245,7 +244,6 @@ RefPtr<CoreUI::Window> MagicDust::NextWindow() const {
 void MagicDust::BuildBar() {
     // One window carries all three elements, so they stay together.
     RefPtr<CoreUI::Window> window = NextWindow();
-    RefPtr<CoreUI::Canvas> canvas = window.IsValid() ? window->GetCanvas() : RefPtr<CoreUI::Canvas>();
     float2 centre = DustBarCentre;
     float2 size = DustBarSize;
     float4 colour(1.0f, 1.0f, 1.0f, FrameAlpha);
@@ -263,7 +261,7 @@ void MagicDust::BuildBar() {
         progressFrame->SetPosition(centre);
         progressFrame->SetSize(size);
         progressFrame->SetColor(colour);
-        if (canvas.IsValid()) canvas->AddChild(progressFrame.Cast<CoreUI::Element>());
+        AddScreenElement(window, progressFrame.Cast<CoreUI::Element>());
     } else {
         centre = progressFrame->GetPosition();
         size = progressFrame->GetSize();
@@ -273,7 +271,7 @@ void MagicDust::BuildBar() {
         progressFill->SetPosition(float2(centre.x() - size.x() / 2.0f + DustFillInset, centre.y()));
         progressFill->SetSize(float2(0.0f, 0.0f));
         progressFill->SetColor(float4(colour.x(), colour.y(), colour.z(), 1.0f));
-        if (canvas.IsValid()) canvas->AddChild(progressFill.Cast<CoreUI::Element>());
+        AddScreenElement(window, progressFill.Cast<CoreUI::Element>());
     }
     if (!goalText.IsValid()) {
         float2 goalCentre = DustGoalCentre;
@@ -289,7 +287,7 @@ void MagicDust::BuildBar() {
         goalText->SetAlign(CentredBothWays);
         goalText->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
         goalText->dirty = true;
-        if (canvas.IsValid()) canvas->AddChild(goalText.Cast<CoreUI::Element>());
+        AddScreenElement(window, goalText.Cast<CoreUI::Element>());
     }
     barCentre = centre;
     fillFullSize = float2(size.x() - 2.0f * DustFillInset, size.y() - 2.0f * DustFillInset);

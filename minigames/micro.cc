@@ -121,7 +121,7 @@ void Micro::BuildGauges() {
         fill->drawOrder = order + 10;
         fill->dirty = true;
         gaugeFills.Append(fill);
-        Support::AddToWindow(window, fill.Cast<CoreUI::Element>());
+        AddScreenElement(window, fill.Cast<CoreUI::Element>());
         gaugeCentres.Append(centre);
         gaugeSizes.Append(size);
     }
@@ -153,7 +153,7 @@ void Micro::BuildTone() {
         toneFill->SetColor(float4(colour.x(), colour.y(), colour.z(), 1.0f));
         toneFill->drawOrder = order;
         toneFill->dirty = true;
-        Support::AddToWindow(window, toneFill.Cast<CoreUI::Element>());
+        AddScreenElement(window, toneFill.Cast<CoreUI::Element>());
     }
     if (toneIndicator.IsValid() && !toneIndicator->IsAttached()) toneIndicator = nullptr;
     if (!toneIndicator.IsValid()) {
@@ -162,7 +162,7 @@ void Micro::BuildTone() {
             float2(centre.x(), centre.y() - size.y() / 2.0f - MicroFillInset + (1.0f - ClickThreshold) * (size.y() - 2 * MicroFillInset)));
         toneIndicator->SetSize(IndicatorSize);
         toneIndicator->SetColor(float4(0.0f, 0.0f, 1.0f, 1.0f));
-        Support::AddToWindow(window, toneIndicator.Cast<CoreUI::Element>());
+        AddScreenElement(window, toneIndicator.Cast<CoreUI::Element>());
     }
     barCentre = centre;
     fillFullSize = float2(size.x() - 2 * MicroFillInset, size.y() - 2 * MicroFillInset);

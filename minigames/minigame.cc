@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "coreui/canvas.h"
+#include "coreui/element.h"
+#include "coreui/window.h"
 #include "db/attr/attributes.h"
 #include "db/column.h"
 #include "db/database.h"
@@ -173,6 +176,40 @@ bool MiniGame::TakeStartPending() {
     const bool pending = startPending;
     startPending = false;
     return pending;
+}
+
+// --- the play screen -------------------------------------------------------------------------
+
+bool MiniGame::AddScreenElement(const RefPtr<CoreUI::Window>& window, const RefPtr<CoreUI::Element>& element) {
+    if (!window.IsValid() || !window->GetCanvas().IsValid() || !element.IsValid()) return false;
+    window->GetCanvas()->AddChild(element);
+    if (screenElements.FindIndex(element) == -1) screenElements.Append(element);
+    return true;
+}
+
+void MiniGame::FollowLevel(const String& levelName) {
+    // The game's own Finish and Reset take its elements off the screen: those are let go.
+    const auto onScreen = [](const RefPtr<CoreUI::Element>& element) {
+        const RefPtr<CoreUI::Element> parent = element->GetParent();
+        return parent.IsValid() && parent->HasChild(element);
+    };
+    for (int32_t i = screenElements.Size() - 1; i >= 0; i--) {
+        if (!onScreen(screenElements[i])) screenElements.EraseIndex(i);
+    }
+    if (IsOnLevel(levelName)) {
+        for (int32_t i = 0; i < elementsHiddenAway.Size(); i++) {
+            if (onScreen(elementsHiddenAway[i])) elementsHiddenAway[i]->SetVisible(true);
+        }
+        elementsHiddenAway.Clear();
+        return;
+    }
+    // Those the game hid itself stay hidden when it comes back; only the shown ones are noted.
+    for (int32_t i = 0; i < screenElements.Size(); i++) {
+        const RefPtr<CoreUI::Element>& element = screenElements[i];
+        if (!element->GetVisibleFlag()) continue;
+        element->SetVisible(false);
+        elementsHiddenAway.Append(element);
+    }
 }
 
 // --- texts --------------------------------------------------------------------------------

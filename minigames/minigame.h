@@ -14,6 +14,10 @@
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
 
+namespace CoreUI {
+class Element;
+class Window;
+}
 namespace Db {
 class Reader;
 }
@@ -113,6 +117,15 @@ public:
     /// PositionStart is false.
     static bool IsLinkedItemGone(const Guid& link);
 
+    /// A level has been loaded: the elements the game put on the play screen, which every
+    /// level shares, are hidden on any other level and shown again on one of the game's own,
+    /// each as it was when its level was left. The manager calls it for every game at every
+    /// level load.
+    void FollowLevel(const String& levelName);
+    /// The elements the game has on the play screen (those taken off it are dropped here at
+    /// the next level load).
+    const Array<RefPtr<CoreUI::Element>>& GetScreenElements() const { return screenElements; }
+
     const SortedMap<Guid, bool>& GetHiddenItems() const { return hiddenItems; }
     const Array<Guid>& GetLinkedItems() const { return linkedItems; }
     const Array<String>& GetLevels() const { return levels; }
@@ -123,6 +136,9 @@ protected:
     /// A game that reacts to entities' enable messages asks for them; the manager counts
     /// such games, so the message stops there while there are none.
     void SetTakesEntityEnable(bool takes);
+    /// Adds the element to the canvas of the window (false, nothing done, without one) and
+    /// notes it as the game's own, so that it stays with the game's level (FollowLevel).
+    bool AddScreenElement(const RefPtr<CoreUI::Window>& window, const RefPtr<CoreUI::Element>& element);
 
     int32_t gameType;
     Guid guid;
@@ -144,6 +160,10 @@ protected:
 
 private:
     bool takesEntityEnable = false;
+    /// What AddScreenElement put on the screen, and those of them that FollowLevel hid when
+    /// the level was left while they were shown.
+    Array<RefPtr<CoreUI::Element>> screenElements;
+    Array<RefPtr<CoreUI::Element>> elementsHiddenAway;
     /// The live way on the current level, through the stored rows on the game's others.
     void OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
                      void (MiniGame::*stored)(const String&, const String&));

@@ -317,6 +317,8 @@ void MiniGamesManagerBase::OnLoad() {
     if (!isLoaded) LoadGames();
     CollectLevelGames();
     const String level = CurrentLevel();
+    // The play screen outlives the levels: each game's elements on it go with its level.
+    for (int32_t i = 0; i < games.Size(); i++) games[i]->FollowLevel(level);
     const Array<RefPtr<MiniGame>> running = GetGamesOfLevel(level);
     if (running.Size() == 1 && HasSkipAtLoad(running[0]->GetGameType())) {
         const RefPtr<MiniGame>& game = running[0];

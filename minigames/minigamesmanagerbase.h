@@ -50,7 +50,8 @@ public:
     /// at each level load (a game's levels are fixed once it has read its row), so a frame
     /// with nothing to do costs a look at each of them, nothing more.
     void OnFrame() override;
-    /// Creates the games at the first load, notes the level's games, starts its pending ones.
+    /// Creates the games at the first load, notes the level's games, hides the play screen
+    /// elements of the other levels' games and shows the level's again, starts its pending ones.
     void OnLoad() override;
     void OnSave() override;
     void OnResetGame() override;

@@ -82,7 +82,7 @@ void Shake::BuildBar() {
         progressFrame->SetPosition(centre);
         progressFrame->SetSize(size);
         progressFrame->SetColor(float4(colour.x(), colour.y(), colour.z(), 0.5f));
-        Support::AddToWindow(window, progressFrame.Cast<CoreUI::Element>());
+        AddScreenElement(window, progressFrame.Cast<CoreUI::Element>());
     }
     barCentre = centre;
     fillFullSize = float2(size.x() - 2 * ShakeFillInset, size.y() - 2 * ShakeFillInset);
@@ -91,7 +91,7 @@ void Shake::BuildBar() {
         progressFill->SetPosition(float2(centre.x() - size.x() / 2.0f + ShakeFillInset, centre.y()));
         progressFill->SetSize(float2(0.0f, 0.0f));
         progressFill->SetColor(float4(colour.x(), colour.y(), colour.z(), 1.0f));
-        Support::AddToWindow(window, progressFill.Cast<CoreUI::Element>());
+        AddScreenElement(window, progressFill.Cast<CoreUI::Element>());
     }
     if (!goalText.IsValid()) {
         float2 goalCentre = ShakeGoalCentre;
@@ -106,7 +106,7 @@ void Shake::BuildBar() {
         goalText->SetAlign(GoalAlignment);
         goalText->SetColor(float4(1.0f, 1.0f, 1.0f, 1.0f));
         goalText->dirty = true;
-        Support::AddToWindow(window, goalText.Cast<CoreUI::Element>());
+        AddScreenElement(window, goalText.Cast<CoreUI::Element>());
     }
 }
 

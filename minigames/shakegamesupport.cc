@@ -152,12 +152,6 @@ RefPtr<CoreUI::Window> ShakeGameSupport::ButtonsWindow() {
     return RefPtr<CoreUI::Window>();
 }
 
-bool ShakeGameSupport::AddToWindow(const RefPtr<CoreUI::Window>& window, const RefPtr<CoreUI::Element>& element) {
-    if (!window.IsValid() || !window->GetCanvas().IsValid() || !element.IsValid()) return false;
-    window->GetCanvas()->AddChild(element);
-    return true;
-}
-
 void ShakeGameSupport::RemoveFromParent(const RefPtr<CoreUI::Element>& element) {
     if (!element.IsValid() || !element->IsAttached()) return;
     RefPtr<CoreUI::Element> parent = element->GetParent();

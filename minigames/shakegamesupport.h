@@ -59,8 +59,6 @@ public:
     /// The play screen's "buttons" window, which carries the games' elements; null while
     /// no play screen is up.
     static RefPtr<CoreUI::Window> ButtonsWindow();
-    /// Adds the element to the window's canvas; false (nothing done) without one.
-    static bool AddToWindow(const RefPtr<CoreUI::Window>& window, const RefPtr<CoreUI::Element>& element);
     /// Removes the element from its parent when it is attached to one.
     static void RemoveFromParent(const RefPtr<CoreUI::Element>& element);
 

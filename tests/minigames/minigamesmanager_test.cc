@@ -216,6 +216,43 @@ TEST_F(MiniGamesManagerTest, AGameOfTwoLevelsHidesAndRestoresTheStoredPiecesOfTh
     EXPECT_EQ(PieceFlags(), "p111 p210 p300 p400");
 }
 
+TEST_F(MiniGamesManagerTest, AGamesScreenElementsAreHiddenOnOtherLevelsAndShownAsTheyWereOnItsOwn) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""},
+           {102, "TestGame", "notset", "notstarted", "A;B", "", ""}});
+    manager->StartGame("testGame");
+    manager->StartGame("TestGame");
+    RefPtr<CoreUI::Window> window = CoreUI::Window::Create();
+    RefPtr<CoreUI::Canvas> canvas = CoreUI::Canvas::Create();
+    canvas->SetWindow(window);
+    window->SetCanvas(canvas);
+    TestGame* ofA = Game("testGame");
+    ASSERT_FALSE(ofA->PutOnScreen(RefPtr<CoreUI::Window>(), CoreUI::Element::Create()));
+    // Of the game of A: one shown, one it hid itself, one it takes off the screen while away;
+    // one of the game of A and B.
+    const RefPtr<CoreUI::Element> shown = CoreUI::Element::Create(), hidden = CoreUI::Element::Create(),
+                                  takenOff = CoreUI::Element::Create(), ofBoth = CoreUI::Element::Create();
+    for (const RefPtr<CoreUI::Element>& element : {shown, hidden, takenOff}) ASSERT_TRUE(ofA->PutOnScreen(window, element));
+    ASSERT_TRUE(Game("TestGame")->PutOnScreen(window, ofBoth));
+    hidden->SetVisible(false);
+    const auto flags = [&] {
+        std::string text;
+        for (const RefPtr<CoreUI::Element>& element : {shown, hidden, takenOff, ofBoth}) {
+            text += element->GetVisibleFlag() ? '1' : '0';
+        }
+        return text;
+    };
+
+    SwitchNowTo("B");
+    EXPECT_EQ(flags(), "0001");
+    canvas->RemoveChild(takenOff);
+    SwitchNowTo("B");
+    EXPECT_EQ(flags(), "0001");
+    EXPECT_EQ(ofA->GetScreenElements().Size(), 2);
+    SwitchNowTo("A");
+    EXPECT_EQ(flags(), "1001");
+    EXPECT_EQ(canvas->GetChildren().Size(), 3);
+}
+
 TEST_F(MiniGamesManagerTest, ARunningGameIsSavedAndStartsAgainFromItsRowAfterAReload) {
     Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}});
     manager->StartGame("testGame");

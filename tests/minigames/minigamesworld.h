@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "coreui/canvas.h"
+#include "coreui/window.h"
 #include "db/attr/attributes.h"
 #include "db/reader.h"
 #include "db/valuetable.h"
@@ -127,6 +129,9 @@ public:
         ParseHiddenItems(reader->GetString(Attr::ItemsState));
     }
     void SetHandlesDrops(bool value) { handlesDrops = value; }
+    bool PutOnScreen(const RefPtr<CoreUI::Window>& window, const RefPtr<CoreUI::Element>& element) {
+        return AddScreenElement(window, element);
+    }
     void TakeEnable(bool takes) { SetTakesEntityEnable(takes); }
 
     int frames = 0;

@@ -386,7 +386,8 @@ Array<CategoryManager::InstanceRow> MiniGame::StoredRowsOfLevel(const String& ca
     if (!CategoryManager::HasInstance()) return Array<CategoryManager::InstanceRow>();
     Array<Attr::Attribute> onLevel;
     onLevel.Append(Attr::Attribute(Attr::Level_, level));
-    Array<CategoryManager::InstanceRow> rows = CategoryManager::Instance()->FindCategoryInstances(category, onLevel, false);
+    Array<CategoryManager::InstanceRow> rows =
+        CategoryManager::Instance()->FindCategoryInstances(category, onLevel, false);
     for (int32_t i = rows.Size() - 1; i >= 0; i--) {
         const RefPtr<Db::ValueTable>& values = rows[i].GetValueTable();
         if (!values->HasColumn(Attr::Guid) || values->IsRowDeleted(rows[i].GetRow())) rows.EraseIndex(i);

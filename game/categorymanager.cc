@@ -322,6 +322,16 @@ Array<CategoryManager::InstanceRow> CategoryManager::FindInstancesByAttrs(const 
     return CollectInstances(candidates, attrs, memoryOnly, firstOnly);
 }
 
+Array<CategoryManager::InstanceRow> CategoryManager::FindCategoryInstances(const ::String& category,
+                                                                            const Array<Attr::Attribute>& attrs,
+                                                                            bool memoryOnly) {
+    const int32_t index = LookupCategory(category, "FindCategoryInstances");
+    if (index == -1 || attrs.IsEmpty()) return Array<InstanceRow>();
+    Array<int32_t> searched;
+    searched.Append(index);
+    return CollectInstances(searched, attrs, memoryOnly, false);
+}
+
 Array<CategoryManager::InstanceRow> CategoryManager::CollectInstances(const Array<int32_t>& indices,
                                                                       const Array<Attr::Attribute>& attrs,
                                                                       bool memoryOnly, bool firstOnly) {

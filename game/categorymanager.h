@@ -109,6 +109,11 @@ public:
     /// The same with every attribute required to match.
     Array<InstanceRow> FindInstancesByAttrs(const Array<Attr::Attribute>& attrs, bool memoryOnly, bool firstOnly);
 
+    /// The same within one category (a name "_Categories" does not list gives none,
+    /// reported). A change made to a row found here is written by the next save.
+    Array<InstanceRow> FindCategoryInstances(const ::String& category, const Array<Attr::Attribute>& attrs,
+                                             bool memoryOnly);
+
     /// Flags the row deleted; the world database loses it at the next save.
     void DeleteInstance(const InstanceRow& row);
     /// Writes every change of the instance tables to the world database in one

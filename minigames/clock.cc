@@ -102,6 +102,8 @@ void Clock::Save() {
     MiniGame::Save();
 }
 
+void Clock::SaveKeepingLevel() { MiniGame::Save(); }
+
 void Clock::Reset() {
     StopHands();
     placement.Clear();

@@ -30,6 +30,8 @@ public:
 
     /// Stops the hands, then the base row.
     void Save() override;
+    /// The base row; the hands turn on.
+    void SaveKeepingLevel() override;
     /// Running: hands found, the minute hand turning, the numbers shuffled onto the hours.
     /// A hand, hour mark or number missing from the level is reported and the game stays
     /// as it was.

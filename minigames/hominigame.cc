@@ -1,14 +1,12 @@
 #include "minigames/hominigame.h"
 
 #include "db/attr/attributes.h"
-#include "db/column.h"
 #include "db/command.h"
 #include "db/database.h"
 #include "db/dbfactory.h"
 #include "db/dbserver.h"
 #include "db/reader.h"
 #include "db/valuetable.h"
-#include "db/writer.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
 #include "game/entitymanager.h"
@@ -60,6 +58,10 @@ int32_t HOMiniGame::CountFound() const {
 void HOMiniGame::Save() {
     if (isPlaying) SaveWithItemsState(HiddenItemsToString());
     CheckWin();
+}
+
+void HOMiniGame::SaveKeepingLevel() {
+    if (isPlaying) SaveWithItemsState(HiddenItemsToString());
 }
 
 bool HOMiniGame::IsOnLevel(const String& levelName) const { return levels.FindIndex(levelName) != -1; }
@@ -190,7 +192,7 @@ void HOMiniGame::ShowItems() {
         if (levels[i] == current) {
             ShowLiveItems();
         } else {
-            ShowStoredItems();
+            ShowStoredItems(levels[i]);
         }
     }
 }
@@ -232,27 +234,16 @@ void HOMiniGame::ShowEntity(Game::Entity* entity, const Guid& target, bool show)
     entity->GetDispatcher()->HandleMessage(enable.Cast<Messaging::Message>());
 }
 
-void HOMiniGame::ShowStoredItems() {
-    RefPtr<Db::Database> world = World();
-    if (!world.IsValid()) return;
-    RefPtr<Db::Writer> writer = Db::Writer::Create();
-    writer->SetDatabase(world);
-    writer->SetTableName(ItemTable);
-    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-    writer->AddColumn(Db::Column(Attr::Q2DVisible));
-    writer->AddColumn(Db::Column(Attr::Q2DEnabled));
-    writer->Open();
-    const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
-    for (int32_t i = 0; i < items.Size(); i++) {
-        // A found item's row is gone with its entity: writing it would bring back a bare row.
-        if (items.ValueAtIndex(i)) continue;
-        writer->BeginRow();
-        values->SetGuid(Attr::Guid, writer->GetCurrentRow(), items.KeyAtIndex(i));
-        values->SetBool(Attr::Q2DVisible, writer->GetCurrentRow(), true);
-        values->SetBool(Attr::Q2DEnabled, writer->GetCurrentRow(), gameType != Pieces);
-        writer->EndRow();
+void HOMiniGame::ShowStoredItems(const String& level) {
+    for (const CategoryManager::InstanceRow& row : StoredRowsOfLevel(ItemCategory, level)) {
+        const RefPtr<Db::ValueTable>& values = row.GetValueTable();
+        if (!values->HasColumn(Attr::Q2DVisible) || !values->HasColumn(Attr::Q2DEnabled)) continue;
+        // A found item stays away.
+        const int32_t index = items.FindIndex(values->GetGuid(Attr::Guid, row.GetRow()));
+        if (index == -1 || items.ValueAtIndex(index)) continue;
+        values->SetBool(Attr::Q2DVisible, row.GetRow(), true);
+        values->SetBool(Attr::Q2DEnabled, row.GetRow(), gameType != Pieces);
     }
-    if (!writer->Close()) Warning("HOMiniGame '%s': could not show the items of %s.\n", name.AsCharPtr(), ItemTable);
 }
 
 void HOMiniGame::CheckWin() {

@@ -25,6 +25,8 @@ public:
     /// Writes Guid, GameStatus and the hidden items (ItemsState) while the game was started
     /// in this run; then checks for the win.
     void Save() override;
+    /// The same row, without the check for the win.
+    void SaveKeepingLevel() override;
     /// Any level of its GameLevel list.
     bool IsOnLevel(const String& levelName) const override;
     /// Hides the ordinary items, shows the game's own, then the base start.
@@ -44,7 +46,8 @@ public:
 protected:
     /// Sets found the items that have no row in the item table any more.
     void UpdateFoundItems();
-    /// Shows the items: live entities on the current level, stored rows on the others.
+    /// Shows the items: live entities on the current level, their rows on the others (written
+    /// by the next save of the world).
     void ShowItems();
     /// Finishes the game when it runs on the current level and every item is found.
     void CheckWin();
@@ -55,7 +58,7 @@ protected:
 
 private:
     void ShowLiveItems();
-    void ShowStoredItems();
+    void ShowStoredItems(const String& level);
     void ShowEntity(Game::Entity* entity, const Guid& target, bool show);
 };
 

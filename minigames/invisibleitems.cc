@@ -129,6 +129,8 @@ void InvisibleItems::Save() {
     SaveWithItemsState(FoundItemsToString());
 }
 
+void InvisibleItems::SaveKeepingLevel() { SaveWithItemsState(FoundItemsToString()); }
+
 void InvisibleItems::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);
     const Array<Guid> items = ParseGuidList(reader->GetString(Attr::Items));
@@ -174,9 +176,10 @@ void InvisibleItems::Close() {
     remainingItems.Clear();
     ForgetTrackedItems();
     if (!cursorName.IsEmpty()) SendCursor("default", 0, 0);
-    // Nothing is written here: a game is closed when the managers are reset or let go,
-    // after the close's save, which wrote it already; a row written now would reach the
-    // file outside any save.
+    // Nothing is written here. A game is closed by its win and by a script's finish (the
+    // manager's FinishGame), and every later save of the world writes the finished game
+    // (needsSave); or when the managers are reset or let go, after the save that left its
+    // level. A row written now would reach the file outside any save.
 }
 
 void InvisibleItems::Start() {

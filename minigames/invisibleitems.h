@@ -35,10 +35,12 @@ public:
     /// Drops the radar; writes Guid, GameStatus and ItemsState (the found flags, then the
     /// entities the game hid).
     void Save() override;
+    /// The same row; the radar and the tracked items stay.
+    void SaveKeepingLevel() override;
     bool IsOnLevel(const String& levelName) const override;
     /// The configuration, then the radar emitters.
     void Prepare() override;
-    /// Drops the radar and the remaining list, puts the default pointer back, saves.
+    /// Drops the radar and the remaining list, puts the default pointer back; writes nothing.
     void Close() override;
     /// Running; the pointer, the items shown transparent and clickable, the secondary
     /// inventory, the level's items and hotspots hidden.

@@ -71,6 +71,8 @@ void Lock::Save() {
     ReleaseDialObjects();
 }
 
+void Lock::SaveKeepingLevel() { SaveWithItemsState(DialPositionsToString()); }
+
 void Lock::Start() {
     // Every dial must be an entity of the level; otherwise the lock could never open.
     for (int32_t i = 0; i < dialPositions.Size(); i++) {

@@ -32,6 +32,8 @@ public:
 
     /// Guid, GameStatus and ItemsState (the dial positions); then the dial objects go.
     void Save() override;
+    /// The same row; the dials stay built and turn on.
+    void SaveKeepingLevel() override;
     /// Running; the dial objects are built and turned to the positions. A dial that is not
     /// an entity of the level leaves the game unstarted (a warning names it).
     void Start() override;

@@ -43,6 +43,8 @@ void Micro::Save() {
     ShowTone(false);
 }
 
+void Micro::SaveKeepingLevel() { MiniGame::Save(); }
+
 void Micro::Close() {
     StopListening();
     MiniGame::Close();

@@ -24,6 +24,8 @@ public:
 
     /// The state; the gauges leave the play screen until the game's next frame.
     void Save() override;
+    /// The state; the gauges stay on the play screen.
+    void SaveKeepingLevel() override;
     /// Stops listening to the click entity.
     void Close() override;
 

@@ -17,6 +17,7 @@
 #include "db/writer.h"
 #include "foundation/core/debug.h"
 #include "game/basegamefeatureunit.h"
+#include "game/categorymanager.h"
 #include "game/entitymanager.h"
 #include "game/messages/q2dgamefeature/minigamefinished.h"
 #include "game/messages/q2dgamefeature/setskip.h"
@@ -91,11 +92,20 @@ void MiniGame::SetTakesEntityEnable(bool takes) {
 
 void MiniGame::Save() { WriteRow(nullptr); }
 
+void MiniGame::SaveKeepingLevel() { Save(); }
+
+void MiniGame::SaveWithTheWorld() {
+    needsSave = true;
+    rowHeld = true;
+    Save();
+    rowHeld = false;
+}
+
 void MiniGame::SaveWithItemsState(const String& itemsState) { WriteRow(&itemsState); }
 
 void MiniGame::WriteRow(const String* itemsState) {
     const RefPtr<Db::Database>* world = WorldDatabase();
-    if (world == nullptr) return;
+    if (world == nullptr || rowHeld) return;
     RefPtr<Db::Writer> writer = Db::Writer::Create();
     writer->SetDatabase(*world);
     writer->SetTableName(GameTable);
@@ -358,40 +368,15 @@ void MiniGame::HideLiveItems(const String& category) {
 }
 
 void MiniGame::HideStoredItems(const String& category, const String& level) {
-    const RefPtr<Db::Database>* world = WorldDatabase();
-    if (world == nullptr) return;
-    const String table = String("_Instance_") + category;
-    RefPtr<Db::Reader> reader = Db::Reader::Create();
-    reader->SetDatabase(*world);
-    reader->SetTableName(table);
-    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, level));
-    reader->Open();
-    SortedMap<Guid, bool> shown;
-    for (int32_t row = 0; row < reader->GetNumRows(); row++) {
-        reader->SetCurrentRow(row);
-        if (reader->GetBool(Attr::Q2DVisible)) shown.Add(reader->GetGuid(Attr::Guid), reader->GetBool(Attr::Q2DEnabled));
+    for (const CategoryManager::InstanceRow& row : StoredRowsOfLevel(category, level)) {
+        const RefPtr<Db::ValueTable>& values = row.GetValueTable();
+        if (!values->HasColumn(Attr::Q2DVisible) || !values->HasColumn(Attr::Q2DEnabled)) continue;
+        const Guid id = values->GetGuid(Attr::Guid, row.GetRow());
+        if (!values->GetBool(Attr::Q2DVisible, row.GetRow()) || hiddenItems.Contains(id)) continue;
+        hiddenItems.Add(id, values->GetBool(Attr::Q2DEnabled, row.GetRow()));
+        values->SetBool(Attr::Q2DVisible, row.GetRow(), false);
+        values->SetBool(Attr::Q2DEnabled, row.GetRow(), false);
     }
-    reader->Close();
-
-    RefPtr<Db::Writer> writer = Db::Writer::Create();
-    writer->SetDatabase(*world);
-    writer->SetTableName(table);
-    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-    writer->AddColumn(Db::Column(Attr::Q2DVisible));
-    writer->AddColumn(Db::Column(Attr::Q2DEnabled));
-    writer->Open();
-    const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
-    for (int32_t i = 0; i < shown.Size(); i++) {
-        const Guid& id = shown.KeyAtIndex(i);
-        if (hiddenItems.Contains(id)) continue;
-        hiddenItems.Add(id, shown.ValueAtIndex(i));
-        writer->BeginRow();
-        values->SetGuid(Attr::Guid, writer->GetCurrentRow(), id);
-        values->SetBool(Attr::Q2DVisible, writer->GetCurrentRow(), false);
-        values->SetBool(Attr::Q2DEnabled, writer->GetCurrentRow(), false);
-        writer->EndRow();
-    }
-    if (!writer->Close()) Warning("MiniGame '%s': could not hide the items of '%s'.\n", name.AsCharPtr(), table.AsCharPtr());
 }
 
 void MiniGame::RestoreLiveItems(const String& category) {
@@ -417,43 +402,32 @@ void MiniGame::RestoreLiveItems(const String& category) {
 }
 
 void MiniGame::RestoreStoredItems(const String& category, const String& level) {
-    const RefPtr<Db::Database>* world = WorldDatabase();
-    if (world == nullptr || hiddenItems.Size() == 0) return;
-    const String table = String("_Instance_") + category;
-    // Only the remembered entities that are rows of this table on this level are written
-    // back: the one list holds the items of every category and level the game hid, and
-    // writing all of them here would add foreign rows to the table.
-    RefPtr<Db::Reader> reader = Db::Reader::Create();
-    reader->SetDatabase(*world);
-    reader->SetTableName(table);
-    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, level));
-    reader->Open();
-    Array<Guid> rows;
-    for (int32_t row = 0; row < reader->GetNumRows(); row++) {
-        reader->SetCurrentRow(row);
-        const Guid id = reader->GetGuid(Attr::Guid);
-        if (hiddenItems.Contains(id)) rows.Append(id);
-    }
-    reader->Close();
-    if (rows.Size() == 0) return;
-
-    RefPtr<Db::Writer> writer = Db::Writer::Create();
-    writer->SetDatabase(*world);
-    writer->SetTableName(table);
-    writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-    writer->AddColumn(Db::Column(Attr::Q2DVisible));
-    writer->AddColumn(Db::Column(Attr::Q2DEnabled));
-    writer->Open();
-    const RefPtr<Db::ValueTable>& values = writer->GetValueTable();
+    if (hiddenItems.Size() == 0) return;
+    // Only the remembered entities that are rows of this category on this level: the one
+    // list holds the items of every category and level the game hid.
     const bool visible = category != "HotSpot";
-    for (int32_t i = 0; i < hiddenItems.Size(); i++) {
-        const Guid& id = hiddenItems.KeyAtIndex(i);
-        if (rows.FindIndex(id) == -1) continue;
-        writer->BeginRow();
-        values->SetGuid(Attr::Guid, writer->GetCurrentRow(), id);
-        values->SetBool(Attr::Q2DVisible, writer->GetCurrentRow(), visible);
-        values->SetBool(Attr::Q2DEnabled, writer->GetCurrentRow(), hiddenItems.ValueAtIndex(i));
-        writer->EndRow();
+    for (const CategoryManager::InstanceRow& row : StoredRowsOfLevel(category, level)) {
+        const RefPtr<Db::ValueTable>& values = row.GetValueTable();
+        if (!values->HasColumn(Attr::Q2DVisible) || !values->HasColumn(Attr::Q2DEnabled)) continue;
+        const int32_t index = hiddenItems.FindIndex(values->GetGuid(Attr::Guid, row.GetRow()));
+        if (index == -1) continue;
+        values->SetBool(Attr::Q2DVisible, row.GetRow(), visible);
+        values->SetBool(Attr::Q2DEnabled, row.GetRow(), hiddenItems.ValueAtIndex(index));
     }
-    if (!writer->Close()) Warning("MiniGame '%s': could not restore the items of '%s'.\n", name.AsCharPtr(), table.AsCharPtr());
+}
+
+Array<CategoryManager::InstanceRow> MiniGame::StoredRowsOfLevel(const String& category, const String& level) {
+    // The rows are changed where the category manager holds them (read from the file when
+    // not loaded yet), so the next save of the world writes them with everything else:
+    // nothing reaches the file outside a save, and a refused save leaves them to the next.
+    if (!CategoryManager::HasInstance()) return Array<CategoryManager::InstanceRow>();
+    Array<Attr::Attribute> onLevel;
+    onLevel.Append(Attr::Attribute(Attr::Level_, level));
+    Array<CategoryManager::InstanceRow> rows =
+        CategoryManager::Instance()->FindCategoryInstances(category, onLevel, false);
+    for (int32_t i = rows.Size() - 1; i >= 0; i--) {
+        const RefPtr<Db::ValueTable>& values = rows[i].GetValueTable();
+        if (!values->HasColumn(Attr::Guid) || values->IsRowDeleted(rows[i].GetRow())) rows.EraseIndex(i);
+    }
+    return rows;
 }

@@ -13,6 +13,7 @@
 #include "foundation/util/guid.h"
 #include "foundation/util/sortedmap.h"
 #include "foundation/util/string.h"
+#include "game/categorymanager.h"
 
 namespace CoreUI {
 class Element;
@@ -51,8 +52,16 @@ public:
     ~MiniGame() override;
 
     /// Writes the state into the game's row (Guid as key, GameStatus); the row's other
-    /// columns stay.
+    /// columns stay. The save of the world that leaves the level: a game may let go of
+    /// what it built on the level.
     virtual void Save();
+    /// The save of the world while the level stays loaded (the game's save, a switch's
+    /// first): writes what Save writes and keeps everything the running game holds and
+    /// shows. The base calls Save, which suits a game whose Save only writes.
+    virtual void SaveKeepingLevel();
+    /// Save outside a save of the world (a script's finish): what Save lets go of goes now,
+    /// the row is written by every save of the world from now on (needsSave), never alone.
+    void SaveWithTheWorld();
     /// Whether the game belongs to the level: its GameLevel text equals the name.
     virtual bool IsOnLevel(const String& levelName) const;
     /// Right before Start whenever the manager starts the game: games build their objects.
@@ -109,7 +118,8 @@ public:
     /// The hidden-items text of `hiddenItems`, in Guid order.
     String HiddenItemsToString() const;
     /// Hides the category's entities on each level of `levels`: on the current level the
-    /// live ones through messages, on the others the stored rows.
+    /// live ones through messages, on the others their rows in the category manager's
+    /// tables, which the next save of the world writes.
     void HideCategoryItems(const String& category);
     /// Puts back what HideCategoryItems took away, the same way.
     void RestoreCategoryItems(const String& category);
@@ -133,6 +143,10 @@ public:
 protected:
     /// Save for games that keep their own state text: the state and ItemsState together.
     void SaveWithItemsState(const String& itemsState);
+    /// The category's rows of the level (not the current one) as the category manager holds
+    /// them, read from the file when not loaded yet: a change made to them is written by
+    /// the next save of the world.
+    static Array<CategoryManager::InstanceRow> StoredRowsOfLevel(const String& category, const String& level);
     /// A game that reacts to entities' enable messages asks for them; the manager counts
     /// such games, so the message stops there while there are none.
     void SetTakesEntityEnable(bool takes);
@@ -164,6 +178,8 @@ private:
     /// the level was left while they were shown.
     Array<RefPtr<CoreUI::Element>> screenElements;
     Array<RefPtr<CoreUI::Element>> elementsHiddenAway;
+    /// Set while SaveWithTheWorld runs Save: the row is not written then.
+    bool rowHeld = false;
     /// The live way on the current level, through the stored rows on the game's others.
     void OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
                      void (MiniGame::*stored)(const String&, const String&));

@@ -146,7 +146,9 @@ void MiniGamesManagerBase::FinishGame(const String& gameName) {
     finished->gameType = game->GetGameType();
     HandleMessage(finished.Cast<Messaging::Message>());
     game->Skip();
-    game->Save();
+    // The completed row is written by the next save of the world, and by each one after
+    // (also one refused and tried again, and the close's): never in a write of its own.
+    game->SaveWithTheWorld();
     game->Close();
 }
 
@@ -384,11 +386,15 @@ void MiniGamesManagerBase::OnFrame() {
     framePass.Leave();
 }
 
-void MiniGamesManagerBase::OnSave() {
+void MiniGamesManagerBase::OnSave() { SaveGames(&MiniGame::Save); }
+
+void MiniGamesManagerBase::OnSaveKeepingLevel() { SaveGames(&MiniGame::SaveKeepingLevel); }
+
+void MiniGamesManagerBase::SaveGames(void (MiniGame::*save)()) {
     const String level = CurrentLevel();
     for (int32_t i = 0; i < games.Size(); i++) {
         MiniGame* game = games[i].Get();
-        if ((game->GetState() == MiniGame::Running && game->IsOnLevel(level)) || game->NeedsSave()) game->Save();
+        if ((game->GetState() == MiniGame::Running && game->IsOnLevel(level)) || game->NeedsSave()) (game->*save)();
     }
 }
 

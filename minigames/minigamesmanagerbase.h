@@ -53,7 +53,12 @@ public:
     /// Creates the games at the first load, notes the level's games, hides the play screen
     /// elements of the other levels' games and shows the level's again, starts its pending ones.
     void OnLoad() override;
+    /// The games running on the level and those with needsSave write their rows and may
+    /// let go of what they built on the level (it is left).
     void OnSave() override;
+    /// The same games write their rows and keep everything: the level stays and its game
+    /// plays on.
+    void OnSaveKeepingLevel() override;
     void OnResetGame() override;
 
     // The scripts' and properties' view (Script::MiniGamesPartner).
@@ -84,6 +89,8 @@ protected:
     /// InfoClicked and HintClicked: the current game's text, then the game.
     void ShowInfo(const RefPtr<Messaging::Message>& msg);
     static String CurrentLevel();
+    /// The games that the world's save writes, each through `save`.
+    void SaveGames(void (MiniGame::*save)());
     /// Notes the games of the level just loaded, the frame pass's list.
     void CollectLevelGames();
     /// Conditions that wait for a game completed earlier see it once per level load.

@@ -195,6 +195,8 @@ void PuzzleBlocksBase::Save() {
     if (window.IsValid()) window->Hide();
 }
 
+void PuzzleBlocksBase::SaveKeepingLevel() { MiniGame::Save(); }
+
 void PuzzleBlocksBase::Close() {
     MiniGame::Close();
     // The manager owns the game, which owns the window: the window lets go of the manager

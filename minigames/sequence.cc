@@ -79,6 +79,8 @@ void Sequence::Save() {
     MiniGame::Save();
 }
 
+void Sequence::SaveKeepingLevel() { MiniGame::Save(); }
+
 void Sequence::Prepare() {}
 
 void Sequence::Skip() {

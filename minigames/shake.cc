@@ -48,6 +48,8 @@ void Shake::Save() {
     }
 }
 
+void Shake::SaveKeepingLevel() { MiniGame::Save(); }
+
 void Shake::Start() {
     MiniGame::Start();
     Support::SetTask(true, false, false);

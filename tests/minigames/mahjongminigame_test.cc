@@ -527,6 +527,8 @@ TEST_F(MahjongTest, AScriptFinishClosesTheGameAndAnotherStartPlacesNoEffectAndDo
     manager->FinishGame("mahjong");
     EXPECT_EQ(Game()->GetState(), MiniGame::Completed);
     EXPECT_EQ(AttachedEffects("mahjong_click"), 0);
+    EXPECT_EQ(MiniGamesTest::StoredRow(501), "mahjong|notstarted|");  // written by the next save
+    ASSERT_TRUE(baseUnit_->SaveGame());
     EXPECT_EQ(MiniGamesTest::StoredRow(501), "mahjong|completed|");
     manager->StartGame("mahjong");
     EXPECT_EQ(Game()->GetState(), MiniGame::Running);

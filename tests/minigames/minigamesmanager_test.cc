@@ -3,6 +3,7 @@
 // games' state saved in their rows and read back, the interface's skip and info controls
 // at a level load, and damaged rows.
 
+#include "db/sqlite3vfs.h"
 #include "game/messages/q2dgamefeature/hint.h"
 #include "game/messages/q2dgamefeature/hintclicked.h"
 #include "game/messages/q2dgamefeature/infoclicked.h"
@@ -337,8 +338,8 @@ TEST_F(MiniGamesManagerTest, TheFramePassReachesTheRunningGamesOfTheLevelAndSurv
     manager->OnFrame();  // nothing left to reach
 }
 
-TEST_F(MiniGamesManagerTest, AScriptsFinishAnnouncesTheGameTwiceAndSavesItAtOnce) {
-    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}});
+TEST_F(MiniGamesManagerTest, AScriptsFinishAnnouncesTheGameTwiceAndIsWrittenOnlyByTheSavesAfter) {
+    Begin({{101, "testGame", "notset", "notstarted", "A", "", ""}, {102, "plain", "default", "notstarted", "A", "", ""}});
     manager->StartGame("testGame");
     RefPtr<Actions::FinishMiniGame> finish = Actions::FinishMiniGame::Create();
     finish->gameName = "testGame";
@@ -346,10 +347,77 @@ TEST_F(MiniGamesManagerTest, AScriptsFinishAnnouncesTheGameTwiceAndSavesItAtOnce
     finish->Execute();
     EXPECT_EQ(Matching("sound"), (std::vector<std::string>{"sound: StartEffect", "sound: StartEffect"}));
     EXPECT_EQ(Matching("testGame: Close").size(), 1u);
-    EXPECT_EQ(StoredRow(101).substr(0, 18), "testGame|completed");
     // An unknown name changes nothing.
     manager->FinishGame("nobody");
     EXPECT_EQ(manager->GetGameState("nobody"), -1);
+
+    // Nothing of the finish reaches the file by itself; a save refused (and its second
+    // attempt) leaves it to the next, which writes it.
+    manager->StartGame("plain");
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    ASSERT_EQ(StoredRow(102), "plain|running|");
+    const int64_t writes = Db::Sqlite3Vfs::GetWriteCount();
+    manager->FinishGame("plain");
+    EXPECT_EQ(Db::Sqlite3Vfs::GetWriteCount(), writes);
+    EXPECT_EQ(StoredRow(102), "plain|running|");
+    Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+    EXPECT_FALSE(baseUnit_->SaveGame());
+    Db::Sqlite3Vfs::ClearFaults();
+    EXPECT_EQ(StoredRow(102), "plain|running|");
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_EQ(StoredRow(102), "plain|completed|");
+}
+
+TEST_F(MiniGamesManagerTest, AGameFinishedRightBeforeTheCloseIsWrittenByTheClosesSave) {
+    Begin({{102, "plain", "default", "notstarted", "A", "", ""}});
+    manager->StartGame("plain");
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    manager->FinishGame("plain");
+    Reload("A");
+    EXPECT_EQ(StoredRow(102), "plain|completed|");
+    EXPECT_EQ(manager->GetGameState("plain"), MiniGame::Completed);
+}
+
+/// The pieces of the level as the file holds them, "q1 11 q2 01 ..." (shown, enabled).
+std::string StoredPieces(const char* level) {
+    RefPtr<Db::Reader> reader = Db::Reader::Create();
+    reader->SetDatabase(Db::DbServer::Instance()->GetGameDatabase());
+    reader->SetTableName("_Instance_Piece");
+    reader->AddFilterAttr(Attr::Attribute(Attr::Level_, level));
+    reader->Open();
+    std::string text;
+    for (int32_t row = 0; row < reader->GetNumRows(); row++) {
+        reader->SetCurrentRow(row);
+        text += std::string(text.empty() ? "" : " ") + reader->GetString(Attr::Id).AsCharPtr() +
+                (reader->GetBool(Attr::Q2DVisible) ? "1" : "0") + (reader->GetBool(Attr::Q2DEnabled) ? "1" : "0");
+    }
+    reader->Close();
+    return text;
+}
+
+TEST_F(MiniGamesManagerTest, TheStoredPiecesOfTheOtherLevelChangeInTheFileOnlyWithASave) {
+    Begin({{101, "testGame", "notset", "notstarted", "A;B", "", ""}});
+    const std::string untouched = "q111 q201 q310";
+    ASSERT_EQ(StoredPieces("B"), untouched);
+    int64_t writes = Db::Sqlite3Vfs::GetWriteCount();
+    manager->StartGame("testGame");
+    EXPECT_EQ(Db::Sqlite3Vfs::GetWriteCount(), writes);
+    EXPECT_EQ(Game("testGame")->HiddenItemsToString(),
+              String((E(11) + ";1;" + E(12) + ";0;" + E(21) + ";1;" + E(23) + ";0").c_str()));
+    Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+    EXPECT_FALSE(baseUnit_->SaveGame());
+    Db::Sqlite3Vfs::ClearFaults();
+    EXPECT_EQ(StoredPieces("B"), untouched);
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_EQ(StoredPieces("B"), "q100 q201 q300");
+
+    // Put back the same way when the game ends.
+    writes = Db::Sqlite3Vfs::GetWriteCount();
+    Send(RefPtr<Messaging::Message>(Q2DGameFeature::SkipClicked::Create()));
+    EXPECT_EQ(Db::Sqlite3Vfs::GetWriteCount(), writes);
+    EXPECT_EQ(StoredPieces("B"), "q100 q201 q300");
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_EQ(StoredPieces("B"), untouched);
 }
 
 }  // namespace

@@ -657,6 +657,8 @@ TEST_F(ScriptDragTest, ADragWithoutItsItemDoesNothingPerFrameAndFinishesNormally
     EXPECT_EQ(At(51), float4(10, 10, 5, 1));
     manager->FinishGame("Drag");
     EXPECT_EQ(drag->GetState(), MiniGame::Completed);
+    EXPECT_EQ(MiniGamesTest::StoredRow(107), "Drag|notstarted|");  // written by the next save
+    ASSERT_TRUE(baseUnit_->SaveGame());
     EXPECT_EQ(MiniGamesTest::StoredRow(107), "Drag|completed|");
 }
 

@@ -373,17 +373,25 @@ bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const S
 }
 
 bool BaseGameFeatureUnit::MakeNewWorld(const String& folder, const String& worldPath) {
+    // A read of the new world's file refused since it was opened (also at the open). One
+    // the content refused earlier is not the making's: the level load tells it.
+    const auto refusedRead = [this] {
+        const RefPtr<Db::Database>& file =
+            dbServer_->HasGameDatabase() ? dbServer_->GetGameDatabase() : dbServer_->GetRefusedGameDatabase();
+        return file.IsValid() && file->GetReadFailure() != Db::Database::FileFailure::NoFailure ? file
+                                                                                                : RefPtr<Db::Database>();
+    };
     bool made = dbServer_->NewGameDatabase(folder, worldPath);
     if (made) {
         BeginWorldSession();
         globalAttrsManager_->LoadAttributes();
-        made = !RefusedReadSinceOpen();
+        made = !refusedRead().IsValid();
     }
     if (made) return true;
     // Why, in the player's words: the copy of the template (made first, and its refusal
     // noted afresh by every copy), else what the new world's file refused.
     IO::IoServer* io = IO::IoServer::Instance();
-    const RefPtr<Db::Database> refusedRead = RefusedReadSinceOpen();
+    const RefPtr<Db::Database> unread = refusedRead();
     const RefPtr<Db::Database>& world = dbServer_->GetGameDatabase();
     Db::Database::FileFailure kind = Db::Database::FileFailure::Other;
     String detail;
@@ -395,10 +403,10 @@ bool BaseGameFeatureUnit::MakeNewWorld(const String& folder, const String& world
     } else if (io->GetLastCopyRefusal() == IO::IoServer::CopyRefusal::SourceRead) {
         kind = Db::Database::FileFailure::DiskError;
         detail.Format("the game's content '%s' could not be read", OnDisk(GameTemplatePath).AsCharPtr());
-    } else if (refusedRead.IsValid()) {
-        kind = refusedRead->GetReadFailure();
-        detail.Format("'%s' could not be read: %s", OnDisk(refusedRead->GetURI().AsString()).AsCharPtr(),
-                      refusedRead->GetReadFailureText().AsCharPtr());
+    } else if (unread.IsValid()) {
+        kind = unread->GetReadFailure();
+        detail.Format("'%s' could not be read: %s", OnDisk(unread->GetURI().AsString()).AsCharPtr(),
+                      unread->GetReadFailureText().AsCharPtr());
     } else if (world.IsValid() && world->GetWriteFailure() != Db::Database::FileFailure::NoFailure) {
         // A sync refused at the stamp's commit is the disk's error: the half-made world goes.
         kind = world->GetWriteFailure() == Db::Database::FileFailure::NotSynced ? Db::Database::FileFailure::DiskError

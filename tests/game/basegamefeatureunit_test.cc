@@ -1211,6 +1211,18 @@ TEST_F(BaseGameFeatureUnitTest, ANewWorldRefusedOnceAtTheFirstStartIsMadeOnceMor
         const bool full = std::string(refusal.words).find("full") != std::string::npos;
         expectRefused(started, refusal.words, full ? "Make room on the disk" : checkDisk);
     }
+    // A read the content refused before is none of the new world's: the world is made once,
+    // and the level's load tells the content's refusal.
+    freshStart();
+    Db::DbServer::Instance()->GetStaticDatabase()->NoteReadFailure(Db::Database::FileFailure::DiskError,
+                                                                    "disk I/O error");
+    TestSupport::ConsoleLog warnings;
+    unit_->LoadProfileWorld();
+    EXPECT_EQ(warnings.Output().find("made once more"), std::string::npos) << warnings.Output();
+    EXPECT_NE(warnings.Boxes().find("The game's content '"), std::string::npos) << warnings.Boxes();
+    EXPECT_EQ(unit_->GetNewGameRefusal(), "");
+    EXPECT_TRUE(std::filesystem::exists(WorldFile()));
+    gameServer_->SetQuitRequested(false);
 }
 
 TEST_F(BaseGameFeatureUnitTest, AWorldPathThatIsNoFileIsNamedAndLeftAlone) {

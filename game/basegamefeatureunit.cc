@@ -582,7 +582,7 @@ bool BaseGameFeatureUnit::CopyWorldAsFound(const String& worldPath, const String
         String atStart;
         atStart.Format("The saved game '%s' %s.\nIt is not opened. %s and start the game again.\n", world.AsCharPtr(),
                        finding.AsCharPtr(), AdviceFor(kind));
-        RefuseWorld(player, AboutTheSavedGame(world, finding), AdviceFor(kind), atStart);
+        RefuseWorld(player, AboutTheSavedGame(world, "it " + finding), AdviceFor(kind), atStart);
         return false;
     }
     return true;

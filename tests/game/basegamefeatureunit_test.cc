@@ -1044,6 +1044,46 @@ TEST_F(BaseGameFeatureUnitTest, AReadRefusedWhileTheWorldIsCopiedAsFoundIsReadOn
     gameServer_->SetQuitRequested(false);
 }
 
+// A journal beside the saved game whose copy as found the disk refuses to write: the start
+// tells what the disk said, a full disk as a full disk and an error as an error, and leaves
+// the saved game and its journal as they were.
+TEST_F(BaseGameFeatureUnitTest, AWorldCopyAsFoundThatCannotBeWrittenIsToldAsTheDiskSaid) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    DbTest::RunAndKill(WorldFile(), "BEGIN; UPDATE _Globals SET PreviousLevel='B';");
+    const std::string journal = WorldFile() + "-journal";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    const std::string found = TestSupport::ReadBytes(WorldFile());
+    const std::string journalFound = TestSupport::ReadBytes(journal);
+    const struct {
+        int error;
+        const char* words;
+        const char* advice;
+    } cases[] = {
+        {ENOSPC, "could be made: the disk is full (", "Make room on the disk and start the game again."},
+        {EIO, "could be made: the disk reported an error (", "Check the disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        PutBackWorld(found, journalFound);
+        Win360FSWrapper::RefuseWrites([&](const String& path) {
+            return std::string(path.AsCharPtr()).find("as-found") != std::string::npos ? c.error : 0;
+        });
+        TestSupport::ConsoleLog warnings;
+        const bool opened = unit_->LoadProfileWorld();
+        Win360FSWrapper::RefuseWrites(nullptr);
+        EXPECT_FALSE(opened);
+        const std::string shown = warnings.Boxes();
+        EXPECT_EQ(warnings.BoxCount(), 1) << shown;
+        EXPECT_NE(shown.find(c.words), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.advice), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("?"), std::string::npos) << shown;
+        EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), found);
+        EXPECT_EQ(TestSupport::ReadBytes(journal), journalFound);
+    }
+    gameServer_->SetQuitRequested(false);
+}
+
 // The first start makes a new world: the template copied (written, synced, its folder
 // synced), then opened, stamped (SQLite's writes and syncs) and its globals read. Each of
 // those writes, syncs and reads refused once in turn, the disk working again after it: the

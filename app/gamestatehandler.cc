@@ -58,13 +58,20 @@ void EndWithoutWorld() {
     struct stat world;
     const String worldTemplate = IO::URI(NewWorldTemplate).GetHostAndLocalPath();
     const off_t needed = ::stat(worldTemplate.AsCharPtr(), &world) == 0 ? world.st_size : 0;
+    // Why the new game could not be made (tried twice), in the player's words.
+    const BaseGameFeatureUnit* game = BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance() : nullptr;
+    const String why = game ? game->GetNewGameRefusal() : String();
+    const String advice = game ? game->GetNewGameRefusalAdvice() : String();
     if (NoRoomFor(users, needed)) {
         Confirm("The game cannot start: the disk is full. A new saved game needs %lld KB in '%s'.\nMake room on "
                 "the disk and start the game again.\n",
                 static_cast<long long>((needed + 1023) / 1024), folder.AsCharPtr());
+    } else if (!why.IsEmpty()) {
+        Confirm("The game cannot start: no saved game could be made in '%s'. %s.\n%s%s\n", folder.AsCharPtr(),
+                why.AsCharPtr(), advice.IsEmpty() ? "Start the game again." : advice.AsCharPtr(),
+                advice.IsEmpty() ? "" : " and start the game again.");
     } else {
-        Confirm("The game cannot start: no saved game could be opened or made in '%s' (is the disk full?).\nMake "
-                "room on the disk and start the game again.\n",
+        Confirm("The game cannot start: no saved game could be opened or made in '%s'.\nStart the game again.\n",
                 folder.AsCharPtr());
     }
     Game::GameServer::Instance()->SetQuitRequested(true);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "game/messages/q2dgamefeature/showloadscreen.h"
 #include "game/userprofile.h"
 #include "game/win32timemanager.h"
+#include "io/ioserver.h"
 #include "io/uri.h"
 
 VANTRIS_IMPLEMENT_CLASS(BaseGameFeatureUnit, "GAGF", FeatureUnit)
@@ -67,6 +69,45 @@ String UnwritablePlayerFiles(const String& profileName) {
 // why (the main loop quits at its next frame).
 void StopTheGame() {
     if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->SetQuitRequested(true);
+}
+
+// The one wording of a refused write, read or sync ("The disk is full"), with the saves below.
+const char* RefusalInPlayersWords(Db::Database::FileFailure kind);
+
+// What a write, sync or read the system refused with `error` (errno) means for the player.
+Db::Database::FileFailure FailureOfSystemError(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return Db::Database::FileFailure::DiskFull;  // no room the player may use
+        case EACCES:
+        case EPERM:
+        case EROFS: return Db::Database::FileFailure::ReadOnly;
+        default: return Db::Database::FileFailure::DiskError;
+    }
+}
+
+// Words that start a sentence ("The disk is full"), within one ("the disk is full").
+String InTheMiddle(const char* words) {
+    String text;
+    if (words[0] >= 'A' && words[0] <= 'Z') text.Format("%c", char(words[0] - 'A' + 'a'));
+    text.Append(text.IsEmpty() ? words : words + 1);
+    return text;
+}
+
+// What the player can do about a refusal of that kind ("Make room on the disk"); empty when
+// nothing can be said.
+const char* AdviceFor(Db::Database::FileFailure kind) {
+    switch (kind) {
+        case Db::Database::FileFailure::DiskFull: return "Make room on the disk";
+        case Db::Database::FileFailure::ReadOnly: return "Make the player's folder writable for the user who plays";
+        case Db::Database::FileFailure::Busy:
+            return "Close the other copy of the game (or the program that holds the file)";
+        case Db::Database::FileFailure::DiskError:
+        case Db::Database::FileFailure::NotSynced:
+            return "Check the disk (its cable, the card reader or the network folder)";
+        default: return "";
+    }
 }
 
 // One rename of the player's way back to a saved game (local names).
@@ -295,27 +336,89 @@ bool BaseGameFeatureUnit::NewGame(const String& levelName) {
 }
 
 bool BaseGameFeatureUnit::NewGameFor(const RefPtr<UserProfile>& profile, const String& levelName) {
+    newGameRefusal_ = WorldRefusal();
     const String folder = profile ? UserProfile::GetProfileFolder(profile->GetName()) : String();
     if (folder.IsEmpty()) {
         Warning("BaseGameFeatureUnit::NewGame(): the profile has no usable folder!\n");
+        newGameRefusal_.reason = "The player's name cannot name a folder";
         return false;
     }
     const String worldPath = folder + WorldFileName;
     String kept;
-    if (!KeepReplacedWorld(*dbServer_, worldPath, kept)) return false;
-    if (!dbServer_->NewGameDatabase(folder, worldPath)) {
-        // Whatever half-made world is there goes (a later start would take it for a saved
-        // game); a saved game it replaced takes its place again.
-        if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
-        dbServer_->DeleteGameDatabase(worldPath);
-        if (!kept.IsEmpty()) PutBackReplacedWorld(*dbServer_, kept, worldPath);
+    if (!KeepReplacedWorld(*dbServer_, worldPath, kept)) {
+        newGameRefusal_.reason = "The saved game there could not be kept under another name";
         return false;
     }
-    BeginWorldSession();
-    globalAttrsManager_->LoadAttributes();
-    SetCurrentLevel(levelName);
-    SetupWorldFromCurrentLevel();
-    return true;
+    // A write, sync or read the disk refused once says nothing about the next: the new
+    // world is made once more, as a refused save is tried again.
+    for (int32_t attempt = 1; attempt <= 2; attempt++) {
+        if (MakeNewWorld(folder, worldPath)) {
+            newGameRefusal_ = WorldRefusal();
+            SetCurrentLevel(levelName);
+            SetupWorldFromCurrentLevel();
+            return true;
+        }
+        // Whatever half-made world is there goes (a later start would take it for a saved
+        // game).
+        if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
+        dbServer_->DeleteGameDatabase(worldPath);
+        if (attempt == 1) {
+            Warning("No new game could be made in '%s': %s; it is made once more.\n", OnDisk(folder).AsCharPtr(),
+                    newGameRefusal_.reason.AsCharPtr());
+        }
+    }
+    // A saved game it replaced takes its place again.
+    if (!kept.IsEmpty()) PutBackReplacedWorld(*dbServer_, kept, worldPath);
+    return false;
+}
+
+bool BaseGameFeatureUnit::MakeNewWorld(const String& folder, const String& worldPath) {
+    // A read of the new world's file refused since it was opened (also at the open). One
+    // the content refused earlier is not the making's: the level load tells it.
+    const auto refusedRead = [this] {
+        const RefPtr<Db::Database>& file =
+            dbServer_->HasGameDatabase() ? dbServer_->GetGameDatabase() : dbServer_->GetRefusedGameDatabase();
+        return file.IsValid() && file->GetReadFailure() != Db::Database::FileFailure::NoFailure ? file
+                                                                                                : RefPtr<Db::Database>();
+    };
+    bool made = dbServer_->NewGameDatabase(folder, worldPath);
+    if (made) {
+        BeginWorldSession();
+        globalAttrsManager_->LoadAttributes();
+        made = !refusedRead().IsValid();
+    }
+    if (made) return true;
+    // Why, in the player's words: the copy of the template (made first, and its refusal
+    // noted afresh by every copy), else what the new world's file refused.
+    IO::IoServer* io = IO::IoServer::Instance();
+    const RefPtr<Db::Database> unread = refusedRead();
+    const RefPtr<Db::Database>& world = dbServer_->GetGameDatabase();
+    Db::Database::FileFailure kind = Db::Database::FileFailure::Other;
+    String detail;
+    if (io->GetLastCopyRefusal() == IO::IoServer::CopyRefusal::Target) {
+        const int error = io->GetLastCopyError();
+        kind = FailureOfSystemError(error);
+        detail.Format("'%s' could not be written: %s", OnDisk(worldPath).AsCharPtr(),
+                      error != 0 ? std::strerror(error) : "no reason given");
+    } else if (io->GetLastCopyRefusal() == IO::IoServer::CopyRefusal::SourceRead) {
+        kind = Db::Database::FileFailure::DiskError;
+        detail.Format("the game's content '%s' could not be read", OnDisk(GameTemplatePath).AsCharPtr());
+    } else if (unread.IsValid()) {
+        kind = unread->GetReadFailure();
+        detail.Format("'%s' could not be read: %s", OnDisk(unread->GetURI().AsString()).AsCharPtr(),
+                      unread->GetReadFailureText().AsCharPtr());
+    } else if (world.IsValid() && world->GetWriteFailure() != Db::Database::FileFailure::NoFailure) {
+        // A sync refused at the stamp's commit is the disk's error: the half-made world goes.
+        kind = world->GetWriteFailure() == Db::Database::FileFailure::NotSynced ? Db::Database::FileFailure::DiskError
+                                                                                : world->GetWriteFailure();
+        detail.Format("'%s' could not be written: %s", OnDisk(world->GetURI().AsString()).AsCharPtr(),
+                      world->GetWriteFailureText().AsCharPtr());
+    } else {
+        detail.Format("'%s' could not be made", OnDisk(worldPath).AsCharPtr());
+    }
+    newGameRefusal_.reason.Format("%s (%s)", RefusalInPlayersWords(kind), detail.AsCharPtr());
+    newGameRefusal_.advice = AdviceFor(kind);
+    return false;
 }
 
 bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
@@ -466,15 +569,20 @@ bool BaseGameFeatureUnit::CopyWorldAsFound(const String& worldPath, const String
         return false;
     }
     if (asFound.needed && asFound.path.IsEmpty()) {
+        // The copy's target refused it: the system's error tells a full disk from a disk
+        // error or a folder that cannot be written.
+        const IO::IoServer* io = IO::IoServer::Instance();
+        const int error = io->GetLastCopyRefusal() == IO::IoServer::CopyRefusal::Target ? io->GetLastCopyError() : 0;
+        const Db::Database::FileFailure kind = FailureOfSystemError(error != 0 ? error : EIO);
+        String finding;
+        finding.Format("has a journal beside it, which opening it would play back into it, and no copy of it as it "
+                       "is could be made: %s (%s)",
+                       InTheMiddle(RefusalInPlayersWords(kind)).AsCharPtr(),
+                       error != 0 ? std::strerror(error) : "no reason given");
         String atStart;
-        atStart.Format("The saved game '%s' has a journal beside it, which opening it would play back into it, and "
-                       "no copy of it as it is could be made (is the disk full?).\nIt is not opened. Make room on "
-                       "the disk and start the game again.\n",
-                       world.AsCharPtr());
-        RefuseWorld(player,
-                    AboutTheSavedGame(world, "has a journal beside it, which opening it would play back into it, and "
-                                             "no copy of it as it is could be made (is the disk full?)"),
-                    "Make room on the disk", atStart);
+        atStart.Format("The saved game '%s' %s.\nIt is not opened. %s and start the game again.\n", world.AsCharPtr(),
+                       finding.AsCharPtr(), AdviceFor(kind));
+        RefuseWorld(player, AboutTheSavedGame(world, "it " + finding), AdviceFor(kind), atStart);
         return false;
     }
     return true;
@@ -611,6 +719,7 @@ BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::ReadWorldForTheGame(const S
 
 BaseGameFeatureUnit::SavedWorld BaseGameFeatureUnit::OpenSavedWorld(const RefPtr<UserProfile>& profile) {
     refusal_ = WorldRefusal();
+    newGameRefusal_ = WorldRefusal();
     const String worldPath = WorldPathOf(profile);
     if (worldPath.IsEmpty()) {
         Warning("BaseGameFeatureUnit: the profile has no usable folder!\n");

@@ -77,6 +77,12 @@ public:
     /// file"), with what the player can do about it; empty when none was refused.
     const String& GetWorldRefusal() const { return refusal_.reason; }
     const String& GetWorldRefusalAdvice() const { return refusal_.advice; }
+    /// Why the last new game could not be made, twice, as a sentence in the player's words
+    /// ("The disk reported an error (...)"), with what the player can do about it ("Check
+    /// the disk ...", empty when nothing can be said); empty when it was made. Cleared when
+    /// a saved game is opened.
+    const String& GetNewGameRefusal() const { return newGameRefusal_.reason; }
+    const String& GetNewGameRefusalAdvice() const { return newGameRefusal_.advice; }
     /// A fresh world for the current profile, then that level.
     bool LoadLevel(const String& levelName) override;
     /// Loads the current level's entities and lets every manager load.
@@ -190,8 +196,12 @@ private:
     bool SetAsideWorld(const String& worldPath, const Db::DbServer::WorldCheck& check, const String& asFound);
     /// Saved current and previous levels that the world does not hold are cleared.
     void ForgetMissingLevels();
-    /// A fresh world in the profile's folder, then that level.
+    /// A fresh world in the profile's folder, then that level. Made once more when the first
+    /// attempt is refused; newGameRefusal_ says why the second was.
     bool NewGameFor(const RefPtr<UserProfile>& profile, const String& levelName);
+    /// One attempt at the new world: the template copied, opened and stamped, its global
+    /// attributes read. False (newGameRefusal_ says why) when the disk refused any of it.
+    bool MakeNewWorld(const String& folder, const String& worldPath);
     /// The profile the loader server starts with (oldest folder whose profile has
     /// "default" set, else the fallback profile).
     RefPtr<UserProfile> StartingProfile() const;
@@ -238,6 +248,8 @@ private:
         String atStart;
     };
     WorldRefusal refusal_;
+    // Why NewGameFor made no new world (atStart unused).
+    WorldRefusal newGameRefusal_;
 };
 
 VANTRIS_REGISTER_CLASS(BaseGameFeatureUnit);

@@ -111,8 +111,10 @@ String FolderOfPath(const String& path) {
 }
 
 // Writes the whole source to an open target in chunks. The side that refused (with a
-// warning) on a failed read or a failed or short write.
-IoServer::CopyRefusal CopyBytes(Stream* source, Stream* target, const URI& sourceUri, const URI& targetUri) {
+// warning) on a failed read or a failed or short write; `error` is the system's error of a
+// refused write.
+IoServer::CopyRefusal CopyBytes(Stream* source, Stream* target, const URI& sourceUri, const URI& targetUri,
+                                int& error) {
     void* buffer = Memory::Alloc(Memory::ScratchHeap, CopyChunkSize);
     IoServer::CopyRefusal refused = IoServer::CopyRefusal::NoRefusal;
     while (!source->Eof()) {
@@ -125,6 +127,7 @@ IoServer::CopyRefusal CopyBytes(Stream* source, Stream* target, const URI& sourc
             break;
         }
         if (!target->Write(buffer, numRead)) {
+            error = errno;
             Warning("IO::IoServer::CopyFile(): could not write target file '%s'\n",
                     targetUri.AsString().AsCharPtr());
             refused = IoServer::CopyRefusal::Target;
@@ -265,11 +268,17 @@ bool IoServer::DeleteDirectory(const URI& uri) {
 bool IoServer::DeleteFile(const URI& uri) { return Win360FSWrapper::DeleteFile(uri.GetHostAndLocalPath()); }
 
 bool IoServer::CopyFile(const URI& source, const URI& target, CopyRefusal* refusal) {
-    const auto refuse = [refusal](CopyRefusal side) {
+    // What refused the copy, and the system's error when the target did (taken before a
+    // warning or a clean-up can change errno).
+    const auto refuse = [this, refusal](CopyRefusal side, int error = 0) {
         if (refusal) *refusal = side;
+        lastCopyRefusal_ = side;
+        lastCopyError_ = side == CopyRefusal::Target ? error : 0;
         return false;
     };
     if (refusal) *refusal = CopyRefusal::NoRefusal;
+    lastCopyRefusal_ = CopyRefusal::NoRefusal;
+    lastCopyError_ = 0;
     const URI from = archiveFileSystem_->RedirectFileToArchive(source);
     if (from.Scheme() == "file") {
         // A source on disk that is there but no regular file (a pipe would block the copy
@@ -314,22 +323,24 @@ bool IoServer::CopyFile(const URI& source, const URI& target, CopyRefusal* refus
         targetStream->SetAccessMode(Stream::WriteAccess);
     }
     if (!targetStream || !targetStream->Open()) {
+        const int error = errno;
         Warning("IO::IoServer::CopyFile(): could not open target file '%s'\n", target.AsString().AsCharPtr());
         sourceStream->Close();
-        return refuse(CopyRefusal::Target);
+        return refuse(CopyRefusal::Target, error);
     }
 
-    const CopyRefusal copied = CopyBytes(sourceStream.Get(), targetStream.Get(), source, target);
+    int writeError = 0;
+    const CopyRefusal copied = CopyBytes(sourceStream.Get(), targetStream.Get(), source, target, writeError);
     targetStream->Close();
     sourceStream->Close();
     if (!onDisk) {
-        return copied == CopyRefusal::NoRefusal || refuse(copied);
+        return copied == CopyRefusal::NoRefusal || refuse(copied, writeError);
     }
 
     const String tempPath = writeUri.GetHostAndLocalPath();
     if (copied != CopyRefusal::NoRefusal) {
         Win360FSWrapper::DeleteFile(tempPath);
-        return refuse(copied);
+        return refuse(copied, writeError);
     }
     // Overwriting in place would have kept the target's permissions: the copy takes them
     // over, made writable (a read-only target loses the attribute, as it must).
@@ -342,15 +353,17 @@ bool IoServer::CopyFile(const URI& source, const URI& target, CopyRefusal* refus
     // Not observable in tests: a file reads back the same whether its bytes reached the
     // disk or are still only in the page cache.
     if (!SyncToDisk(tempPath, false)) {
+        const int error = errno;
         Warning("IO::IoServer::CopyFile(): could not write target file '%s' to the disk\n",
                 target.AsString().AsCharPtr());
         Win360FSWrapper::DeleteFile(tempPath);
-        return refuse(CopyRefusal::Target);
+        return refuse(CopyRefusal::Target, error);
     }
     if (std::rename(tempPath.AsCharPtr(), targetPath.AsCharPtr()) != 0) {
+        const int error = errno;
         Warning("IO::IoServer::CopyFile(): could not replace target file '%s'\n", target.AsString().AsCharPtr());
         Win360FSWrapper::DeleteFile(tempPath);
-        return refuse(CopyRefusal::Target);
+        return refuse(CopyRefusal::Target, error);
     }
     // The new name survives a power loss. Not observable in tests: the folder lists it
     // either way.

@@ -67,6 +67,11 @@ public:
     enum class CopyRefusal { NoRefusal, SourceRead, Target };
     /// CopyFile, which says in `refusal` (when given) which side refused a failed copy.
     bool CopyFile(const URI& source, const URI& target, CopyRefusal* refusal);
+    /// Which side refused the last copy this server made (NoRefusal when it was made), and
+    /// the system's error (errno) when the target refused it (0 when unknown): the player
+    /// is told a full disk, a disk error or a folder that cannot be written for what it is.
+    CopyRefusal GetLastCopyRefusal() const { return lastCopyRefusal_; }
+    int GetLastCopyError() const { return lastCopyError_; }
     /// Renames a file on disk (a symbolic link is moved, not the file it leads to), never
     /// over something that is at the target already, and syncs the target's folder, so the
     /// new name survives a power loss. Atomic within one file system, and it needs no room
@@ -102,6 +107,8 @@ private:
     RefPtr<ArchiveFileSystem> archiveFileSystem_;
     RefPtr<AssignRegistry> assignRegistry_;
     RefPtr<SchemeRegistry> schemeRegistry_;
+    CopyRefusal lastCopyRefusal_ = CopyRefusal::NoRefusal;
+    int lastCopyError_ = 0;
 };
 
 }  // namespace IO

@@ -28,6 +28,8 @@ namespace {
 
 // Reads a test has the wrapper refuse (see RefuseReads).
 std::function<bool(const String&)> refusedReads;
+// Writes a test has the wrapper refuse (see RefuseWrites).
+std::function<int(const String&)> refusedWrites;
 
 // Write permission for anyone: clearing all three bits makes a file read-only.
 constexpr mode_t AnyWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
@@ -230,15 +232,23 @@ bool Win360FSWrapper::Write(Handle handle, const void* ptr, IO::Stream::Size num
     const char* bytes = static_cast<const char*>(ptr);
     IO::Stream::Size written = 0;
     while (written < numBytes) {
-        const ssize_t result = write(handle->fd, bytes + written, size_t(numBytes - written));
+        const int refused = refusedWrites ? refusedWrites(handle->path) : 0;
+        ssize_t result = -1;
+        if (refused != 0) {
+            errno = refused;
+        } else {
+            result = write(handle->fd, bytes + written, size_t(numBytes - written));
+        }
         if (result < 0 && errno == EINTR) {
             continue;
         }
         if (result <= 0) {
             // Reported, not fatal: a failed save must reach its caller, who keeps the data.
-            const char* reason = result < 0 ? strerror(errno) : "nothing written";
+            // A write that took nothing found no room. errno tells the caller why.
+            const int error = result < 0 ? errno : ENOSPC;
             Warning("Win360FSWrapper: WriteFile() failed! (file '%s', %d of %d bytes written: %s)\n",
-                    handle->path.AsCharPtr(), written, numBytes, reason);
+                    handle->path.AsCharPtr(), written, numBytes, strerror(error));
+            errno = error;
             return false;
         }
         written += IO::Stream::Size(result);
@@ -277,6 +287,10 @@ IO::Stream::Size Win360FSWrapper::Read(Handle handle, void* ptr, IO::Stream::Siz
 
 void Win360FSWrapper::RefuseReads(std::function<bool(const String& path)> refuse) {
     refusedReads = std::move(refuse);
+}
+
+void Win360FSWrapper::RefuseWrites(std::function<int(const String& path)> refuse) {
+    refusedWrites = std::move(refuse);
 }
 
 void Win360FSWrapper::Seek(Handle handle, IO::Stream::Offset offset, IO::Stream::SeekOrigin origin) {

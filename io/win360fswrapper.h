@@ -24,7 +24,8 @@ public:
     static Handle OpenFile(const String& path, IO::Stream::AccessMode accessMode,
                            IO::Stream::AccessPattern accessPattern, int32_t extraFlags = 0);
     static void CloseFile(Handle handle);
-    /// Writes every byte; false (with a warning naming the file) on a failed or short write.
+    /// Writes every byte; false (with a warning naming the file) on a failed or short write,
+    /// errno then telling why (ENOSPC for a write that took nothing).
     static bool Write(Handle handle, const void* ptr, IO::Stream::Size numBytes);
     /// Reads up to `numBytes`; the count read, 0 at the end. A failed read warns and
     /// returns what was read before the failure.
@@ -33,6 +34,9 @@ public:
     /// opened with, asked at each read from the system) fails as on a disk that reports an
     /// input/output error. Null lets every read through.
     static void RefuseReads(std::function<bool(const String& path)> refuse);
+    /// For tests: a write to a file for which `refuse(path)` gives a system error (EIO,
+    /// ENOSPC) fails with it, as on a disk that reports it; 0 lets it through, as does null.
+    static void RefuseWrites(std::function<int(const String& path)> refuse);
     /// Relative to Current (1), End (2), else to the beginning.
     static void Seek(Handle handle, IO::Stream::Offset offset, IO::Stream::SeekOrigin origin);
     static IO::Stream::Position Tell(Handle handle);

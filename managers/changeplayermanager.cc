@@ -305,17 +305,18 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     profile->SetBool("default", true);
 
     if (!restart && LoaderServer::HasInstance()) LoaderServer::Instance()->SetCurrentProfile(profile);
-    if (restart && !RestartWorld(true, profile, previous)) {
+    String refusal;
+    if (restart && !RestartWorld(true, profile, previous, &refusal)) {
         // Back with the previous player in its own world; its "default" flag never changed.
         // The managers' saves of the attempt may have written the new profile: no player is
         // left behind in that folder.
         if (ioServer && !hadProfileFile) ioServer->DeleteFile(IO::URI(profileFile));
         // The previous player's world is open again unless it, too, could not be opened
         // (the game then ends).
-        Confirm("The game of the new player '%s' could not be started: the saved game in its folder could not be "
-                "kept, or its new world could not be written (is the disk full?).\n%s\n",
-                nickname.AsCharPtr(), PlaysOn() ? "Nothing is changed; you play on as before."
-                                                : "No player's saved game is changed; the game ends.");
+        Confirm("The game of the new player '%s' could not be started: %s%s\n", nickname.AsCharPtr(),
+                refusal.IsEmpty() ? "no new world could be made for it.\n" : refusal.AsCharPtr(),
+                PlaysOn() ? "Nothing is changed; you play on as before."
+                          : "No player's saved game is changed; the game ends.");
         return false;
     }
     if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetString(Attr::Name, nickname);
@@ -364,7 +365,7 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
         const String nickname = StringSetting(*profile, "nickname");
         // The saved game's own reason when it was refused (no file, unwritable, busy,
         // unreadable ...); else it had none, or was set aside, and no new one could be made.
-        if (refusal.IsEmpty()) refusal = "no new game could be written for it (is the disk full?).\n";
+        if (refusal.IsEmpty()) refusal = "no new world could be made for it.\n";
         Confirm("The game of the player '%s' could not be opened: %s%s\n", nickname.AsCharPtr(), refusal.AsCharPtr(),
                 PlaysOn() ? "Nothing is changed; you play on as before."
                           : "No player's saved game is changed; the game ends.");
@@ -407,6 +408,12 @@ bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& 
         if (!started && refusal && !game->GetWorldRefusal().IsEmpty()) {
             refusal->Format("%s.\n%s, then choose the player again.\n", game->GetWorldRefusal().AsCharPtr(),
                             game->GetWorldRefusalAdvice().AsCharPtr());
+        } else if (!started && refusal && !game->GetNewGameRefusal().IsEmpty()) {
+            // No saved game (or one set aside), and no new one could be made, twice.
+            refusal->Format("no new world could be made for it. %s.\n%s", game->GetNewGameRefusal().AsCharPtr(),
+                            game->GetNewGameRefusalAdvice().IsEmpty()
+                                ? ""
+                                : (game->GetNewGameRefusalAdvice() + ", then try again.\n").AsCharPtr());
         }
         if (!started) {
             Warning("ChangePlayerManager: the game of the %s '%s' could not be started!\n",

@@ -184,14 +184,15 @@ void BaseMenuView::StartOver() {
     if (BaseGameFeatureUnit::HasInstance() && !BaseGameFeatureUnit::Instance()->NewGame(level)) {
         // The saved game is still there, untouched: the player goes on in it, at the menu.
         BaseGameFeatureUnit* game = BaseGameFeatureUnit::Instance();
+        // Taken before the saved game is opened again, which forgets it.
+        const String why = game->GetNewGameRefusal();
         game->CleanupWorld();
         const bool reopened = game->LoadProfileWorld();
         ShowConfirmation(false);
         SendLoadScreen("Clean", level);
         if (reopened) {
-            Confirm("A new game could not be started: the saved game could not be kept under another name, or the "
-                    "new world could not be written (is the disk full?).\nYour saved game is as it was; you play "
-                    "on in it.\n");
+            Confirm("A new game could not be started. %s.\nYour saved game is as it was; you play on in it.\n",
+                    why.IsEmpty() ? "No new world could be made" : why.AsCharPtr());
         }
         return;
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -289,6 +290,59 @@ TEST_F(JournalPlaybackTest, AHugePageCountAllocatesNothing) {
         const Db::JournalPlayback result = Read();
         EXPECT_FALSE(result.holds);
         EXPECT_STREQ(result.unusable.AsCharPtr(), "");
+    }
+}
+
+// Read calls this process has made so far, as the kernel counts them (reads by any of its
+// threads); -1 where the kernel keeps no count.
+int64_t ReadCallsSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    int64_t value = 0;
+    while (io >> field >> value) {
+        if (field == "syscr:") return value;
+    }
+    return -1;
+}
+
+// A journal whose header gives the world another size (its page count or page size
+// changed) cannot have made the world: told by the sizes alone, with no record of the
+// journal and no page of the world read, and nothing told (the journal may be another
+// file's). Reading the records would come to the same answer at the cost of the whole
+// journal. A changed sector size leaves the size as it was: the journal is read.
+TEST_F(JournalPlaybackTest, AJournalForAWorldOfAnotherSizeIsAnsweredWithoutReadingItsRecords) {
+    MakeWorld(4096, 40, 1500, 1, 8);
+    ASSERT_GT(journal_.size() / 4096, 10u);
+    ASSERT_GE(ReadCallsSoFar(), 0) << "the kernel keeps no count of read calls";
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> change;
+        bool sizeDiffers;
+    };
+    const Case cases[] = {
+        {"page count a page more", [](std::string& j) { Put32(j, 16, Get32(j, 16) + 1); }, true},
+        {"page count a page less", [](std::string& j) { Put32(j, 16, Get32(j, 16) - 1); }, true},
+        {"page count huge", [](std::string& j) { Put32(j, 16, 0xfffffff0u); }, true},
+        {"page size larger", [](std::string& j) { Put32(j, 24, 8192); }, true},
+        {"page size smaller", [](std::string& j) { Put32(j, 24, 1024); }, true},
+        {"sector size larger", [](std::string& j) { Put32(j, 20, 1024); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string journal = journal_;
+        c.change(journal);
+        WriteBytes(copy_ + "-journal", journal);
+        const int64_t before = ReadCallsSoFar();
+        const Db::JournalPlayback result = Read();
+        const int64_t reads = ReadCallsSoFar() - before;
+        EXPECT_STREQ(result.unusable.AsCharPtr(), "");
+        if (c.sizeDiffers) {
+            EXPECT_FALSE(result.holds);
+            // The first header and the journal's end, and the count's own read.
+            EXPECT_LE(reads, 4) << "the journal's records were read";
+        } else {
+            EXPECT_GT(reads, 4) << "the journal's records were not read";
+        }
     }
 }
 

@@ -35,6 +35,7 @@
 #include "io/ioserver.h"
 #include "io/win360fswrapper.h"
 #include "io/partialfilename.h"
+#include "io/synctodisk.h"
 #include "platform/systemheap.h"
 #include "tests/db/dbfixture.h"
 #include "tests/game/worldcontent.h"
@@ -1040,6 +1041,227 @@ TEST_F(BaseGameFeatureUnitTest, AReadRefusedWhileTheWorldIsCopiedAsFoundIsReadOn
             }
         }
     }
+    gameServer_->SetQuitRequested(false);
+}
+
+// A journal beside the saved game whose copy as found the disk refuses to write: the start
+// tells what the disk said, a full disk as a full disk and an error as an error, and leaves
+// the saved game and its journal as they were.
+TEST_F(BaseGameFeatureUnitTest, AWorldCopyAsFoundThatCannotBeWrittenIsToldAsTheDiskSaid) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    Stop();
+    DbTest::RunAndKill(WorldFile(), "BEGIN; UPDATE _Globals SET PreviousLevel='B';");
+    const std::string journal = WorldFile() + "-journal";
+    ASSERT_TRUE(std::filesystem::exists(journal));
+    const std::string found = TestSupport::ReadBytes(WorldFile());
+    const std::string journalFound = TestSupport::ReadBytes(journal);
+    const struct {
+        int error;
+        const char* words;
+        const char* advice;
+    } cases[] = {
+        {ENOSPC, "could be made: the disk is full (", "Make room on the disk and start the game again."},
+        {EIO, "could be made: the disk reported an error (", "Check the disk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words);
+        PutBackWorld(found, journalFound);
+        Win360FSWrapper::RefuseWrites([&](const String& path) {
+            return std::string(path.AsCharPtr()).find("as-found") != std::string::npos ? c.error : 0;
+        });
+        TestSupport::ConsoleLog warnings;
+        const bool opened = unit_->LoadProfileWorld();
+        Win360FSWrapper::RefuseWrites(nullptr);
+        EXPECT_FALSE(opened);
+        const std::string shown = warnings.Boxes();
+        EXPECT_EQ(warnings.BoxCount(), 1) << shown;
+        EXPECT_NE(shown.find(c.words), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.advice), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("?"), std::string::npos) << shown;
+        EXPECT_EQ(TestSupport::ReadBytes(WorldFile()), found);
+        EXPECT_EQ(TestSupport::ReadBytes(journal), journalFound);
+    }
+    gameServer_->SetQuitRequested(false);
+}
+
+// The first start makes a new world: the template copied (written, synced, its folder
+// synced), then opened, stamped (SQLite's writes and syncs) and its globals read. Each of
+// those writes, syncs and reads refused once in turn, the disk working again after it: the
+// world is made once more and the game starts with no box, the world whole. Refused at
+// every attempt: no world is left behind, and the reason is told as what it is, a full
+// disk as a full disk, any other refusal as the disk's error.
+TEST_F(BaseGameFeatureUnitTest, ANewWorldRefusedOnceAtTheFirstStartIsMadeOnceMore) {
+    const auto isCopy = [](const String& path) {
+        const std::string name = std::filesystem::path(path.AsCharPtr()).filename().string();
+        return name.rfind(".world.db4.vantris-partial-", 0) == 0;
+    };
+    const auto isTemplate = [](const String& path) {
+        return std::string(path.AsCharPtr()).find("export/db/game.db4") != std::string::npos;
+    };
+    // Each refusal counts its own calls; `refuseAt` (1-based) or every call from it when
+    // `persistent`, 0 for none.
+    int64_t calls = 0, refuseAt = 0;
+    bool persistent = false;
+    const auto refuseNow = [&] {
+        ++calls;
+        return refuseAt > 0 && (calls == refuseAt || (persistent && calls > refuseAt));
+    };
+    int copyError = EIO;
+    const auto clearHooks = [] {
+        Win360FSWrapper::RefuseWrites(nullptr);
+        Win360FSWrapper::RefuseReads(nullptr);
+        IO::RefuseSyncs(nullptr);
+        Db::Sqlite3Vfs::ClearFaults();
+    };
+    struct AtEnd {
+        std::function<void()> run;
+        ~AtEnd() { run(); }
+    } atEnd{clearHooks};
+    struct Refusal {
+        const char* what;
+        std::function<void()> install;  // counts the calls (and refuses them) through refuseNow
+        const char* words;              // the reason when refused at every attempt
+    };
+    const Refusal refusals[] = {
+        {"copy write",
+         [&] {
+             Win360FSWrapper::RefuseWrites([&](const String& p) { return isCopy(p) && refuseNow() ? copyError : 0; });
+         },
+         "The disk reported an error ('"},
+        {"copy sync", [&] { IO::RefuseSyncs([&](const String& p) { return isCopy(p) && refuseNow() ? EIO : 0; }); },
+         "The disk reported an error ('"},
+        {"template read",
+         [&] { Win360FSWrapper::RefuseReads([&](const String& p) { return isTemplate(p) && refuseNow(); }); },
+         "The disk reported an error (the game's content '"},
+    };
+    // SQLite's writes, syncs and reads of the new world, counted by the file layer.
+    struct SqliteRefusal {
+        const char* what;
+        int64_t (*count)();
+        std::function<void(int32_t, bool)> arm;
+        const char* words;
+    };
+    const SqliteRefusal sqliteRefusals[] = {
+        {"world write", &Db::Sqlite3Vfs::GetWriteCount,
+         [](int32_t n, bool always) { Db::Sqlite3Vfs::FailNthWrite(n, always); }, "The disk reported an error ('"},
+        {"world write, disk full", &Db::Sqlite3Vfs::GetWriteCount,
+         [](int32_t n, bool always) { Db::Sqlite3Vfs::FailNthWrite(n, always, true); }, "The disk is full ('"},
+        {"world sync", &Db::Sqlite3Vfs::GetSyncCount,
+         [](int32_t n, bool always) { Db::Sqlite3Vfs::FailNthSync(n, always); }, "The disk reported an error ('"},
+        {"world read", &Db::Sqlite3Vfs::GetReadCount,
+         [](int32_t n, bool always) { Db::Sqlite3Vfs::FailNthRead(n, always); }, "The disk reported an error ('"},
+    };
+    const auto freshStart = [&] {
+        Stop();
+        std::filesystem::remove_all(data_ + "/Tamblix");
+        Start();
+        gameServer_->SetQuitRequested(false);
+    };
+    // Started: the menu of a whole, stamped world, nothing told and nothing left beside it.
+    const auto expectStarted = [&](bool started, const TestSupport::ConsoleLog& warnings) {
+        EXPECT_TRUE(started) << warnings.Output();
+        EXPECT_EQ(warnings.Boxes(), "");
+        EXPECT_EQ(Level(), "menu_final");
+        EXPECT_EQ(unit_->GetNewGameRefusal(), "");
+        Stop();
+        EXPECT_EQ(Sqlite(WorldFile(), "PRAGMA integrity_check; SELECT count(*) FROM _Version_;"), "ok\n1");
+        for (const auto& entry : std::filesystem::directory_iterator(ProfileFolder())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "world.db4" || name == "player_1.xml") << name;
+        }
+        Start();
+    };
+    // Refused at every attempt: false, no world left, and the reason told as it is.
+    const auto expectRefused = [&](bool started, const char* words, const char* advice) {
+        EXPECT_FALSE(started);
+        const std::string why = unit_->GetNewGameRefusal().AsCharPtr();
+        EXPECT_EQ(why.rfind(words, 0), 0u) << why;
+        EXPECT_EQ(why.find("full") == std::string::npos, std::string(words).find("full") == std::string::npos) << why;
+        EXPECT_EQ(std::string(unit_->GetNewGameRefusalAdvice().AsCharPtr()), advice);
+        EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+        EXPECT_FALSE(gameServer_->IsQuitRequested());  // the caller tells the player and ends the game
+        if (std::filesystem::exists(ProfileFolder())) {
+            for (const auto& entry : std::filesystem::directory_iterator(ProfileFolder())) {
+                EXPECT_EQ(entry.path().filename().string().rfind("world.db4", 0), std::string::npos)
+                    << entry.path();
+                EXPECT_EQ(entry.path().filename().string().find("partial"), std::string::npos) << entry.path();
+            }
+        }
+    };
+    const char* const checkDisk = "Check the disk (its cable, the card reader or the network folder)";
+
+    for (const Refusal& refusal : refusals) {
+        for (const int error : {EIO, ENOSPC}) {
+            if (error == ENOSPC && std::string(refusal.what) != "copy write") continue;
+            SCOPED_TRACE(std::string(refusal.what) + (error == ENOSPC ? ", disk full" : ""));
+            copyError = error;
+            freshStart();
+            refusal.install();
+            calls = 0;
+            refuseAt = 0;
+            persistent = false;
+            ASSERT_TRUE(unit_->LoadProfileWorld());
+            const int64_t count = calls;
+            ASSERT_GT(count, 0);
+            for (int64_t n = 1; n <= count; n++) {
+                SCOPED_TRACE("refused once at " + std::to_string(n) + " of " + std::to_string(count));
+                freshStart();
+                TestSupport::ConsoleLog warnings;
+                calls = 0;
+                refuseAt = n;
+                expectStarted(unit_->LoadProfileWorld(), warnings);
+            }
+            freshStart();
+            calls = 0;
+            refuseAt = 1;
+            persistent = true;
+            TestSupport::ConsoleLog warnings;
+            const bool started = unit_->LoadProfileWorld();
+            refuseAt = 0;
+            expectRefused(started, error == ENOSPC ? "The disk is full ('" : refusal.words,
+                          error == ENOSPC ? "Make room on the disk" : checkDisk);
+        }
+    }
+    clearHooks();
+    for (const SqliteRefusal& refusal : sqliteRefusals) {
+        SCOPED_TRACE(refusal.what);
+        // The calls of the new world's making alone: its copy opened, stamped, its globals read.
+        freshStart();
+        std::filesystem::create_directories(ProfileFolder());
+        const int64_t before = refusal.count();
+        ASSERT_TRUE(Db::DbServer::Instance()->NewGameDatabase(ProfileFolder().c_str(), WorldFile().c_str()));
+        GlobalAttrsManager::Instance()->LoadAttributes();
+        const int64_t count = refusal.count() - before;
+        Db::DbServer::Instance()->CloseGameDatabase();
+        ASSERT_GT(count, 0);
+        for (int64_t n = 1; n <= count; n++) {
+            SCOPED_TRACE("refused once at " + std::to_string(n) + " of " + std::to_string(count));
+            freshStart();
+            TestSupport::ConsoleLog warnings;
+            refusal.arm(int32_t(n), false);
+            const bool started = unit_->LoadProfileWorld();
+            Db::Sqlite3Vfs::ClearFaults();
+            expectStarted(started, warnings);
+        }
+        freshStart();
+        TestSupport::ConsoleLog warnings;
+        refusal.arm(1, true);
+        const bool started = unit_->LoadProfileWorld();
+        Db::Sqlite3Vfs::ClearFaults();
+        const bool full = std::string(refusal.words).find("full") != std::string::npos;
+        expectRefused(started, refusal.words, full ? "Make room on the disk" : checkDisk);
+    }
+    // A read the content refused before is none of the new world's: the world is made once,
+    // and the level's load tells the content's refusal.
+    freshStart();
+    Db::DbServer::Instance()->GetStaticDatabase()->NoteReadFailure(Db::Database::FileFailure::DiskError,
+                                                                    "disk I/O error");
+    TestSupport::ConsoleLog warnings;
+    unit_->LoadProfileWorld();
+    EXPECT_EQ(warnings.Output().find("made once more"), std::string::npos) << warnings.Output();
+    EXPECT_NE(warnings.Boxes().find("The game's content '"), std::string::npos) << warnings.Boxes();
+    EXPECT_EQ(unit_->GetNewGameRefusal(), "");
+    EXPECT_TRUE(std::filesystem::exists(WorldFile()));
     gameServer_->SetQuitRequested(false);
 }
 

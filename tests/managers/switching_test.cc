@@ -455,6 +455,11 @@ TEST_F(PlayerSwitchingTest, ANewPlayersGameThatCannotStartKeepsThePreviousPlayer
     const std::string warnings = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(created);
     EXPECT_NE(warnings.find("The game of the new player 'Bob' could not be started"), std::string::npos) << warnings;
+    // The reason as the disk gave it, tried twice.
+    EXPECT_NE(warnings.find("could not be started: no new world could be made for it. The disk is full ("),
+              std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("Make room on the disk, then try again."), std::string::npos) << warnings;
     EXPECT_EQ(Log(), (std::vector<std::string>{"screen Load", "save A", "reset", "reset", "load menu_final",
                                                "screen Clean"}));
     EXPECT_EQ(Current(), "player_1");

@@ -202,11 +202,16 @@ void Sqlite3Table::ReadTableLayout(bool skipUndefinedColumns) {
 void Sqlite3Table::SyncColumnsWithFile() {
     RefPtr<ValueTable> layout = DbFactory::Instance()->CreateValueTable();
     RefPtr<Command> command = NewCommand();
-    if (!command->Compile(database_, "SELECT name FROM pragma_table_info(?)", layout)) {
-        return;
+    bool read = command->Compile(database_, "SELECT name FROM pragma_table_info(?)", layout);
+    if (read) {
+        command->BindString(0, name_);
+        read = command->Execute();
     }
-    command->BindString(0, name_);
-    if (!command->Execute()) {
+    if (!read) {
+        if (database_->IsA(Sqlite3Database::RTTI)) {
+            static_cast<Sqlite3Database*>(database_.Get())->NoteTablesOutOfStep(command->GetLastErrorCode(),
+                                                                                 command->GetLastError());
+        }
         return;
     }
     // SQLite compares column names without regard to case.

@@ -311,14 +311,16 @@ void Sqlite3Table::CommitUncommittedColumns() {
         if (column.IsCommitted()) {
             continue;
         }
-        column.SetCommitted(true);
         ::String sql;
         sql.Reserve(StatementReserve);
         sql.Append("ALTER TABLE ");
         sql.Append(QuoteIdentifier(name_));
         sql.Append(" ADD COLUMN ");
         sql.Append(BuildColumnDef(column));
-        RunSchemaStatement(command, sql);
+        // A column the file refused stays uncommitted: no statement names it, and the next
+        // commit adds it again.
+        if (!RunSchemaStatement(command, sql)) continue;
+        column.SetCommitted(true);
         if (column.GetKind() == Column::Indexed) {
             RunSchemaStatement(command, BuildIndexStatement(column));
         }

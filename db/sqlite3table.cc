@@ -531,12 +531,12 @@ bool Sqlite3Table::CommitChanges(bool resetModifiedState, bool useTransaction) {
         }
         ownTransaction = true;
     }
-    const bool transactional = InTransaction();
     schemaRefused_ = false;
     if (uncommittedColumns) CommitUncommittedColumns();
-    // A column the file refused to add leaves rows that cannot be written whole; after a
-    // transaction SQLite ended by itself (on an I/O error) rows would commit one by one.
-    bool written = !schemaRefused_ && (!transactional || InTransaction());
+    // A column the file refused to add leaves rows that cannot be written whole. (After a
+    // refusal, or a transaction SQLite ended by itself, the database refuses every further
+    // statement and the commit: no row is written on its own.)
+    bool written = !schemaRefused_;
     if (written && valueTable_.IsValid()) {
         written = (!hasNewRows || insertCommand_->IsValid() || CompileInsertCommand()) &&
                   (!doUpdates || updateCommand_->IsValid() || CompileUpdateCommand()) &&

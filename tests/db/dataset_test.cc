@@ -88,7 +88,7 @@ TEST_F(DatasetTest, AddedColumnReachesTheSqlTableAtTheCommitNotAtAQuery) {
     dataset->AddColumn(Attr::Text);
     dataset->PerformQuery(false);
     EXPECT_EQ(Db::Sqlite3Vfs::GetWriteCount(), writes);
-    EXPECT_EQ(TestSupport::ReadBytes(file_), before);
+    EXPECT_TRUE(TestSupport::ReadBytes(file_) == before) << "the query changed the file";
     ASSERT_TRUE(table_->HasColumn(Attr::Text));
     EXPECT_EQ(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).GetKind(), Db::Column::Default);
     EXPECT_FALSE(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).IsCommitted());

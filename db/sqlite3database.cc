@@ -182,6 +182,7 @@ bool Sqlite3Database::ReadTableNames(Array<::String>& names) {
     if (!command->CompileAndExecute(RefPtr<Database>(this), "SELECT name FROM sqlite_master WHERE type='table'",
                                     valueTable)) {
         lastError_ = command->GetLastError();
+        lastErrorCode_ = command->GetLastErrorCode();
         return false;
     }
     for (int32_t row = 0; row < valueTable->GetNumRows(); ++row) {
@@ -252,6 +253,7 @@ void Sqlite3Database::Close() {
     writing_ = false;
     transactionOpen_ = false;
     givenUp_ = false;
+    tablesOutOfStep_ = false;
     beginCommand_ = nullptr;
     commitCommand_ = nullptr;
     if (handle_) {
@@ -273,6 +275,19 @@ bool Sqlite3Database::BeginTransaction() {
         lastError_ = givenUp_ ? "the transaction was given up after a refusal: " + giveUpText_
                               : ::String("a transaction is open already");
         return false;
+    }
+    if (tablesOutOfStep_) {
+        // A rollback could not read what the file holds: the table objects may still name
+        // tables or columns the rollback undid. They follow the file before anything is
+        // written; until they can, nothing is. A read refused here belongs to the write.
+        writing_ = true;
+        const bool synced = BringTablesInStep();
+        writing_ = false;
+        if (!synced) {
+            lastError_ = "the tables of the file could not be read after a rollback: " + outOfStepText_;
+            NoteWriteFailure(FileFailureOf(outOfStepCode_), lastError_);
+            return false;
+        }
     }
     if (!beginCommand_) beginCommand_ = NewCommand();
     if (!beginCommand_->IsValid()) beginCommand_->Compile(RefPtr<Database>(this), "BEGIN");
@@ -382,9 +397,13 @@ void Sqlite3Database::RollbackTransaction() {
     writing_ = false;
 }
 
-void Sqlite3Database::SyncTablesWithFile() {
+bool Sqlite3Database::SyncTablesWithFile() {
+    tablesOutOfStep_ = false;
     Array<::String> names;
-    if (!ReadTableNames(names)) return;
+    if (!ReadTableNames(names)) {
+        NoteTablesOutOfStep(lastErrorCode_, lastError_);
+        return false;
+    }
     for (int32_t i = tables_.Size() - 1; i >= 0; i--) {
         const RefPtr<Table> table = tables_[i];
         if (names.FindIndex(table->GetName()) == -1) {
@@ -404,6 +423,19 @@ void Sqlite3Database::SyncTablesWithFile() {
         tables_.Append(table);
         table->Connect(self, Table::ReadTable, true);
     }
+    return !tablesOutOfStep_;
+}
+
+bool Sqlite3Database::BringTablesInStep() { return !tablesOutOfStep_ || SyncTablesWithFile(); }
+
+void Sqlite3Database::NoteTablesOutOfStep(int32_t resultCode, const ::String& text) {
+    if (tablesOutOfStep_) return;
+    tablesOutOfStep_ = true;
+    outOfStepCode_ = resultCode;
+    outOfStepText_ = text;
+    Warning("Sqlite3Database: the tables of '%s' could not be read after a rollback (%s); they are read again before "
+            "the next write.\n",
+            uri_.AsString().AsCharPtr(), text.AsCharPtr());
 }
 
 bool Sqlite3Database::AttachDatabase(const IO::URI& file, const ::String& alias) {

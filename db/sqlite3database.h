@@ -26,7 +26,9 @@ class Sqlite3Database : public Database {
     bool AttachDatabase(const IO::URI& file, const ::String& alias) override;
     void DetachDatabase(const ::String& alias) override;
     /// False (nothing begun) also while a transaction begun here was given up and not yet
-    /// rolled back: a writer must not start a transaction of its own in a broken save.
+    /// rolled back: a writer must not start a transaction of its own in a broken save. And
+    /// while the table objects are out of step with the file and it still cannot be read
+    /// (noted as a refused write).
     bool BeginTransaction() override;
     /// A commit that fails rolls the transaction back, so no half-written save can be
     /// committed by a later transaction. A transaction given up is rolled back, never
@@ -41,8 +43,16 @@ class Sqlite3Database : public Database {
     void RollbackTransaction() override;
     /// Tables the file no longer holds leave the table list, tables it holds again (a drop
     /// that was undone) join it, and every table's columns are marked committed exactly
-    /// when the file holds them.
-    void SyncTablesWithFile();
+    /// when the file holds them. False when the file could not be read (a disk error, a
+    /// journal that cannot be played back yet): the table objects are then out of step
+    /// with the file, and BeginTransaction brings them in line before anything is written.
+    bool SyncTablesWithFile();
+    /// A table object could not read what the file holds after a rollback (the first
+    /// reason is kept); cleared by the next SyncTablesWithFile that reads the file whole.
+    void NoteTablesOutOfStep(int32_t resultCode, const ::String& text);
+    /// Reads the file again when the table objects are out of step with it; false while
+    /// it still cannot be read.
+    bool BringTablesInStep();
 
     /// Notes a refused write (NoteWriteFailure) from the library's result code and text;
     /// inside a transaction begun here, the transaction is given up.
@@ -99,6 +109,12 @@ private:
     bool givenUp_ = false;
     int32_t giveUpCode_ = 0;
     ::String giveUpText_;
+    /// The library's code of the last error kept in lastError_ by a read of the catalogue.
+    int32_t lastErrorCode_ = 0;
+    /// A rollback could not bring the table objects in line with the file (and why).
+    bool tablesOutOfStep_ = false;
+    int32_t outOfStepCode_ = 0;
+    ::String outOfStepText_;
 
     /// Gives the open transaction up (the first reason is kept) and notes the write failure.
     void GiveUp(int32_t resultCode, const ::String& text);

@@ -24,7 +24,7 @@ Sqlite3Dataset::~Sqlite3Dataset() {
 void Sqlite3Dataset::BindValueTable() {
     Dataset::BindValueTable();
     // Columns the caller added to the value table become uncommitted table columns; the
-    // next query or commit adds them to the SQL table.
+    // next commit adds them to the SQL table.
     const Array<int32_t>& newColumns = valueTable_->GetNewColumnIndices();
     for (int32_t i = 0; i < newColumns.Size(); i++) {
         const Attr::AttrId& id = valueTable_->GetColumnId(newColumns[i]);
@@ -40,17 +40,22 @@ void Sqlite3Dataset::UnbindValueTable() {
 }
 
 void Sqlite3Dataset::PerformQuery(bool append) {
+    // After a rollback that could not read the file, the table's columns are read again
+    // first (a read; a refusal is noted by the command as any refused read).
+    if (table_->GetDatabase()->IsA(Sqlite3Database::RTTI)) {
+        static_cast<Sqlite3Database*>(table_->GetDatabase().Get())->BringTablesInStep();
+    }
     BindValueTable();
     if (!append) {
         valueTable_->Clear();
-    }
-    if (table_->HasUncommittedColumns()) {
-        table_->CommitUncommittedColumns();
     }
     if (!command_.IsValid()) {
         command_ = DbFactory::Instance()->CreateCommand();
     }
     if (!command_->IsValid() || filterSet_->IsChanged()) {
+        // A query writes nothing: columns the file does not hold yet (added to the table
+        // object, written by the next commit, in a save) are not asked for, and their cells
+        // get their defaults, as a column added empty would give.
         ::String sql;
         sql.Reserve(4096);
         sql.Append("SELECT ");
@@ -58,9 +63,15 @@ void Sqlite3Dataset::PerformQuery(bool append) {
         if (numColumns == 0) {
             sql.Append("*");
         }
+        int32_t selected = 0;
         for (int32_t i = 0; i < numColumns; i++) {
-            if (i > 0) sql.Append(",");
+            const Attr::AttrId& id = valueTable_->GetColumnId(i);
+            if (!table_->HasColumn(id) || !table_->GetColumn(table_->GetColumnIndex(id)).IsCommitted()) continue;
+            if (selected++ > 0) sql.Append(",");
             sql.Append(Sqlite3Database::QuoteIdentifier(valueTable_->GetColumnName(i)));
+        }
+        if (numColumns > 0 && selected == 0) {
+            sql.Append("NULL");  // only the rows are counted: every cell is a default
         }
         sql.Append(" FROM ");
         sql.Append(Sqlite3Database::QuoteIdentifier(table_->GetName()));

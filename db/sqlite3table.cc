@@ -202,11 +202,16 @@ void Sqlite3Table::ReadTableLayout(bool skipUndefinedColumns) {
 void Sqlite3Table::SyncColumnsWithFile() {
     RefPtr<ValueTable> layout = DbFactory::Instance()->CreateValueTable();
     RefPtr<Command> command = NewCommand();
-    if (!command->Compile(database_, "SELECT name FROM pragma_table_info(?)", layout)) {
-        return;
+    bool read = command->Compile(database_, "SELECT name FROM pragma_table_info(?)", layout);
+    if (read) {
+        command->BindString(0, name_);
+        read = command->Execute();
     }
-    command->BindString(0, name_);
-    if (!command->Execute()) {
+    if (!read) {
+        if (database_->IsA(Sqlite3Database::RTTI)) {
+            static_cast<Sqlite3Database*>(database_.Get())->NoteTablesOutOfStep(command->GetLastErrorCode(),
+                                                                                 command->GetLastError());
+        }
         return;
     }
     // SQLite compares column names without regard to case.
@@ -306,14 +311,16 @@ void Sqlite3Table::CommitUncommittedColumns() {
         if (column.IsCommitted()) {
             continue;
         }
-        column.SetCommitted(true);
         ::String sql;
         sql.Reserve(StatementReserve);
         sql.Append("ALTER TABLE ");
         sql.Append(QuoteIdentifier(name_));
         sql.Append(" ADD COLUMN ");
         sql.Append(BuildColumnDef(column));
-        RunSchemaStatement(command, sql);
+        // A column the file refused stays uncommitted: no statement names it, and the next
+        // commit adds it again.
+        if (!RunSchemaStatement(command, sql)) continue;
+        column.SetCommitted(true);
         if (column.GetKind() == Column::Indexed) {
             RunSchemaStatement(command, BuildIndexStatement(column));
         }
@@ -524,12 +531,12 @@ bool Sqlite3Table::CommitChanges(bool resetModifiedState, bool useTransaction) {
         }
         ownTransaction = true;
     }
-    const bool transactional = InTransaction();
     schemaRefused_ = false;
     if (uncommittedColumns) CommitUncommittedColumns();
-    // A column the file refused to add leaves rows that cannot be written whole; after a
-    // transaction SQLite ended by itself (on an I/O error) rows would commit one by one.
-    bool written = !schemaRefused_ && (!transactional || InTransaction());
+    // A column the file refused to add leaves rows that cannot be written whole. (After a
+    // refusal, or a transaction SQLite ended by itself, the database refuses every further
+    // statement and the commit: no row is written on its own.)
+    bool written = !schemaRefused_;
     if (written && valueTable_.IsValid()) {
         written = (!hasNewRows || insertCommand_->IsValid() || CompileInsertCommand()) &&
                   (!doUpdates || updateCommand_->IsValid() || CompileUpdateCommand()) &&

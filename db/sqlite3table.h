@@ -30,7 +30,8 @@ class Sqlite3Table : public Table {
     bool TableExists() const;
     /// After a rolled-back transaction: each column is committed exactly when the SQL table
     /// holds it (a column added by the undone ALTER TABLE is added again by the next
-    /// commit), and columns of the file that the object lacks are read in.
+    /// commit), and columns of the file that the object lacks are read in. A layout that
+    /// cannot be read is noted with the database (Sqlite3Database::NoteTablesOutOfStep).
     void SyncColumnsWithFile();
 
 private:

@@ -139,14 +139,11 @@ bool Writer::Close() {
     } else if (database->BeginTransaction()) {
         ownTransaction = true;
         saved = WriteTable();
-        // A failed statement may have ended the transaction already (SQLite rolls back
-        // on I/O errors); then nothing of this save may be committed.
-        if (saved && !database->InTransaction()) {
-            saved = false;
-        }
     }
     if (ownTransaction) {
         if (saved) {
+            // Refused (and rolled back) when a statement of it was refused or SQLite ended
+            // it by itself: nothing of a broken write is committed.
             saved = database->EndTransaction();
         } else {
             // Also when SQLite has rolled back by itself: the drop, create or added columns

@@ -4,8 +4,10 @@
 #include "db/dbfactory.h"
 #include "db/filterset.h"
 #include "db/table.h"
+#include "db/sqlite3vfs.h"
 #include "db/valuetable.h"
 #include "tests/db/dbfixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -76,22 +78,38 @@ TEST_F(DatasetTest, QueriesReplaceOrAppendRowsAndFollowTheFilter) {
     EXPECT_EQ(dataset->GetValueTable()->GetNumColumns(), 3);
 }
 
-TEST_F(DatasetTest, AddedColumnReachesTheSqlTable) {
+// A query writes nothing: a column added to the dataset is read as its default until a
+// commit (in a save) adds it to the file.
+TEST_F(DatasetTest, AddedColumnReachesTheSqlTableAtTheCommitNotAtAQuery) {
+    const std::string before = TestSupport::ReadBytes(file_);
+    const int64_t writes = Db::Sqlite3Vfs::GetWriteCount();
     RefPtr<Db::Dataset> dataset = table_->CreateDataset();
     dataset->AddAllTableColumns();
     dataset->AddColumn(Attr::Text);
     dataset->PerformQuery(false);
+    EXPECT_EQ(Db::Sqlite3Vfs::GetWriteCount(), writes);
+    EXPECT_TRUE(TestSupport::ReadBytes(file_) == before) << "the query changed the file";
     ASSERT_TRUE(table_->HasColumn(Attr::Text));
     EXPECT_EQ(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).GetKind(), Db::Column::Default);
-    EXPECT_TRUE(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).IsCommitted());
+    EXPECT_FALSE(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).IsCommitted());
     const RefPtr<Db::ValueTable>& rows = dataset->GetValueTable();
     ASSERT_EQ(rows->GetNumRows(), 3);
+    EXPECT_EQ(String(rows->GetString(Attr::Text, 0)), String(""));
+    EXPECT_EQ(String(rows->GetString(Attr::Name, 0)), String("first"));
+    {
+        // Only the rows when the file holds none of the columns asked for.
+        RefPtr<Db::Dataset> onlyNew = table_->CreateDataset();
+        onlyNew->AddColumn(Attr::Text);
+        onlyNew->PerformQuery(false);
+        EXPECT_EQ(onlyNew->GetValueTable()->GetNumRows(), 3);
+    }
     rows->SetString(Attr::Text, 1, "changed");
     rows->DeleteRow(2);
     const int32_t added = rows->AddRow();
     rows->SetString(Attr::Id, added, "d");
     EXPECT_TRUE(dataset->CommitChanges(true));
     EXPECT_FALSE(rows->HasChanges());
+    EXPECT_TRUE(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).IsCommitted());
     dataset = nullptr;
     db_->Close();
     EXPECT_EQ(DbTest::Sqlite(file_, "SELECT Id, Name, Text FROM Items ORDER BY Id;"),
@@ -115,14 +133,17 @@ TEST_F(DatasetTest, CommitDeletedRowsDeletesOnlyThose) {
 
 TEST_F(DatasetTest, NameOfAMissingColumnIsNoTextValue) {
     // A quoted name that is no column must not be taken as a string literal: the filter
-    // would compare that text, the column list would read it as every row's value.
+    // would compare that text. A column the file lacks is not asked for: every row reads
+    // its default, never the name.
     RefPtr<Db::Dataset> filtered = table_->CreateDataset();
     filtered->AddAllTableColumns();
     filtered->GetFilterSet()->AddEqualCheck(Attribute(Attr::Text, "Text"));
     EXPECT_DEATH(filtered->PerformQuery(false), "Sqlite3Dataset::PerformQuery: error compiling SQL statement");
     RefPtr<Db::Dataset> selected = table_->CreateDataset();
     selected->GetValueTable()->AddColumn(Attr::Text, false);
-    EXPECT_DEATH(selected->PerformQuery(false), "Sqlite3Dataset::PerformQuery: error compiling SQL statement");
+    selected->PerformQuery(false);
+    ASSERT_EQ(selected->GetValueTable()->GetNumRows(), 3);
+    EXPECT_EQ(String(selected->GetValueTable()->GetString(Attr::Text, 0)), String(""));
 }
 
 TEST_F(DatasetTest, BaseOperationsAreFatal) {

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "db/attr/attributes.h"
 #include "db/attr/attributedefinition.h"
@@ -25,6 +27,8 @@
 #include "db/table.h"
 #include "db/valuetable.h"
 #include "io/ioserver.h"
+#include "tests/db/dbfixture.h"
+#include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -214,6 +218,91 @@ TEST_F(Sqlite3DatabaseTest, FailedCommitRollsBackAndKeepsCommittedRows) {
     ASSERT_TRUE(db->Open());
     EXPECT_EQ(Query(db, "SELECT count(*) FROM t"), "100");
     db->Close();
+}
+
+// The transaction contract on one connection: once a statement of a transaction was refused
+// (a write, a read it needed) or SQLite has ended the transaction by itself, nothing more of
+// it reaches the file. Later statements are refused, no transaction begins, the commit rolls
+// back and answers false; the file keeps the rows it had, and after the rollback the next
+// transaction works.
+TEST_F(Sqlite3DatabaseTest, ATransactionGivenUpAfterARefusalWritesNothingMore) {
+    const std::string path =
+        MakeDb("contract.db4",
+               "CREATE TABLE T(\"Id\" TEXT CHECK (\"Id\" <> 'refused'));"
+               "CREATE TABLE U(\"Value\" INTEGER);"
+               "WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM s WHERE i<2000)"
+               "  INSERT INTO U SELECT i FROM s;"
+               "INSERT INTO T VALUES('old');");
+    RefPtr<Db::Database> db = NewDb(path);
+    ASSERT_TRUE(db->Open());
+    sqlite3* handle = static_cast<Db::Sqlite3Database*>(db.Get())->GetHandle();
+    struct Refusal {
+        const char* name;
+        std::function<bool()> refuse;  // runs one refused statement (or ends the transaction); its answer
+    };
+    const std::vector<Refusal> refusals = {
+        {"a write the disk refuses",
+         [&] {
+             Db::Sqlite3Vfs::FailNthWrite(1);
+             const bool ran = Run(db, "INSERT INTO U SELECT Value + 2000 FROM U");
+             Db::Sqlite3Vfs::ClearFaults();
+             return ran;
+         }},
+        {"a full disk",
+         [&] {
+             Db::Sqlite3Vfs::FailNthWrite(1, false, true);
+             const bool ran = Run(db, "INSERT INTO U SELECT Value + 2000 FROM U");
+             Db::Sqlite3Vfs::ClearFaults();
+             return ran;
+         }},
+        {"a write the file refuses (a constraint)", [&] { return Run(db, "INSERT INTO T VALUES('refused')"); }},
+        {"a read the disk refuses",
+         [&] {
+             Run(db, "PRAGMA shrink_memory");
+             Db::Sqlite3Vfs::FailNthRead(1);
+             const bool ran = Run(db, "SELECT sum(Value) FROM U");
+             Db::Sqlite3Vfs::ClearFaults();
+             return ran;
+         }},
+        {"a damaged page (the transaction stays open in SQLite)",
+         [&] {
+             // The last page is a leaf of U: its page type byte spoilt, put back once read.
+             const std::string whole = TestSupport::ReadBytes(path);
+             std::string spoilt = whole;
+             spoilt[spoilt.size() - 4096] = char(0xFF);
+             Run(db, "PRAGMA shrink_memory");
+             TestSupport::WriteBytes(path, spoilt);
+             const bool ran = Run(db, "SELECT sum(Value) FROM U");
+             TestSupport::WriteBytes(path, whole);
+             Run(db, "PRAGMA shrink_memory");  // the spoilt copy leaves the cache too
+             return ran;
+         }},
+        {"SQLite ending the transaction by itself",
+         [&] { return sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK; }},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        const std::string before = TestSupport::ReadBytes(path);
+        ASSERT_TRUE(db->BeginTransaction());
+        ASSERT_TRUE(Run(db, "INSERT INTO T VALUES('before')"));
+        EXPECT_FALSE(refusal.refuse());
+        EXPECT_FALSE(Run(db, "INSERT INTO T VALUES('after')"));
+        EXPECT_FALSE(db->BeginTransaction());
+        EXPECT_FALSE(db->EndTransaction());
+        EXPECT_FALSE(db->InTransaction());
+        EXPECT_EQ(TestSupport::ReadBytes(path), before);
+        EXPECT_EQ(Query(db, "SELECT group_concat(Id) FROM T"), "old");
+        EXPECT_EQ(Query(db, "SELECT count(*) FROM U"), "2000");
+        db->ClearWriteFailure();
+    }
+    // One transaction at a time: a second begin answers false and leaves the first whole.
+    ASSERT_TRUE(db->BeginTransaction());
+    ASSERT_TRUE(Run(db, "INSERT INTO T VALUES('next')"));
+    EXPECT_FALSE(db->BeginTransaction());
+    ASSERT_TRUE(Run(db, "INSERT INTO T VALUES('last')"));
+    ASSERT_TRUE(db->EndTransaction());
+    db->Close();
+    EXPECT_EQ(DbTest::Sqlite(path, "SELECT group_concat(Id) FROM T;"), "old,next,last");
 }
 
 TEST_F(Sqlite3DatabaseTest, TablesAddDeleteAndTransactionAfterSchemaChange) {

@@ -1354,10 +1354,38 @@ TEST_F(BaseGameFeatureUnitTest, ASaveRefusedAtItsCommitIsWrittenWholeByTheNext) 
         EXPECT_EQ(warnings.Boxes().find("keeps its last save"), std::string::npos) << warnings.Boxes();
     }
     EXPECT_EQ(categories->GetNumPendingDeletions(), 1);
-    EXPECT_TRUE(unit_->SaveGame());
+    {
+        // At its first attempt: the tables the refused save made are made again.
+        TestSupport::ConsoleLog warnings;
+        EXPECT_TRUE(unit_->SaveGame());
+        EXPECT_EQ(warnings.Warnings().find("tried once more"), std::string::npos) << warnings.Warnings();
+    }
     EXPECT_EQ(categories->GetNumPendingDeletions(), 0);
     Stop();
     EXPECT_EQ(Sqlite(WorldFile(), "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "0");
+}
+
+// The rollback of a save refused at its sync also undoes the tables and columns the save
+// created: the table objects follow the file, so the next save, the close's (made once),
+// creates them again and reaches the file at its first attempt.
+TEST_F(BaseGameFeatureUnitTest, AfterASaveRefusedAtItsSyncTheNextSaveCreatesItsTablesAgain) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    ASSERT_FALSE(Db::DbServer::Instance()->GetGameDatabase()->HasTable("TimeSources"));  // made by the first save
+    CategoryManager* categories = CategoryManager::Instance();
+    const Array<CategoryManager::InstanceRow> apple =
+        categories->FindInstancesByAttr(Attr::Attribute(Attr::Id, "a1"), true, true);
+    ASSERT_EQ(apple.Size(), 1);
+    categories->DeleteInstance(apple[0]);
+    Db::Sqlite3Vfs::FailNthSync(1, true);
+    EXPECT_FALSE(unit_->SaveGame());
+    Db::Sqlite3Vfs::ClearFaults();
+
+    TestSupport::ConsoleLog warnings;
+    Stop();
+    EXPECT_EQ(warnings.Boxes(), "");
+    EXPECT_EQ(warnings.Warnings().find("not saved"), std::string::npos) << warnings.Warnings();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT count(*) FROM _Instance_Item WHERE Id='a1';"), "0");
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT count(*) FROM TimeSources;"), "1");
 }
 
 // A read the world refused during play leaves the managers short of the game: no later

@@ -104,7 +104,8 @@ int SkipWhileCarrying() {
     auto* skip = InProcessGame::PropertyOf<Q2DGameFeature::ButtonProperty>(ByName("paint_skip"));
     if (skip == nullptr || !InProcessGame::FramesUntil([&] { return !skip->IsCharging(); })) return 12;
     float skipX = 0, skipY = 0, pieceX = 0, pieceY = 0;
-    if (!InProcessGame::PointOn("paint_skip", skipX, skipY) || !InProcessGame::PointOn("3_4", pieceX, pieceY)) return 13;
+    if (!InProcessGame::PointOn("paint_skip", skipX, skipY)) return 13;
+    if (!InProcessGame::PointOn("3_4", pieceX, pieceY)) return 14;
     Q2DInputManager* input = Q2DInputManager::Instance();
     QuickClickAt(pieceX, pieceY);
     if (!input->GetDraggedEntity().IsValid()) return 20;
@@ -127,7 +128,8 @@ int SkipWhileCarrying() {
 }
 
 TEST(QuickClickTest, TheSkipTakesAQuickClickOverAPieceDroppedOnIt) {
-    const InProcessGame::ChildRun run = InProcessGame::RunInChild(InProcessGame::DemoHome(), [] { return SkipWhileCarrying(); });
+    const InProcessGame::ChildRun run =
+        InProcessGame::RunInChild(InProcessGame::DemoHome(), [] { return SkipWhileCarrying(); });
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
 }

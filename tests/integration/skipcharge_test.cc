@@ -152,7 +152,7 @@ int ChargeLeaveAndComeBack() {
 
     // Back in the room: the cover starts where it was left (less what the whole percentage
     // cuts off) and charges on.
-    if (!EnterPainting()) return Fail(30, "the study's door did not lead back to the painting, or the load was charged");
+    if (!EnterPainting()) return Fail(30, "the study's door did not lead back, or the load was charged");
     button = SkipButton();
     if (!button || !button->IsCharging() || button->GetSkipValue() != first) {
         return Fail(31, "not charging from the stored share", button ? button->GetSkipValue() : -1, float(first));

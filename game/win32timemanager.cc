@@ -13,7 +13,8 @@ VANTRIS_IMPLEMENT_SINGLETON(Win32TimeManager)
 
 const char* const Win32TimeManager::TableName = "TimeSources";
 
-Win32TimeManager::Win32TimeManager() : factor_(1.0f), runningMs_(0), frameMs_(0), lastMs_(0) {
+Win32TimeManager::Win32TimeManager()
+    : factor_(1.0f), runningMs_(0), frameMs_(0), lastMs_(0), holdingStep_(false), loadMs_(0) {
     VANTRIS_CONSTRUCT_SINGLETON
 }
 
@@ -44,14 +45,22 @@ void Win32TimeManager::OnFrame() {
     const int32_t delta = now - lastMs_;
     frameMs_ = delta;
     runningMs_ += delta;
+    // The frame timer is read once a frame, so the load's time shows in the first step
+    // that ends after it: that step is no time in a level, and the game time (the charge of
+    // a button, a script's wait) does not count it.
+    const bool spansLoad = holdingStep_ && now != loadMs_;
+    if (spansLoad) holdingStep_ = false;
+    const double step = spansLoad ? 0.0 : delta * 0.001;
     for (int32_t i = 0; i < timeSources_.Size(); i++) {
         timeSources_[i]->SetFactor(factor_);
-        timeSources_[i]->UpdateTime(delta * 0.001, now);
+        timeSources_[i]->UpdateTime(step, now);
     }
     lastMs_ = now;
 }
 
 void Win32TimeManager::OnLoad() {
+    holdingStep_ = true;
+    loadMs_ = FrameTimerMs();
     // No world open (no profile yet): the sources keep their times.
     Db::DbServer* server = Db::DbServer::Instance();
     if (server != nullptr && server->HasGameDatabase()) {

@@ -28,9 +28,11 @@ public:
     void OnActivate() override;
     /// Removes every source.
     void OnDeactivate() override;
-    /// Advances every source by the frame timer's delta since the last frame.
+    /// Advances every source by the frame timer's delta since the last frame; the step
+    /// that spans a level load advances them by nothing.
     void OnFrame() override;
-    /// Restores the sources' times from the world database, when it has them.
+    /// Restores the sources' times from the world database, when it has them. Called for
+    /// every level load: the frame step that spans the load is held.
     void OnLoad() override;
     /// Writes one row per source into the world database.
     void OnSave() override;
@@ -69,6 +71,10 @@ private:
     int32_t runningMs_;
     int32_t frameMs_;
     int32_t lastMs_;
+    /// A level was loaded at the frame timer's time loadMs_: the first frame step that
+    /// ends later spans the load.
+    bool holdingStep_;
+    int32_t loadMs_;
     Array<RefPtr<Win32TimeSource>> timeSources_;
 };
 

@@ -146,6 +146,37 @@ TEST_F(TimeManagerTest, AdvancesSourcesByTheTimerDelta) {
     EXPECT_FLOAT_EQ(gameTime->GetFactor(), 2.0f);
 }
 
+TEST_F(TimeManagerTest, TheStepThatSpansALevelLoadIsNoGameTime) {
+    // The game reads the frame timer once a frame, before the level switch; a load begun
+    // before the manager's step of that frame reads the same time. Either way the load's
+    // two seconds show in the first step that ends after it, and only there.
+    for (const bool loadBeforeTheStep : {false, true}) {
+        SCOPED_TRACE(loadBeforeTheStep ? "loaded before the frame's step" : "loaded after the frame's step");
+        manager->OnActivate();
+        manager->AttachTimeSource(gameTime.Cast<Win32TimeSource>());
+        timer->Update(0.1);
+        if (loadBeforeTheStep) manager->OnLoad();
+        manager->OnFrame();
+        if (!loadBeforeTheStep) manager->OnLoad();
+        EXPECT_NEAR(gameTime->GetTime(), 0.1, 1e-9);
+
+        Frame(2.15);
+        EXPECT_NEAR(gameTime->GetTime(), 0.1, 1e-9);
+        EXPECT_EQ(gameTime->GetFrameTime(), 0.0);
+        EXPECT_FALSE(gameTime->IsPaused());
+        Frame(2.2);
+        EXPECT_NEAR(gameTime->GetTime(), 0.15, 1e-9);
+        EXPECT_NEAR(gameTime->GetFrameTime(), 0.05, 1e-9);
+        // A fresh game for the other order.
+        manager->OnDeactivate();
+        manager = nullptr;
+        manager = Win32TimeManager::Create();
+        timer = nullptr;
+        timer = FrameSync::FrameSyncTimer::Create();
+        timer->Start();
+    }
+}
+
 TEST_F(TimeManagerTest, PauseAndContinueReachEverySource) {
     RefPtr<Win32TimeSource> other = Win32TimeSource::Create();
     manager->OnActivate();

@@ -1,7 +1,8 @@
 // Quick clicks in the hall, in the real program (null window back end, in a child process,
 // tests/integration/inprocessgame.h): a press and its release queued together, as a click
 // with no hold or a touchpad's tap brings them, both reach the game before one frame. Each
-// one clicks the door, the clock, the key and the talker.
+// one clicks the door, the clock, the key and the talker; in the Painting's room, the
+// charged Skip.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,15 @@
 
 #include "app/gameapp.h"
 #include "db/attr/attributes.h"
+#include "game/gametimesource.h"
 #include "game/messages/q2dgamefeature/closetutor.h"
 #include "game/messages/q2dinputfeature/clicked.h"
+#include "minigames/minigame.h"
+#include "minigames/minigamesmanagerbase.h"
 #include "platform/display/nullwindowsystem.h"
 #include "platform/display/windowsystem.h"
+#include "properties/buttonproperty.h"
+#include "scene2d/q2dinputmanager.h"
 #include "script/partners.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -80,6 +86,50 @@ TEST(QuickClickTest, APressAndReleaseBeforeOneFrameClickTheHallsEntities) {
     const std::string home = InProcessGame::DemoHome();
     ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
     const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [] { return PlayQuickClicks(); });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+// The Painting's charged Skip, clicked quickly while a piece is carried. The first click
+// ends the carry: the piece slides back to its place from under the pointer, behind the
+// button's picture. The game time is held meanwhile, so the slide stands still for the
+// clicks as it does for a player's quick clicks on a slow machine; the second click takes
+// the Skip and finishes the game.
+int SkipWhileCarrying() {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("cheats")));
+    if (!app.Open()) return 10;
+    InProcessGame::Frames(3);
+    if (!InProcessGame::SwitchTo("room_painting")) return 11;
+    auto* skip = InProcessGame::PropertyOf<Q2DGameFeature::ButtonProperty>(ByName("paint_skip"));
+    if (skip == nullptr || !InProcessGame::FramesUntil([&] { return !skip->IsCharging(); })) return 12;
+    float skipX = 0, skipY = 0, pieceX = 0, pieceY = 0;
+    if (!InProcessGame::PointOn("paint_skip", skipX, skipY)) return 13;
+    if (!InProcessGame::PointOn("3_4", pieceX, pieceY)) return 14;
+    Q2DInputManager* input = Q2DInputManager::Instance();
+    QuickClickAt(pieceX, pieceY);
+    if (!input->GetDraggedEntity().IsValid()) return 20;
+
+    GameTimeSource::Instance()->Pause();
+    QuickClickAt(skipX, skipY);
+    if (input->GetDraggedEntity().IsValid()) return 21;
+    QuickClickAt(skipX, skipY);
+    InProcessGame::Frames(3);
+    const int32_t state = MiniGamesManagerBase::Instance()->GetGameState("painting");
+    const bool carried = input->GetDraggedEntity().IsValid();
+    GameTimeSource::Instance()->Continue();
+    if (state != MiniGame::Completed) {
+        std::fprintf(stderr, "the second click left the painting in state %d%s\n", state,
+                     carried ? ", a piece picked up again" : "");
+        return 30;
+    }
+    app.Close();
+    return 0;
+}
+
+TEST(QuickClickTest, TheSkipTakesAQuickClickOverAPieceDroppedOnIt) {
+    const InProcessGame::ChildRun run =
+        InProcessGame::RunInChild(InProcessGame::DemoHome(), [] { return SkipWhileCarrying(); });
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_EQ(run.code, 0) << run.output;
 }

@@ -3,20 +3,25 @@
 // "cheats" option's five-second charge): charged partly, the room is left through its way
 // back to the study and, on the next visit, after a save while staying, through the menu
 // button; each time the saved world holds the share reached, counted once though a switch
-// saves twice, and the next visit's charge goes on from it.
+// saves twice, and the next visit's charge goes on from it. The room loads slowly (a slow
+// disk), and the charge counts only the time spent in the room, not the load's.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "coreui/canvas.h"
 #include "coreui/window.h"
 #include "db/attr/attributes.h"
 #include "db/dbserver.h"
 #include "db/reader.h"
+#include "foundation/framesync/framesynctimer.h"
 #include "game/basegamefeatureunit.h"
 #include "game/gametimesource.h"
+#include "game/manager.h"
 #include "properties/buttonproperty.h"
 #include "screens/interfacemanager.h"
 #include "tests/integration/inprocessgame.h"
@@ -53,16 +58,42 @@ bool InLevel(const char* level) {
     });
 }
 
-/// Into the painting's room through the study's door. The frame after the one that loads the
-/// room runs on a stopped game time: it would count the whole loading as time charged.
+/// A slow disk: loading the painting's room takes this much longer.
+constexpr int32_t SlowLoadMs = 1000;
+
+class SlowPaintingLoad : public Game::Manager {
+public:
+    void OnLoad() override {
+        if (BaseGameFeatureUnit::Instance()->GetCurrentLevel() == "room_painting") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(SlowLoadMs));
+        }
+    }
+};
+
+/// The frame timer's time, which the game time follows from frame to frame.
+int32_t FrameTimerMs() { return FrameSync::FrameSyncTimer::Instance()->GetTimeMs(); }
+
+/// Whether the Skip button's charge since the room was entered counts the frames' time since
+/// `sinceMs` (before the switch began) without the load's: at most the frame timer's time
+/// since then less the slow load. The game reads the frame timer once a frame and the button
+/// takes a frame's step in the next: the step across the load reaches the charge within the
+/// third frame after the load.
+bool ChargedOnlyInTheRoom(int32_t sinceMs) {
+    InProcessGame::Frames(3);
+    ButtonProperty* button = SkipButton();
+    if (!button) return false;
+    const float charged = button->GetChargeElapsed();
+    const int32_t outsideLoad = FrameTimerMs() - sinceMs - SlowLoadMs;
+    if (1000.0f * charged <= float(outsideLoad)) return true;
+    std::printf("charged %.3f s on entering, the frames outside the load took %d ms\n", charged, outsideLoad);
+    return false;
+}
+
+/// Into the painting's room through the study's door; false also when its Skip button's
+/// charge counts the load.
 bool EnterPainting() {
-    if (!InProcessGame::ClickEntity("study_to_painting")) return false;
-    BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
-    if (!FramesUntil([&] { return unit->GetCurrentLevel() == "room_painting"; })) return false;
-    GameTimeSource::Instance()->Pause();
-    InProcessGame::Frames(1);
-    GameTimeSource::Instance()->Continue();
-    return InLevel("room_painting");
+    const int32_t since = FrameTimerMs();
+    return InProcessGame::ClickEntity("study_to_painting") && InLevel("room_painting") && ChargedOnlyInTheRoom(since);
 }
 
 /// Charges the shown button until `seconds` of its charge have passed since this visit began,
@@ -102,8 +133,9 @@ int Fail(int code, const char* what, int stored = 0, float reached = 0.0f) {
 /// 0 when the charge is kept on leaving by the way back and by the menu; else the step.
 int ChargeLeaveAndComeBack() {
     BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+    unit->AttachManager(RefPtr<Game::Manager>(new SlowPaintingLoad));
     if (!InProcessGame::SwitchTo("demo_study")) return Fail(10, "no study");
-    if (!EnterPainting()) return Fail(11, "the study's door did not lead to the painting");
+    if (!EnterPainting()) return Fail(11, "the study's door did not lead to the painting, or the load was charged");
     ButtonProperty* button = SkipButton();
     if (!button || !button->IsCharging() || button->GetSkipValue() != 0) return Fail(12, "no Skip button charging from 0");
     if (button->GetChargeTime() != ButtonProperty::CheatChargeTime) return Fail(13, "not the cheats' charge time");
@@ -120,7 +152,7 @@ int ChargeLeaveAndComeBack() {
 
     // Back in the room: the cover starts where it was left (less what the whole percentage
     // cuts off) and charges on.
-    if (!EnterPainting()) return Fail(30, "the study's door did not lead back to the painting");
+    if (!EnterPainting()) return Fail(30, "the study's door did not lead back, or the load was charged");
     button = SkipButton();
     if (!button || !button->IsCharging() || button->GetSkipValue() != first) {
         return Fail(31, "not charging from the stored share", button ? button->GetSkipValue() : -1, float(first));
@@ -149,8 +181,10 @@ int ChargeLeaveAndComeBack() {
     stored = StoredShare();
     if (!Reached(stored, reached)) return Fail(52, "left through the menu", stored, reached);
 
-    // And the room takes it up again.
+    // And the room takes it up again, with no charge for the load.
+    const int32_t fromMenu = FrameTimerMs();
     if (!InProcessGame::SwitchTo("room_painting")) return Fail(60, "the painting did not load from the menu");
+    if (!ChargedOnlyInTheRoom(fromMenu)) return Fail(62, "the load from the menu was charged");
     button = SkipButton();
     if (!button || button->GetSkipValue() != stored) {
         return Fail(61, "not charging from the share left through the menu", button ? button->GetSkipValue() : -1,

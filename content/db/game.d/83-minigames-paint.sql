@@ -9,7 +9,9 @@
 -- The dust: ten motes ("magic_dust_0" to "_9") in the area (120, 180) of 696 by 336 (a mote is 24 by 24), the
 -- jar ("magicdust_item") that catches them, and the boxes of the bar and the goal text.
 -- Each room has a skip button at (740, 700), left of the play screen's hint button, that
--- charges for two minutes.
+-- charges for two minutes. Its depth, 100000, is the one its pictures are drawn at: in
+-- front of the pieces for clicks as for the eye, so a piece dropped over it, which slides
+-- back to its place behind the button's picture, does not take the button's clicks.
 BEGIN TRANSACTION;
 
 INSERT INTO _Instance_Levels (Id, _Layers, Name, EnterCount, Textures, Q2DEnabled, NormalName) VALUES
@@ -205,9 +207,9 @@ INSERT INTO _Instance_SwitchSpot VALUES (X'00000083000000408000000000000503', 's
 -- the dust room's way back
 INSERT INTO _Instance_SwitchSpot VALUES (X'00000083000000408000000000000626', 'switchspot', 'dust_to_study', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000A04100000C440000A0410000803F', 'paint/room_back_door', 0, 1, X'0000C8420000A0420000000000000000', X'0000C8420000A0420000000000000000', 'demo_study');
 -- the skip button of room_painting
-INSERT INTO _Instance_Button VALUES (X'00000083000000408000000000000504', 'button', 'paint_skip', 'room_painting', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000394400002F440000A0400000803F', 1, 0, X'0000F042000020420000000000000000', 'paint/skip_normal', 'paint/skip_over', 'paint/skip_clicked', 'paint/skip_disabled', 'Skip', 0, '7e578300-0000-4000-8000-000000000005', '', '');
+INSERT INTO _Instance_Button VALUES (X'00000083000000408000000000000504', 'button', 'paint_skip', 'room_painting', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000394400002F440050C3470000803F', 1, 0, X'0000F042000020420000000000000000', 'paint/skip_normal', 'paint/skip_over', 'paint/skip_clicked', 'paint/skip_disabled', 'Skip', 0, '7e578300-0000-4000-8000-000000000005', '', '');
 -- the skip button of room_magicdust
-INSERT INTO _Instance_Button VALUES (X'00000083000000408000000000000627', 'button', 'dust_skip', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000394400002F440000A0400000803F', 1, 0, X'0000F042000020420000000000000000', 'paint/skip_normal', 'paint/skip_over', 'paint/skip_clicked', 'paint/skip_disabled', 'Skip', 0, '7e578300-0000-4000-8000-000000000005', '', '');
+INSERT INTO _Instance_Button VALUES (X'00000083000000408000000000000627', 'button', 'dust_skip', 'room_magicdust', '', X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000394400002F440050C3470000803F', 1, 0, X'0000F042000020420000000000000000', 'paint/skip_normal', 'paint/skip_over', 'paint/skip_clicked', 'paint/skip_disabled', 'Skip', 0, '7e578300-0000-4000-8000-000000000005', '', '');
 
 -- paint_start (00000010-5c83-4000-8000-000000000000)
 INSERT INTO _Instance_Trigger VALUES (X'10000000835C00408000000000000000', 'paint_start', 'room_painting', '', 0, 0,

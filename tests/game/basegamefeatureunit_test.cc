@@ -65,11 +65,17 @@ VANTRIS_REGISTER_CLASS(InterfaceManagerBase);
 
 // Records, when its entity is saved, the levels the world is being saved with. With
 // `marksSaves` it writes the state a saved level starts from as a property does: here the
-// running name followed by " as saved". `onSave`, when set, runs at every entity's save.
+// running name followed by " as saved". `onSave`, when set, runs at every entity's save;
+// `onLeave` only at the save that leaves the level.
 class ProbeProperty : public Game::Property {
     VANTRIS_DECLARE_CLASS(ProbeProperty)
 
     void OnSave() override {
+        Saved();
+        if (onLeave) onLeave(GetEntity().Get());
+    }
+    void OnSaveKeepingLevel() override { Saved(); }
+    void Saved() {
         GlobalAttrsManager* globals = GlobalAttrsManager::Instance();
         saves.push_back(std::string(GetEntity()->GetString(Attr::Id).AsCharPtr()) + " saved at " +
                         globals->GetString(Attr::CurrentLevel).AsCharPtr() + ", previous " +
@@ -81,10 +87,12 @@ class ProbeProperty : public Game::Property {
     static std::vector<std::string> saves;
     static bool marksSaves;
     static std::function<void()> onSave;
+    static std::function<void(Game::Entity*)> onLeave;
 };
 std::vector<std::string> ProbeProperty::saves;
 bool ProbeProperty::marksSaves = false;
 std::function<void()> ProbeProperty::onSave;
+std::function<void(Game::Entity*)> ProbeProperty::onLeave;
 VANTRIS_IMPLEMENT_CLASS(ProbeProperty, "TPRP", Game::Property)
 VANTRIS_REGISTER_CLASS(ProbeProperty);
 
@@ -1248,6 +1256,32 @@ TEST_F(BaseGameFeatureUnitTest, ASecondTryRefusedAfterAnUnconfirmedCommitIsToldW
     EXPECT_TRUE(unit_->SaveGame());
     Stop();
     EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Green apple");
+}
+
+// The save that leaves a level writes the state it is left in (here a property's mark),
+// which no other save writes. Refused (it is not tried again), the switch goes on, and the
+// next save writes that state with the rest.
+TEST_F(BaseGameFeatureUnitTest, ALevelLeftWhoseSaveWasRefusedIsWrittenByTheNextSave) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    gameServer_->Start();
+    ProbeProperty::onLeave = [](Game::Entity* entity) {
+        // (The save that leaves a level runs the entities' save twice.)
+        const String name = entity->GetString(Attr::Name);
+        if (name.FindStringIndex(" as left", 0) < 0) entity->SetString(Attr::Name, name + " as left");
+        // The next write of this save finds the disk full.
+        Db::Sqlite3Vfs::FailNthWrite(1, false, true);
+    };
+    TestSupport::ConsoleLog warnings;
+    unit_->SetLevelToSwitch("B");
+    for (int frame = 0; frame < 4; frame++) gameServer_->OnFrame();
+    ProbeProperty::onLeave = nullptr;
+    Db::Sqlite3Vfs::ClearFaults();
+    EXPECT_EQ(Level(), "B");
+    EXPECT_NE(warnings.Boxes().find("the game tries again at the next save"), std::string::npos) << warnings.Boxes();
+    EXPECT_TRUE(unit_->SaveGame());
+    const std::string copy = temp_.File("copy.db4");
+    TestSupport::WriteBytes(copy, TestSupport::ReadBytes(WorldFile()));
+    EXPECT_EQ(Sqlite(copy, "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Apple as left");
 }
 
 // A switch whose save is refused is given up before anything of the level is torn down:

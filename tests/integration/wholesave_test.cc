@@ -192,7 +192,8 @@ int ProveEveryPoint(const TestSupport::TempDir& data) {
         return WholeSaveFail(5, "the door did not show the key");
     if (!InProcessGame::ClickEntity("hall_key_complete")) return WholeSaveFail(6, "key not clickable");
     if (!InProcessGame::DismissMessage()) return WholeSaveFail(7, "no remark on the key");
-    if (!FramesUntil([] { return WholeSaveInBar(kWholeSaveKey).IsValid(); })) return WholeSaveFail(8, "the key is not in the bar");
+    if (!FramesUntil([] { return WholeSaveInBar(kWholeSaveKey).IsValid(); }))
+        return WholeSaveFail(8, "the key is not in the bar");
 
     // The last save: the key in the bar.
     BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "db/attr/attributes.h"
 #include "db/database.h"
+#include "db/dataset.h"
 #include "db/dbserver.h"
 #include "foundation/core/ask.h"
 #include "foundation/core/debug.h"
@@ -861,6 +863,7 @@ String FileOf(const RefPtr<Db::Database>& world) {
 void BaseGameFeatureUnit::BeginWorldSession() {
     toldOfRefusedSave_ = false;
     worldUnreadable_ = false;
+    levelsLeftUnwritten_.Clear();
 }
 
 bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning,
@@ -873,91 +876,136 @@ bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, Ref
                 FileOf(world).AsCharPtr());
         return false;
     }
-    bool saved = false;
-    // Once a commit was refused at a sync, what the file holds is not known until a save
-    // reaches it.
-    bool unsure = false;
+    const SaveAttempts attempts = AttemptSave(world, write, beforeRepeat);
+    if (attempts.saved) return true;
+    TellRefusedSave(FileOf(world), attempts, meaning);
+    return false;
+}
+
+BaseGameFeatureUnit::SaveAttempts BaseGameFeatureUnit::AttemptSave(const RefPtr<Db::Database>& world,
+                                                                   const std::function<bool()>& write,
+                                                                   const std::function<void()>& beforeRepeat) {
+    SaveAttempts attempts;
+    const auto note = [&] {
+        attempts.failure = world->GetWriteFailure();
+        attempts.reason = world->GetWriteFailureText();
+    };
     if (world->InTransaction()) {
         world->ClearWriteFailure();
-        saved = write();  // a caller's transaction: the caller commits or rolls back
-    } else {
-        for (int32_t attempt = 1; attempt <= 2 && !saved; attempt++) {
-            if (attempt == 2) {
-                if (!beforeRepeat) break;
-                Warning("The world '%s' was not saved (%s); the save is tried once more.\n", FileOf(world).AsCharPtr(),
-                        world->GetWriteFailureText().AsCharPtr());
-                beforeRepeat();
-            }
-            world->ClearWriteFailure();
-            if (!world->BeginTransaction()) continue;
-            saved = write() && SaveStillWhole(world) && world->EndTransaction();
-            if (!saved) world->RollbackTransaction();  // the table objects follow the file again
-            // What the save wrote is forgotten only now that the file holds it; rolled back,
-            // the next save writes it again.
-            if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(saved);
-            unsure = unsure || world->GetWriteFailure() == Db::Database::FileFailure::NotSynced;
-        }
+        attempts.saved = write();  // a caller's transaction: the caller commits or rolls back
+        note();
+        return attempts;
     }
-    if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(!saved);
-    if (saved) return true;
-    const String file = FileOf(world);
-    const String reason = world->GetWriteFailureText().IsEmpty() ? String("no reason given") : world->GetWriteFailureText();
-    const char* words =
-        RefusalInPlayersWords(unsure ? Db::Database::FileFailure::NotSynced : world->GetWriteFailure());
+    for (int32_t attempt = 1; attempt <= 2 && !attempts.saved; attempt++) {
+        if (attempt == 2) {
+            if (!beforeRepeat) break;
+            Warning("The world '%s' was not saved (%s); the save is tried once more.\n", FileOf(world).AsCharPtr(),
+                    attempts.reason.AsCharPtr());
+            // Once a commit was refused at a sync, what the file holds is not known until a
+            // save reaches it.
+            if (attempts.failure == Db::Database::FileFailure::NotSynced) attempts.unconfirmed = attempts.reason;
+            beforeRepeat();
+        }
+        world->ClearWriteFailure();
+        if (!world->BeginTransaction()) {
+            note();
+            continue;
+        }
+        // The rows of a level left unwritten go first: the loaded level's rows are newer.
+        const bool levelsLeft = WriteLevelsLeft(world);
+        attempts.saved = write() && levelsLeft && SaveStillWhole(world) && world->EndTransaction();
+        if (!attempts.saved) world->RollbackTransaction();  // the table objects follow the file again
+        // What the save wrote is forgotten only now that the file holds it; rolled back,
+        // the next save writes it again.
+        if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(attempts.saved);
+        if (attempts.saved) levelsLeftUnwritten_.Clear();
+        note();
+    }
+    return attempts;
+}
+
+bool BaseGameFeatureUnit::WriteLevelsLeft(const RefPtr<Db::Database>& world) {
+    for (int32_t i = 0; i < levelsLeftUnwritten_.Size(); i++) {
+        if (!SaveStillWhole(world) || !levelsLeftUnwritten_[i]->CommitChanges(false)) return false;
+    }
+    return true;
+}
+
+void BaseGameFeatureUnit::KeepLevelLeftUnwritten() {
+    if (!categoryManager_) return;
+    for (int32_t i = 0; i < categoryManager_->GetNumCategories(); i++) {
+        const RefPtr<Db::Dataset>& rows = categoryManager_->GetCategoryByIndex(i).instances;
+        if (rows.IsValid() && levelsLeftUnwritten_.FindIndex(rows) == -1) levelsLeftUnwritten_.Append(rows);
+    }
+}
+
+void BaseGameFeatureUnit::TellRefusedSave(const String& file, const SaveAttempts& attempts, RefusedSave meaning) {
+    const auto reasonOf = [](const String& text) { return text.IsEmpty() ? String("no reason given") : text; };
+    const bool lastUnconfirmed = attempts.failure == Db::Database::FileFailure::NotSynced;
+    // Why, as the disk answered. After a try whose commit the disk did not confirm, a second
+    // try refused otherwise is told with it: the first is why the file may hold this save.
+    String why;
+    why.Format("%s (%s)", RefusalInPlayersWords(attempts.failure), reasonOf(attempts.reason).AsCharPtr());
+    if (!attempts.unconfirmed.IsEmpty() && !lastUnconfirmed) {
+        why.Format("%s (%s). Tried once more, the save was refused: %s (%s)",
+                   RefusalInPlayersWords(Db::Database::FileFailure::NotSynced), attempts.unconfirmed.AsCharPtr(),
+                   InTheMiddle(RefusalInPlayersWords(attempts.failure)).AsCharPtr(),
+                   reasonOf(attempts.reason).AsCharPtr());
+    }
     // A commit whose sync the disk refused may have reached the file, or not: the player is
     // told what is known, never that the file keeps its last save.
-    const bool lastSaveKept = !unsure && world->GetWriteFailure() != Db::Database::FileFailure::NotSynced;
+    const bool lastSaveKept = attempts.unconfirmed.IsEmpty() && !lastUnconfirmed;
     String holds;
     if (lastSaveKept) {
         holds.Format("The saved game '%s' keeps its last save", file.AsCharPtr());
     } else {
-        holds.Format("The save may not have reached the disk: the saved game '%s' holds this save or its last one",
+        holds.Format("%s the disk: the saved game '%s' holds this save or its last one",
+                     lastUnconfirmed ? "The save may not have reached" : "The first try may have reached",
                      file.AsCharPtr());
     }
-    Warning("The world '%s' was not saved: %s (%s); %s.\n", file.AsCharPtr(), words, reason.AsCharPtr(),
+    Warning("The world '%s' was not saved: %s; %s.\n", file.AsCharPtr(), why.AsCharPtr(),
             lastSaveKept ? "it keeps its last save" : "it may hold this save or its last one");
     switch (meaning) {
         case RefusedSave::TriedAgain:
             if (toldOfRefusedSave_) break;
             toldOfRefusedSave_ = true;
-            Confirm("The game could not be saved. %s (%s).\n%s; the game tries again at the next save.\n", words,
-                    reason.AsCharPtr(), holds.AsCharPtr());
+            Confirm("The game could not be saved. %s.\n%s; the game tries again at the next save.\n", why.AsCharPtr(),
+                    holds.AsCharPtr());
             break;
         case RefusedSave::SwitchHeld:
             // Told every time: the player asked to go elsewhere and stays.
-            Confirm("The game could not be saved. %s (%s).\n%s. You stay here, with everything done since then; the "
-                    "game saves again when you next leave this place or close the game.\n",
-                    words, reason.AsCharPtr(), holds.AsCharPtr());
+            Confirm("The game could not be saved. %s.\n%s. You stay here, with everything done since then; the game "
+                    "saves again when you next leave this place or close the game.\n",
+                    why.AsCharPtr(), holds.AsCharPtr());
             break;
         case RefusedSave::MenuHeld:
             // With a disk that stays full every switch is held: this is the way out of the game.
-            if (Ask("The game could not be saved. %s (%s).\n%s. You stay here, with everything done since then; the "
-                    "game saves again when you next leave this place or close the game.\n\nOr leave the game now, "
+            if (Ask("The game could not be saved. %s.\n%s. You stay here, with everything done since then; the game "
+                    "saves again when you next leave this place or close the game.\n\nOr leave the game now, "
                     "without saving? What was done since the last save is lost.\n",
-                    words, reason.AsCharPtr(), holds.AsCharPtr())) {
+                    why.AsCharPtr(), holds.AsCharPtr())) {
                 Warning("The player leaves the game without saving; '%s' keeps its last save.\n", file.AsCharPtr());
                 leavingUnsaved_ = true;
                 StopTheGame();
             }
             break;
         case RefusedSave::Lost:
-            Confirm("The game could not be saved. %s (%s).\n%s: what was done since then %s.\n", words,
-                    reason.AsCharPtr(), holds.AsCharPtr(), lastSaveKept ? "is lost" : "may be lost");
+            Confirm("The game could not be saved. %s.\n%s: what was done since then %s.\n", why.AsCharPtr(),
+                    holds.AsCharPtr(), lastSaveKept ? "is lost" : "may be lost");
             break;
         case RefusedSave::NothingLost:
             if (lastSaveKept) {
-                Confirm("The game could not be saved. %s (%s).\n%s, made when you came to the main menu: nothing is "
+                Confirm("The game could not be saved. %s.\n%s, made when you came to the main menu: nothing is "
                         "lost.\n",
-                        words, reason.AsCharPtr(), holds.AsCharPtr());
+                        why.AsCharPtr(), holds.AsCharPtr());
             } else {
-                Confirm("The game could not be saved. %s (%s).\n%s.\n", words, reason.AsCharPtr(), holds.AsCharPtr());
+                Confirm("The game could not be saved. %s.\n%s.\n", why.AsCharPtr(), holds.AsCharPtr());
             }
             break;
         case RefusedSave::LastSaveKept:
-            Confirm("The game could not be saved. %s (%s).\n%s.\n", words, reason.AsCharPtr(), holds.AsCharPtr());
+            Confirm("The game could not be saved. %s.\n%s.\n", why.AsCharPtr(), holds.AsCharPtr());
             break;
     }
-    return false;
 }
 
 bool BaseGameFeatureUnit::SaveGame() { return SaveKeepingLevel(RefusedSave::TriedAgain); }
@@ -1027,7 +1075,6 @@ RefPtr<Db::Database> BaseGameFeatureUnit::RefusedReadSinceOpen() const {
 }
 
 void BaseGameFeatureUnit::StopOnUnreadableWorld(const String& levelName) {
-    if (GlobalAttrsManager::HasInstance()) GlobalAttrsManager::Instance()->SetWorldKeepsLastSave(true);
     if (worldUnreadable_) return;  // told already
     worldUnreadable_ = true;
     RefPtr<Db::Database> refused = RefusedReadSinceOpen();
@@ -1087,6 +1134,9 @@ bool BaseGameFeatureUnit::SaveAndUnload(RefusedSave meaning) {
                 return globals && SaveStillWhole(world) && categoryManager_->SaveInstances();
             },
             meaning);
+        // The level's rows hold the state it is left in, which no other save writes: the
+        // next save of this world writes them.
+        if (!saved) KeepLevelLeftUnwritten();
     }
     if (entityManager_) entityManager_->RemoveAllEntities();
     return saved;

@@ -12,11 +12,15 @@
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
 #include "foundation/core/singleton.h"
+#include "db/database.h"
 #include "db/dbserver.h"
 #include "foundation/util/string.h"
 #include "game/featureunit.h"
 #include "game/worldlifecycle.h"
 
+namespace Db {
+class Dataset;
+}
 namespace Game {
 class Manager;
 }
@@ -129,6 +133,31 @@ private:
     /// memory) is tried once more at once, as a passing disk error deserves.
     bool SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning,
                         const std::function<void()>& beforeRepeat = nullptr);
+    /// What the attempts of one save came to.
+    struct SaveAttempts {
+        bool saved = false;
+        /// The last attempt's refusal, as the world noted it.
+        Db::Database::FileFailure failure = Db::Database::FileFailure::NoFailure;
+        String reason;
+        /// The reason of an earlier attempt whose commit the disk did not confirm (empty
+        /// when none): the file may hold that attempt whatever the last one met.
+        String unconfirmed;
+    };
+    // SaveWorldWhole's steps, in turn.
+    /// Runs `write` in a transaction of its own (or in the caller's), committed only when
+    /// everything was written; once more at once when it was refused and `beforeRepeat` is
+    /// given.
+    SaveAttempts AttemptSave(const RefPtr<Db::Database>& world, const std::function<bool()>& write,
+                             const std::function<void()>& beforeRepeat);
+    /// Writes the rows of the levels left whose save was refused (in the caller's
+    /// transaction); false when the file refused them.
+    bool WriteLevelsLeft(const RefPtr<Db::Database>& world);
+    /// Keeps the loaded level's rows, whose save was refused as the level is left, for the
+    /// next save of the world.
+    void KeepLevelLeftUnwritten();
+    /// Tells the player why the save of `file` was refused, what the file holds now and, by
+    /// `meaning`, what follows.
+    void TellRefusedSave(const String& file, const SaveAttempts& attempts, RefusedSave meaning);
     /// SaveGame with the meaning of a refusal for the box.
     bool SaveKeepingLevel(RefusedSave meaning);
     /// CleanupWorld with the meaning of a refusal for the box; true when the save reached the
@@ -230,6 +259,10 @@ private:
     // A read of the world failed since it was opened: what the managers hold is not the
     // game, so it is never saved over the last save.
     bool worldUnreadable_ = false;
+    // The rows of the levels left (their category datasets) whose unloading save was
+    // refused: they hold the state a level is left in, and the next save writes them.
+    // Dropped with the world session.
+    Array<RefPtr<Db::Dataset>> levelsLeftUnwritten_;
     // The player chose to leave the game without saving (a held switch to the main menu):
     // the close does not try, and tell, again.
     bool leavingUnsaved_ = false;

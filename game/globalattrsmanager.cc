@@ -80,7 +80,6 @@ void GlobalAttrsManager::OnResetGame() {
 void GlobalAttrsManager::LoadAttributes() {
     attrs_.Clear();
     changeCount_++;
-    worldKeepsLastSave_ = false;
     RefPtr<Db::Database> world = GlobalsWorldDatabase();
     if (!world.IsValid() || !world->HasTable(TableName)) {
         return;

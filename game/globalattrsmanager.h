@@ -28,10 +28,6 @@ public:
     /// Replaces "_Globals" by the attributes in one transaction; no attributes drop the
     /// table. False when the world database refused the save (it keeps the previous one).
     bool SaveAttributes();
-    /// The world refused its last save (which is rolled back whole). Cleared by a save that
-    /// succeeds and by loading a world.
-    void SetWorldKeepsLastSave(bool keeps) { worldKeepsLastSave_ = keeps; }
-    bool GetWorldKeepsLastSave() const { return worldKeepsLastSave_; }
 
     bool HasAttr(const Attr::AttrId& id) const { return attrs_.HasAttr(id); }
     /// The value; an attribute that is not held is fatal.
@@ -60,7 +56,6 @@ private:
     void Set(const Attr::AttrId& id, const Variant& value);
 
     Attr::AttributeContainer attrs_;
-    bool worldKeepsLastSave_ = false;
     int64_t changeCount_ = 0;
 };
 

@@ -64,20 +64,36 @@ class InterfaceManagerBase : public Game::Manager {
 VANTRIS_IMPLEMENT_CLASS(InterfaceManagerBase, "TIMB", Game::Manager)
 VANTRIS_REGISTER_CLASS(InterfaceManagerBase);
 
-// Records, when its entity is saved, the levels the world is being saved with.
+// Records, when its entity is saved, the levels the world is being saved with. With
+// `marksSaves` it writes the state a saved level starts from as a property does: here the
+// running name followed by " as saved". `onSave`, when set, runs at every entity's save;
+// `onLeave` only at the save that leaves the level.
 class ProbeProperty : public Game::Property {
     VANTRIS_DECLARE_CLASS(ProbeProperty)
 
     void OnSave() override {
+        Saved();
+        if (onLeave) onLeave(GetEntity().Get());
+    }
+    void OnSaveKeepingLevel() override { Saved(); }
+    void Saved() {
         GlobalAttrsManager* globals = GlobalAttrsManager::Instance();
         saves.push_back(std::string(GetEntity()->GetString(Attr::Id).AsCharPtr()) + " saved at " +
                         globals->GetString(Attr::CurrentLevel).AsCharPtr() + ", previous " +
                         (globals->HasAttr(Attr::PreviousLevel) ? globals->GetString(Attr::PreviousLevel).AsCharPtr()
                                                                : ""));
+        if (marksSaves) GetEntity()->SetString(Attr::Name, GetEntity()->GetString(Attr::Name) + " as saved");
+        if (onSave) onSave();
     }
     static std::vector<std::string> saves;
+    static bool marksSaves;
+    static std::function<void()> onSave;
+    static std::function<void(Game::Entity*)> onLeave;
 };
 std::vector<std::string> ProbeProperty::saves;
+bool ProbeProperty::marksSaves = false;
+std::function<void()> ProbeProperty::onSave;
+std::function<void(Game::Entity*)> ProbeProperty::onLeave;
 VANTRIS_IMPLEMENT_CLASS(ProbeProperty, "TPRP", Game::Property)
 VANTRIS_REGISTER_CLASS(ProbeProperty);
 
@@ -1349,8 +1365,7 @@ TEST_F(BaseGameFeatureUnitTest, ASaveRefusedAtItsCommitIsWrittenWholeByTheNext) 
         Db::Sqlite3Vfs::FailNthSync(1, true);
         EXPECT_FALSE(unit_->SaveGame());
         Db::Sqlite3Vfs::ClearFaults();
-        EXPECT_NE(warnings.Boxes().find("The save may not have reached the disk"), std::string::npos)
-            << warnings.Boxes();
+        EXPECT_NE(warnings.Boxes().find("holds this save or its last one"), std::string::npos) << warnings.Boxes();
         EXPECT_EQ(warnings.Boxes().find("keeps its last save"), std::string::npos) << warnings.Boxes();
     }
     EXPECT_EQ(categories->GetNumPendingDeletions(), 1);
@@ -1441,6 +1456,82 @@ TEST_F(BaseGameFeatureUnitTest, ASaveRefusedOnceIsTriedAgainAtOnce) {
     }
     Stop();
     EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Red apple");
+}
+
+// A save that keeps the level lets the properties write the state a saved level starts
+// from into the attributes. Tried once more after a refused write, it starts again from the
+// running values (never from what the first try wrote), and the level keeps them after it.
+TEST_F(BaseGameFeatureUnitTest, ASaveTriedOnceMoreStartsAgainFromTheRunningValues) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    RefPtr<Game::Entity> apple = EntityManager::Instance()->GetEntities()[0];
+    apple->GetValueTable()->SetString(Attr::Name, apple->GetRow(), "Green apple");
+    ProbeProperty::marksSaves = true;
+    TestSupport::ConsoleLog warnings;
+    Db::Sqlite3Vfs::FailNthWrite(1);
+    EXPECT_TRUE(unit_->SaveGame());
+    Db::Sqlite3Vfs::ClearFaults();
+    ProbeProperty::marksSaves = false;
+    EXPECT_NE(warnings.Warnings().find("the save is tried once more"), std::string::npos) << warnings.Warnings();
+    EXPECT_EQ(std::string(apple->GetString(Attr::Name).AsCharPtr()), "Green apple");
+    // The file as the save left it (the game holds it locked: read as a copy).
+    const std::string copy = temp_.File("copy.db4");
+    TestSupport::WriteBytes(copy, TestSupport::ReadBytes(WorldFile()));
+    EXPECT_EQ(Sqlite(copy, "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Green apple as saved");
+}
+
+// A first try whose commit the disk did not confirm, then a second try refused otherwise:
+// the box tells both, each with its own reason, and says the file may hold the save (the
+// first try may have reached it), never that it keeps its last save.
+TEST_F(BaseGameFeatureUnitTest, ASecondTryRefusedAfterAnUnconfirmedCommitIsToldWithIt) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    RefPtr<Game::Entity> apple = EntityManager::Instance()->GetEntities()[0];
+    apple->GetValueTable()->SetString(Attr::Name, apple->GetRow(), "Green apple");
+    TestSupport::ConsoleLog warnings;
+    const int64_t syncs = Db::Sqlite3Vfs::GetSyncCount();
+    Db::Sqlite3Vfs::FailNthSync(1);
+    // Once the first try met its refused sync, the second finds the disk full.
+    ProbeProperty::onSave = [syncs] {
+        if (Db::Sqlite3Vfs::GetSyncCount() > syncs) Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+    };
+    EXPECT_FALSE(unit_->SaveGame());
+    ProbeProperty::onSave = nullptr;
+    Db::Sqlite3Vfs::ClearFaults();
+    const std::string boxes = warnings.Boxes();
+    EXPECT_NE(boxes.find("The disk did not confirm that the save was written (disk I/O error). Tried once more, the "
+                         "save was refused: the disk is full (database or disk is full)."),
+              std::string::npos)
+        << boxes;
+    EXPECT_NE(boxes.find("The first try may have reached the disk: the saved game"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("keeps its last save"), std::string::npos) << boxes;
+    EXPECT_TRUE(unit_->SaveGame());
+    Stop();
+    EXPECT_EQ(Sqlite(WorldFile(), "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Green apple");
+}
+
+// The save that leaves a level writes the state it is left in (here a property's mark),
+// which no other save writes. Refused (it is not tried again), the switch goes on, and the
+// next save writes that state with the rest.
+TEST_F(BaseGameFeatureUnitTest, ALevelLeftWhoseSaveWasRefusedIsWrittenByTheNextSave) {
+    ASSERT_TRUE(unit_->LoadLevel("A"));
+    gameServer_->Start();
+    ProbeProperty::onLeave = [](Game::Entity* entity) {
+        // (The save that leaves a level runs the entities' save twice.)
+        const String name = entity->GetString(Attr::Name);
+        if (name.FindStringIndex(" as left", 0) < 0) entity->SetString(Attr::Name, name + " as left");
+        // The next write of this save finds the disk full.
+        Db::Sqlite3Vfs::FailNthWrite(1, false, true);
+    };
+    TestSupport::ConsoleLog warnings;
+    unit_->SetLevelToSwitch("B");
+    for (int frame = 0; frame < 4; frame++) gameServer_->OnFrame();
+    ProbeProperty::onLeave = nullptr;
+    Db::Sqlite3Vfs::ClearFaults();
+    EXPECT_EQ(Level(), "B");
+    EXPECT_NE(warnings.Boxes().find("the game tries again at the next save"), std::string::npos) << warnings.Boxes();
+    EXPECT_TRUE(unit_->SaveGame());
+    const std::string copy = temp_.File("copy.db4");
+    TestSupport::WriteBytes(copy, TestSupport::ReadBytes(WorldFile()));
+    EXPECT_EQ(Sqlite(copy, "SELECT Name FROM _Instance_Item WHERE Id='a1';"), "Apple as left");
 }
 
 // A switch whose save is refused is given up before anything of the level is torn down:

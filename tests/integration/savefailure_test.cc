@@ -340,7 +340,9 @@ TEST_F(SaveFailureTest, AHeldSwitchToTheMenuOffersToLeaveTheGameWithoutSaving) {
             // who left without saving finds the last save, one who stayed finds the game saved.
             BaseGameFeatureUnit::Instance()->CleanupWorld();
             app.Close();
-            if ((ReadBytes(World()) == lastSave) != c.leaves) _exit(13);
+            // 13: the close wrote the file though the player left without saving; 14: the
+            // close did not save though the player stayed.
+            if ((ReadBytes(World()) == lastSave) != c.leaves) _exit(c.leaves ? 13 : 14);
             _exit(0);
         });
         EXPECT_EQ(run.exitCode, 0) << run.output;

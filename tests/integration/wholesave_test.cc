@@ -1,18 +1,18 @@
 // A save is all or nothing, proved the way SQLite's own I/O-error tests prove it: over every
 // point. The game plays the demo in a child process (null window back end): in the hall the
-// player takes the key into the bar, the game is saved (the last save), and the key is taken
-// from the bar onto the door's lock. From that moment, the save is run again and again, each
-// time in a process forked from the game as it stands, with the world file put back to the
-// last save before each: without a refusal (the reference), then with each write of the save
-// refused in turn once (the disk working again after it) and from there on, as an I/O error
-// and as a full disk, and with each read refused in turn once and from there on (see Stride
-// for the points a default run takes). Both saves are proved: the close's (which
-// cleans the level up, and cannot be repeated) and the one that keeps the level (a switch's
-// or SaveGame's, which is tried once more at once).
+// player takes the moon amulet and the key into the bar, the game is saved (the last save),
+// and the key is taken from the bar onto the door's lock; the amulet stays in the bar. From
+// that moment, the save is run again and again, each time in a process forked from the game
+// as it stands, with the world file put back to the last save before each: without a refusal
+// (the reference), then with each write of the save refused in turn once (the disk working
+// again after it) and from there on, as an I/O error and as a full disk, and with each read
+// refused in turn once and from there on (see Stride for the points a default run takes).
+// Both saves are proved: the close's (which cleans the level up, and cannot be repeated) and
+// the one that keeps the level (a switch's or SaveGame's, which is tried once more at once).
 //
 // After each run every table of the world holds either the last save or the reference,
-// never a mix of the two: the key is in the bar or on the lock, never nowhere. The player
-// is told "keeps its last save" only when the file is the last save.
+// never a mix of the two: the key is in the bar or on the lock, never nowhere, and the amulet
+// in the bar. The player is told "keeps its last save" only when the file is the last save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,14 +46,15 @@ using InProcessGame::FramesUntil;
 using Platform::WindowEvent;
 
 const char* const kWholeSaveKey = "de300000-0000-4000-8000-000000000004";
+const char* const kWholeSaveAmulet = "de300000-0000-4000-8000-000000000024";
 
 int WholeSaveFail(int code, const std::string& why) {
     std::fprintf(stderr, "whole save: step %d: %s\n", code, why.c_str());
     return code;
 }
 
-/// The key's picture in the bar once it has landed there, else null.
-RefPtr<CoreUI::Element> WholeSaveKeyInBar() {
+/// The item's picture in the bar once it has landed there, else null.
+RefPtr<CoreUI::Element> WholeSaveInBar(const char* item) {
     const auto& views = InterfaceManager::Instance()->GetViews();
     for (int32_t i = 0; i < views.Size(); i++) {
         if (!views.ValueAtIndex(i)->IsA(QuarvelWorldPlayScreenView::RTTI)) continue;
@@ -61,7 +62,7 @@ RefPtr<CoreUI::Element> WholeSaveKeyInBar() {
             static_cast<QuarvelWorldPlayScreenView*>(views.ValueAtIndex(i).Get())->GetInventoryView();
         if (!bar.IsValid() || !bar->IsA(QuarvelWorldInventoryView::RTTI)) continue;
         for (const auto& slot : static_cast<QuarvelWorldInventoryView*>(bar.Get())->GetSlots()) {
-            if (slot.itemGuid == Guid::FromString(kWholeSaveKey) && slot.committed && !slot.moving &&
+            if (slot.itemGuid == Guid::FromString(item) && slot.committed && !slot.moving &&
                 !slot.element->animator.IsValid())
                 return slot.element;
         }
@@ -104,6 +105,15 @@ std::string WholeSaveTables(const std::string& world, const std::string& scratch
 
 enum class WholeSaveKind { Close, KeepingLevel };
 enum class WholeSaveFault { None, Write, DiskFull, Read };
+
+/// One table's rows out of WholeSaveTables' text.
+std::string WholeSaveTable(const std::string& tables, const std::string& name) {
+    const std::string head = "'#table " + name + "'\n";
+    const size_t at = tables.find(head);
+    if (at == std::string::npos) return std::string();
+    const size_t end = tables.find("'#table ", at + head.size());
+    return tables.substr(at + head.size(), end == std::string::npos ? std::string::npos : end - at - head.size());
+}
 
 struct WholeSaveRun {
     bool ended = false;  // the forked save ended by itself
@@ -167,20 +177,30 @@ int ProveEveryPoint(const TestSupport::TempDir& data) {
     InProcessGame::Frames(2);
     if (!InProcessGame::SwitchTo("demo_hall")) return WholeSaveFail(2, "no hall");
     if (!InProcessGame::CloseTutorialNote()) return WholeSaveFail(3, "no tutorial note");
+    // The moon amulet whole in the bar, where it stays to the close: a close's save tried
+    // once more would find the bar emptied by its first try.
+    for (const char* part : {"amulet_1", "amulet_2", "amulet_3"}) {
+        if (!InProcessGame::ClickEntity(part)) return WholeSaveFail(12, std::string("no ") + part);
+        if (!FramesUntil([&] { return !InProcessGame::ByName(part).IsValid(); }))
+            return WholeSaveFail(13, std::string(part) + " was not taken");
+    }
+    if (!FramesUntil([] { return WholeSaveInBar(kWholeSaveAmulet).IsValid(); }))
+        return WholeSaveFail(14, "the amulet is not in the bar");
     RefPtr<Game::Entity> key = InProcessGame::ByName("hall_key_complete");
     if (!InProcessGame::ClickEntity("hall_door")) return WholeSaveFail(4, "no door");
     if (!FramesUntil([&] { return key->GetBool(Attr::Q2DVisible) && key->GetBool(Attr::Q2DEnabled); }))
         return WholeSaveFail(5, "the door did not show the key");
     if (!InProcessGame::ClickEntity("hall_key_complete")) return WholeSaveFail(6, "key not clickable");
     if (!InProcessGame::DismissMessage()) return WholeSaveFail(7, "no remark on the key");
-    if (!FramesUntil([] { return WholeSaveKeyInBar().IsValid(); })) return WholeSaveFail(8, "the key is not in the bar");
+    if (!FramesUntil([] { return WholeSaveInBar(kWholeSaveKey).IsValid(); }))
+        return WholeSaveFail(8, "the key is not in the bar");
 
     // The last save: the key in the bar.
     BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
     if (!unit->SaveGame()) return WholeSaveFail(9, "the last save failed");
 
     // The key from the bar onto the lock's knob.
-    const float2 atKey = WholeSaveKeyInBar()->GetPosition();
+    const float2 atKey = WholeSaveInBar(kWholeSaveKey)->GetPosition();
     InProcessGame::PushMouse(WindowEvent::MouseMove, atKey.x(), atKey.y());
     InProcessGame::PushMouse(WindowEvent::MouseButtonDown, atKey.x(), atKey.y());
     InProcessGame::PushMouse(WindowEvent::MouseButtonUp, atKey.x(), atKey.y());
@@ -268,6 +288,9 @@ int ProveEveryPoint(const TestSupport::TempDir& data) {
         std::fprintf(stderr, "whole save %s: %lld writes, %lld reads; %d runs left the last save, %d the new one\n",
                      kindName, static_cast<long long>(plain.writes), static_cast<long long>(plain.reads), asLast,
                      asReference);
+        // The amulet stays in the bar to the close: a close's save tried once more would show.
+        if (WholeSaveTable(reference, "_Inventory").find("'amulet_complete'") == std::string::npos)
+            return WholeSaveFail(23, std::string("the save ") + kindName + " lacks the amulet in the bar");
     }
     app.Close();
     return findings == 0 ? 0 : 30;

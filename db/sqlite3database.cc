@@ -284,7 +284,8 @@ bool Sqlite3Database::BeginTransaction() {
         const bool synced = BringTablesInStep();
         writing_ = false;
         if (!synced) {
-            lastError_ = "the tables of the file could not be read after a rollback: " + outOfStepText_;
+            // The disk's own words: the player is told why the file could not be read.
+            lastError_ = outOfStepText_;
             NoteWriteFailure(FileFailureOf(outOfStepCode_), lastError_);
             return false;
         }

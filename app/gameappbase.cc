@@ -27,6 +27,11 @@ void CloseAndRelease(RefPtr<T>& server) {
     server = nullptr;
 }
 
+// Whether the unit is the base game unit and its activation could not read the content.
+bool LacksContent(const RefPtr<FeatureUnit>& unit) {
+    return unit && unit->IsA(BaseGameFeatureUnit::RTTI) && !static_cast<BaseGameFeatureUnit*>(unit.Get())->HasContent();
+}
+
 // The main thread's clocks around a frame: wall time, the thread's CPU time (other
 // threads' work is not the frame's) and its minor page faults (fresh memory touched).
 struct FrameCost {
@@ -135,6 +140,11 @@ bool GameAppBase::Open() {
     // folder must not.
     UserProfile::SetAppIdentity(companyName_, appId_);
     CreateFeatureUnits();
+    if (LacksContent(baseGameUnit_)) {
+        Close();
+        returnCode_ = kExitCannotStart;
+        return false;
+    }
     CreateStateHandlers();
     Print("GameApp: open\n");
     return true;
@@ -202,6 +212,9 @@ void GameAppBase::CreateFeatureUnits() {
         this->*slot.field = unit;
         gameServer_->AttachFeatureUnit(unit);
         Print("GameApp: feature unit %s attached\n", slot.className);
+        // Content the disk would not read (the player is told) leaves the later units
+        // nothing to load: the game cannot start.
+        if (slot.field == &GameAppBase::baseGameUnit_ && LacksContent(unit)) break;
     }
 }
 

@@ -26,7 +26,8 @@ class GameAppBase {
 public:
     /// Name of the single-instance lock; the same whatever "-appname" or the app id say.
     static constexpr const char* kInstanceLockName = "QuarvelWorld_Vostrel";
-    /// Exit code of a run that could not take the single-instance lock.
+    /// Exit code of a run that could not start: no single-instance lock, no IO thread, or
+    /// content the disk refused to read.
     static constexpr int32_t kExitCannotStart = 1;
     /// Name of the state that ends the main loop; it never has a handler.
     static constexpr const char* kExitState = "Exit";
@@ -52,7 +53,9 @@ public:
     /// False, after telling the user, when another copy of the game holds the lock (the
     /// return code stays 0) or the lock cannot be taken (the return code becomes 1).
     bool CheckSingleInstance();
-    /// Opens the servers, attaches the feature units, creates the state handlers. Always true.
+    /// Opens the servers, attaches the feature units, creates the state handlers. False, all
+    /// closed again and the return code 1, when the IO thread cannot start or the content
+    /// cannot be read.
     bool Open();
     /// Shuts down in the reverse order of Open.
     void Close();

@@ -513,11 +513,26 @@ RefPtr<Database> DbServer::CreateConfiguredDatabase(const ::String& path, int32_
 }
 
 bool DbServer::OpenStaticDatabase(const ::String& path) {
-    staticDatabase_ = CreateConfiguredDatabase(path, Database::ReadOnlyMode);
-    if (!staticDatabase_->Open()) {
-        Error("Failed to open static database '%s'!", path.AsCharPtr());
+    refusedStaticDatabase_ = nullptr;
+    // A read the disk refused once says nothing about the next: the content is opened once
+    // more, as a refused read of the saved game is read again.
+    for (int32_t attempt = 1; attempt <= 2; attempt++) {
+        staticDatabase_ = CreateConfiguredDatabase(path, Database::ReadOnlyMode);
+        const bool opened = staticDatabase_->Open();
+        const Database::FileFailure refused = staticDatabase_->GetReadFailure();
+        if (refused != Database::FileFailure::DiskError) {
+            // Missing, or no database: the build's content, a fault of the program. One that
+            // opened with another read noted is told by the first level load.
+            if (!opened) Error("Failed to open static database '%s'!", path.AsCharPtr());
+            return true;
+        }
+        Warning("Db::DbServer: the static database '%s' could not be read: %s%s\n", LocalName(path).AsCharPtr(),
+                staticDatabase_->GetReadFailureText().AsCharPtr(), attempt == 1 ? "; it is opened once more" : "");
+        if (opened) staticDatabase_->Close();
     }
-    return true;
+    refusedStaticDatabase_ = staticDatabase_;
+    staticDatabase_ = nullptr;
+    return false;
 }
 
 bool DbServer::OpenGameDatabase(const ::String& path) {

@@ -29,7 +29,10 @@ public:
     /// Closes the databases that are still open, then releases the factory and them.
     ~DbServer() override;
 
-    /// Paths are engine URIs (assigns allowed). A database that cannot be opened is fatal.
+    /// Paths are engine URIs (assigns allowed). A read the disk refuses while the content
+    /// is opened is no fault of the program: the content is opened once more, and when the
+    /// disk refuses a read again, false, no static database, and GetRefusedStaticDatabase
+    /// says why. Any other failure (a missing file, no database) is fatal.
     bool OpenStaticDatabase(const ::String& path);
     /// A game database that is still open is closed first. A file that refuses a read at
     /// the open is not fatal: false, no game database, and GetRefusedGameDatabase says why.
@@ -172,6 +175,9 @@ public:
     /// The game database whose open the file refused a read to (closed; its read failure
     /// says why), until the next OpenGameDatabase; null otherwise.
     const RefPtr<Database>& GetRefusedGameDatabase() const { return refusedGameDatabase_; }
+    /// The content whose open the disk refused a read to, twice (closed; its read failure
+    /// says why), until the next OpenStaticDatabase; null otherwise.
+    const RefPtr<Database>& GetRefusedStaticDatabase() const { return refusedStaticDatabase_; }
     bool HasStaticDatabase() const { return staticDatabase_.IsValid(); }
     bool HasGameDatabase() const { return gameDatabase_.IsValid(); }
     void SetInMemory(bool inMemory) { inMemory_ = inMemory; }
@@ -216,6 +222,7 @@ private:
     RefPtr<Database> gameDatabase_;
     RefPtr<Database> statisticDatabase_;
     RefPtr<Database> refusedGameDatabase_;
+    RefPtr<Database> refusedStaticDatabase_;
     ::String versionStamp_;
     int64_t worldFileChanges_ = 0;
     WorldState lastInspection_ = WorldState::Missing;

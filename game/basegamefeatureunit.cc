@@ -275,7 +275,18 @@ void BaseGameFeatureUnit::OnActivate() {
     // The managers read both databases while they activate; the template stands in for
     // the world until a player's world is opened.
     dbServer_->OpenGameDatabase(GameTemplatePath);
-    dbServer_->OpenStaticDatabase(StaticDatabasePath);
+    if (!dbServer_->OpenStaticDatabase(StaticDatabasePath)) {
+        // The disk refused to read the content, twice: nothing can be played. No manager is
+        // made, the player is told, and the application ends the game in order.
+        dbServer_->CloseGameDatabase();
+        const RefPtr<Db::Database>& content = dbServer_->GetRefusedStaticDatabase();
+        Confirm("The game cannot start: its content '%s' could not be read. %s (%s), and again when it was read once "
+                "more.\nThe saved game is left as it is. Start the game again once the disk works (check its cable, the "
+                "card reader or the network folder).\n",
+                OnDisk(content->GetURI().AsString()).AsCharPtr(), RefusalInPlayersWords(content->GetReadFailure()),
+                content->GetReadFailureText().AsCharPtr());
+        return;
+    }
 
     loaderServer_->AddEntityLoader(EntityLoader::Create());
 
@@ -566,7 +577,7 @@ bool BaseGameFeatureUnit::CopyWorldAsFound(const String& worldPath, const String
         // No lack of room: the disk failed to read the world or its journal, twice.
         const String finding = "has a journal beside it, which opening it would play back into it, and it could not "
                                "be read to keep a copy of it as it is (the disk refused a read)";
-        RefuseWorld(player, AboutTheSavedGame(world, finding), UnreadableAdvice,
+        RefuseWorld(player, AboutTheSavedGame(world, "it " + finding), UnreadableAdvice,
                     UnreadableAtStart(world, "it " + finding, String()));
         return false;
     }

@@ -48,8 +48,12 @@ public:
     BaseGameFeatureUnit();
     ~BaseGameFeatureUnit() override;
 
-    /// Creates the servers, opens the content databases, attaches the core managers.
+    /// Creates the servers, opens the content databases, attaches the core managers. Content
+    /// the disk refuses to read, twice, is told in a box and no manager is made (HasContent).
     void OnActivate() override;
+    /// Whether the activation opened the game's content; false when the disk refused to
+    /// read it (the player was told): the game cannot start.
+    bool HasContent() const { return dbServer_ && dbServer_->HasStaticDatabase(); }
     /// Removes the managers, closes the databases and the loader server (saving the profile).
     void OnDeactivate() override;
     /// The managers' end-of-frame hooks, then the pending level switch.

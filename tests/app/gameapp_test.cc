@@ -21,6 +21,7 @@
 
 #include "app/instancelock.h"
 #include "app/rungame.h"
+#include "db/sqlite3vfs.h"
 #include "foundation/core/coreserver.h"
 #include "game/gameserver.h"
 #include "game/userprofile.h"
@@ -459,6 +460,26 @@ TEST(GameApp, AnIoThreadThatCannotStartStopsTheStart) {
             RunGame("-frames 2");
         },
         ::testing::ExitedWithCode(GameAppBase::kExitCannotStart), "the IO thread could not start");
+}
+
+// A disk that refuses every read from the start on: the content cannot be read. One box says
+// so, the units after the base game unit are never attached, and the start stops in order
+// with the cannot-start code: no fatal error, no crash dump, no saved game made.
+TEST(GameApp, ContentTheDiskWillNotReadStopsTheStartInOrder) {
+    GameHome home;
+    ChildResult run = RunInChild([] {
+        Db::Sqlite3Vfs::FailNthRead(1, true);
+        RunGame("-frames 2");
+    });
+    EXPECT_EQ(run.exitCode, GameAppBase::kExitCannotStart) << run.output;
+    for (const char* said : {"The game cannot start: its content '", "could not be read. The disk reported an error",
+                             "GameApp: feature unit BaseGameFeatureUnit removed", "GameApp: closed"}) {
+        EXPECT_NE(run.output.find(said), std::string::npos) << said << "\n" << run.output;
+    }
+    for (const char* unsaid : {"Q2DInputFeatureUnit attached", "ERROR", "Crash dump"}) {
+        EXPECT_EQ(run.output.find(unsaid), std::string::npos) << unsaid << "\n" << run.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.WorldFile()));
 }
 
 TEST(GameApp, LevelSwitchGoesThroughTheStartLevels) {

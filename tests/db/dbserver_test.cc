@@ -710,6 +710,44 @@ TEST_F(DbServerTest, AReadRefusedAtTheOpenIsNotedNeverFatal) {
     EXPECT_FALSE(server_->GetRefusedGameDatabase().IsValid());
 }
 
+// The content refuses each read of its open in turn: refused once, it is opened once more
+// and holds its rows; refused from there on, no static database, and the refused one says
+// why. Either way no fatal error.
+TEST_F(DbServerTest, AReadRefusedWhileTheContentOpensIsReadOnceMore) {
+    const int64_t before = Db::Sqlite3Vfs::GetReadCount();
+    ASSERT_TRUE(server_->OpenStaticDatabase("export:db/static.db4"));
+    const int32_t reads = int32_t(Db::Sqlite3Vfs::GetReadCount() - before);
+    ASSERT_GT(reads, 0);
+    for (const bool persistent : {false, true}) {
+        for (int32_t n = 1; n <= reads; n++) {
+            SCOPED_TRACE(testing::Message() << (persistent ? "refused from read " : "refused read ") << n << " of "
+                                            << reads);
+            server_->CloseStaticDatabase();
+            Db::Sqlite3Vfs::FailNthRead(n, persistent);
+            const bool opened = server_->OpenStaticDatabase("export:db/static.db4");
+            Db::Sqlite3Vfs::ClearFaults();
+            EXPECT_EQ(opened, !persistent);
+            EXPECT_EQ(server_->HasStaticDatabase(), opened);
+            if (!opened) {
+                const RefPtr<Db::Database> refused = server_->GetRefusedStaticDatabase();
+                ASSERT_TRUE(refused.IsValid());
+                EXPECT_FALSE(refused->IsOpen());
+                EXPECT_EQ(refused->GetReadFailure(), Db::Database::FileFailure::DiskError);
+                ASSERT_TRUE(server_->OpenStaticDatabase("export:db/static.db4"));
+                EXPECT_FALSE(server_->GetRefusedStaticDatabase().IsValid());
+            }
+            const RefPtr<Db::Database> content = server_->GetStaticDatabase();
+            EXPECT_EQ(content->GetReadFailure(), Db::Database::FileFailure::NoFailure);
+            RefPtr<Db::Reader> reader = Db::DbFactory::Instance()->CreateReader();
+            reader->SetDatabase(content);
+            reader->SetTableName("Levels");
+            EXPECT_TRUE(reader->Open());
+            EXPECT_EQ(reader->GetNumRows(), 1);
+            reader->Close();
+        }
+    }
+}
+
 TEST_F(DbServerTest, WorldThatCannotBeDeletedIsAReportedFailure) {
     // Even root cannot delete a file of /proc: it stands for a world file held elsewhere.
     EXPECT_FALSE(server_->NewGameDatabase("/proc/vantris-none", "/proc/version"));
@@ -741,9 +779,12 @@ TEST_F(DbServerTest, StatisticRestoreAndCopy) {
     EXPECT_TRUE(server_->CheckGameDatabaseVersion(world_.c_str()));
 }
 
+// Content that is missing or no database is the build's fault, not the disk's.
 TEST_F(DbServerTest, MissingDatabasesAreFatal) {
     EXPECT_DEATH(server_->OpenGameDatabase("export:db/missing.db4"), "Failed to open game database");
     EXPECT_DEATH(server_->OpenStaticDatabase("export:db/missing.db4"), "Failed to open static database");
+    std::ofstream(Export("text.db4")) << "no database, only text that is long enough to fill a header of one";
+    EXPECT_DEATH(server_->OpenStaticDatabase("export:db/text.db4"), "Failed to open static database");
 }
 
 }  // namespace

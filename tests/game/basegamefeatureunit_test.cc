@@ -240,6 +240,53 @@ TEST_F(BaseGameFeatureUnitTest, ActivationAttachesTheCoreManagersAndLeavesNoWorl
     EXPECT_TRUE(std::filesystem::exists(ProfileFolder() + "/player_1.xml"));
 }
 
+// The disk refuses each read of the content's open at the activation in turn. Refused once,
+// the content is read once more and the game starts as ever. Refused from there on, one box
+// says the content could not be read and the game cannot start: no manager is made, no
+// fatal error, and the unit is removed in order.
+TEST_F(BaseGameFeatureUnitTest, ContentTheDiskRefusesToReadAtActivationIsReadOnceMoreThenTold) {
+    Stop();
+    // The activation opens the template, then the content: the reads of each, as opened alone.
+    int64_t templateReads = 0;
+    int64_t contentReads = 0;
+    {
+        RefPtr<Db::DbServer> probe = Db::DbServer::Create();
+        const int64_t start = Db::Sqlite3Vfs::GetReadCount();
+        ASSERT_TRUE(probe->OpenGameDatabase("export:db/game.db4"));
+        templateReads = Db::Sqlite3Vfs::GetReadCount() - start;
+        ASSERT_TRUE(probe->OpenStaticDatabase("export:db/static.db4"));
+        contentReads = Db::Sqlite3Vfs::GetReadCount() - start - templateReads;
+        probe->CloseDatabases();
+    }
+    ASSERT_GT(contentReads, 0);
+    for (const bool persistent : {false, true}) {
+        for (int64_t n = templateReads + 1; n <= templateReads + contentReads; n++) {
+            SCOPED_TRACE(std::string(persistent ? "refused from read " : "refused read ") + std::to_string(n));
+            TestSupport::ConsoleLog warnings;
+            Db::Sqlite3Vfs::FailNthRead(int32_t(n), persistent);
+            Start();
+            Db::Sqlite3Vfs::ClearFaults();
+            const std::string shown = warnings.Boxes();
+            EXPECT_EQ(unit_->HasContent(), !persistent) << shown;
+            if (persistent) {
+                EXPECT_EQ(warnings.BoxCount(), 1) << shown;
+                EXPECT_NE(shown.find("The game cannot start: its content '" + home_ + "/export/db/static.db4' could "
+                                     "not be read. The disk reported an error"),
+                          std::string::npos)
+                    << shown;
+                EXPECT_FALSE(CategoryManager::HasInstance());
+                EXPECT_FALSE(Db::DbServer::Instance()->HasGameDatabase());
+            } else {
+                EXPECT_EQ(shown, "");
+                EXPECT_TRUE(unit_->LoadProfileWorld());
+                EXPECT_EQ(unit_->GetCurrentLevel(), BaseGameFeatureUnit::MenuLevel);
+            }
+            Stop();
+            EXPECT_FALSE(Db::DbServer::HasInstance());
+        }
+    }
+}
+
 TEST_F(BaseGameFeatureUnitTest, StartWithoutProfileFolderMakesAWorldAndLoadsTheMenu) {
     ASSERT_FALSE(std::filesystem::exists(ProfileFolder()));
     EXPECT_TRUE(unit_->LoadProfileWorld());
@@ -1035,6 +1082,10 @@ TEST_F(BaseGameFeatureUnitTest, AReadRefusedWhileTheWorldIsCopiedAsFoundIsReadOn
                           std::string::npos)
                     << shown;
                 EXPECT_NE(shown.find("could not be read"), std::string::npos) << shown;
+                // As a player chosen in the player choice is refused: a sentence of its own.
+                const std::string refusal = unit_->GetWorldRefusal().AsCharPtr();
+                EXPECT_EQ(refusal.rfind("its saved game '" + WorldFile() + "' has a journal beside it", 0), 0u)
+                    << refusal;
                 EXPECT_EQ(shown.find("disk full"), std::string::npos) << shown;
                 EXPECT_EQ(shown.find("Make room"), std::string::npos) << shown;
                 EXPECT_TRUE(gameServer_->IsQuitRequested());

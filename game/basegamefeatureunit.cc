@@ -858,9 +858,9 @@ const char* RefusalInPlayersWords(Db::Database::FileFailure kind) {
     }
 }
 
-/// Whether the save's transaction is still whole: open, and nothing refused so far. After
-/// a refusal nothing more is written (SQLite may have ended the transaction, and later
-/// writes would each commit on their own).
+/// Whether the save's transaction is still whole: open, and nothing refused so far. After a
+/// refusal the database refuses every further statement and the commit itself; this only
+/// spares the save's remaining writers their work.
 bool SaveStillWhole(const RefPtr<Db::Database>& world) {
     return world->GetWriteFailure() == Db::Database::FileFailure::NoFailure && world->InTransaction();
 }
@@ -924,7 +924,7 @@ BaseGameFeatureUnit::SaveAttempts BaseGameFeatureUnit::AttemptSave(const RefPtr<
         }
         // The rows of a level left unwritten go first: the loaded level's rows are newer.
         const bool levelsLeft = WriteLevelsLeft(world);
-        attempts.saved = write() && levelsLeft && SaveStillWhole(world) && world->EndTransaction();
+        attempts.saved = write() && levelsLeft && world->EndTransaction();  // never commits a refused save
         if (!attempts.saved) world->RollbackTransaction();  // the table objects follow the file again
         // What the save wrote is forgotten only now that the file holds it; rolled back,
         // the next save writes it again.

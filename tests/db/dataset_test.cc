@@ -116,6 +116,29 @@ TEST_F(DatasetTest, AddedColumnReachesTheSqlTableAtTheCommitNotAtAQuery) {
               "a|first|\nb|second|changed\nd||");
 }
 
+// A save refused at its sync whose rollback could not read the file: the table object still
+// takes the column that the rollback undid for one the file holds. The query reads the file's
+// tables again before it runs, so it does not ask for that column.
+TEST_F(DatasetTest, AQueryBringsTheTableObjectsInStepBeforeItRuns) {
+    RefPtr<Db::Dataset> save = table_->CreateDataset();
+    save->AddAllTableColumns();
+    save->AddColumn(Attr::Text);
+    Db::Sqlite3Vfs::FailNthSync(1, true);
+    EXPECT_FALSE(save->CommitChanges(true));
+    Db::Sqlite3Vfs::ClearFaults();
+    ASSERT_TRUE(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).IsCommitted()) << "the rollback read the file";
+
+    RefPtr<Db::Dataset> dataset = table_->CreateDataset();
+    dataset->AddAllTableColumns();
+    dataset->PerformQuery(false);
+    const RefPtr<Db::ValueTable>& rows = dataset->GetValueTable();
+    ASSERT_EQ(rows->GetNumRows(), 3);
+    EXPECT_EQ(String(rows->GetString(Attr::Text, 2)), String(""));
+    EXPECT_EQ(String(rows->GetString(Attr::Name, 2)), String("third"));
+    EXPECT_FALSE(table_->GetColumn(table_->GetColumnIndex(Attr::Text)).IsCommitted());
+    EXPECT_EQ(db_->GetReadFailure(), Db::Database::FileFailure::NoFailure);
+}
+
 TEST_F(DatasetTest, CommitDeletedRowsDeletesOnlyThose) {
     RefPtr<Db::Dataset> dataset = table_->CreateDataset();
     dataset->AddAllTableColumns();

@@ -55,7 +55,13 @@ void Database::DeleteTable(const ::String& name) {
     tables_.EraseIndex(index);
 }
 
-RefPtr<Table> Database::GetTableByName(const ::String& name) const {
+bool Database::HasTable(const ::String& name) {
+    BringTablesInStep();
+    return FindTableIndex(name) != -1;
+}
+
+RefPtr<Table> Database::GetTableByName(const ::String& name) {
+    BringTablesInStep();
     const int32_t index = FindTableIndex(name);
     return index == -1 ? RefPtr<Table>() : tables_[index];
 }

@@ -92,10 +92,18 @@ class Database : public Core::RefCounted {
     /// Refused reads since the database was created; a reader compares it around its query.
     int64_t GetReadFailureCount() const { return readFailureCount_; }
 
-    // Names compare byte for byte; the first match in list order wins.
-    bool HasTable(const ::String& name) const { return FindTableIndex(name) != -1; }
+    /// Brings the table objects in step with the file where a rollback could not read it
+    /// (Db::Sqlite3Database); false while the file still cannot be read. Nothing to do here.
+    virtual bool BringTablesInStep() { return true; }
+
+    // Names compare byte for byte; the first match in list order wins. HasTable and
+    // GetTableByName follow the file: they bring the table objects in step first. While
+    // the file cannot be read they answer from the list as it stands, and the refused read
+    // is noted (NoteReadFailure), so the caller's query answers as refused too.
+    bool HasTable(const ::String& name);
     /// The named table; null when the list has none of that name.
-    RefPtr<Table> GetTableByName(const ::String& name) const;
+    RefPtr<Table> GetTableByName(const ::String& name);
+    /// The list as it stands.
     int32_t FindTableIndex(const ::String& name) const;
     int32_t GetNumTables() const { return tables_.Size(); }
     const RefPtr<Table>& GetTableAt(int32_t index) const { return tables_[index]; }

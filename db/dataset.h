@@ -34,7 +34,8 @@ class Dataset : public Core::RefCounted {
     virtual void UnbindValueTable();
 
     /// Adds a column for the attribute unless the value table has one; it is recorded as
-    /// new, so the next query or commit adds it to the table and the SQL table.
+    /// new, so the next query or commit adds it to the table object, and the next commit
+    /// to the SQL table.
     void AddColumn(const Attr::AttrId& id);
 
     const RefPtr<Table>& GetTable() const { return table_; }

@@ -791,7 +791,7 @@ DbServer::WorldCheck DbServer::InspectWorld(const ::String& worldPath, bool& loo
 // an earlier build (they carry the same stamp), and the level loads would stop the game on it.
 // Every build had the level table itself: a world without it is damaged, which the game's
 // own check of the levels reports.
-DbServer::WorldCheck DbServer::FindTablesOfThisBuild(const Database& world, const Array<::String>& gameTables) const {
+DbServer::WorldCheck DbServer::FindTablesOfThisBuild(Database& world, const Array<::String>& gameTables) const {
     for (int32_t i = 0; i < gameTables.Size(); i++) {
         const ::String& name = gameTables[i];
         const bool levelObjects = std::strncmp(name.AsCharPtr(), "_Instance_", 10) == 0 && name != "_Instance_Levels";

@@ -196,7 +196,7 @@ private:
     /// refused without saying so, and a second look tells.
     WorldCheck InspectWorld(const ::String& worldPath, bool& lookAgain);
     /// Usable, or OtherBuild when the world lacks a level object table of the template.
-    WorldCheck FindTablesOfThisBuild(const Database& world, const Array<::String>& gameTables) const;
+    WorldCheck FindTablesOfThisBuild(Database& world, const Array<::String>& gameTables) const;
     /// The tables of the template, which every world has and the game saves into.
     Array<::String> TemplateTableNames() const;
     /// Deletes the file and the SQLite journal, log and log index beside it, where they exist.

@@ -20,7 +20,15 @@ Reader::~Reader() {
 }
 
 bool Reader::Open() {
+    const int64_t failures = database_->GetReadFailureCount();
     if (!database_->HasTable(tableName_)) {
+        if (database_->GetReadFailure() != Database::FileFailure::NoFailure) {
+            // A read of the file was refused: the table list the caller went by may not have
+            // been the file's (the table left it once the file could be read again).
+            Warning("Db::Reader(): table '%s' of '%s' could not be read: it is no longer in the file\n",
+                    tableName_.AsCharPtr(), database_->GetURI().AsString().AsCharPtr());
+            return false;
+        }
         Error("Db::Reader(): database '%s' has no table '%s'!", database_->GetURI().AsString().AsCharPtr(),
               tableName_.AsCharPtr());
     }
@@ -33,7 +41,6 @@ bool Reader::Open() {
         if (i > 0) filter->AddAnd();
         filter->AddEqualCheck(filterAttrs_[i]);
     }
-    const int64_t failures = database_->GetReadFailureCount();
     dataset_->PerformQuery(false);
     result_ = dataset_->GetValueTable();
     isOpen_ = true;

@@ -33,8 +33,10 @@ class Reader : public Core::RefCounted {
     const Array<Attr::Attribute>& GetFilterAttrs() const { return filterAttrs_; }
 
     /// Runs the query. A table that the database does not have is fatal (callers test
-    /// HasTable first when the table is optional). False when the file refused the read
-    /// (noted on the database): the result holds what was read, if anything.
+    /// HasTable first when the table is optional), unless a read of the file was refused
+    /// since it was opened: the list the caller went by may not have been the file's. False
+    /// when the file refused the read (noted on the database), or that table is missing: the
+    /// result holds what was read, if anything.
     bool Open();
     /// Releases the result, the dataset and the database.
     void Close();

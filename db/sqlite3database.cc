@@ -417,7 +417,7 @@ bool Sqlite3Database::SyncTablesWithFile() {
     }
     RefPtr<Database> self(this);
     for (int32_t i = 0; i < names.Size(); i++) {
-        if (HasTable(names[i])) continue;
+        if (FindTableIndex(names[i]) != -1) continue;
         // Dropped by the undone transaction: back in the file, so back in the list.
         RefPtr<Table> table = DbFactory::Instance()->CreateTable();
         table->SetName(names[i]);
@@ -427,15 +427,31 @@ bool Sqlite3Database::SyncTablesWithFile() {
     return !tablesOutOfStep_;
 }
 
-bool Sqlite3Database::BringTablesInStep() { return !tablesOutOfStep_ || SyncTablesWithFile(); }
+bool Sqlite3Database::BringTablesInStep() {
+    if (!tablesOutOfStep_) return true;
+    const int64_t failures = readFailureCount_;
+    if (SyncTablesWithFile()) return true;
+    // A reader's read (a query, a look-up of a table) that the file refused: told as any
+    // refused read, unless the refused statement has noted it already.
+    if (!writing_ && readFailureCount_ == failures) NoteReadFailure(FileFailureOf(outOfStepCode_), outOfStepText_);
+    return false;
+}
+
+void Sqlite3Database::NoteRefusedQuery(int32_t resultCode, const ::String& text) {
+    if (writing_) {
+        NoteRefusedWrite(resultCode, text);
+    } else {
+        NoteReadFailure(FileFailureOf(resultCode), text);
+    }
+}
 
 void Sqlite3Database::NoteTablesOutOfStep(int32_t resultCode, const ::String& text) {
     if (tablesOutOfStep_) return;
     tablesOutOfStep_ = true;
     outOfStepCode_ = resultCode;
     outOfStepText_ = text;
-    Warning("Sqlite3Database: the tables of '%s' could not be read after a rollback (%s); they are read again before "
-            "the next write.\n",
+    Warning("Sqlite3Database: the tables of '%s' could not be read (%s); they are read again before the next "
+            "transaction, query or look-up of a table.\n",
             uri_.AsString().AsCharPtr(), text.AsCharPtr());
 }
 

@@ -45,14 +45,20 @@ class Sqlite3Database : public Database {
     /// that was undone) join it, and every table's columns are marked committed exactly
     /// when the file holds them. False when the file could not be read (a disk error, a
     /// journal that cannot be played back yet): the table objects are then out of step
-    /// with the file, and BeginTransaction brings them in line before anything is written.
+    /// with the file, and they are brought in line before the next transaction, query or
+    /// look-up of a table (BringTablesInStep).
     bool SyncTablesWithFile();
     /// A table object could not read what the file holds after a rollback (the first
     /// reason is kept); cleared by the next SyncTablesWithFile that reads the file whole.
     void NoteTablesOutOfStep(int32_t resultCode, const ::String& text);
     /// Reads the file again when the table objects are out of step with it; false while
-    /// it still cannot be read.
-    bool BringTablesInStep();
+    /// it still cannot be read. Outside a write that refusal is a reader's and is noted as
+    /// a refused read with the disk's reason (BeginTransaction notes it as a refused write).
+    bool BringTablesInStep() override;
+    /// A query the file could not answer although no statement of it was refused (its
+    /// table is no longer in the file): noted as a refused read; inside a write it is the
+    /// write's, and the transaction is given up.
+    void NoteRefusedQuery(int32_t resultCode, const ::String& text);
 
     /// Notes a refused write (NoteWriteFailure) from the library's result code and text;
     /// inside a transaction begun here, the transaction is given up.

@@ -1,5 +1,7 @@
 #include "db/sqlite3dataset.h"
 
+#include <sqlite3.h>
+
 #include "db/command.h"
 #include "db/dbfactory.h"
 #include "db/filterset.h"
@@ -39,11 +41,34 @@ void Sqlite3Dataset::UnbindValueTable() {
     Dataset::UnbindValueTable();
 }
 
+void Sqlite3Dataset::SetTable(const RefPtr<Table>& table) {
+    Dataset::SetTable(table);
+    database_ = table.IsValid() ? table->GetDatabase() : RefPtr<Database>();
+}
+
 void Sqlite3Dataset::PerformQuery(bool append) {
-    // After a rollback that could not read the file, the table's columns are read again
-    // first (a read; a refusal is noted by the command as any refused read).
-    if (table_->GetDatabase()->IsA(Sqlite3Database::RTTI)) {
-        static_cast<Sqlite3Database*>(table_->GetDatabase().Get())->BringTablesInStep();
+    if (table_->GetDatabase().IsValid()) database_ = table_->GetDatabase();
+    Sqlite3Database* database = database_.IsValid() && database_->IsA(Sqlite3Database::RTTI)
+                                    ? static_cast<Sqlite3Database*>(database_.Get())
+                                    : nullptr;
+    if (database != nullptr && database->IsOpen()) {
+        // After a rollback that could not read the file, the table objects may name tables
+        // and columns it no longer holds: they follow the file first. While they cannot
+        // (the refused read is noted), or when this table has left the file, nothing is read.
+        ::String refusal;
+        if (!database->BringTablesInStep()) {
+            refusal = "the file's tables could not be read again";
+        } else if (!table_->IsConnected()) {
+            // As SQLite words it; a file without a table the game had is damaged to the player.
+            refusal = "no such table: " + table_->GetName();
+            database->NoteRefusedQuery(SQLITE_CORRUPT, refusal);
+        }
+        if (!refusal.IsEmpty()) {
+            if (!append) valueTable_->Clear();
+            Warning("Sqlite3Dataset::PerformQuery: table '%s' of '%s' could not be read: %s\n",
+                    table_->GetName().AsCharPtr(), database->GetURI().AsString().AsCharPtr(), refusal.AsCharPtr());
+            return;
+        }
     }
     BindValueTable();
     if (!append) {

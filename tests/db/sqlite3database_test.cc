@@ -18,6 +18,7 @@
 #include "db/attr/attributedefinition.h"
 #include "db/dataset.h"
 #include "db/filterset.h"
+#include "db/reader.h"
 #include "db/relation.h"
 #include "db/column.h"
 #include "db/dbfactory.h"
@@ -336,6 +337,47 @@ TEST_F(Sqlite3DatabaseTest, TablesAddDeleteAndTransactionAfterSchemaChange) {
     EXPECT_EQ(TableNames(db), "A,C,D");
     EXPECT_EQ(Query(db, "SELECT Name FROM D"), "v");
     db->Close();
+}
+
+// After a save whose rollback could not read the file, the table list still holds the table
+// the rollback undid. HasTable and GetTableByName follow the file: they read it again first.
+// While the disk refuses that read they answer from the list and the refused read is noted,
+// so a reader that went by their answer is refused too, never stopped by a missing table.
+TEST_F(Sqlite3DatabaseTest, TheTableListFollowsTheFileAfterAnUnreadableRollback) {
+    const std::string path = MakeDb("list.db4", "CREATE TABLE Items(\"Id\" TEXT PRIMARY KEY);");
+    for (const bool readRefused : {false, true}) {
+        SCOPED_TRACE(readRefused ? "the disk refuses a read once more" : "the disk works again");
+        RefPtr<Db::Database> db = NewDb(path);
+        db->SetExclusive(true);  // as the game opens its world: the lock outlives the failed commit
+        ASSERT_TRUE(db->Open());
+        RefPtr<Db::Table> extra = factory_->CreateTable();
+        extra->SetName("Extra");
+        extra->AddColumn(Db::Column(Attr::Id, Db::Column::Primary));
+        ASSERT_TRUE(db->BeginTransaction());
+        db->AddTable(extra);
+        Db::Sqlite3Vfs::FailNthSync(1, true);
+        EXPECT_FALSE(db->EndTransaction());
+        Db::Sqlite3Vfs::ClearFaults();
+        ASSERT_EQ(TableNames(db), "Items,Extra") << "the rollback read the file";
+        if (readRefused) {
+            Db::Sqlite3Vfs::FailNthRead(1);
+            EXPECT_TRUE(db->HasTable("Extra"));
+            Db::Sqlite3Vfs::ClearFaults();
+            EXPECT_EQ(db->GetReadFailure(), Db::Database::FileFailure::DiskError);
+            EXPECT_EQ(std::string(db->GetReadFailureText().AsCharPtr()), "disk I/O error");
+            RefPtr<Db::Reader> reader = factory_->CreateReader();
+            reader->SetDatabase(db);
+            reader->SetTableName("Extra");
+            EXPECT_FALSE(reader->Open());
+            reader->Close();
+        }
+        EXPECT_FALSE(db->GetTableByName("Extra").IsValid());
+        EXPECT_FALSE(db->HasTable("Extra"));
+        EXPECT_TRUE(db->HasTable("Items"));
+        EXPECT_EQ(TableNames(db), "Items");
+        EXPECT_EQ(db->GetReadFailure() == Db::Database::FileFailure::NoFailure, !readRefused);
+        db->Close();
+    }
 }
 
 TEST_F(Sqlite3DatabaseTest, AttachQuotesFileNameAndAlias) {

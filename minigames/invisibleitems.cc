@@ -76,7 +76,8 @@ InvisibleItems::InvisibleItems()
       underIsSwitchSpot(false),
       cursorPartner(nullptr),
       cursorManagerSeen(nullptr),
-      cursorLookedUp(false) {}
+      cursorLookedUp(false),
+      inventoryPending(false) {}
 
 InvisibleItems::~InvisibleItems() { ClearRadarParticles(); }
 
@@ -172,6 +173,7 @@ void InvisibleItems::Prepare() {
 }
 
 void InvisibleItems::Close() {
+    inventoryPending = false;
     ClearRadarParticles();
     remainingItems.Clear();
     ForgetTrackedItems();
@@ -247,6 +249,10 @@ void InvisibleItems::OnClicked(const Guid& item) {
 }
 
 void InvisibleItems::OnFrame() {
+    if (inventoryPending) {
+        inventoryPending = false;
+        SendInventory("Secondary");
+    }
     Q2D::ScenePartners* scene = Q2D::ScenePartners::Get();
     if (scene->IsPauseScreenShown()) return;
     DebugShowItems();
@@ -318,10 +324,11 @@ void InvisibleItems::OnLevelLoaded() {
     } else {
         ClearRadarParticles();
     }
-    SendInventory("Secondary");
+    inventoryPending = true;
 }
 
 void InvisibleItems::Finish() {
+    inventoryPending = false;
     MiniGame::Finish();
     ClearRadarParticles();
     RestoreCategoryItems("Item");

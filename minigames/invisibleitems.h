@@ -53,6 +53,8 @@ public:
     /// was written, colours and visibility are sent when they change, the emitters move
     /// when the pointer does.
     void OnFrame() override;
+    /// The radar, the pointer and the items found anew; the secondary inventory is asked for
+    /// at the next frame, once every manager has loaded the level.
     void OnLevelLoaded() override;
     void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
     /// The base finish, the radar dropped, the items and hotspots back, the quest inventory.
@@ -140,6 +142,10 @@ protected:
     Script::CursorPartner* cursorPartner;
     const CursorManager* cursorManagerSeen;
     bool cursorLookedUp;
+    /// Set at a level load: the next frame asks for the secondary inventory. Asked during
+    /// the load, the play screen's own load that follows would put its parts bar back over
+    /// what the room shows in its place.
+    bool inventoryPending;
 };
 
 VANTRIS_REGISTER_CLASS(InvisibleItems);

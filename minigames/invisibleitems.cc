@@ -123,14 +123,12 @@ void InvisibleItems::ParseFoundItems(const String& text) {
     }
 }
 
-void InvisibleItems::Save() {
-    ClearRadarParticles();
-    // Saved when its level is left: the level's entities are let go.
-    ForgetTrackedItems();
-    SaveWithItemsState(FoundItemsToString());
-}
+void InvisibleItems::Save() { SaveWithItemsState(FoundItemsToString()); }
 
-void InvisibleItems::SaveKeepingLevel() { SaveWithItemsState(FoundItemsToString()); }
+void InvisibleItems::LeaveLevel() {
+    ClearRadarParticles();
+    ForgetTrackedItems();
+}
 
 void InvisibleItems::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);

@@ -32,11 +32,11 @@ public:
     InvisibleItems();
     ~InvisibleItems() override;
 
-    /// Drops the radar; writes Guid, GameStatus and ItemsState (the found flags, then the
-    /// entities the game hid).
+    /// Writes Guid, GameStatus and ItemsState (the found flags, then the entities the game
+    /// hid).
     void Save() override;
-    /// The same row; the radar and the tracked items stay.
-    void SaveKeepingLevel() override;
+    /// Drops the radar and forgets the level's entities it tracked.
+    void LeaveLevel() override;
     bool IsOnLevel(const String& levelName) const override;
     /// The configuration, then the radar emitters.
     void Prepare() override;

@@ -97,12 +97,7 @@ void Clock::Start() {
     FindClickArea();
 }
 
-void Clock::Save() {
-    StopHands();
-    MiniGame::Save();
-}
-
-void Clock::SaveKeepingLevel() { MiniGame::Save(); }
+void Clock::LeaveLevel() { StopHands(); }
 
 void Clock::Reset() {
     StopHands();

@@ -28,10 +28,8 @@ public:
     Clock();
     ~Clock() override;
 
-    /// Stops the hands, then the base row.
-    void Save() override;
-    /// The base row; the hands turn on.
-    void SaveKeepingLevel() override;
+    /// Stops the hands.
+    void LeaveLevel() override;
     /// Running: hands found, the minute hand turning, the numbers shuffled onto the hours.
     /// A hand, hour mark or number missing from the level is reported and the game stays
     /// as it was.

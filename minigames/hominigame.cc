@@ -57,11 +57,6 @@ int32_t HOMiniGame::CountFound() const {
 
 void HOMiniGame::Save() {
     if (isPlaying) SaveWithItemsState(HiddenItemsToString());
-    CheckWin();
-}
-
-void HOMiniGame::SaveKeepingLevel() {
-    if (isPlaying) SaveWithItemsState(HiddenItemsToString());
 }
 
 bool HOMiniGame::IsOnLevel(const String& levelName) const { return levels.FindIndex(levelName) != -1; }

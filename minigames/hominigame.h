@@ -23,10 +23,8 @@ public:
     ~HOMiniGame() override;
 
     /// Writes Guid, GameStatus and the hidden items (ItemsState) while the game was started
-    /// in this run; then checks for the win.
+    /// in this run.
     void Save() override;
-    /// The same row, without the check for the win.
-    void SaveKeepingLevel() override;
     /// Any level of its GameLevel list.
     bool IsOnLevel(const String& levelName) const override;
     /// Hides the ordinary items, shows the game's own, then the base start.

@@ -76,7 +76,8 @@ InvisibleItems::InvisibleItems()
       underIsSwitchSpot(false),
       cursorPartner(nullptr),
       cursorManagerSeen(nullptr),
-      cursorLookedUp(false) {}
+      cursorLookedUp(false),
+      inventoryPending(false) {}
 
 InvisibleItems::~InvisibleItems() { ClearRadarParticles(); }
 
@@ -122,14 +123,12 @@ void InvisibleItems::ParseFoundItems(const String& text) {
     }
 }
 
-void InvisibleItems::Save() {
-    ClearRadarParticles();
-    // Saved when its level is left: the level's entities are let go.
-    ForgetTrackedItems();
-    SaveWithItemsState(FoundItemsToString());
-}
+void InvisibleItems::Save() { SaveWithItemsState(FoundItemsToString()); }
 
-void InvisibleItems::SaveKeepingLevel() { SaveWithItemsState(FoundItemsToString()); }
+void InvisibleItems::LeaveLevel() {
+    ClearRadarParticles();
+    ForgetTrackedItems();
+}
 
 void InvisibleItems::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     MiniGame::LoadFromDb(reader);
@@ -172,6 +171,7 @@ void InvisibleItems::Prepare() {
 }
 
 void InvisibleItems::Close() {
+    inventoryPending = false;
     ClearRadarParticles();
     remainingItems.Clear();
     ForgetTrackedItems();
@@ -247,6 +247,10 @@ void InvisibleItems::OnClicked(const Guid& item) {
 }
 
 void InvisibleItems::OnFrame() {
+    if (inventoryPending) {
+        inventoryPending = false;
+        SendInventory("Secondary");
+    }
     Q2D::ScenePartners* scene = Q2D::ScenePartners::Get();
     if (scene->IsPauseScreenShown()) return;
     DebugShowItems();
@@ -318,10 +322,11 @@ void InvisibleItems::OnLevelLoaded() {
     } else {
         ClearRadarParticles();
     }
-    SendInventory("Secondary");
+    inventoryPending = true;
 }
 
 void InvisibleItems::Finish() {
+    inventoryPending = false;
     MiniGame::Finish();
     ClearRadarParticles();
     RestoreCategoryItems("Item");

@@ -32,11 +32,11 @@ public:
     InvisibleItems();
     ~InvisibleItems() override;
 
-    /// Drops the radar; writes Guid, GameStatus and ItemsState (the found flags, then the
-    /// entities the game hid).
+    /// Writes Guid, GameStatus and ItemsState (the found flags, then the entities the game
+    /// hid).
     void Save() override;
-    /// The same row; the radar and the tracked items stay.
-    void SaveKeepingLevel() override;
+    /// Drops the radar and forgets the level's entities it tracked.
+    void LeaveLevel() override;
     bool IsOnLevel(const String& levelName) const override;
     /// The configuration, then the radar emitters.
     void Prepare() override;
@@ -53,6 +53,8 @@ public:
     /// was written, colours and visibility are sent when they change, the emitters move
     /// when the pointer does.
     void OnFrame() override;
+    /// The radar, the pointer and the items found anew; the secondary inventory is asked for
+    /// at the next frame, once every manager has loaded the level.
     void OnLevelLoaded() override;
     void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
     /// The base finish, the radar dropped, the items and hotspots back, the quest inventory.
@@ -140,6 +142,10 @@ protected:
     Script::CursorPartner* cursorPartner;
     const CursorManager* cursorManagerSeen;
     bool cursorLookedUp;
+    /// Set at a level load: the next frame asks for the secondary inventory. Asked during
+    /// the load, the play screen's own load that follows would put its parts bar back over
+    /// what the room shows in its place.
+    bool inventoryPending;
 };
 
 VANTRIS_REGISTER_CLASS(InvisibleItems);

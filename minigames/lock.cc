@@ -66,12 +66,9 @@ void Lock::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     isLoaded = true;
 }
 
-void Lock::Save() {
-    SaveWithItemsState(DialPositionsToString());
-    ReleaseDialObjects();
-}
+void Lock::Save() { SaveWithItemsState(DialPositionsToString()); }
 
-void Lock::SaveKeepingLevel() { SaveWithItemsState(DialPositionsToString()); }
+void Lock::LeaveLevel() { ReleaseDialObjects(); }
 
 void Lock::Start() {
     // Every dial must be an entity of the level; otherwise the lock could never open.

@@ -30,10 +30,10 @@ public:
     Lock();
     ~Lock() override;
 
-    /// Guid, GameStatus and ItemsState (the dial positions); then the dial objects go.
+    /// Guid, GameStatus and ItemsState (the dial positions).
     void Save() override;
-    /// The same row; the dials stay built and turn on.
-    void SaveKeepingLevel() override;
+    /// The dial objects go.
+    void LeaveLevel() override;
     /// Running; the dial objects are built and turned to the positions. A dial that is not
     /// an entity of the level leaves the game unstarted (a warning names it).
     void Start() override;

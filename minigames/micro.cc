@@ -35,15 +35,12 @@ Micro::Micro()
 
 Micro::~Micro() { StopListening(); }
 
-void Micro::Save() {
-    MiniGame::Save();
-    // A level switch saves the world: the gauges must not stay on another level's screen.
-    // The next frame of the game on its level shows them again.
+void Micro::LeaveLevel() {
+    // The gauges must not stay on another level's screen. The next frame of the game on its
+    // level shows them again.
     ShowGauges(false);
     ShowTone(false);
 }
-
-void Micro::SaveKeepingLevel() { MiniGame::Save(); }
 
 void Micro::Close() {
     StopListening();

@@ -22,10 +22,8 @@ public:
     Micro();
     ~Micro() override;
 
-    /// The state; the gauges leave the play screen until the game's next frame.
-    void Save() override;
-    /// The state; the gauges stay on the play screen.
-    void SaveKeepingLevel() override;
+    /// The gauges leave the play screen until the game's next frame.
+    void LeaveLevel() override;
     /// Stops listening to the click entity.
     void Close() override;
 

@@ -92,20 +92,18 @@ void MiniGame::SetTakesEntityEnable(bool takes) {
 
 void MiniGame::Save() { WriteRow(nullptr); }
 
-void MiniGame::SaveKeepingLevel() { Save(); }
+void MiniGame::LeaveLevel() {}
 
 void MiniGame::SaveWithTheWorld() {
     needsSave = true;
-    rowHeld = true;
-    Save();
-    rowHeld = false;
+    LeaveLevel();
 }
 
 void MiniGame::SaveWithItemsState(const String& itemsState) { WriteRow(&itemsState); }
 
 void MiniGame::WriteRow(const String* itemsState) {
     const RefPtr<Db::Database>* world = WorldDatabase();
-    if (world == nullptr || rowHeld) return;
+    if (world == nullptr) return;
     RefPtr<Db::Writer> writer = Db::Writer::Create();
     writer->SetDatabase(*world);
     writer->SetTableName(GameTable);

@@ -52,15 +52,17 @@ public:
     ~MiniGame() override;
 
     /// Writes the state into the game's row (Guid as key, GameStatus); the row's other
-    /// columns stay. The save of the world that leaves the level: a game may let go of
-    /// what it built on the level.
+    /// columns stay. Every save of the world runs it, also one after which the level stays
+    /// loaded (the game's save, a switch's first, tried again when refused): it changes
+    /// nothing the running game holds or shows.
     virtual void Save();
-    /// The save of the world while the level stays loaded (the game's save, a switch's
-    /// first): writes what Save writes and keeps everything the running game holds and
-    /// shows. The base calls Save, which suits a game whose Save only writes.
-    virtual void SaveKeepingLevel();
-    /// Save outside a save of the world (a script's finish): what Save lets go of goes now,
-    /// the row is written by every save of the world from now on (needsSave), never alone.
+    /// The level is left, after the save of the world that wrote the row (a level switch,
+    /// the close): the game lets go of what it built on the level and takes what it shows
+    /// off the screen; a load of one of its levels builds it again. The base holds nothing.
+    virtual void LeaveLevel();
+    /// A script finishes the game outside a save of the world: what the game holds on the
+    /// level goes now (LeaveLevel), and every save of the world from now on writes the row
+    /// (needsSave), never a write of its own.
     void SaveWithTheWorld();
     /// Whether the game belongs to the level: its GameLevel text equals the name.
     virtual bool IsOnLevel(const String& levelName) const;
@@ -178,8 +180,6 @@ private:
     /// the level was left while they were shown.
     Array<RefPtr<CoreUI::Element>> screenElements;
     Array<RefPtr<CoreUI::Element>> elementsHiddenAway;
-    /// Set while SaveWithTheWorld runs Save: the row is not written then.
-    bool rowHeld = false;
     /// The live way on the current level, through the stored rows on the game's others.
     void OnEachLevel(const String& category, void (MiniGame::*live)(const String&),
                      void (MiniGame::*stored)(const String&, const String&));

@@ -386,15 +386,17 @@ void MiniGamesManagerBase::OnFrame() {
     framePass.Leave();
 }
 
-void MiniGamesManagerBase::OnSave() { SaveGames(&MiniGame::Save); }
+void MiniGamesManagerBase::OnSave() { SaveGames(true); }
 
-void MiniGamesManagerBase::OnSaveKeepingLevel() { SaveGames(&MiniGame::SaveKeepingLevel); }
+void MiniGamesManagerBase::OnSaveKeepingLevel() { SaveGames(false); }
 
-void MiniGamesManagerBase::SaveGames(void (MiniGame::*save)()) {
+void MiniGamesManagerBase::SaveGames(bool leavingLevel) {
     const String level = CurrentLevel();
     for (int32_t i = 0; i < games.Size(); i++) {
         MiniGame* game = games[i].Get();
-        if ((game->GetState() == MiniGame::Running && game->IsOnLevel(level)) || game->NeedsSave()) (game->*save)();
+        if ((game->GetState() != MiniGame::Running || !game->IsOnLevel(level)) && !game->NeedsSave()) continue;
+        game->Save();
+        if (leavingLevel) game->LeaveLevel();
     }
 }
 

@@ -53,8 +53,8 @@ public:
     /// Creates the games at the first load, notes the level's games, hides the play screen
     /// elements of the other levels' games and shows the level's again, starts its pending ones.
     void OnLoad() override;
-    /// The games running on the level and those with needsSave write their rows and may
-    /// let go of what they built on the level (it is left).
+    /// The level is left: the games running on it and those with needsSave write their
+    /// rows, then let go of what they built on the level (MiniGame::LeaveLevel).
     void OnSave() override;
     /// The same games write their rows and keep everything: the level stays and its game
     /// plays on.
@@ -89,8 +89,9 @@ protected:
     /// InfoClicked and HintClicked: the current game's text, then the game.
     void ShowInfo(const RefPtr<Messaging::Message>& msg);
     static String CurrentLevel();
-    /// The games that the world's save writes, each through `save`.
-    void SaveGames(void (MiniGame::*save)());
+    /// The games that the world's save writes write their rows; when the level is left,
+    /// each lets go of what it holds there after its row is written.
+    void SaveGames(bool leavingLevel);
     /// Notes the games of the level just loaded, the frame pass's list.
     void CollectLevelGames();
     /// Conditions that wait for a game completed earlier see it once per level load.

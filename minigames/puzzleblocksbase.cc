@@ -190,12 +190,9 @@ RefPtr<CoreUI::Label> PuzzleBlocksBase::CreateImageFromModel(const String& model
 
 // --- the operations the manager drives ---------------------------------------------------
 
-void PuzzleBlocksBase::Save() {
-    MiniGame::Save();
+void PuzzleBlocksBase::LeaveLevel() {
     if (window.IsValid()) window->Hide();
 }
-
-void PuzzleBlocksBase::SaveKeepingLevel() { MiniGame::Save(); }
 
 void PuzzleBlocksBase::Close() {
     MiniGame::Close();

@@ -32,10 +32,8 @@ public:
 
     /// The row (levels, settings), then the puzzle window.
     void LoadFromDb(const RefPtr<Db::Reader>& reader) override;
-    /// The game's row (Guid and GameStatus); the window hides.
-    void Save() override;
-    /// The same row; the window stays shown.
-    void SaveKeepingLevel() override;
+    /// The window hides.
+    void LeaveLevel() override;
     bool IsOnLevel(const String& levelName) const override;
     /// Completed; the window no longer reports to the manager.
     void Close() override;

@@ -68,7 +68,7 @@ void Sequence::LoadFromDb(const RefPtr<Db::Reader>& reader) {
     isLoaded = true;
 }
 
-void Sequence::Save() {
+void Sequence::LeaveLevel() {
     HideAll();
     litCrystal = "";
     replayIndex = 0;
@@ -76,10 +76,7 @@ void Sequence::Save() {
     replayTime = 0.0;
     replaying = false;
     restartPending = true;
-    MiniGame::Save();
 }
-
-void Sequence::SaveKeepingLevel() { MiniGame::Save(); }
 
 void Sequence::Prepare() {}
 

@@ -21,9 +21,7 @@ public:
     ~Sequence() override;
 
     /// Hides the crystals and lights; the next load of the level plays a new sequence.
-    void Save() override;
-    /// The state; the sequence shown or being repeated goes on.
-    void SaveKeepingLevel() override;
+    void LeaveLevel() override;
     void Prepare() override;
     void Skip() override;
     /// Running; the entities sorted once; the first sequence played.

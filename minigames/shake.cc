@@ -36,19 +36,16 @@ Shake::Shake()
 
 Shake::~Shake() = default;
 
-void Shake::Save() {
-    MiniGame::Save();
+void Shake::LeaveLevel() {
     if (textEntity.IsValid()) Support::SetVisibility(textEntity.Get(), false);
     itemEntity = nullptr;
-    // The game waits for the next level load now (a level switch saves the world): its bar
-    // must not stay on the play screen of another level, nor the system cursor hidden there.
+    // The game waits for the next level load now: its bar must not stay on the play screen
+    // of another level, nor the system cursor hidden there.
     if (state == Running) {
         ShowBar(false);
         Support::SetCursor(true);
     }
 }
-
-void Shake::SaveKeepingLevel() { MiniGame::Save(); }
 
 void Shake::Start() {
     MiniGame::Start();

@@ -23,10 +23,9 @@ public:
     Shake();
     ~Shake() override;
 
-    /// The state; the text entity is hidden and the item let go (the progress is not kept).
-    void Save() override;
-    /// The state; the text, the item, the bar and the cursor stay as they are.
-    void SaveKeepingLevel() override;
+    /// The text entity is hidden and the item let go (the progress is not kept); a running
+    /// game takes its bar off the screen and gives the system cursor back.
+    void LeaveLevel() override;
     void Start() override;
     /// A skip click finishes the game; every other message is ignored.
     void HandleMessage(const RefPtr<Messaging::Message>& msg) override;

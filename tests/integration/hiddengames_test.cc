@@ -8,7 +8,9 @@
 // each game finished by its "Skip" panel, which stays away when the room is entered again
 // and after a restart, as does the kitchen's note. In the garden the hint points at an item
 // still hidden, until every item is found; the garden keeps the bar it was played with after
-// the last find, and the study has its parts bar again.
+// the last find, and the study has its parts bar again. The garden's list, in the parts bar's
+// place, is drawn as it was left when the garden is entered again (by its door, after the
+// menu and "Continue", and once finished), and its "Skip" ticks off every entry.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +18,8 @@
 #include <string>
 
 #include "app/gameapp.h"
+#include "coreui/canvas.h"
+#include "coreui/window.h"
 #include "db/attr/attributes.h"
 #include "db/database.h"
 #include "db/dbserver.h"
@@ -368,6 +372,89 @@ int AskTheGardenForHints() {
     return 0;
 }
 
+// Whether the player sees the play screen's parts bar: shown, in a shown window, its picture
+// held by the interface renderer.
+bool PartsBarDrawn() {
+    RefPtr<ViewContainer> play = InterfaceManager::Instance()->GetView(InterfaceManagerBase::PlayScreen);
+    RefPtr<CoreUI::Window> window = play.IsValid() ? play->FindWindow("parts") : RefPtr<CoreUI::Window>();
+    if (!window.IsValid() || window->IsHidden() || !window->GetCanvas().IsValid()) return false;
+    RefPtr<CoreUI::Element> bar = window->GetCanvas()->FindChildById("parts_bar");
+    return bar.IsValid() && bar->IsVisible() && InProcessGame::HeldRecord(bar->GetRenderId()) != nullptr;
+}
+
+// The garden's list as the player sees it: per entry (ring, key, gem) '1' ticked off, '0'
+// not; "covered" while the parts bar lies over it, in the same place.
+std::string GardenList() {
+    if (PartsBarDrawn()) return "covered";
+    std::string ticks;
+    for (const char* entry : {"list_ring_found", "list_key_found", "list_gem_found"}) ticks += Shown(entry) ? '1' : '0';
+    return ticks;
+}
+
+// Whether the garden's list reads `expected`, and still does ten frames later.
+bool GardenListReads(const char* expected) {
+    const bool reads = FramesUntil([&] { return GardenList() == expected; }) && (Frames(10), GardenList() == expected);
+    if (!reads) {
+        std::printf("the garden's list reads \"%s\", not \"%s\"\n", GardenList().c_str(), expected);
+        std::fflush(stdout);
+    }
+    return reads;
+}
+
+// Clicks the element of the screen's window where it is drawn, once that screen is up.
+bool ClickScreenElement(int32_t screen, const char* window, const char* id) {
+    RefPtr<CoreUI::Element> element;
+    const bool up = FramesUntil([&] {
+        RefPtr<ViewContainer> view = InterfaceManager::Instance()->GetView(screen);
+        RefPtr<CoreUI::Window> found = view.IsValid() ? view->FindWindow(window) : RefPtr<CoreUI::Window>();
+        element = found.IsValid() && found->GetCanvas() ? found->GetCanvas()->FindChildById(id) : RefPtr<CoreUI::Element>();
+        return element.IsValid() && element->IsVisible() && !found->IsHidden() &&
+               InterfaceManager::Instance()->GetCurrentType() == screen;
+    });
+    if (!up) return false;
+    InProcessGame::ClickAt(element->GetPosition().x(), element->GetPosition().y());
+    return true;
+}
+
+bool InRoom(const char* level) {
+    return FramesUntil([&] {
+        BaseGameFeatureUnit* unit = BaseGameFeatureUnit::Instance();
+        return unit->GetCurrentLevel() == level && unit->GetLevelToSwitch().IsEmpty() && InProcessGame::LoadScreenGone();
+    });
+}
+
+// 0 when the garden's list, where the parts bar stands elsewhere, is drawn as it was left
+// (one thing ticked off, nothing over it) when the garden is entered again by its door and
+// after the menu and "Continue", and shows everything ticked off once the "Skip" panel has
+// finished the game, then and when entered again; else the step that failed.
+int LeaveTheGardenAndComeBack() {
+    if (!InProcessGame::SwitchTo("demo_study")) return 11;
+    if (!Enter(kInvisibleDoor, "room_invisible")) return 12;
+    if (!FramesUntil([] { return Game("invisibleItems") && Game("invisibleItems")->GetState() == MiniGame::Running; })) return 13;
+    if (!ClickEntity("invisible_ring")) return 14;
+    if (!GardenListReads("100")) return 15;
+
+    if (!BackToStudy()) return 20;
+    if (!FramesUntil(PartsBarDrawn)) return 21;
+    if (!Enter(kInvisibleDoor, "room_invisible")) return 22;
+    if (!GardenListReads("100")) return 23;
+
+    // The game was opened straight into the study: the menu asks for the player first.
+    if (!ClickScreenElement(InterfaceManagerBase::PlayScreen, "buttons", "menu") || !InRoom(BaseGameFeatureUnit::MenuLevel)) return 30;
+    if (!ClickScreenElement(InterfaceManagerBase::ChoosePlayer, "choose_player", "ok")) return 31;
+    if (!ClickScreenElement(InterfaceManagerBase::MainMenu, "menu", "resume") || !InRoom("room_invisible")) return 32;
+    if (!GardenListReads("100")) return 33;
+
+    // Skipped, the game is finished: "All found!" over a list with every thing ticked off.
+    if (!ClickEntity("invisible_skip")) return 40;
+    if (!FramesUntil([] { return Shown("invisible_done"); })) return 41;
+    if (!GardenListReads("111")) return 42;
+    if (!BackToStudy()) return 43;
+    if (!Enter(kInvisibleDoor, "room_invisible")) return 44;
+    if (!GardenListReads("111") || !Shown("invisible_done")) return 45;
+    return 0;
+}
+
 class HiddenGamesRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -390,6 +477,20 @@ TEST_F(HiddenGamesRun, TheGardensHintPointsAtAnItemStillHidden) {
         if (!app.Open()) return 10;
         Frames(2);
         const int step = AskTheGardenForHints();
+        app.Close();
+        return step;
+    });
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_EQ(run.code, 0) << run.output;
+}
+
+TEST_F(HiddenGamesRun, TheGardensListIsDrawnAsItWasLeftAndTickedOffWhenSkipped) {
+    const InProcessGame::ChildRun run = InProcessGame::RunInChild(home_, [] {
+        GameApp app;
+        app.SetCmdLineArgs(CmdLine(String("")));
+        if (!app.Open()) return 10;
+        Frames(2);
+        const int step = LeaveTheGardenAndComeBack();
         app.Close();
         return step;
     });

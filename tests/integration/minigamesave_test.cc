@@ -1,7 +1,7 @@
 // The demo's mini-games across the saves that keep their room loaded: the game's own save
-// and a switch whose save is refused, so the player stays. Each game whose save as its room
-// is left lets go of what it built (the dials, the radar, the hands, the board window, the
-// item and the bars, the sequence on show) plays on afterwards as it did before.
+// and a switch whose save is refused, so the player stays. Each game that lets go of what it
+// built when its room is left (the dials, the radar, the hands, the board window, the item
+// and the bars, the sequence on show) plays on afterwards as it did before.
 #include <gtest/gtest.h>
 
 #include <functional>

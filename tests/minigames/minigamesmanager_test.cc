@@ -1,7 +1,8 @@
 // The mini-games manager on a real world: games made from the table's rows, the routing to
 // the one running game of the level, starts and finishes with their announcements, the
-// games' state saved in their rows and read back, the interface's skip and info controls
-// at a level load, and damaged rows.
+// games' state saved in their rows and read back (what a game holds on its level let go only
+// when the level is left), the interface's skip and info controls at a level load, and
+// damaged rows.
 
 #include "db/sqlite3vfs.h"
 #include "game/messages/q2dgamefeature/hint.h"
@@ -31,7 +32,30 @@ public:
 
 }  // namespace MiniGamesTest
 
+/// A game that writes its row the base way and holds something on its level, built at its
+/// start and at each load of its level and let go when the level is left (as the lock's
+/// dials, the radar or a board's window). Made by name: outside the test's namespace.
+class HoldingGame : public MiniGame {
+    VANTRIS_DECLARE_CLASS(HoldingGame)
+public:
+    void Start() override {
+        MiniGame::Start();
+        holding = true;
+    }
+    void OnLevelLoaded() override { holding = true; }
+    void OnFrame() override { frames += holding ? 1 : 0; }
+    void LeaveLevel() override {
+        holding = false;
+        leaves++;
+    }
+
+    bool holding = false;
+    int frames = 0;
+    int leaves = 0;
+};
+
 VANTRIS_IMPLEMENT_CLASS(MiniGamesTest::FinishedListener, "TMFL", Messaging::Port)
+VANTRIS_IMPLEMENT_CLASS(HoldingGame, "TMHG", MiniGame)
 
 namespace MiniGamesTest {
 namespace {
@@ -376,6 +400,42 @@ TEST_F(MiniGamesManagerTest, AGameFinishedRightBeforeTheCloseIsWrittenByTheClose
     Reload("A");
     EXPECT_EQ(StoredRow(102), "plain|completed|");
     EXPECT_EQ(manager->GetGameState("plain"), MiniGame::Completed);
+}
+
+TEST_F(MiniGamesManagerTest, AGameWritingItsRowTheBaseWayPlaysOnAfterASaveThatKeepsTheLevel) {
+    HoldingGame::RegisterClass();
+    Begin({{101, "holdingGame", "notset", "notstarted", "A", "", ""}});
+    manager->StartGame("holdingGame");
+    auto* game = dynamic_cast<HoldingGame*>(manager->FindGame("holdingGame").Get());
+    ASSERT_NE(game, nullptr);
+
+    // The game's own save, and one refused twice (tried again at once): the row written,
+    // nothing let go.
+    Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+    EXPECT_FALSE(baseUnit_->SaveGame());
+    Db::Sqlite3Vfs::ClearFaults();
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_EQ(StoredRow(101), "holdingGame|running|");
+    manager->OnFrame();
+    EXPECT_TRUE(game->holding);
+    EXPECT_EQ(game->frames, 1);
+    EXPECT_EQ(game->leaves, 0);
+
+    // Its level left: written, then let go; built again on its level.
+    SwitchNowTo("B");
+    EXPECT_EQ(game->leaves, 1);
+    EXPECT_FALSE(game->holding);
+    SwitchNowTo("A");
+    EXPECT_TRUE(game->holding);
+
+    // A script's finish lets go at once and writes nothing of its own.
+    const int64_t writes = Db::Sqlite3Vfs::GetWriteCount();
+    const int leaves = game->leaves;
+    manager->FinishGame("holdingGame");
+    EXPECT_EQ(Db::Sqlite3Vfs::GetWriteCount(), writes);
+    EXPECT_EQ(game->leaves, leaves + 1);
+    ASSERT_TRUE(baseUnit_->SaveGame());
+    EXPECT_EQ(StoredRow(101), "holdingGame|completed|");
 }
 
 /// The pieces of the level as the file holds them, "q1 11 q2 01 ..." (shown, enabled).

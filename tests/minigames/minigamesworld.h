@@ -109,20 +109,7 @@ public:
             msg->SetHandled();
         }
     }
-    void Save() override {
-        MiniGame::Save();
-        RefPtr<Db::Writer> writer = Db::Writer::Create();
-        writer->SetDatabase(Db::DbServer::Instance()->GetGameDatabase());
-        writer->SetTableName(GameTable);
-        writer->AddColumn(Db::Column(Attr::Guid, Db::Column::Primary));
-        writer->AddColumn(Db::Column(Attr::ItemsState));
-        writer->Open();
-        writer->BeginRow();
-        writer->GetValueTable()->SetGuid(Attr::Guid, writer->GetCurrentRow(), guid);
-        writer->GetValueTable()->SetString(Attr::ItemsState, writer->GetCurrentRow(), HiddenItemsToString());
-        writer->EndRow();
-        writer->Close();
-    }
+    void Save() override { SaveWithItemsState(HiddenItemsToString()); }
     void LoadFromDb(const RefPtr<Db::Reader>& reader) override {
         MiniGame::LoadFromDb(reader);
         SplitLevels();

@@ -314,7 +314,7 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
         // The previous player's world is open again unless it, too, could not be opened
         // (the game then ends).
         Confirm("The game of the new player '%s' could not be started: %s%s\n", nickname.AsCharPtr(),
-                refusal.IsEmpty() ? "no new world could be made for it.\n" : refusal.AsCharPtr(),
+                refusal.IsEmpty() ? "no new saved game could be made for it.\n" : refusal.AsCharPtr(),
                 PlaysOn() ? "Nothing is changed; you play on as before."
                           : "No player's saved game is changed; the game ends.");
         return false;
@@ -365,7 +365,7 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
         const String nickname = StringSetting(*profile, "nickname");
         // The saved game's own reason when it was refused (no file, unwritable, busy,
         // unreadable ...); else it had none, or was set aside, and no new one could be made.
-        if (refusal.IsEmpty()) refusal = "no new world could be made for it.\n";
+        if (refusal.IsEmpty()) refusal = "no new saved game could be made for it.\n";
         Confirm("The game of the player '%s' could not be opened: %s%s\n", nickname.AsCharPtr(), refusal.AsCharPtr(),
                 PlaysOn() ? "Nothing is changed; you play on as before."
                           : "No player's saved game is changed; the game ends.");
@@ -410,7 +410,7 @@ bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& 
                             game->GetWorldRefusalAdvice().AsCharPtr());
         } else if (!started && refusal && !game->GetNewGameRefusal().IsEmpty()) {
             // No saved game (or one set aside), and no new one could be made, twice.
-            refusal->Format("no new world could be made for it. %s.\n%s", game->GetNewGameRefusal().AsCharPtr(),
+            refusal->Format("no new saved game could be made for it. %s.\n%s", game->GetNewGameRefusal().AsCharPtr(),
                             game->GetNewGameRefusalAdvice().IsEmpty()
                                 ? ""
                                 : (game->GetNewGameRefusalAdvice() + ", then try again.\n").AsCharPtr());

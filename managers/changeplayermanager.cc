@@ -326,8 +326,13 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     // A profile taken over is saved first: its own file, when it did not load, is set aside
     // by that save rather than written over by the new player's.
     const bool takenOver = previous && previous->GetName() == name;
-    if (takenOver) ClearDefault(previous);
-    const bool saved = profile->Save();
+    // (The new player's save of the same file follows, and tells a refusal.)
+    if (takenOver) ClearDefault(previous, false);
+    String cost;
+    cost.Format("you play as '%s' now, and the game tries again to save the new player when it closes%s",
+                nickname.AsCharPtr(),
+                previous && !takenOver ? "; the next start may begin with the player before" : "");
+    const bool saved = profile->SaveOrTell(cost);
     if (!saved) {
         Warning("ChangePlayerManager::CreatePlayer(%d): the profile '%s' could not be saved!\n", number,
                 name.AsCharPtr());
@@ -338,11 +343,17 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     return true;
 }
 
-void ChangePlayerManager::ClearDefault(const RefPtr<UserProfile>& profile) {
+void ChangePlayerManager::ClearDefault(const RefPtr<UserProfile>& profile, bool tell) {
     // Cleared once the next player's flag is on disk: a start never finds no player marked,
     // and one cut short between the two saves finds two, of which it keeps the oldest.
     profile->SetBool("default", false);
-    if (!profile->Save()) {
+    String cost;
+    if (tell) {
+        const String nickname = StringSetting(*profile, "nickname");
+        cost.Format("the next start may begin with the player '%s' again",
+                    (nickname.IsEmpty() ? profile->GetName() : nickname).AsCharPtr());
+    }
+    if (!profile->SaveOrTell(cost)) {
         Warning("ChangePlayerManager: the profile '%s' could not be saved; the next start may begin with it\n",
                 profile->GetName().AsCharPtr());
     }
@@ -371,7 +382,11 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
                           : "No player's saved game is changed; the game ends.");
         return;
     }
-    if (!profile->Save()) {
+    String cost;
+    cost.Format("you play as '%s' now, and the game tries again to save this when it closes; the next start may "
+                "begin with the player before",
+                StringSetting(*profile, "nickname").AsCharPtr());
+    if (!profile->SaveOrTell(cost)) {
         Warning("ChangePlayerManager::SelectPlayer(%d): the profile '%s' could not be saved!\n", number,
                 name.AsCharPtr());
     } else if (previous) {

@@ -35,15 +35,13 @@ class UserProfile : public Core::RefCounted {
     /// The one way the game writes a profile: Save, once more at once when it was refused (a
     /// passing disk error costs nothing). Refused again, the player is told in a box what the
     /// disk answered, that the file keeps what it held before (or was not made), and `cost`,
-    /// what the refusal means for the player ("the options you chose apply until the game
-    /// closes, which tries again to save them"). Not told in a box: a refusal that loses
+    /// what the refusal means for the player ("the options apply until the game closes,
+    /// which tries again to save them"). Not told in a box: a refusal that loses
     /// nothing (no setting was set since the profile was last written), one with an empty
     /// `cost` (a write of the same file follows, which tells), and with `toldOnce` (a write
     /// asked for again and again, as the options' at every save of the game) a refusal told
     /// already since the last write that reached the disk. False when not saved.
     bool SaveOrTell(const String& cost, bool toldOnce = false);
-    /// Whether a setting was set since the profile was last written (not counting loads).
-    bool HasUnwrittenChanges() const { return unwritten_; }
 
     /// Renames the profile. A name that is not a safe single folder and file name is
     /// refused with a warning; the profile keeps its name and the result is false.

@@ -383,7 +383,7 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
         return;
     }
     String cost;
-    cost.Format("you play as '%s' now, and the game tries again to save this when it closes; the next start may "
+    cost.Format("you play as '%s' now, and the game tries again to save the choice when it closes; the next start may "
                 "begin with the player before",
                 StringSetting(*profile, "nickname").AsCharPtr());
     if (!profile->SaveOrTell(cost)) {

@@ -351,7 +351,7 @@ void BaseOptionsView::SaveChoices() {
     profile->SetBool("options_cursor", systemCursor_);
     // Asked for again at every save of the game: a refusal is told once until a write of
     // the profile reaches the disk.
-    const String cost = "the options you chose apply until the game closes, which tries again to save them";
+    const String cost = "the options apply until the game closes, which tries again to save them";
     if (profile->SaveOrTell(cost, true)) levelsChanged_ = false;
 }
 

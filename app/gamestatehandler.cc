@@ -62,14 +62,16 @@ void EndWithoutWorld() {
     const BaseGameFeatureUnit* game = BaseGameFeatureUnit::HasInstance() ? BaseGameFeatureUnit::Instance() : nullptr;
     const String why = game ? game->GetNewGameRefusal() : String();
     const String advice = game ? game->GetNewGameRefusalAdvice() : String();
-    if (NoRoomFor(users, needed)) {
-        Confirm("The game cannot start: the disk is full. A new saved game needs %lld KB in '%s'.\nMake room on "
-                "the disk and start the game again.\n",
-                static_cast<long long>((needed + 1023) / 1024), folder.AsCharPtr());
-    } else if (!why.IsEmpty()) {
+    // What the disk answered comes first: a disk that reported an error is not full because
+    // it has little room left. The room is only looked at when no answer is known.
+    if (!why.IsEmpty()) {
         Confirm("The game cannot start: no saved game could be made in '%s'. %s.\n%s%s\n", folder.AsCharPtr(),
                 why.AsCharPtr(), advice.IsEmpty() ? "Start the game again." : advice.AsCharPtr(),
                 advice.IsEmpty() ? "" : " and start the game again.");
+    } else if (NoRoomFor(users, needed)) {
+        Confirm("The game cannot start: the disk is full. A new saved game needs %lld KB in '%s'.\nMake room on "
+                "the disk and start the game again.\n",
+                static_cast<long long>((needed + 1023) / 1024), folder.AsCharPtr());
     } else {
         Confirm("The game cannot start: no saved game could be opened or made in '%s'.\nStart the game again.\n",
                 folder.AsCharPtr());

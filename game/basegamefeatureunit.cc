@@ -26,6 +26,7 @@
 #include "game/globalattrsmanager.h"
 #include "game/loadscreenhost.h"
 #include "game/loaderserver.h"
+#include "game/refusalwords.h"
 #include "game/messages/q2dgamefeature/showloadscreen.h"
 #include "game/userprofile.h"
 #include "game/win32timemanager.h"
@@ -34,6 +35,11 @@
 
 VANTRIS_IMPLEMENT_CLASS(BaseGameFeatureUnit, "GAGF", FeatureUnit)
 VANTRIS_IMPLEMENT_SINGLETON(BaseGameFeatureUnit)
+
+using RefusalWords::AdviceFor;
+using RefusalWords::FailureOfSystemError;
+using RefusalWords::InTheMiddle;
+using RefusalWords::RefusalInPlayersWords;
 
 namespace {
 
@@ -71,45 +77,6 @@ String UnwritablePlayerFiles(const String& profileName) {
 // why (the main loop quits at its next frame).
 void StopTheGame() {
     if (Game::GameServer::HasInstance()) Game::GameServer::Instance()->SetQuitRequested(true);
-}
-
-// The one wording of a refused write, read or sync ("The disk is full"), with the saves below.
-const char* RefusalInPlayersWords(Db::Database::FileFailure kind);
-
-// What a write, sync or read the system refused with `error` (errno) means for the player.
-Db::Database::FileFailure FailureOfSystemError(int error) {
-    switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG: return Db::Database::FileFailure::DiskFull;  // no room the player may use
-        case EACCES:
-        case EPERM:
-        case EROFS: return Db::Database::FileFailure::ReadOnly;
-        default: return Db::Database::FileFailure::DiskError;
-    }
-}
-
-// Words that start a sentence ("The disk is full"), within one ("the disk is full").
-String InTheMiddle(const char* words) {
-    String text;
-    if (words[0] >= 'A' && words[0] <= 'Z') text.Format("%c", char(words[0] - 'A' + 'a'));
-    text.Append(text.IsEmpty() ? words : words + 1);
-    return text;
-}
-
-// What the player can do about a refusal of that kind ("Make room on the disk"); empty when
-// nothing can be said.
-const char* AdviceFor(Db::Database::FileFailure kind) {
-    switch (kind) {
-        case Db::Database::FileFailure::DiskFull: return "Make room on the disk";
-        case Db::Database::FileFailure::ReadOnly: return "Make the player's folder writable for the user who plays";
-        case Db::Database::FileFailure::Busy:
-            return "Close the other copy of the game (or the program that holds the file)";
-        case Db::Database::FileFailure::DiskError:
-        case Db::Database::FileFailure::NotSynced:
-            return "Check the disk (its cable, the card reader or the network folder)";
-        default: return "";
-    }
 }
 
 // One rename of the player's way back to a saved game (local names).
@@ -396,7 +363,7 @@ bool BaseGameFeatureUnit::MakeNewWorld(const String& folder, const String& world
     };
     bool made = dbServer_->NewGameDatabase(folder, worldPath);
     if (made) {
-        BeginWorldSession();
+        BeginWorldSession(true);
         globalAttrsManager_->LoadAttributes();
         made = !refusedRead().IsValid();
     }
@@ -449,7 +416,7 @@ bool BaseGameFeatureUnit::LoadLevel(const String& levelName) {
                 levelName.AsCharPtr());
         return false;
     }
-    BeginWorldSession();
+    BeginWorldSession(!folder.IsEmpty());
     globalAttrsManager_->LoadAttributes();
     SetCurrentLevel(levelName);
     SetupWorldFromCurrentLevel();
@@ -549,7 +516,7 @@ bool BaseGameFeatureUnit::SetAsideWorld(const String& worldPath, const Db::DbSer
 bool BaseGameFeatureUnit::OpenWorld(const String& worldPath) {
     if (dbServer_->HasGameDatabase()) dbServer_->CloseGameDatabase();
     const bool opened = dbServer_->OpenGameDatabase(worldPath);
-    BeginWorldSession();
+    BeginWorldSession(false);
     globalAttrsManager_->LoadAttributes();
     return opened && !RefusedReadSinceOpen();
 }
@@ -845,19 +812,6 @@ bool BaseGameFeatureUnit::ContinueGame() {
 
 namespace {
 
-const char* RefusalInPlayersWords(Db::Database::FileFailure kind) {
-    switch (kind) {
-        case Db::Database::FileFailure::DiskFull: return "The disk is full";
-        case Db::Database::FileFailure::Refused: return "The saved game refuses changes";
-        case Db::Database::FileFailure::ReadOnly: return "The saved game cannot be written";
-        case Db::Database::FileFailure::Busy: return "Another program holds the saved game";
-        case Db::Database::FileFailure::DiskError: return "The disk reported an error";
-        case Db::Database::FileFailure::Damaged: return "The saved game is damaged";
-        case Db::Database::FileFailure::NotSynced: return "The disk did not confirm that the save was written";
-        default: return "The saved game could not be written";
-    }
-}
-
 /// Whether the save's transaction is still whole: open, and nothing refused so far. After a
 /// refusal the database refuses every further statement and the commit itself; this only
 /// spares the save's remaining writers their work.
@@ -871,20 +825,25 @@ String FileOf(const RefPtr<Db::Database>& world) {
 
 }  // namespace
 
-void BaseGameFeatureUnit::BeginWorldSession() {
+void BaseGameFeatureUnit::BeginWorldSession(bool newGame) {
     toldOfRefusedSave_ = false;
     worldUnreadable_ = false;
+    worldNeverSaved_ = newGame;
     levelsLeftUnwritten_.Clear();
+}
+
+const char* BaseGameFeatureUnit::WhatTheFileKeeps() const {
+    return worldNeverSaved_ ? "holds the new game only as it began" : "keeps its last save";
 }
 
 bool BaseGameFeatureUnit::SaveWorldWhole(const std::function<bool()>& write, RefusedSave meaning,
                                          const std::function<void()>& beforeRepeat) {
     const RefPtr<Db::Database> world = dbServer_->GetGameDatabase();
     if (worldUnreadable_ || RefusedReadSinceOpen()) {
-        // What the managers hold now is not the game: the file keeps its last save.
+        // What the managers hold now is not the game: the file stays as it is.
         StopOnUnreadableWorld(String());
-        Warning("The world '%s' is not saved: it could not be read; it keeps its last save.\n",
-                FileOf(world).AsCharPtr());
+        Warning("The world '%s' is not saved: it could not be read; it %s.\n", FileOf(world).AsCharPtr(),
+                WhatTheFileKeeps());
         return false;
     }
     const SaveAttempts attempts = AttemptSave(world, write, beforeRepeat);
@@ -929,7 +888,10 @@ BaseGameFeatureUnit::SaveAttempts BaseGameFeatureUnit::AttemptSave(const RefPtr<
         // What the save wrote is forgotten only now that the file holds it; rolled back,
         // the next save writes it again.
         if (CategoryManager::HasInstance()) CategoryManager::Instance()->EndCallerSave(attempts.saved);
-        if (attempts.saved) levelsLeftUnwritten_.Clear();
+        if (attempts.saved) {
+            levelsLeftUnwritten_.Clear();
+            worldNeverSaved_ = false;
+        }
         note();
     }
     return attempts;
@@ -951,31 +913,16 @@ void BaseGameFeatureUnit::KeepLevelLeftUnwritten() {
 }
 
 void BaseGameFeatureUnit::TellRefusedSave(const String& file, const SaveAttempts& attempts, RefusedSave meaning) {
-    const auto reasonOf = [](const String& text) { return text.IsEmpty() ? String("no reason given") : text; };
     const bool lastUnconfirmed = attempts.failure == Db::Database::FileFailure::NotSynced;
-    // Why, as the disk answered. After a try whose commit the disk did not confirm, a second
-    // try refused otherwise is told with it: the first is why the file may hold this save.
-    String why;
-    why.Format("%s (%s)", RefusalInPlayersWords(attempts.failure), reasonOf(attempts.reason).AsCharPtr());
-    if (!attempts.unconfirmed.IsEmpty() && !lastUnconfirmed) {
-        why.Format("%s (%s). Tried once more, the save was refused: %s (%s)",
-                   RefusalInPlayersWords(Db::Database::FileFailure::NotSynced), attempts.unconfirmed.AsCharPtr(),
-                   InTheMiddle(RefusalInPlayersWords(attempts.failure)).AsCharPtr(),
-                   reasonOf(attempts.reason).AsCharPtr());
-    }
-    // A commit whose sync the disk refused may have reached the file, or not: the player is
-    // told what is known, never that the file keeps its last save.
-    const bool lastSaveKept = attempts.unconfirmed.IsEmpty() && !lastUnconfirmed;
-    String holds;
-    if (lastSaveKept) {
-        holds.Format("The saved game '%s' keeps its last save", file.AsCharPtr());
-    } else {
-        holds.Format("%s the disk: the saved game '%s' holds this save or its last one",
-                     lastUnconfirmed ? "The save may not have reached" : "The first try may have reached",
-                     file.AsCharPtr());
-    }
-    Warning("The world '%s' was not saved: %s; %s.\n", file.AsCharPtr(), why.AsCharPtr(),
-            lastSaveKept ? "it keeps its last save" : "it may hold this save or its last one");
+    const bool firstUnconfirmed = !attempts.unconfirmed.IsEmpty();
+    // Why, as the disk answered, and what the file holds now: its last save, or for a world
+    // no save has reached yet the new game as it began; either or this save when a commit
+    // was not confirmed.
+    const String why = RefusalWords::WhySaveWasRefused(attempts.failure, attempts.reason, attempts.unconfirmed);
+    const String holds = RefusalWords::WhatTheSavedGameHolds(file, firstUnconfirmed, lastUnconfirmed, worldNeverSaved_);
+    const bool lastSaveKept = !firstUnconfirmed && !lastUnconfirmed;
+    Warning("The world '%s' was not saved: %s; it %s.\n", file.AsCharPtr(), why.AsCharPtr(),
+            lastSaveKept ? WhatTheFileKeeps() : "may hold this save or what it held before");
     switch (meaning) {
         case RefusedSave::TriedAgain:
             if (toldOfRefusedSave_) break;
@@ -993,9 +940,10 @@ void BaseGameFeatureUnit::TellRefusedSave(const String& file, const SaveAttempts
             // With a disk that stays full every switch is held: this is the way out of the game.
             if (Ask("The game could not be saved. %s.\n%s. You stay here, with everything done since then; the game "
                     "saves again when you next leave this place or close the game.\n\nOr leave the game now, "
-                    "without saving? What was done since the last save is lost.\n",
-                    why.AsCharPtr(), holds.AsCharPtr())) {
-                Warning("The player leaves the game without saving; '%s' keeps its last save.\n", file.AsCharPtr());
+                    "without saving? What was done since %s is lost.\n",
+                    why.AsCharPtr(), holds.AsCharPtr(), RefusalWords::SinceWhat(worldNeverSaved_))) {
+                Warning("The player leaves the game without saving; '%s' %s.\n", file.AsCharPtr(),
+                        WhatTheFileKeeps());
                 leavingUnsaved_ = true;
                 StopTheGame();
             }
@@ -1097,11 +1045,11 @@ void BaseGameFeatureUnit::StopOnUnreadableWorld(const String& levelName) {
     const String text = refused.IsValid() ? refused->GetReadFailureText() : String();
     const String reason = text.IsEmpty() ? String("no reason given") : text;
     const String when = levelName.IsEmpty() ? String() : " while the place '" + levelName + "' was loading";
-    Confirm("%s '%s' could not be read%s. %s (%s).\nThe game ends; the saved game keeps its last save. Start the "
-            "game again once the disk works.\n",
+    Confirm("%s '%s' could not be read%s. %s (%s).\nThe game ends; the saved game %s. Start the game again once the "
+            "disk works.\n",
             content ? "The game's content" : "The saved game", file.AsCharPtr(), when.AsCharPtr(),
             RefusalInPlayersWords(refused.IsValid() ? refused->GetReadFailure() : Db::Database::FileFailure::Other),
-            reason.AsCharPtr());
+            reason.AsCharPtr(), WhatTheFileKeeps());
     StopTheGame();
 }
 
@@ -1110,8 +1058,8 @@ void BaseGameFeatureUnit::CleanupWorld() { SaveAndUnload(RefusedSave::Lost); }
 bool BaseGameFeatureUnit::SaveAndUnload(RefusedSave meaning) {
     bool saved = false;
     if (dbServer_ && dbServer_->HasGameDatabase() && leavingUnsaved_) {
-        Warning("The world '%s' is not saved: the player left the game without saving; it keeps its last save.\n",
-                FileOf(dbServer_->GetGameDatabase()).AsCharPtr());
+        Warning("The world '%s' is not saved: the player left the game without saving; it %s.\n",
+                FileOf(dbServer_->GetGameDatabase()).AsCharPtr(), WhatTheFileKeeps());
     } else if (dbServer_ && dbServer_->HasGameDatabase()) {
         // Left from the main menu, a refusal loses something only when the player did
         // something since the last save: known only when that save came with the switch to

@@ -96,7 +96,7 @@ public:
     /// Loads the current level's entities and lets every manager load.
     virtual void SetupWorldFromCurrentLevel();
     /// Saves the open world and removes every entity. A refused save is told with what it
-    /// loses: the world file keeps its last save.
+    /// loses: the world file keeps its last save (a new game never saved: as it began).
     void CleanupWorld() override;
 
     /// Sets the global CurrentLevel (saved with the world).
@@ -167,8 +167,12 @@ private:
     /// CleanupWorld with the meaning of a refusal for the box; true when the save reached the
     /// file. A world the player chose to leave without saving is not saved.
     bool SaveAndUnload(RefusedSave meaning);
-    /// A new world session: nothing told yet, nothing unread.
-    void BeginWorldSession();
+    /// A new world session: nothing told yet, nothing unread; `newGame` when the world was
+    /// just made as a new game (no save has reached it).
+    void BeginWorldSession(bool newGame);
+    /// What the world file holds after a refused save, for the words that say so: "keeps its
+    /// last save", or for a world no save has reached "holds the new game only as it began".
+    const char* WhatTheFileKeeps() const;
     /// Tells the player, once a world, that the world could not be read (while the level
     /// loaded, when `levelName` is given) and ends the game in order; nothing is saved over
     /// the last save after that.
@@ -263,6 +267,9 @@ private:
     // A read of the world failed since it was opened: what the managers hold is not the
     // game, so it is never saved over the last save.
     bool worldUnreadable_ = false;
+    // The world was made as a new game and no save has reached its file since: the file holds
+    // that new game as it began, and a refused save keeps no "last save".
+    bool worldNeverSaved_ = false;
     // The rows of the levels left (their category datasets) whose unloading save was
     // refused: they hold the state a level is left in, and the next save writes them.
     // Dropped with the world session.

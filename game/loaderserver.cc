@@ -30,7 +30,10 @@ bool LoaderServer::Open() {
         // between its two profile saves): the oldest folder's stays, this one's flag goes,
         // so that every later start and switch sees one current player.
         profile->SetBool("default", false);
-        if (profile->Save()) {
+        String cost;
+        cost.Format("nothing is lost, and the next start again begins with '%s'",
+                    currentProfile_->FindString("nickname").value_or(currentProfile_->GetName()).AsCharPtr());
+        if (profile->SaveOrTell(cost)) {
             Print("LoaderServer: the profile '%s' was marked to start with as well as '%s'; '%s' starts\n",
                   folders[i].AsCharPtr(), currentProfile_->GetName().AsCharPtr(),
                   currentProfile_->GetName().AsCharPtr());
@@ -47,7 +50,7 @@ bool LoaderServer::Open() {
 }
 
 void LoaderServer::Close() {
-    if (currentProfile_ && !currentProfile_->Save()) {
+    if (currentProfile_ && !currentProfile_->SaveOrTell("the settings changed while the game ran are lost")) {
         Warning("LoaderServer::Close(): could not save profile '%s'\n", currentProfile_->GetName().AsCharPtr());
     }
     loaders_.Clear();

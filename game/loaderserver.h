@@ -25,8 +25,10 @@ public:
     /// Chooses the current profile: the first profile folder, oldest first, whose profile
     /// loads and has the bool setting "default" true; else "player_1", loaded or not. Any
     /// later profile with "default" true gets it cleared and saved: one profile starts.
+    /// Profiles are written through UserProfile::SaveOrTell, which tells a refusal.
     virtual bool Open();
-    /// Saves the current profile and releases every loader.
+    /// Saves the current profile (a refusal loses what was set while the game ran) and
+    /// releases every loader.
     virtual void Close();
     /// A new, empty profile.
     virtual RefPtr<UserProfile> CreateUserProfile();

@@ -18,7 +18,9 @@
 
 #include "foundation/core/coreserver.h"
 #include "foundation/core/debug.h"
+#include "game/refusalwords.h"
 #include "io/ioserver.h"
+#include "io/memorystream.h"
 #include "io/partialfilename.h"
 #include "io/synctodisk.h"
 #include "io/uri.h"
@@ -192,6 +194,7 @@ bool UserProfile::SetName(const String& name) {
 bool UserProfile::HasAttr(const String& name) const { return attrs_.Contains(name); }
 
 void UserProfile::SetAttr(const String& name, const Variant& value) {
+    unwritten_ = true;
     const int32_t index = attrs_.FindIndex(name);
     if (index != -1) {
         attrs_.ValueAtIndex(index) = value;
@@ -439,6 +442,12 @@ bool UserProfile::Load(const String& path) {
     return true;
 }
 
+bool UserProfile::Refuse(int error, const String& detail) {
+    refusedError_ = error;
+    refusedDetail_ = detail;
+    return false;
+}
+
 bool UserProfile::Save() {
     // Settings of types the file cannot hold are a programming error, found before any
     // byte is written.
@@ -447,10 +456,15 @@ bool UserProfile::Save() {
         if (type == Variant::Void) Error("Variant Type Void!");
         if (type > Variant::Matrix44) Error("Variant Type not supported by userprofile!");
     }
+    refusedError_ = 0;
+    refusedDetail_ = String();
 
     IO::IoServer* ioServer = IO::IoServer::Instance();
     const String folder = GetProfileFolder(name_);
-    if (folder.IsEmpty() || !ioServer->DirectoryExists(IO::URI(folder))) return false;
+    if (folder.IsEmpty()) return Refuse(0, "'" + name_ + "' cannot name a folder");
+    if (!ioServer->DirectoryExists(IO::URI(folder))) {
+        return Refuse(ENOENT, "the folder '" + IO::URI(folder).GetHostAndLocalPath() + "' is missing");
+    }
     const IO::URI target(GetProfileFilePath(name_));
     const String targetPath = target.GetHostAndLocalPath();
     // A file that failed to load is never written over: it may hold settings that only
@@ -461,33 +475,31 @@ bool UserProfile::Save() {
             if (!S_ISREG(info.st_mode)) {
                 Warning("UserProfile::Save(): '%s' is not a regular file; the profile is not saved\n",
                         targetPath.AsCharPtr());
-                return false;
+                return Refuse(0, "'" + targetPath + "' is not a regular file");
             }
             const String keptAs = SetAside(targetPath);
             if (keptAs.IsEmpty()) {
+                const int error = errno;
                 Warning("UserProfile::Save(): the profile file '%s' could not be loaded and cannot be moved "
                         "aside (%s); it is kept as it is and the profile is not saved\n",
-                        targetPath.AsCharPtr(), std::strerror(errno));
-                return false;
+                        targetPath.AsCharPtr(), std::strerror(error));
+                String detail;
+                detail.Format("'%s' could not be loaded, and not be moved aside: %s", targetPath.AsCharPtr(),
+                              std::strerror(error));
+                return Refuse(error, detail);
             }
             Warning("UserProfile::Save(): the profile file '%s' could not be loaded; it is kept as '%s'\n",
                     targetPath.AsCharPtr(), keptAs.AsCharPtr());
         }
         failedPath_ = String();
     }
-    // The temporary file lies in the profile folder (same file system, so the rename is
-    // atomic) under the game's hidden temporary name, which no profile file can have.
-    const IO::URI tempUri(IO::PartialPathFor(GetProfileFilePath(name_)));
-
-    RefPtr<IO::Stream> stream = ioServer->CreateStream(tempUri);
-    if (!stream) return false;
-    stream->SetAccessMode(IO::Stream::WriteAccess);
+    // The document is made in memory first: the disk is asked only for the file's write,
+    // whose system error (errno) is caught as it happens and tells the player why.
+    RefPtr<IO::MemoryStream> document = IO::MemoryStream::Create();
+    document->SetAccessMode(IO::Stream::WriteAccess);
     RefPtr<IO::XmlWriter> writer = IO::XmlWriter::Create();
-    writer->SetStream(stream);
-    if (!writer->Open()) {
-        ioServer->DeleteFile(tempUri);
-        return false;
-    }
+    writer->SetStream(document.Cast<IO::Stream>());
+    if (!writer->Open()) return Refuse(0, "the profile could not be put into words");
     writer->BeginNode("Profile");
     for (int32_t i = 0; i < attrs_.Size(); i++) {
         const Variant& value = attrs_.ValueAtIndex(i);
@@ -506,26 +518,65 @@ bool UserProfile::Save() {
     }
     writer->EndNode();
     writer->Close();
+    if (!writer->WriteSucceeded()) return Refuse(0, "the profile could not be put into words");
 
+    // The temporary file lies in the profile folder (same file system, so the rename is
+    // atomic) under the game's hidden temporary name, which no profile file can have.
+    const IO::URI tempUri(IO::PartialPathFor(GetProfileFilePath(name_)));
     const String tempPath = tempUri.GetHostAndLocalPath();
+    const auto refused = [&](int error, const char* step) {
+        Warning("UserProfile::Save(): could not %s '%s' (%s); the old profile file is kept\n", step,
+                target.AsString().AsCharPtr(), std::strerror(error));
+        ioServer->DeleteFile(tempUri);
+        String detail;
+        detail.Format("'%s' could not be %s: %s", targetPath.AsCharPtr(),
+                      std::strcmp(step, "write") == 0 ? "written" : "replaced", std::strerror(error));
+        return Refuse(error, detail);
+    };
+    RefPtr<IO::Stream> stream = ioServer->CreateStream(tempUri);
+    if (!stream) return Refuse(0, "'" + tempPath + "' could not be made");
+    stream->SetAccessMode(IO::Stream::WriteAccess);
+    if (!stream->Open()) return refused(errno, "write");
+    const bool written = stream->Write(document->GetRawPointer(), document->GetSize());
+    const int writeError = errno;
+    stream->Close();
+    if (!written) return refused(writeError, "write");
     // The bytes reach the disk before the name does. Not observable in tests: the file
     // reads back the same whether they did or are still only in the page cache.
-    if (!writer->WriteSucceeded() || !IO::SyncToDisk(tempPath, false)) {
-        Warning("UserProfile::Save(): could not write '%s'; the old profile file is kept\n",
-                target.AsString().AsCharPtr());
-        ioServer->DeleteFile(tempUri);
-        return false;
-    }
-    if (std::rename(tempPath.AsCharPtr(), targetPath.AsCharPtr()) != 0) {
-        Warning("UserProfile::Save(): could not replace '%s'; the old profile file is kept\n",
-                target.AsString().AsCharPtr());
-        ioServer->DeleteFile(tempUri);
-        return false;
-    }
+    if (!IO::SyncToDisk(tempPath, false)) return refused(errno, "write");
+    if (std::rename(tempPath.AsCharPtr(), targetPath.AsCharPtr()) != 0) return refused(errno, "replace");
     // Makes the rename itself durable; the file is complete either way. Not observable in
     // tests: the folder lists the new name whether it reached the disk or not.
     IO::SyncToDisk(IO::URI(folder).GetHostAndLocalPath(), true);
+    unwritten_ = false;
+    toldOfRefusal_ = false;
     return true;
+}
+
+bool UserProfile::SaveOrTell(const String& cost, bool toldOnce) {
+    const String file = IO::URI(GetProfileFilePath(name_)).GetHostAndLocalPath();
+    // A write, sync or rename the disk refused once says nothing about the next.
+    if (Save()) return true;
+    Warning("UserProfile: the profile '%s' was not saved (%s); it is saved once more.\n", file.AsCharPtr(),
+            refusedDetail_.AsCharPtr());
+    if (Save()) return true;
+    const String why = RefusalWords::WhyProfileWasRefused(refusedError_, refusedDetail_);
+    // The file is replaced by a rename or not at all: what is there is whole.
+    struct stat info;
+    const bool kept = !file.IsEmpty() && ::stat(file.AsCharPtr(), &info) == 0;
+    String holds;
+    if (kept) {
+        holds.Format("The profile '%s' keeps what it held before", file.AsCharPtr());
+    } else {
+        holds.Format("No profile '%s' was made", file.AsCharPtr());
+    }
+    Warning("UserProfile: the profile '%s' was not saved: %s; %s.\n", file.AsCharPtr(), why.AsCharPtr(),
+            kept ? "it keeps what it held before" : "none was made");
+    if (!unwritten_ || cost.IsEmpty() || (toldOnce && toldOfRefusal_)) return false;
+    toldOfRefusal_ = true;
+    Confirm("The player's profile could not be saved. %s.\n%s: %s.\n", why.AsCharPtr(), holds.AsCharPtr(),
+            cost.AsCharPtr());
+    return false;
 }
 
 Array<String> ListUserFolders() {

@@ -32,6 +32,16 @@ class UserProfile : public Core::RefCounted {
     /// (never written over); when it cannot be moved, or is not a regular file, nothing is
     /// written and the result is false.
     virtual bool Save();
+    /// The one way the game writes a profile: Save, once more at once when it was refused (a
+    /// passing disk error costs nothing). Refused again, the player is told in a box what the
+    /// disk answered, that the file keeps what it held before (or was not made), and `cost`,
+    /// what the refusal means for the player ("the options apply until the game closes,
+    /// which tries again to save them"). Not told in a box: a refusal that loses
+    /// nothing (no setting was set since the profile was last written), one with an empty
+    /// `cost` (a write of the same file follows, which tells), and with `toldOnce` (a write
+    /// asked for again and again, as the options' at every save of the game) a refusal told
+    /// already since the last write that reached the disk. False when not saved.
+    bool SaveOrTell(const String& cost, bool toldOnce = false);
 
     /// Renames the profile. A name that is not a safe single folder and file name is
     /// refused with a warning; the profile keeps its name and the result is false.
@@ -89,7 +99,18 @@ private:
     /// the unchanged file was made already.
     static void ReportLoadFailure(const String& localPath, const String& report);
 
+    /// Notes why the last Save was refused: the system's error (errno; 0 when the disk said
+    /// nothing) and what could not be done, for the player's words. False, for the caller.
+    bool Refuse(int error, const String& detail);
+
     bool isLoaded_;
+    /// Set by SetAttr, cleared by a Save that reached the disk.
+    bool unwritten_ = false;
+    /// A refusal of a write told in a box since the last write that reached the disk.
+    bool toldOfRefusal_ = false;
+    /// Why the last Save was refused (see Refuse).
+    int refusedError_ = 0;
+    String refusedDetail_;
     String name_;
     /// Local path of a file whose Load failed; Save never writes over it.
     String failedPath_;

@@ -314,7 +314,7 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
         // The previous player's world is open again unless it, too, could not be opened
         // (the game then ends).
         Confirm("The game of the new player '%s' could not be started: %s%s\n", nickname.AsCharPtr(),
-                refusal.IsEmpty() ? "no new world could be made for it.\n" : refusal.AsCharPtr(),
+                refusal.IsEmpty() ? "no new saved game could be made for it.\n" : refusal.AsCharPtr(),
                 PlaysOn() ? "Nothing is changed; you play on as before."
                           : "No player's saved game is changed; the game ends.");
         return false;
@@ -326,8 +326,13 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     // A profile taken over is saved first: its own file, when it did not load, is set aside
     // by that save rather than written over by the new player's.
     const bool takenOver = previous && previous->GetName() == name;
-    if (takenOver) ClearDefault(previous);
-    const bool saved = profile->Save();
+    // (The new player's save of the same file follows, and tells a refusal.)
+    if (takenOver) ClearDefault(previous, false);
+    String cost;
+    cost.Format("you play as '%s' now, and the game tries again to save the new player when it closes%s",
+                nickname.AsCharPtr(),
+                previous && !takenOver ? "; the next start may begin with the player before" : "");
+    const bool saved = profile->SaveOrTell(cost);
     if (!saved) {
         Warning("ChangePlayerManager::CreatePlayer(%d): the profile '%s' could not be saved!\n", number,
                 name.AsCharPtr());
@@ -338,11 +343,17 @@ bool ChangePlayerManager::CreatePlayer(int32_t number, const String& nickname) {
     return true;
 }
 
-void ChangePlayerManager::ClearDefault(const RefPtr<UserProfile>& profile) {
+void ChangePlayerManager::ClearDefault(const RefPtr<UserProfile>& profile, bool tell) {
     // Cleared once the next player's flag is on disk: a start never finds no player marked,
     // and one cut short between the two saves finds two, of which it keeps the oldest.
     profile->SetBool("default", false);
-    if (!profile->Save()) {
+    String cost;
+    if (tell) {
+        const String nickname = StringSetting(*profile, "nickname");
+        cost.Format("the next start may begin with the player '%s' again",
+                    (nickname.IsEmpty() ? profile->GetName() : nickname).AsCharPtr());
+    }
+    if (!profile->SaveOrTell(cost)) {
         Warning("ChangePlayerManager: the profile '%s' could not be saved; the next start may begin with it\n",
                 profile->GetName().AsCharPtr());
     }
@@ -365,13 +376,17 @@ void ChangePlayerManager::SelectPlayer(int32_t number) {
         const String nickname = StringSetting(*profile, "nickname");
         // The saved game's own reason when it was refused (no file, unwritable, busy,
         // unreadable ...); else it had none, or was set aside, and no new one could be made.
-        if (refusal.IsEmpty()) refusal = "no new world could be made for it.\n";
+        if (refusal.IsEmpty()) refusal = "no new saved game could be made for it.\n";
         Confirm("The game of the player '%s' could not be opened: %s%s\n", nickname.AsCharPtr(), refusal.AsCharPtr(),
                 PlaysOn() ? "Nothing is changed; you play on as before."
                           : "No player's saved game is changed; the game ends.");
         return;
     }
-    if (!profile->Save()) {
+    String cost;
+    cost.Format("you play as '%s' now, and the game tries again to save the choice when it closes; the next start may "
+                "begin with the player before",
+                StringSetting(*profile, "nickname").AsCharPtr());
+    if (!profile->SaveOrTell(cost)) {
         Warning("ChangePlayerManager::SelectPlayer(%d): the profile '%s' could not be saved!\n", number,
                 name.AsCharPtr());
     } else if (previous) {
@@ -410,7 +425,7 @@ bool ChangePlayerManager::RestartWorld(bool newGame, const RefPtr<UserProfile>& 
                             game->GetWorldRefusalAdvice().AsCharPtr());
         } else if (!started && refusal && !game->GetNewGameRefusal().IsEmpty()) {
             // No saved game (or one set aside), and no new one could be made, twice.
-            refusal->Format("no new world could be made for it. %s.\n%s", game->GetNewGameRefusal().AsCharPtr(),
+            refusal->Format("no new saved game could be made for it. %s.\n%s", game->GetNewGameRefusal().AsCharPtr(),
                             game->GetNewGameRefusalAdvice().IsEmpty()
                                 ? ""
                                 : (game->GetNewGameRefusalAdvice() + ", then try again.\n").AsCharPtr());

@@ -148,8 +148,9 @@ private:
                       String* refusal = nullptr);
     /// A world is open and the game is not ending: the player plays on.
     static bool PlaysOn();
-    /// Sets the profile's "default" to false and saves it (reported when that fails).
-    static void ClearDefault(const RefPtr<UserProfile>& profile);
+    /// Sets the profile's "default" to false and saves it; a refusal is told in a box (with
+    /// `tell`) or on standard error only (when a save of the same file follows).
+    static void ClearDefault(const RefPtr<UserProfile>& profile, bool tell = true);
 
     SortedMap<String, String> allowedCharacters;
 };

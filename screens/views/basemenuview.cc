@@ -192,7 +192,7 @@ void BaseMenuView::StartOver() {
         SendLoadScreen("Clean", level);
         if (reopened) {
             Confirm("A new game could not be started. %s.\nYour saved game is as it was; you play on in it.\n",
-                    why.IsEmpty() ? "No new world could be made" : why.AsCharPtr());
+                    why.IsEmpty() ? "No new saved game could be made" : why.AsCharPtr());
         }
         return;
     }

@@ -349,7 +349,10 @@ void BaseOptionsView::SaveChoices() {
     if (!levelsChanged_ && holds("options_fullscreen", fullScreen_) && holds("options_cursor", systemCursor_)) return;
     profile->SetBool("options_fullscreen", fullScreen_);
     profile->SetBool("options_cursor", systemCursor_);
-    if (profile->Save()) levelsChanged_ = false;
+    // Asked for again at every save of the game: a refusal is told once until a write of
+    // the profile reaches the disk.
+    const String cost = "the options apply until the game closes, which tries again to save them";
+    if (profile->SaveOrTell(cost, true)) levelsChanged_ = false;
 }
 
 void BaseOptionsView::OnOk() {

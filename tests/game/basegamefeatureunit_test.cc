@@ -1411,12 +1411,13 @@ TEST_F(BaseGameFeatureUnitTest, ASaveRefusedAtItsCommitIsWrittenWholeByTheNext) 
     categories->DeleteInstance(apple[0]);
     {
         // Refused at a sync, the commit may or may not have reached the disk: the player is
-        // told just that.
+        // told just that (the world, new, was never saved before).
         TestSupport::ConsoleLog warnings;
         Db::Sqlite3Vfs::FailNthSync(1, true);
         EXPECT_FALSE(unit_->SaveGame());
         Db::Sqlite3Vfs::ClearFaults();
-        EXPECT_NE(warnings.Boxes().find("holds this save or its last one"), std::string::npos) << warnings.Boxes();
+        EXPECT_NE(warnings.Boxes().find("holds this save or the new game as it began"), std::string::npos)
+            << warnings.Boxes();
         EXPECT_EQ(warnings.Boxes().find("keeps its last save"), std::string::npos) << warnings.Boxes();
     }
     EXPECT_EQ(categories->GetNumPendingDeletions(), 1);
@@ -1647,6 +1648,59 @@ TEST_F(BaseGameFeatureUnitTest, ARefusedSaveIsToldOnceAWorldAndTheCloseSaysWhatI
     }
     EXPECT_EQ(told, 2u) << whilePlaying;
     EXPECT_NE(atTheClose.find("what was done since then is lost"), std::string::npos) << atTheClose;
+}
+
+// A refused close says what the file truly holds: a world made as a new game holds that game
+// as it began until a save reaches it (its file has none of a save's tables), never "its last
+// save"; once a save reached it, or for a saved game opened, the file keeps its last save.
+TEST_F(BaseGameFeatureUnitTest, ARefusedCloseOfANewGameNeverClaimsALastSave) {
+    enum class Before { NewAtStart, NewInALevel, NewSavedOnce, SavedGameOpened };
+    const struct {
+        const char* name;
+        Before before;
+        const char* told;
+        bool saveInFile;
+    } cases[] = {
+        {"the menu of a new game", Before::NewAtStart, "holds the new game only as it began.\n", false},
+        {"a level of a new game", Before::NewInALevel,
+         "holds the new game only as it began: what was done since then is lost.", false},
+        {"a new game saved once", Before::NewSavedOnce, "keeps its last save: what was done since then is lost.",
+         true},
+        {"a saved game opened", Before::SavedGameOpened, "keeps its last save.\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stop();
+        std::filesystem::remove_all(data_ + "/Tamblix");
+        Start();
+        if (c.before == Before::SavedGameOpened) {
+            ASSERT_TRUE(unit_->LoadLevel("A"));
+            Restart();
+        }
+        if (c.before == Before::NewInALevel || c.before == Before::NewSavedOnce) {
+            ASSERT_TRUE(unit_->LoadLevel("A"));
+        } else {
+            ASSERT_TRUE(unit_->LoadProfileWorld());
+        }
+        if (c.before == Before::NewSavedOnce) {
+            ASSERT_TRUE(unit_->SaveGame());
+        }
+        TestSupport::ConsoleLog warnings;
+        Db::Sqlite3Vfs::FailNthWrite(1, true, true);
+        unit_->CleanupWorld();
+        Db::Sqlite3Vfs::ClearFaults();
+        const std::string boxes = warnings.Boxes();
+        EXPECT_EQ(warnings.BoxCount(), 1) << boxes;
+        EXPECT_EQ(boxes.rfind("The game could not be saved. The disk is full (", 0), 0u) << boxes;
+        EXPECT_NE(boxes.find("The saved game '" + WorldFile() + "' " + c.told), std::string::npos) << boxes;
+        EXPECT_EQ(boxes.find("keeps its last save") != std::string::npos, c.saveInFile) << boxes;
+        // What the words say of the file: a save's tables, or none (read as a copy: the game
+        // holds the file locked).
+        const std::string copy = temp_.File("copy.db4");
+        TestSupport::WriteBytes(copy, TestSupport::ReadBytes(WorldFile()));
+        EXPECT_EQ(Sqlite(copy, "SELECT count(*) FROM sqlite_master WHERE name='TimeSources';"),
+                  c.saveInFile ? "1" : "0");
+    }
 }
 
 // The memory a new game takes is kept and reused by the next: after the first games, new

@@ -1,5 +1,5 @@
-// Player profiles: the settings file's shape, reading rules, damaged files, name safety and
-// the all-or-nothing save.
+// Player profiles: the settings file's shape, reading rules, damaged files, name safety, the
+// all-or-nothing save, and a save the disk refuses: tried once more, then told.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -16,8 +17,11 @@
 #include "game/userprofile.h"
 #include "io/assignregistry.h"
 #include "io/ioserver.h"
+#include "io/synctodisk.h"
+#include "io/win360fswrapper.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/consoleenvironment.h"
+#include "tests/support/consolelog.h"
 #include "tests/support/files.h"
 #include "tests/support/tempdir.h"
 
@@ -457,6 +461,120 @@ TEST_F(UserProfileTest, KilledSaveLeavesAWholeFile) {
         const String note = loaded->GetAttr("note").GetString();
         EXPECT_TRUE(note == small.c_str() || note == large.c_str()) << "round " << round;
     }
+}
+
+// The one way the game writes a profile: a write or sync the disk refuses once is tried once
+// more at once, and the player is told nothing; refused for good, one box says what the disk
+// answered and what it costs, and the file on disk keeps what it held, whole.
+TEST_F(UserProfileTest, ARefusedSaveIsTriedOnceMoreThenToldWithTheDisksWords) {
+    const std::string file = FileOf("anna");
+    const auto isPartial = [](const String& path) {
+        return fs::path(path.AsCharPtr()).filename().string().rfind(".anna.xml.vantris-partial-", 0) == 0;
+    };
+    // Refuses the calls from the `refuseAt`th (1-based) on: that one alone, or every one.
+    int calls = 0, refuseAt = 0;
+    bool persistent = false;
+    const auto refuseNow = [&] {
+        ++calls;
+        return refuseAt > 0 && (calls == refuseAt || (persistent && calls > refuseAt));
+    };
+    const struct {
+        const char* what;
+        int error;
+        bool sync;
+        const char* words;
+    } cases[] = {
+        {"a write, disk full", ENOSPC, false, "The disk is full ('"},
+        {"a write, disk error", EIO, false, "The disk reported an error ('"},
+        {"a write, no permission", EACCES, false, "The player's folder cannot be written ('"},
+        {"a sync, disk error", EIO, true, "The disk reported an error ('"},
+    };
+    struct AtEnd {
+        ~AtEnd() {
+            Win360FSWrapper::RefuseWrites(nullptr);
+            IO::RefuseSyncs(nullptr);
+        }
+    } atEnd;
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    profile->SetString("nickname", "Anna");
+    ASSERT_TRUE(profile->Save());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto refuse = [&](const String& path) { return isPartial(path) && refuseNow() ? c.error : 0; };
+        if (c.sync) {
+            IO::RefuseSyncs(refuse);
+        } else {
+            Win360FSWrapper::RefuseWrites(refuse);
+        }
+        {
+            // Once: written at the second try, nothing told.
+            TestSupport::ConsoleLog log;
+            calls = 0, refuseAt = 1, persistent = false;
+            profile->SetString("note", c.what);
+            EXPECT_TRUE(profile->SaveOrTell("it costs this"));
+            EXPECT_EQ(log.Boxes(), "");
+            EXPECT_NE(log.Warnings().find("it is saved once more"), std::string::npos) << log.Warnings();
+            EXPECT_NE(TestSupport::ReadBytes(file).find(c.what), std::string::npos);
+        }
+        {
+            // For good: one box, and the file as it was.
+            const std::string before = TestSupport::ReadBytes(file);
+            TestSupport::ConsoleLog log;
+            calls = 0, refuseAt = 1, persistent = true;
+            profile->SetString("note", "lost");
+            EXPECT_FALSE(profile->SaveOrTell("it costs this"));
+            EXPECT_EQ(log.BoxCount(), 1);
+            EXPECT_EQ(log.Boxes(), "The player's profile could not be saved. " + std::string(c.words) + file +
+                                       "' could not be written: " + std::strerror(c.error) + ").\nThe profile '" +
+                                       file + "' keeps what it held before: it costs this.\n");
+            EXPECT_EQ(TestSupport::ReadBytes(file), before);
+            for (const auto& entry : fs::directory_iterator(MakeFolder("anna"))) {
+                EXPECT_EQ(entry.path().filename().string(), "anna.xml");
+            }
+        }
+        Win360FSWrapper::RefuseWrites(nullptr);
+        IO::RefuseSyncs(nullptr);
+        ASSERT_TRUE(profile->Save());
+    }
+}
+
+// A refusal is told in a box only where it costs the player something: not when nothing was
+// set since the file was written, and, for a write asked for again and again, once until a
+// write reaches the disk. A profile whose file never was says that none was made.
+TEST_F(UserProfileTest, ARefusedSaveIsToldWhereItCostsSomething) {
+    const std::string file = FileOf("anna");
+    struct AtEnd {
+        ~AtEnd() { Win360FSWrapper::RefuseWrites(nullptr); }
+    } atEnd;
+    Win360FSWrapper::RefuseWrites([](const String& path) {
+        return std::string(path.AsCharPtr()).find(".anna.xml.vantris-partial-") != std::string::npos ? ENOSPC : 0;
+    });
+    RefPtr<UserProfile> profile = UserProfile::Create();
+    profile->SetName("anna");
+    TestSupport::ConsoleLog log;
+    EXPECT_FALSE(profile->SaveOrTell("nothing"));
+    EXPECT_EQ(log.Boxes(), "");  // nothing set: nothing lost
+    profile->SetBool("options_cursor", true);
+    EXPECT_FALSE(profile->SaveOrTell("the options", true));
+    EXPECT_FALSE(profile->SaveOrTell("the options", true));
+    EXPECT_EQ(log.BoxCount(), 1) << log.Boxes();
+    EXPECT_NE(log.Boxes().find("No profile '" + file + "' was made: the options.\n"), std::string::npos)
+        << log.Boxes();
+    EXPECT_FALSE(fs::exists(file));
+    // Told each time: a write whose refusal costs something new.
+    EXPECT_FALSE(profile->SaveOrTell("the close"));
+    EXPECT_EQ(log.BoxCount(), 2) << log.Boxes();
+    // Once a write reached the disk, the next refusal is told again.
+    Win360FSWrapper::RefuseWrites(nullptr);
+    ASSERT_TRUE(profile->SaveOrTell("the options", true));
+    Win360FSWrapper::RefuseWrites([](const String&) { return EIO; });
+    profile->SetBool("options_cursor", false);
+    EXPECT_FALSE(profile->SaveOrTell("the options", true));
+    EXPECT_EQ(log.BoxCount(), 3) << log.Boxes();
+    EXPECT_NE(log.Boxes().find("The profile '" + file + "' keeps what it held before: the options.\n"),
+              std::string::npos)
+        << log.Boxes();
 }
 
 }  // namespace

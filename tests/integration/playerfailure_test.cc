@@ -19,11 +19,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/gameapp.h"
+#include "io/win360fswrapper.h"
 #include "tests/db/dbfixture.h"
 #include "tests/integration/xserver.h"
 #include "tests/support/childprocess.h"
@@ -174,6 +177,44 @@ TEST_F(PlayerFailureTest, AFirstStartWithNoRoomForTheSavedGameSaysSoAndEndsInOrd
     EXPECT_NE(shown.find("Make room on the disk and start the game again."), std::string::npos) << shown;
     EXPECT_EQ(output.find("no world is open"), std::string::npos) << output;
     EXPECT_EQ(output.find("Switch to level"), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(users + "/player_1/world.db4"));
+}
+
+// A first start whose new saved game the disk refuses with an error, on a disk with less room
+// than the new saved game would take: the box tells the disk's error, not a full disk. (The
+// world template is made larger than the room left, without taking any: a sparse tail that
+// SQLite does not read; the game in-process, its copy's writes answered as by a failing disk.)
+TEST_F(PlayerFailureTest, AFirstStartOnADiskWithLittleRoomTellsTheDisksErrorAsItIs) {
+    fs::remove_all(temp.File("data"));
+    fs::create_directories(temp.File("data"));
+    const std::string ownHome = temp.File("home");
+    fs::copy(home, ownHome, fs::copy_options::recursive);
+    const std::string worldTemplate = ownHome + "/export/db/game.db4";
+    fs::resize_file(worldTemplate, fs::space(temp.File("data")).available + (uintmax_t(1) << 30));
+    ASSERT_EQ(DbTest::Sqlite(worldTemplate, "PRAGMA quick_check;"), "ok");
+    setenv("VANTRIS_HOME", ownHome.c_str(), 1);
+    std::string output;
+    const int status = TestSupport::RunWithOutput(
+        [&] {
+            Win360FSWrapper::RefuseWrites([](const String& path) {
+                return std::string(path.AsCharPtr()).find("/.world.db4.vantris-partial-") != std::string::npos ? EIO
+                                                                                                                 : 0;
+            });
+            GameApp app;
+            app.SetCmdLineArgs(CmdLine(String("")));
+            app.Open();
+            app.Close();
+            return 0;
+        },
+        output);
+    ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const std::string shown = TestSupport::ReadBytes(boxes);
+    EXPECT_NE(shown.find("[VANTRIS3 MESSAGE]\nThe game cannot start: no saved game could be made in '" + users +
+                         "/player_1'. The disk reported an error ('" + users + "/player_1/world.db4' could not be "
+                         "written: " + std::strerror(EIO) + ").\nCheck the disk"),
+              std::string::npos)
+        << shown << output;
+    EXPECT_EQ(shown.find("full"), std::string::npos) << shown;
     EXPECT_FALSE(fs::exists(users + "/player_1/world.db4"));
 }
 

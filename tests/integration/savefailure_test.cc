@@ -361,10 +361,11 @@ TEST_F(SaveFailureTest, AHeldSwitchToTheMenuOffersToLeaveTheGameWithoutSaving) {
 // switch to the menu whose saves reached the file nothing is lost, unless the game mode was
 // changed in the options since; right after the start the game does not know, and says only
 // that the saved game keeps its last save; left from a room, what was done since the last
-// save is lost.
+// save is lost. A first start's new game, never saved, has no last save: its file holds the
+// new game as it began.
 TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
     ASSERT_EQ(RunProgram({"-frames", "30", "-level", "demo_hall"}).exitCode, 0);
-    enum class Before { Start, RoomThenMenu, RoomThenMenuThenMode, Room };
+    enum class Before { Start, RoomThenMenu, RoomThenMenuThenMode, Room, FirstStart };
     const struct {
         const char* name;
         Before before;
@@ -376,13 +377,16 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
          "keeps its last save: what was done since then is lost."},
         {"the menu at the start", Before::Start, "keeps its last save.\n"},
         {"a room", Before::Room, "keeps its last save: what was done since then is lost."},
+        // Last: it starts without the saved game the others open.
+        {"the menu of the first start", Before::FirstStart, "holds the new game only as it began.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(Boxes());
+        if (c.before == Before::FirstStart) fs::remove_all(temp_.File("data"));
         const Ended run = Run([&] {
             GameApp app;
-            if (c.before == Before::Start) {
+            if (c.before == Before::Start || c.before == Before::FirstStart) {
                 app.SetCmdLineArgs(CmdLine(String("")));
                 if (!app.Open()) _exit(10);
             } else if (!OpenInTheHall(app)) {
@@ -414,9 +418,10 @@ TEST_F(SaveFailureTest, ARefusedSaveAtTheCloseTellsOfALossOnlyWhereThereIsOne) {
         const std::string boxes = ReadBytes(Boxes());
         EXPECT_EQ(Count(boxes, "The game could not be saved. The disk is full"), 1u) << boxes << run.output;
         EXPECT_NE(boxes.find(c.told), std::string::npos) << boxes;
-        if (c.before == Before::RoomThenMenu || c.before == Before::Start) {
+        if (c.before == Before::RoomThenMenu || c.before == Before::Start || c.before == Before::FirstStart) {
             EXPECT_EQ(boxes.find("since then is lost"), std::string::npos) << boxes;
         }
+        EXPECT_EQ(boxes.find("keeps its last save") == std::string::npos, c.before == Before::FirstStart) << boxes;
     }
 }
 

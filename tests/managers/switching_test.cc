@@ -456,7 +456,7 @@ TEST_F(PlayerSwitchingTest, ANewPlayersGameThatCannotStartKeepsThePreviousPlayer
     EXPECT_FALSE(created);
     EXPECT_NE(warnings.find("The game of the new player 'Bob' could not be started"), std::string::npos) << warnings;
     // The reason as the disk gave it, tried twice.
-    EXPECT_NE(warnings.find("could not be started: no new world could be made for it. The disk is full ("),
+    EXPECT_NE(warnings.find("could not be started: no new saved game could be made for it. The disk is full ("),
               std::string::npos)
         << warnings;
     EXPECT_NE(warnings.find("Make room on the disk, then try again."), std::string::npos) << warnings;

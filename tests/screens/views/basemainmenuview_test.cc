@@ -141,7 +141,8 @@ TEST_F(MainMenuTest, StartingOverThatFailsGoesOnInTheSavedGame) {
     const std::string boxes = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Log(), (std::vector<std::string>{"loadscreen Load", std::string("new game ") + BaseMenuView::DefaultStartLevel,
                                                "saved game reopened", "loadscreen Clean"}));
-    EXPECT_NE(boxes.find("A new game could not be started"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("A new game could not be started. No new saved game could be made.\n"), std::string::npos)
+        << boxes;
     for (const char* id : {"start_yes", "start_no", "are_you_sure", "frame_are_you_sure", "are_you_sure_text"}) {
         EXPECT_FALSE(Visible(id)) << id;
     }

@@ -1,7 +1,5 @@
 #include "properties/buttonproperty.h"
 
-#include <cmath>
-
 #include "db/attr/attributes.h"
 #include "foundation/core/debug.h"
 #include "game/configmanagerbase.h"
@@ -49,6 +47,7 @@ ButtonProperty::ButtonProperty()
       isCharging(false),
       chargeTime(Cheats() ? CheatChargeTime : ChargeTime),
       chargeElapsed(0.0f),
+      chargeFrom(0),
       skipValue(0) {
     for (int32_t i = 0; i < 4; i++) {
         fillUVs[i] = float2(0.0f, 0.0f);
@@ -150,21 +149,16 @@ void ButtonProperty::BuildImages() {
 
 void ButtonProperty::ApplySkipValue() {
     Game::Entity* entity = GetEntity().Get();
+    chargeFrom = 0;
     if (entity->HasAttr(Attr::ButtonType) && entity->GetString(Attr::ButtonType) == "Skip") isCharging = true;
     if (!entity->HasAttr(Attr::SkipValue)) return;
     // A negative share counts as none, also for what a later save adds to it.
     skipValue = entity->GetInt(Attr::SkipValue) < 0 ? 0 : entity->GetInt(Attr::SkipValue);
     if (skipValue >= 1 && skipValue <= 99) {
-        // A charge begun on an earlier visit: the cover starts cut by that share.
-        const float du = std::fabs(fillUVs[0].x() - fillUVs[1].x());
-        const float width = entity->HasAttr(Attr::Q2DInputSize) ? entity->GetFloat4(Attr::Q2DInputSize).x() : 0.0f;
-        const float share = float(skipValue) / 100.0f;
-        fillUVs[0].x() += share * du;
-        fillUVs[3].x() += share * du;
-        fillCorners[0].x() += share * width;
-        fillCorners[3].x() += share * width;
+        // A charge begun on an earlier visit goes on from the share reached, at the same pace.
+        chargeFrom = skipValue;
         Show(disabledImage, isVisible);
-        if (hasFillGeometry) ApplyFillGeometry(fillUVs, fillCorners);
+        ShowCharged(float(chargeFrom) / 100.0f);
     } else if (skipValue >= 100) {
         if (isVisible) Show(normalImage, true);
         Show(disabledImage, false);
@@ -273,28 +267,33 @@ void ButtonProperty::OnBeginFrame() {
     Show(disabledImage, false);
 }
 
-bool ButtonProperty::StepCharge() {
+float ButtonProperty::GetChargeLeft() const { return chargeTime * float(100 - chargeFrom) / 100.0f; }
+
+void ButtonProperty::ShowCharged(float share) {
     const RefPtr<Q2D::Q2DEntity>& fill = GetFillImage();
-    if (chargeTime > chargeElapsed) {
+    if (!hasFillGeometry || !fill.IsValid() || !fill->GetModel().IsValid()) return;
+    float2 uvs[4];
+    float4 corners[4];
+    for (int32_t i = 0; i < 4; i++) {
+        uvs[i] = fillUVs[i];
+        corners[i] = fillCorners[i];
+    }
+    // The left edge (corners 0 and 3) moves that share of the way to the right edge.
+    for (int32_t i : {0, 3}) {
+        uvs[i].x() = fillUVs[i].x() + (fillUVs[1].x() - fillUVs[0].x()) * share;
+        corners[i].x() = fillCorners[i].x() + (fillCorners[1].x() - fillCorners[0].x()) * share;
+    }
+    ApplyFillGeometry(uvs, corners);
+}
+
+bool ButtonProperty::StepCharge() {
+    // The whole charge takes chargeTime; a visit that starts from a stored share has only
+    // the rest of it to go.
+    const float left = GetChargeLeft();
+    if (left > chargeElapsed) {
         chargeElapsed += GameFrameTime();
-        if (chargeElapsed > chargeTime) chargeElapsed = chargeTime;
-        const float f = chargeElapsed / chargeTime;
-        if (fill.IsValid() && fill->GetModel().IsValid()) {
-            const RefPtr<Q2D::Q2DModel>& model = fill->GetModel();
-            float2 uvs[4];
-            float4 corners[4];
-            for (int32_t i = 0; i < 4; i++) {
-                uvs[i] = model->GetTextureCoord(i);
-                corners[i] = model->GetCorner(i);
-            }
-            for (int32_t i : {0, 3}) {
-                uvs[i] = float2(fillUVs[i].x() - (fillUVs[0].x() - fillUVs[1].x()) * f, fillUVs[i].y());
-                corners[i] = float4(fillCorners[i].x() - (fillCorners[0].x() - fillCorners[1].x()) * f, fillCorners[i].y(),
-                                    fillCorners[i].z(), 1.0f);
-            }
-            fill->SetUVs(uvs);
-            fill->SetCorners(corners);
-        }
+        if (chargeElapsed > left) chargeElapsed = left;
+        ShowCharged(float(chargeFrom) / 100.0f + chargeElapsed / chargeTime);
         return true;
     }
     if (hasFillGeometry) ApplyFillGeometry(fillUVs, fillCorners);
@@ -306,11 +305,10 @@ bool ButtonProperty::StepCharge() {
 
 bool ButtonProperty::ShareReached(int32_t& share) const {
     if (!isCharging || !disabledImage.IsValid() || !disabledImage->GetModel().IsValid()) return false;
-    const float span = fillUVs[1].x() - fillUVs[0].x();
-    // A picture without width cannot show a charge (and would divide by zero).
-    if (span == 0.0f) return false;
-    const float gained = (disabledImage->GetModel()->GetTextureCoord(0).x() - fillUVs[0].x()) * 100.0f / span;
-    share = skipValue + int32_t(gained);
+    // Counted from the share this visit began with, so every save of the visit stores the
+    // same whole and none adds the visit's charge twice.
+    share = chargeFrom + int32_t(100.0f * chargeElapsed / chargeTime);
+    if (share > 100) share = 100;
     return true;
 }
 

@@ -2,7 +2,8 @@
 // pictures (normal, hover, pressed, disabled), an optional caption and a click sound. A click
 // on an enabled button goes to the mini-games manager, which hands it to the level's game. A
 // "Skip" button charges first: its disabled picture is wiped away from the left over the
-// charge time, and the charge reached is kept in SkipValue across visits.
+// charge time, and the charge reached is kept in SkipValue across visits; a later visit
+// shows that share and charges on from it at the same pace.
 #pragma once
 
 #include <cstdint>
@@ -55,12 +56,17 @@ class ButtonProperty : public Game::Property {
     void SetShown(bool state);
     /// One frame of the charge; false once it is complete.
     bool StepCharge();
+    /// Shows the charge at the share (0 to 1) of the whole: the cover cut by it from the left.
+    void ShowCharged(float share);
 
     bool IsEnabled() const { return isEnabled; }
     bool IsShown() const { return isVisible; }
     bool IsCharging() const { return isCharging; }
     float GetChargeTime() const { return chargeTime; }
+    /// The seconds this visit has charged.
     float GetChargeElapsed() const { return chargeElapsed; }
+    /// The seconds this visit must charge in all: what the stored share left of the charge time.
+    float GetChargeLeft() const;
     int32_t GetSkipValue() const { return skipValue; }
     const String& GetClickSound() const { return clickSound; }
     const RefPtr<Q2D::Q2DEntity>& GetNormalImage() const { return normalImage; }
@@ -72,8 +78,8 @@ class ButtonProperty : public Game::Property {
     const RefPtr<Q2D::Q2DEntity>& GetFillImage() const { return disabledImage.IsValid() ? disabledImage : normalImage; }
 
 private:
-    /// While charging with a disabled picture: the stored share plus what this visit's charge
-    /// has gained (a whole percentage), and true; false when there is no charge to keep.
+    /// While charging with a disabled picture: the share the visit began from plus what its
+    /// charge has gained (a whole percentage), and true; false when there is no charge to keep.
     bool ShareReached(int32_t& share) const;
     RefPtr<Q2D::Q2DEntity> MakeImage(const Attr::AttrId& attr, float depth, bool visible);
     void TakeFillGeometry(const RefPtr<Q2D::Q2DEntity>& image);
@@ -93,6 +99,7 @@ private:
     bool isCharging;
     float chargeTime;
     float chargeElapsed;
+    int32_t chargeFrom;
     int32_t skipValue;
     RefPtr<Q2D::Q2DText> caption;
     String clickSound;

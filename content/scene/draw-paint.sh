@@ -44,12 +44,12 @@ png paint_ribbon -size 200x60 xc:none -fill '#b03030' -draw 'roundrectangle 0,0 
     -pointsize 22 -gravity center -annotate +0+0 'Restored!'
 
 # The dust room: its title, the frame and caption of the progress bar (the game draws the
-# bar in (362, 108) 300 by 30), the field where the motes drift and the line of how to play.
+# bar in (362, 108) 300 by 30) and the field where the motes drift. The line of how to play
+# is a text entity of the room, which the win hides.
 png dust_background -size 1024x768 gradient:'#1a1f3a'-'#06070f' -fill '#2a2f50' -draw 'rectangle 120,180 840,540' \
     -fill none -stroke '#c8a850' -strokewidth 2 -draw 'roundrectangle 357,103 666,142 6,6' -stroke none \
     -fill '#e8d9a8' -pointsize 28 -gravity north -annotate +0+22 'The Dust Room' \
-    -fill '#c8d0ff' -pointsize 16 -gravity northwest -annotate +240+112 'Caught:' -gravity north \
-    -fill '#c8d0ff' -pointsize 18 -gravity south -annotate +0+160 'Click with the jar to catch the dust'
+    -fill '#c8d0ff' -pointsize 16 -gravity northwest -annotate +240+112 'Caught:'
 # A soft glowing mote, transparent around it.
 png dust_mote -size 24x24 xc:none -fill '#fff8c060' -draw 'circle 12,12 12,1' -fill '#fffbe0' -draw 'circle 12,12 12,7'
 # The jar that catches them.

@@ -1,7 +1,7 @@
 // The button property: the pictures it builds and shows, clicks passed on with their sound
 // only while enabled, hover, show and hide, the skip button's charge (whole, paused, with the
-// cheats option, resumed from a stored share) and the share kept when the world is saved,
-// once per visit, whether the save keeps the level or leaves it.
+// cheats option, resumed from a stored share at the whole charge's pace) and the share kept
+// when the world is saved, once per visit, whether the save keeps the level or leaves it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -218,14 +218,15 @@ TEST_F(ButtonTest, TheStoredShareCutsTheCoverAndTheSaveAddsWhatThisVisitGained) 
         bool has;
         float coverLeft;   // at activation
         bool enabled;      // at activation
+        float coverAfterQuarter;  // after 30 s
         int afterQuarter;  // SkipValue saved after 30 s
     };
     const Case cases[] = {
-        {50, true, 100.0f, false, 75},  // half charged: half the remaining width per quarter of the time
-        {0, true, 0.0f, false, 25},
-        {-5, true, 0.0f, false, 25},    // negative: as if none
-        {0, false, 0.0f, false, 25},
-        {100, true, 0.0f, true, 100},   // charged: enabled at once, no charge
+        {50, true, 100.0f, false, 150.0f, 75},  // half charged: a quarter of the width per quarter of the time
+        {0, true, 0.0f, false, 50.0f, 25},
+        {-5, true, 0.0f, false, 50.0f, 25},     // negative: as if none
+        {0, false, 0.0f, false, 50.0f, 25},
+        {100, true, 0.0f, true, 0.0f, 100},     // charged: enabled at once, no charge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -237,11 +238,35 @@ TEST_F(ButtonTest, TheStoredShareCutsTheCoverAndTheSaveAddsWhatThisVisitGained) 
         EXPECT_EQ(property->IsEnabled(), c.enabled);
         EXPECT_EQ(property->IsCharging(), !c.enabled);
         Frames(30, 1.0);
+        EXPECT_FLOAT_EQ(CoverLeft(), c.coverAfterQuarter);
         entity->OnSave();
         EXPECT_EQ(entity->GetInt(Attr::SkipValue), c.afterQuarter);
         EXPECT_FALSE(property->GetNormalImage().IsValid()) << "the save lets the pictures go";
         entityManager->RemoveEntity(entity);
     }
+}
+
+TEST_F(ButtonTest, AChargeResumedFromAStoredShareTakesOnlyWhatIsLeftOfTheTime) {
+    // 85 of 100 stored: the rest, 18 of the 120 seconds, and not a whole charge time.
+    ButtonSpec spec;
+    spec.skipValue = 85;
+    spec.hasSkipValue = true;
+    RefPtr<Game::Entity> entity = Button(spec);
+    EXPECT_FLOAT_EQ(CoverLeft(), 170.0f);
+    Frames(9, 1.0);
+    EXPECT_FLOAT_EQ(CoverLeft(), 185.0f);
+    EXPECT_FLOAT_EQ(CoverU(), 0.925f);
+    Frames(9, 1.0);
+    EXPECT_TRUE(property->IsCharging()) << "the frame that reaches the end still shows the empty cover";
+    EXPECT_FLOAT_EQ(CoverLeft(), 200.0f);
+    Frame(1.0);
+    EXPECT_FALSE(property->IsCharging());
+    EXPECT_TRUE(property->IsEnabled());
+    EXPECT_EQ(entity->GetInt(Attr::SkipValue), 100);
+    EXPECT_TRUE(Shown(property->GetNormalImage()));
+    EXPECT_FALSE(Shown(property->GetDisabledImage()));
+    Click(entity);
+    EXPECT_EQ(log.front(), "games: Q2DInputFeature::Clicked");
 }
 
 // A switch to another level saves twice: first keeping the level (the running attributes

@@ -12,13 +12,14 @@ mkdir -p "$out"
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 . "$(dirname "$0")/scene-pictures.sh"
 
-# The rooms: a wall, a floor and the title; the puzzles' frames lie around (320, 150) to
-# (704, 534); the lock's marks show where each dial's arrow must point.
+# The rooms: a wall, a floor and the title, high enough that the line of how to play (a text
+# entity, 88 to 116) fits between it and the game; the puzzles' frames lie around (320, 150)
+# to (704, 534); the lock's marks show where each dial's arrow must point.
 room() {
     name=$1 top=$2 bottom=$3 title=$4
     shift 4
     png "$name" -size 1024x768 gradient:"$top"-"$bottom" -fill '#2a1d12' -draw 'rectangle 0,620 1023,767' \
-        -fill '#e8d9a8' -pointsize 36 -gravity north -annotate +0+76 "$title" -gravity NorthWest "$@"
+        -fill '#e8d9a8' -pointsize 32 -gravity north -annotate +0+40 "$title" -gravity NorthWest "$@"
 }
 room blocks_room_sliding '#3c4a5e' '#1a2230' 'The sliding stones' \
     -fill '#5b4632' -draw 'rectangle 304,134 720,550'

@@ -32,7 +32,6 @@ png hg_soup_oil -size 90x60 xc:none -fill '#d0c040' -stroke '#202020' -strokewid
 png hg_soup_lid -size 90x60 xc:none -fill '#707070' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'lid'
 png hg_soup_pot_calendula -size 90x60 xc:none -fill '#e0a020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'calendula'
 png hg_soup_pot_camomile -size 90x60 xc:none -fill '#f0f0d0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'camomile'
-png hg_soup_pot_oil -size 90x60 xc:none -fill '#d0c040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'oil'
 png hg_soup_pot_green -size 90x60 xc:none -fill '#40a040' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green+'
 png hg_soup_blender_green -size 90x60 xc:none -fill '#60b060' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green'
 png hg_soup_blender_green_more -size 90x60 xc:none -fill '#208020' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'green+'
@@ -40,8 +39,8 @@ png hg_soup_ice_empty -size 90x60 xc:none -fill '#b0c8e0' -stroke '#202020' -str
 png hg_soup_ice_liquid -size 90x60 xc:none -fill '#60a0e0' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'full tray'
 png hg_soup_ice_w -size 90x60 xc:none -fill '#e0f0ff' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 87,57 10,10' -stroke none -fill '#202020' -pointsize 14 -gravity center -annotate +0+0 'tray of\nice'
 png hg_soup_done -size 220x80 xc:none -fill '#2f6b2f' -stroke '#202020' -strokewidth 2 -draw 'roundrectangle 2,2 217,77 10,10' -stroke none -fill '#ffffff' -pointsize 14 -gravity center -annotate +0+0 'The soup is ready!'
-# The lid on the pot, shown when the soup is ready: the lid's grey over the pot's mouth, with
-# its knob.
+# The lid on the pot, from the recipe's step of the lid on: the lid's grey over the pot's
+# mouth, with its knob.
 png hg_soup_pot_lid -size 220x44 xc:none -fill '#707070' -stroke '#101010' -strokewidth 3 \
     -draw 'roundrectangle 92,3 128,17 5,5' -draw 'roundrectangle 3,16 216,40 12,12'
 png hg_bg_invisible -size 1024x768 gradient:'#2f5a34'-'#0f2412' -fill '#3a6a3a' -draw 'ellipse 300,600 260,90 0,360' -draw 'ellipse 700,520 180,80 0,360' -fill '#e8d9a8' -pointsize 22 -gravity northwest -annotate +24+74 'Three things lie hidden here: follow the sparks'

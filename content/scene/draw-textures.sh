@@ -62,6 +62,10 @@ png hall_closeup -size 600x400 xc:'#3a2818' -fill '#7a5434' -draw 'rectangle 24,
 # A key: a ring on the left and a bit on the right, transparent around them.
 png hall_key -size 64x32 xc:none -fill '#d4af37' -draw 'circle 12,16 12,4' -draw 'rectangle 20,13 60,19' \
     -draw 'rectangle 50,19 54,27' -draw 'rectangle 58,19 61,25' -fill none -stroke none
+# The key in the inventory bar, three quarters of its size in the hall: a column of the bar
+# holds pictures up to 58 pixels wide clear of its gold rim.
+png hall_key_picto -size 64x32 xc:none -fill '#d4af37' -draw 'circle 12,16 12,4' -draw 'rectangle 20,13 60,19' \
+    -draw 'rectangle 50,19 54,27' -draw 'rectangle 58,19 61,25' -resize 48x24
 # A book lying at a slant: a parallelogram, transparent around it.
 png study_book -size 96x64 xc:none -fill '#7b1e1e' -draw 'polygon 20,4 92,4 76,60 4,60' -fill '#e8e0c8' \
     -draw 'polygon 24,8 86,8 84,14 22,14'

@@ -700,6 +700,100 @@ TEST_F(ContentTest, TextEntitiesDrawOnOneLineInTheirBoxes) {
     EXPECT_GE(checked, 17);
 }
 
+TEST_F(ContentTest, EveryGameRoomSaysHowToPlay) {
+    // A player entering a mini-game room reads there how to play it: a text entity shown from
+    // the start, the game's goal, which the game writes into its "..._goal" box, or a line
+    // drawn into the room's picture (the rooms named here). A text line lies clear of every
+    // other thing placed in its room, so no piece of the game covers it or is covered, and over
+    // a plain stretch of the room's picture, clear of what the picture draws (a title).
+    OpenContent();
+    const std::set<std::string> drawnInPicture = {"room_hidden",   "room_soup",     "room_invisible",
+                                                  "room_mahjong",  "room_sequence", "room_clock"};
+    // Every placed thing of each level: its name and box (left, top, width, height). A box of
+    // the whole screen or of no size (a background, an entity without a picture) covers no line.
+    std::map<std::string, std::vector<std::pair<std::string, float4>>> placed;
+    const RefPtr<Db::Database> game = server_->GetGameDatabase();
+    for (const Category& category : Categories()) {
+        if (!game->HasTable(category.instanceTable.c_str())) continue;
+        RefPtr<Db::Table> table = game->GetTableByName(category.instanceTable.c_str());
+        if (!table->HasColumn(Attr::Transform) || !table->HasColumn(Attr::NormalSize)) continue;
+        RefPtr<Db::Reader> rows = Read(game, category.instanceTable.c_str());
+        for (int32_t row = 0; row < rows->GetNumRows(); row++) {
+            rows->SetCurrentRow(row);
+            matrix44 transform;
+            rows->GetMatrix44(Attr::Transform, transform);
+            float4 size;
+            rows->GetFloat4(Attr::NormalSize, size);
+            if (size.x() <= 0.0f || size.y() <= 0.0f || (size.x() >= 1024.0f && size.y() >= 768.0f)) continue;
+            const float4 at = transform.get_position();
+            placed[rows->GetString(Attr::Level_).AsCharPtr()].emplace_back(rows->GetString(Attr::Name).AsCharPtr(),
+                                                                           float4(at.x(), at.y(), size.x(), size.y()));
+        }
+        rows->Close();
+    }
+    const auto overlap = [](const float4& a, const float4& b) {
+        return a.x() < b.x() + b.z() && b.x() < a.x() + a.z() && a.y() < b.y() + b.w() && b.y() < a.y() + a.w();
+    };
+
+    // The picture of each level's background: the deepest shown decoration at the origin.
+    std::map<std::string, std::pair<float, std::string>> backgrounds;
+    RefPtr<Db::Reader> decorations = Read(game, "_Instance_Decoration");
+    for (int32_t row = 0; row < decorations->GetNumRows(); row++) {
+        decorations->SetCurrentRow(row);
+        matrix44 transform;
+        decorations->GetMatrix44(Attr::Transform, transform);
+        const float4 at = transform.get_position();
+        if (!decorations->GetBool(Attr::Q2DVisible) || at.x() != 0.0f || at.y() != 0.0f) continue;
+        const std::string level = decorations->GetString(Attr::Level_).AsCharPtr();
+        if (!backgrounds.count(level) || at.z() < backgrounds[level].first) {
+            backgrounds[level] = {at.z(), decorations->GetString(Attr::Q2DGraphics).AsCharPtr()};
+        }
+    }
+    decorations->Close();
+
+    // The shown lines of each level.
+    std::map<std::string, std::vector<std::pair<std::string, float4>>> lines;
+    RefPtr<Db::Reader> texts = Read(game, "_Instance_Text");
+    for (int32_t row = 0; row < texts->GetNumRows(); row++) {
+        texts->SetCurrentRow(row);
+        if (!texts->GetBool(Attr::Q2DVisible)) continue;
+        matrix44 transform;
+        texts->GetMatrix44(Attr::Transform, transform);
+        float4 size;
+        texts->GetFloat4(Attr::NormalSize, size);
+        const float4 at = transform.get_position();
+        lines[texts->GetString(Attr::Level_).AsCharPtr()].emplace_back(texts->GetString(Attr::Name).AsCharPtr(),
+                                                                       float4(at.x(), at.y(), size.x(), size.y()));
+    }
+    texts->Close();
+
+    int rooms = 0;
+    RefPtr<Db::Reader> games = Read(game, "_Instance_MiniGame");
+    for (int32_t row = 0; row < games->GetNumRows(); row++) {
+        games->SetCurrentRow(row);
+        const std::string level = games->GetString(Attr::GameLevel).AsCharPtr();
+        SCOPED_TRACE(level);
+        rooms++;
+        bool hasGoal = false;
+        for (const auto& [name, box] : placed[level]) {
+            hasGoal = hasGoal || (name.size() > 5 && name.compare(name.size() - 5, 5, "_goal") == 0);
+        }
+        EXPECT_TRUE(!lines[level].empty() || hasGoal || drawnInPicture.count(level)) << "no line says how to play";
+        for (const auto& [line, box] : lines[level]) {
+            for (const auto& [name, other] : placed[level]) {
+                EXPECT_TRUE(name == line || !overlap(box, other)) << line << " runs into " << name;
+            }
+            ASSERT_TRUE(backgrounds.count(level));
+            const Platform::DecodedImage picture = Texture(backgrounds[level].second);
+            ASSERT_GE(picture.width, 1024);
+            EXPECT_EQ(Marks(picture, int(box.x()), int(box.y()), int(box.x() + box.z()), int(box.y() + box.w())), 0)
+                << line << " lies over something the room's picture draws";
+        }
+    }
+    games->Close();
+    EXPECT_GE(rooms, 15);
+}
+
 TEST_F(ContentTest, TheStudysSealsLeaveTheDoorsLabelsReadable) {
     // A finished game's seal lies in the lower right corner of its door panel in the study.
     // The panel's label, pale letters on a dark face, must stay clear of it (the panel's rim

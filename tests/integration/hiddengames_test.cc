@@ -88,7 +88,7 @@ std::string KitchenNotesShown() {
 
 // A step of the kitchen's recipe as the board shows it: the element clicked, the picture the
 // player clicks there, the words its note must hold, and the picture of the tile it brings
-// into the pot (or null). The recipe's element "lid" is drawn as the oil, "oil" as the lid.
+// into the pot or onto it (or null).
 struct KitchenStep {
     const char* click;
     const char* tile;
@@ -100,13 +100,13 @@ constexpr KitchenStep kKitchenSteps[] = {
     {"camomile", "camomile", {"camomile", "pot"}, "pot_camomile"},
     {"ice_empty", "ice_empty", {"tray", "fridge", "empty"}, nullptr},
     {"ice_liquid", "ice_liquid", {"tray", "pot", "full"}, nullptr},
-    {"lid", "oil", {"oil", "pot"}, "pot_oil"},
+    {"lid", "lid", {"lid", "pot"}, "pot_lid"},
     {"cucumber", "cucumber", {"cucumber", "blender"}, nullptr},
     {"aloe", "aloe", {"aloe", "blender"}, nullptr},
     {"blender_green_more", "blender_green_more", {"green+", "pot"}, "pot_green"},
     {"ice_empty", "ice_empty", {"tray", "pot", "empty"}, nullptr},
     {"ice_liquid", "ice_liquid", {"tray", "fridge", "full"}, nullptr},
-    {"oil", "lid", {"lid", "pot"}, nullptr},
+    {"oil", "oil", {"oil", "pot"}, nullptr},
 };
 
 std::string Picture(const char* entity) {

@@ -3,9 +3,11 @@
 // inventory manager that the blueprints create, the key's entity leaves the hall, the item
 // goes with the player to "demo_study" through the saved "_Inventory" and is released
 // there again. A save from the pause screen leaves the hall's items, scripts and sound as
-// they were; the key given from the study is held once and is gone from the hall.
+// they were; the key given from the study is held once and is gone from the hall. The bar's
+// items, the key and the moon amulet in either column, lie on the bar clear of its rim.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +22,9 @@
 #include "render/coreaudio/soundmanager.h"
 #include "script/actions/action.h"
 #include "script/conditions/condition.h"
+#include "screens/interfacemanager.h"
+#include "screens/views/quarvelworldinventoryview.h"
+#include "screens/views/quarvelworldplayscreenview.h"
 #include "script/triggersmanager.h"
 #include "tests/integration/inprocessgame.h"
 
@@ -56,7 +61,7 @@ int PlayTheKey() {
     if (!inventory->HasItem(key)) return 21;
     const InventoryItemRecord given = inventory->GetItems()[0];
     if (given.name != "hall_key_complete" || given.displayName != "The hall key") return 22;
-    if (given.graphics != "scene/hall_key" || given.pictoGraphics != "scene/hall_key") return 23;
+    if (given.graphics != "scene/hall_key" || given.pictoGraphics != "scene/hall_key_picto") return 23;
     // The picture's real size, not the 1 x 1 of a model that could not be read.
     if (given.pictoSize.x() <= 1.0f || given.pictoSize.y() <= 1.0f) return 24;
     Frames(1);
@@ -140,6 +145,84 @@ int PlayTheKeyGivenFromTheStudy() {
     if (InventoryManager::Instance()->GetItems().Size() != 1 || !InventoryManager::Instance()->HasItem(key)) return 22;
     app.Close();
     return 0;
+}
+
+// The moon amulet's three parts; the whole amulet goes to the bar once all are found.
+const char* const kAmuletParts[] = {"de300000-0000-4000-8000-000000000021", "de300000-0000-4000-8000-000000000022",
+                                    "de300000-0000-4000-8000-000000000023"};
+const char* const kAmulet = "de300000-0000-4000-8000-000000000024";
+
+QuarvelWorldInventoryView* Bar() {
+    const auto& views = InterfaceManager::Instance()->GetViews();
+    for (int32_t i = 0; i < views.Size(); i++) {
+        if (!views.ValueAtIndex(i)->IsA(QuarvelWorldPlayScreenView::RTTI)) continue;
+        const RefPtr<ViewManager>& bar = static_cast<QuarvelWorldPlayScreenView*>(views.ValueAtIndex(i).Get())->GetInventoryView();
+        if (bar.IsValid() && bar->IsA(QuarvelWorldInventoryView::RTTI)) return static_cast<QuarvelWorldInventoryView*>(bar.Get());
+    }
+    return nullptr;
+}
+
+// Whether the item's picture has come to rest in the bar.
+bool Landed(const char* itemGuid) {
+    for (const auto& slot : Bar()->GetSlots()) {
+        if (slot.itemGuid == Guid::FromString(itemGuid)) {
+            return slot.committed && !slot.moving && !slot.element->animator.IsValid();
+        }
+    }
+    return false;
+}
+
+// The key and the whole amulet put into the bar in the given order, as a player finds them:
+// 0 when every picture in the bar lies on the bar's face at least 6 pixels clear of its gold
+// rim (the rim reaches 6 of the column picture's 192 pixels in from its edges); else the
+// step that failed.
+int PutTheKeyAndTheAmuletInTheBar(bool keyFirst) {
+    GameApp app;
+    app.SetCmdLineArgs(CmdLine(String("")));
+    if (!app.Open()) return 10;
+    Frames(2);
+    if (!SwitchTo("demo_hall") || Bar() == nullptr) return 11;
+    const auto giveKey = [] { return RunLine(std::string("GiveItem entity=") + kKey) && InProcessGame::FramesUntil([] { return Landed(kKey); }); };
+    const auto giveAmulet = [] {
+        for (const char* part : kAmuletParts) {
+            if (!RunLine(std::string("GiveItem entity=") + part)) return false;
+            Frames(2);
+        }
+        return InProcessGame::FramesUntil([] { return Landed(kAmulet); });
+    };
+    if (!(keyFirst ? giveKey() && giveAmulet() : giveAmulet() && giveKey())) return 20;
+    if (Bar()->GetSlots().Size() != 2) return 21;
+
+    RefPtr<CoreUI::Element> column = Bar()->GetWindows()[0]->GetCanvas()->FindChildById("inventory_bar");
+    if (!column.IsValid()) return 30;
+    const float2 centre = column->GetPosition(), size = column->GetSize();
+    const float rim = size.x() * 6.0f / 192.0f, margin = 6.0f;
+    const float left = centre.x() - size.x() / 2.0f + rim + margin, right = centre.x() + size.x() / 2.0f - rim - margin;
+    const float top = centre.y() - size.y() / 2.0f + rim + margin, bottom = centre.y() + size.y() / 2.0f - rim - margin;
+    int step = 40;
+    for (const auto& slot : Bar()->GetSlots()) {
+        const float2 at = slot.element->GetPosition(), picture = slot.element->GetSize();
+        if (at.x() - picture.x() / 2.0f < left || at.x() + picture.x() / 2.0f > right || at.y() - picture.y() / 2.0f < top ||
+            at.y() + picture.y() / 2.0f > bottom) {
+            std::fprintf(stderr, "%s: %g by %g at (%g, %g) runs past the bar's face (%g, %g) to (%g, %g)\n",
+                         slot.element->GetId().AsCharPtr(), picture.x(), picture.y(), at.x(), at.y(), left, top, right, bottom);
+            return step;
+        }
+        step++;
+    }
+    app.Close();
+    return 0;
+}
+
+TEST(InventoryGameTest, TheBarsItemsLieClearOfItsRimInEitherColumn) {
+    const std::string home = InProcessGame::DemoHome();
+    ASSERT_TRUE(std::filesystem::exists(home + "/export/db/game.db4")) << "no demo content in " << home;
+    for (const bool keyFirst : {true, false}) {
+        SCOPED_TRACE(keyFirst ? "the key first, in the left column" : "the amulet first, the key in the right column");
+        const InProcessGame::ChildRun run = InProcessGame::RunInChild(home, [=] { return PutTheKeyAndTheAmuletInTheBar(keyFirst); });
+        ASSERT_TRUE(run.exited) << run.output;
+        EXPECT_EQ(run.code, 0) << run.output.substr(run.output.size() > 4000 ? run.output.size() - 4000 : 0);
+    }
 }
 
 TEST(InventoryGameTest, ASaveKeepsTheHallsItemsScriptsAndSound) {

@@ -3,8 +3,9 @@
 -- stones (a "puzzleBlocksBase" game), the lamp puzzle ("lightPuzzleBlocks", whose pieces
 -- lie under the home lights "puzzle_<r>_<c>") and the dial lock ("lock", its dials the
 -- Items). Each room's script starts its game on entering, opens the door when the game is
--- won and lets its skip panel finish the game. Entity Guids read
--- "b10cc000-0000-4000-8000-0000000000NN", games "b10c9000-...", stored in Windows layout.
+-- won and lets its skip panel finish the game; a line under each room's title says how to
+-- play. Entity Guids read "b10cc000-0000-4000-8000-0000000000NN", games "b10c9000-...",
+-- stored in Windows layout.
 
 BEGIN TRANSACTION;
 
@@ -46,6 +47,13 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000017', 'sliding_template', 'template', 'room_slidingblocks', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000A043000016430000A0400000803F',
   'blocks/blocks_sliding_template', 1, 0, X'0000C0430000C0430000000000000000', '', 255, X'0000C0430000C0430000000000000000', 0);
+-- b10cc000-0000-4000-8000-000000000018, sliding_howto: how to play (text
+-- 7e57b100-...-000000000004), one line centred in an 800 by 28 box at (112, 88) under
+-- the title that the room's picture draws, clear of the game's pieces below, depth 50
+INSERT INTO _Instance_Text (Guid, Id, Name, _Level, _Layers, Transform, NormalSize, Colour, TextGuid, Font, Q2DItemRotation, Q2DVisible, Container, BaseOpacity) VALUES (X'00C00CB1000000408000000000000018', 'label', 'sliding_howto', 'room_slidingblocks', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E0420000B042000048420000803F',
+  X'000048440000E0410000000000000000', '232.217.168.255', X'00B1577E000000408000000000000004', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
 INSERT INTO _Instance_MiniGame VALUES (X'00900CB1000000408000000000000001', 'puzzleBlocksBase', 'default', 'notstarted', 'room_slidingblocks', '', '', '', '');
 
 -- The Lamp Puzzle (room_lightblocks): its door panel on demo_study, cell 10.
@@ -114,6 +122,13 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000047', 'light_home_7', 'puzzle_2_4', 'room_lightblocks', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E0430000CB4300B01A460000803F',
   'blocks/blocks_light_frame', 0, 0, X'00000043000000430000000000000000', '', 255, X'00000043000000430000000000000000', 0);
+-- b10cc000-0000-4000-8000-000000000028, light_howto: how to play (text
+-- 7e57b100-...-000000000005), one line centred in an 800 by 28 box at (112, 88) under
+-- the title that the room's picture draws, clear of the game's pieces below, depth 50
+INSERT INTO _Instance_Text (Guid, Id, Name, _Level, _Layers, Transform, NormalSize, Colour, TextGuid, Font, Q2DItemRotation, Q2DVisible, Container, BaseOpacity) VALUES (X'00C00CB1000000408000000000000028', 'label', 'light_howto', 'room_lightblocks', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E0420000B042000048420000803F',
+  X'000048440000E0410000000000000000', '232.217.168.255', X'00B1577E000000408000000000000005', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
 INSERT INTO _Instance_MiniGame VALUES (X'00900CB1000000408000000000000002', 'lightPuzzleBlocks', 'default', 'notstarted', 'room_lightblocks', '', '', '', '');
 
 -- The Dial Lock (room_lock): its door panel on demo_study, cell 11.
@@ -158,6 +173,13 @@ INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2
 INSERT INTO _Instance_Decoration (Guid, Id, Name, _Level, _Layers, Transform, Q2DGraphics, Q2DVisible, Q2DEnabled, Q2DInputSize, Q2DInputClickMask, BaseOpacity, NormalSize, Draggable) VALUES (X'00C00CB1000000408000000000000039', 'lock_dial_c', 'lock_dial_c', 'room_lock', '',
   X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F00000000000014440000A543000020410000803F',
   'blocks/blocks_dial_c', 1, 1, X'0000C0420000C0420000000000000000', '', 255, X'0000C0420000C0420000000000000000', 0);
+-- b10cc000-0000-4000-8000-00000000003a, lock_howto: how to play (text
+-- 7e57b100-...-000000000006), one line centred in an 800 by 28 box at (112, 88) under
+-- the title that the room's picture draws, clear of the game's pieces below, depth 50
+INSERT INTO _Instance_Text (Guid, Id, Name, _Level, _Layers, Transform, NormalSize, Colour, TextGuid, Font, Q2DItemRotation, Q2DVisible, Container, BaseOpacity) VALUES (X'00C00CB100000040800000000000003A', 'label', 'lock_howto', 'room_lock', '',
+  X'0000803F000000000000000000000000000000000000803F000000000000000000000000000000000000803F000000000000E0420000B042000048420000803F',
+  X'000048440000E0410000000000000000', '232.217.168.255', X'00B1577E000000408000000000000006', 'demo_sans_16', 0.0, 1,
+  X'00000000000000000000000000000000', 255);
 INSERT INTO _Instance_MiniGame VALUES (X'00900CB1000000408000000000000003', 'lock', 'lock', 'notstarted', 'room_lock', '', '', 'b10cc000-0000-4000-8000-000000000037;b10cc000-0000-4000-8000-000000000038;b10cc000-0000-4000-8000-000000000039', '');
 
 -- The rooms' triggers: each fires once.

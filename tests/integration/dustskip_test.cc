@@ -24,10 +24,12 @@
 #include "properties/textproperty.h"
 #include "screens/interfacemanager.h"
 #include "tests/integration/inprocessgame.h"
+#include "tests/integration/screenelements.h"
 
 namespace {
 
 using InProcessGame::ByName;
+using InProcessGame::ClickElement;
 using InProcessGame::FramesUntil;
 using Q2DGameFeature::ButtonProperty;
 
@@ -86,23 +88,6 @@ std::string ShownText(const char* name) {
     auto* text = InProcessGame::PropertyOf<Q2DGameFeature::TextProperty>(entity);
     if (text == nullptr || !entity->GetBool(Attr::Q2DVisible) || !text->GetTextEntity()) return std::string();
     return text->GetTextEntity()->text.AsCharPtr();
-}
-
-/// Clicks the element of the view's window at its centre once it is drawn and its view is
-/// the screen up; false when it is not.
-bool ClickElement(int32_t view, const char* window, const char* id) {
-    RefPtr<CoreUI::Element> element;
-    const bool drawn = FramesUntil([&] {
-        RefPtr<ViewContainer> container = InterfaceManager::Instance()->GetView(view);
-        RefPtr<CoreUI::Window> found = container.IsValid() ? container->FindWindow(window) : RefPtr<CoreUI::Window>();
-        element = found.IsValid() && found->GetCanvas() ? found->GetCanvas()->FindChildById(id) : RefPtr<CoreUI::Element>();
-        return element.IsValid() && element->IsVisible() && !element->GetWindow()->IsHidden() &&
-               InterfaceManager::Instance()->GetCurrentType() == view;
-    });
-    if (!drawn) return false;
-    const float2 at = element->GetPosition();
-    InProcessGame::ClickAt(at.x(), at.y());
-    return true;
 }
 
 /// From the study into the room, its game running and its Skip button charging from

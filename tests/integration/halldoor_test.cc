@@ -23,12 +23,14 @@
 #include "screens/views/quarvelworldplayscreenview.h"
 #include "script/partners.h"
 #include "tests/integration/inprocessgame.h"
+#include "tests/integration/screenelements.h"
 
 namespace {
 
 using InProcessGame::ByName;
 using InProcessGame::FramesUntil;
 using InProcessGame::ClickEntity;
+using InProcessGame::InventoryBar;
 using Platform::WindowEvent;
 
 const char* const kKey = "de300000-0000-4000-8000-000000000004";
@@ -40,19 +42,9 @@ int Fail(int code, const std::string& why) {
 
 std::string Level() { return BaseGameFeatureUnit::Instance()->GetCurrentLevel().AsCharPtr(); }
 
-QuarvelWorldInventoryView* Inventory() {
-    const auto& views = InterfaceManager::Instance()->GetViews();
-    for (int32_t i = 0; i < views.Size(); i++) {
-        if (!views.ValueAtIndex(i)->IsA(QuarvelWorldPlayScreenView::RTTI)) continue;
-        const RefPtr<ViewManager>& bar = static_cast<QuarvelWorldPlayScreenView*>(views.ValueAtIndex(i).Get())->GetInventoryView();
-        if (bar.IsValid() && bar->IsA(QuarvelWorldInventoryView::RTTI)) return static_cast<QuarvelWorldInventoryView*>(bar.Get());
-    }
-    return nullptr;
-}
-
 /// The key's picture in the bar once it has landed there, else null.
 RefPtr<CoreUI::Element> KeyInBar() {
-    QuarvelWorldInventoryView* bar = Inventory();
+    QuarvelWorldInventoryView* bar = InventoryBar();
     if (!bar) return nullptr;
     for (const auto& slot : bar->GetSlots()) {
         if (slot.itemGuid == Guid::FromString(kKey) && slot.committed && !slot.moving && !slot.element->animator.IsValid())

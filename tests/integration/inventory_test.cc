@@ -27,10 +27,12 @@
 #include "screens/views/quarvelworldplayscreenview.h"
 #include "script/triggersmanager.h"
 #include "tests/integration/inprocessgame.h"
+#include "tests/integration/screenelements.h"
 
 namespace {
 
 using InProcessGame::Frames;
+using InProcessGame::InventoryBar;
 
 const char* const kKey = "de300000-0000-4000-8000-000000000004";
 
@@ -152,19 +154,9 @@ const char* const kAmuletParts[] = {"de300000-0000-4000-8000-000000000021", "de3
                                     "de300000-0000-4000-8000-000000000023"};
 const char* const kAmulet = "de300000-0000-4000-8000-000000000024";
 
-QuarvelWorldInventoryView* Bar() {
-    const auto& views = InterfaceManager::Instance()->GetViews();
-    for (int32_t i = 0; i < views.Size(); i++) {
-        if (!views.ValueAtIndex(i)->IsA(QuarvelWorldPlayScreenView::RTTI)) continue;
-        const RefPtr<ViewManager>& bar = static_cast<QuarvelWorldPlayScreenView*>(views.ValueAtIndex(i).Get())->GetInventoryView();
-        if (bar.IsValid() && bar->IsA(QuarvelWorldInventoryView::RTTI)) return static_cast<QuarvelWorldInventoryView*>(bar.Get());
-    }
-    return nullptr;
-}
-
 // Whether the item's picture has come to rest in the bar.
 bool Landed(const char* itemGuid) {
-    for (const auto& slot : Bar()->GetSlots()) {
+    for (const auto& slot : InventoryBar()->GetSlots()) {
         if (slot.itemGuid == Guid::FromString(itemGuid)) {
             return slot.committed && !slot.moving && !slot.element->animator.IsValid();
         }
@@ -181,7 +173,7 @@ int PutTheKeyAndTheAmuletInTheBar(bool keyFirst) {
     app.SetCmdLineArgs(CmdLine(String("")));
     if (!app.Open()) return 10;
     Frames(2);
-    if (!SwitchTo("demo_hall") || Bar() == nullptr) return 11;
+    if (!SwitchTo("demo_hall") || InventoryBar() == nullptr) return 11;
     const auto giveKey = [] { return RunLine(std::string("GiveItem entity=") + kKey) && InProcessGame::FramesUntil([] { return Landed(kKey); }); };
     const auto giveAmulet = [] {
         for (const char* part : kAmuletParts) {
@@ -191,16 +183,16 @@ int PutTheKeyAndTheAmuletInTheBar(bool keyFirst) {
         return InProcessGame::FramesUntil([] { return Landed(kAmulet); });
     };
     if (!(keyFirst ? giveKey() && giveAmulet() : giveAmulet() && giveKey())) return 20;
-    if (Bar()->GetSlots().Size() != 2) return 21;
+    if (InventoryBar()->GetSlots().Size() != 2) return 21;
 
-    RefPtr<CoreUI::Element> column = Bar()->GetWindows()[0]->GetCanvas()->FindChildById("inventory_bar");
+    RefPtr<CoreUI::Element> column = InventoryBar()->GetWindows()[0]->GetCanvas()->FindChildById("inventory_bar");
     if (!column.IsValid()) return 30;
     const float2 centre = column->GetPosition(), size = column->GetSize();
     const float rim = size.x() * 6.0f / 192.0f, margin = 6.0f;
     const float left = centre.x() - size.x() / 2.0f + rim + margin, right = centre.x() + size.x() / 2.0f - rim - margin;
     const float top = centre.y() - size.y() / 2.0f + rim + margin, bottom = centre.y() + size.y() / 2.0f - rim - margin;
     int step = 40;
-    for (const auto& slot : Bar()->GetSlots()) {
+    for (const auto& slot : InventoryBar()->GetSlots()) {
         const float2 at = slot.element->GetPosition(), picture = slot.element->GetSize();
         if (at.x() - picture.x() / 2.0f < left || at.x() + picture.x() / 2.0f > right || at.y() - picture.y() / 2.0f < top ||
             at.y() + picture.y() / 2.0f > bottom) {

@@ -17,9 +17,12 @@
 #include "minigames/minigamesmanagerbase.h"
 #include "screens/interfacemanager.h"
 #include "tests/integration/inprocessgame.h"
+#include "tests/integration/screenelements.h"
 
 namespace {
 
+using InProcessGame::ClickElement;
+using InProcessGame::Drawn;
 using InProcessGame::FramesUntil;
 
 bool InLevel(const char* level) {
@@ -46,15 +49,6 @@ RefPtr<CoreUI::Window> ButtonsWindow() {
     return play.IsValid() ? play->FindWindow("buttons") : RefPtr<CoreUI::Window>();
 }
 
-/// Whether the player sees the element: it and its ancestors shown, in a shown window, and
-/// its picture held by the interface renderer.
-bool Drawn(const RefPtr<CoreUI::Element>& element) {
-    if (!element.IsValid() || !element->IsVisible() || !element->GetParent().IsValid()) return false;
-    if (!element->GetParent()->HasChild(element)) return false;
-    const RefPtr<CoreUI::Window> window = element->GetWindow();
-    return window.IsValid() && !window->IsHidden() && InProcessGame::HeldRecord(element->GetRenderId()) != nullptr;
-}
-
 /// The elements of the play screen's "buttons" window.
 std::set<CoreUI::Element*> ButtonsElements() {
     std::set<CoreUI::Element*> elements;
@@ -74,26 +68,6 @@ std::set<CoreUI::Element*> DrawnGameElements(const std::set<CoreUI::Element*>& l
         if (!layout.count(child.Get()) && Drawn(child)) drawn.insert(child.Get());
     }
     return drawn;
-}
-
-/// Clicks the element of the view's window at its centre once it is drawn; false when it is
-/// not.
-bool ClickElement(int32_t view, const char* window, const char* id) {
-    RefPtr<CoreUI::Element> element;
-    const bool drawn = FramesUntil([&] {
-        RefPtr<ViewContainer> container = InterfaceManager::Instance()->GetView(view);
-        RefPtr<CoreUI::Window> found = container.IsValid() ? container->FindWindow(window) : RefPtr<CoreUI::Window>();
-        element = found.IsValid() && found->GetCanvas() ? found->GetCanvas()->FindChildById(id) : RefPtr<CoreUI::Element>();
-        // Until the view is the screen up, another one takes the clicks (the player choice).
-        return Drawn(element) && InterfaceManager::Instance()->GetCurrentType() == view;
-    });
-    if (!drawn) {
-        std::printf("%s: %s\n", id, element.IsValid() ? "not drawn" : "not found");
-        return false;
-    }
-    const float2 at = element->GetPosition();
-    InProcessGame::ClickAt(at.x(), at.y());
-    return true;
 }
 
 int Fail(int code, const char* what) {

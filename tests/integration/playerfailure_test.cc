@@ -65,15 +65,10 @@ protected:
         ASSERT_FALSE(x.Display().empty()) << "Xvfb did not start";
         users = temp.File("data") + "/Tamblix/QuarvelWorld";
         boxes = temp.File("boxes.txt");
-        setenv("DISPLAY", x.Display().c_str(), 1);
+        x.PlayHereRecordingBoxes(boxes);
         setenv("VANTRIS_HOME", home.c_str(), 1);
         setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("VANTRIS_RECORD_MESSAGE_BOXES", boxes.c_str(), 1);
-        unsetenv("VANTRIS_NO_MESSAGE_BOX");
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("VANTRIS_DISPLAY");
         // Ann plays, Bob is the other player.
         WritePlayer(1, "Ann", true);
         WritePlayer(2, "Bob", false);

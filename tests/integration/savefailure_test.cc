@@ -87,13 +87,7 @@ protected:
                 setenv("VANTRIS_HOME", home_.c_str(), 1);
                 setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
                 setenv("XDG_RUNTIME_DIR", temp_.Path().c_str(), 1);
-                // Boxes are recorded only where they would go on screen: a real X display.
-                setenv("DISPLAY", x_.Display().c_str(), 1);
-                unsetenv("SDL_VIDEODRIVER");
-                unsetenv("VANTRIS_DISPLAY");
-                unsetenv("VANTRIS_NO_MESSAGE_BOX");
-                setenv("SDL_AUDIODRIVER", "dummy", 1);
-                setenv("VANTRIS_RECORD_MESSAGE_BOXES", Boxes().c_str(), 1);
+                x_.PlayHereRecordingBoxes(Boxes());
                 body();
                 return 99;
             },

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace TestSupport {
@@ -49,6 +50,18 @@ public:
 
     /// ":N", or empty when the server did not start.
     const std::string& Display() const { return display_; }
+
+    /// Sets this process's environment so the game it runs next opens its window here with
+    /// the real SDL layer and silent audio, and records the message boxes it would show in
+    /// `boxes` (boxes are recorded only where they would go on screen: a real X display).
+    void PlayHereRecordingBoxes(const std::string& boxes) const {
+        setenv("DISPLAY", display_.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("VANTRIS_DISPLAY");
+        unsetenv("VANTRIS_NO_MESSAGE_BOX");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("VANTRIS_RECORD_MESSAGE_BOXES", boxes.c_str(), 1);
+    }
 
 private:
     pid_t pid_ = -1;

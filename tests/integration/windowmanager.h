@@ -1,0 +1,80 @@
+// A window manager (Debian's openbox) on the test's own X server, as a player's desktop has
+// one: it decorates, focuses, minimises and restores windows, and activates them on request.
+// Ready once it has announced itself on the root window; ended with the object.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace TestSupport {
+
+class WindowManager {
+public:
+    /// `display` is the X server's ":N"; `home` a folder for the manager's own files.
+    WindowManager(const std::string& display, const std::string& home) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("HOME", home.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+            // Its complaint about the Debian menu it has no use for stays out of the log.
+            const int devNull = open("/dev/null", O_WRONLY);
+            if (devNull >= 0) {
+                dup2(devNull, STDOUT_FILENO);
+                dup2(devNull, STDERR_FILENO);
+            }
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(98);
+        }
+        ::Display* x = XOpenDisplay(display.c_str());
+        if (x == nullptr) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ready_ && std::chrono::steady_clock::now() < deadline && Running()) {
+            ready_ = Announced(x);
+            if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        XCloseDisplay(x);
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    /// Whether the manager runs and manages the screen.
+    bool IsReady() const { return ready_; }
+
+private:
+    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // The manager names its check window on the root once it has taken the screen over.
+    static bool Announced(::Display* x) {
+        const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                              &count, &left, &data) == Success &&
+                           count == 1;
+        if (data) XFree(data);
+        return found;
+    }
+
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+}  // namespace TestSupport

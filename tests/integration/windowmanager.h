@@ -1,5 +1,7 @@
 // A window manager (Debian's openbox) on the test's own X server, as a player's desktop has
 // one: it decorates, focuses, minimises and restores windows, and activates them on request.
+// Its settings are the defaults but for one: windows minimise and restore at once, with no
+// animation of their frame on the way, so that a window's place on the screen is its place.
 // Ready once it has announced itself on the root window; ended with the object.
 #pragma once
 
@@ -12,6 +14,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -21,6 +25,10 @@ class WindowManager {
 public:
     /// `display` is the X server's ":N"; `home` a folder for the manager's own files.
     WindowManager(const std::string& display, const std::string& home) {
+        std::filesystem::create_directories(home);
+        const std::string config = home + "/rc.xml";
+        std::ofstream(config) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                                 "  <theme><animateIconify>no</animateIconify></theme>\n</openbox_config>\n";
         pid_ = fork();
         if (pid_ == 0) {
             setenv("DISPLAY", display.c_str(), 1);
@@ -33,7 +41,7 @@ public:
                 dup2(devNull, STDOUT_FILENO);
                 dup2(devNull, STDERR_FILENO);
             }
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            execlp("openbox", "openbox", "--sm-disable", "--config-file", config.c_str(), static_cast<char*>(nullptr));
             _exit(98);
         }
         ::Display* x = XOpenDisplay(display.c_str());

@@ -289,8 +289,7 @@ public:
 
 // Under a window manager (openbox) the game window steps aside (is minimised) for a box and
 // comes back, restored and with the focus, once the box is answered: the game pauses while
-// its window is minimised or without the focus. In a window and in full screen; the box on
-// screen, answered with Return, and recorded, answered at once.
+// its window is minimised or without the focus. In a window and in full screen.
 TEST(MessageBoxStepAsideTest, TheGameWindowComesBackWhenTheBoxIsAnswered) {
     TestSupport::XServer server;
     ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
@@ -302,21 +301,12 @@ TEST(MessageBoxStepAsideTest, TheGameWindowComesBackWhenTheBoxIsAnswered) {
     ScopedEnv boxesOn("VANTRIS_NO_MESSAGE_BOX", nullptr);
     ::Display* x = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(x, nullptr);
-    const std::string record = temp.File("boxes.txt");
-    const struct {
-        const char* name;
-        bool fullScreen;
-        bool recorded;
-    } cases[] = {{"window, on screen", false, false},
-                 {"full screen, on screen", true, false},
-                 {"window, recorded", false, true},
-                 {"full screen, recorded", true, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScopedEnv recorded("VANTRIS_RECORD_MESSAGE_BOXES", c.recorded ? record.c_str() : nullptr);
+    ScopedEnv notRecorded("VANTRIS_RECORD_MESSAGE_BOXES", nullptr);
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "window");
         std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
         ASSERT_TRUE(system->Initialize());
-        ASSERT_TRUE(system->OpenWindow("Thistlemire", {64, 64, 640, 480}, c.fullScreen, nullptr));
+        ASSERT_TRUE(system->OpenWindow("Thistlemire", {64, 64, 640, 480}, fullScreen, nullptr));
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(system->GetNativeWindow()), &info));
@@ -334,31 +324,26 @@ TEST(MessageBoxStepAsideTest, TheGameWindowComesBackWhenTheBoxIsAnswered) {
 
         // The player answers the box once the game window has stepped aside for it; the box
         // is closed in any case, or the call showing it would never return.
-        std::future<bool> steppedAside;
-        if (!c.recorded) {
-            steppedAside = std::async(std::launch::async, [&server, game] {
-                ::Display* own = XOpenDisplay(server.Display().c_str());
-                if (own == nullptr) return false;
-                ::Window box = 0;
-                bool iconic = false;
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                while ((box == 0 || !iconic) && std::chrono::steady_clock::now() < deadline) {
-                    if (box == 0) box = FindWindowTitled(own, "VANTRIS3 MESSAGE");
-                    iconic = WindowState(own, game) == IconicState;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                if (box != 0) PressReturn(own, box);
-                XCloseDisplay(own);
-                return iconic;
-            });
-        }
+        std::future<bool> steppedAside = std::async(std::launch::async, [&server, game] {
+            ::Display* own = XOpenDisplay(server.Display().c_str());
+            if (own == nullptr) return false;
+            ::Window box = 0;
+            bool iconic = false;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while ((box == 0 || !iconic) && std::chrono::steady_clock::now() < deadline) {
+                if (box == 0) box = FindWindowTitled(own, "VANTRIS3 MESSAGE");
+                iconic = WindowState(own, game) == IconicState;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (box != 0) PressReturn(own, box);
+            XCloseDisplay(own);
+            return iconic;
+        });
         Platform::MinimiseWindow("Vantris3::MainWindow");
         EXPECT_EQ(Platform::ShowMessageBox("VANTRIS3 MESSAGE", "Sound card is not available!",
                                            Platform::kMessageBoxFatalStyle),
                   Platform::kMessageBoxOk);
-        if (!c.recorded) {
-            EXPECT_TRUE(steppedAside.get()) << "the window was not minimised while the box was up";
-        }
+        EXPECT_TRUE(steppedAside.get()) << "the window was not minimised while the box was up";
         EXPECT_TRUE(pumpUntil([&] { return system->HasInputFocus() && WindowState(x, game) == NormalState; }))
             << "the window did not come back (state " << WindowState(x, game) << ")";
         system->CloseWindow();

@@ -286,6 +286,11 @@ public:
     bool Initialize() override {
         if (initialized_) return true;
         KeepDriverRasterisation();
+        // A click on the game's window while another window has the focus gives the focus
+        // back and is a click as well, as Windows delivers it: SDL would drop it by default
+        // (the first click the player makes after switching back would do nothing). A
+        // choice made in the environment is kept.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             return false;

@@ -5,14 +5,15 @@
 //   game window steps aside (minimised) for it, the box is answered with a click on its OK,
 //   and the game comes back and takes the next click;
 // - another window takes the focus (activated through the window manager, as a click on it
-//   or a task bar does), then the game's window is activated again;
+//   or Alt+Tab does); the game gets it back: in full screen its window is activated again,
+//   in a window the player clicks on it, and that very click lands;
 // - the game's window is minimised and restored.
 // After each, the pause that the lost focus began (the game prints when its pause screen
-// shows and hides) ends and a click on an interface button lands: the player choice takes
-// the new player, the menu's "play" enters the hall, the escape screen's "quit" leaves it.
-// In full screen (a first start, on a screen of the game's size) and in a window (a player
-// whose profile has "Full screen" unticked, on a larger screen that offers the game's size
-// as a display mode, as windowed play needs).
+// shows and hides) ends and a click lands: the player choice takes the new player, the
+// menu's "play" enters the hall, the tutorial note there closes, and the scene takes the
+// pointer. In full screen (a first start, on a screen of the game's size) and in a window (a
+// player whose profile has "Full screen" unticked, on a larger screen that offers the game's
+// size as a display mode, as windowed play needs).
 //
 // Every wait is for a sign (a line the game prints, a window's state, a look on screen),
 // with a generous limit; see realplayer.h.
@@ -198,10 +199,9 @@ protected:
     }
 
     /// Another program's window takes the focus, as a click on it or Alt+Tab gives it; in
-    /// full screen the game window steps aside for it. Then the game's window is activated
-    /// again, as a click on its task bar entry does.
-    ::testing::AssertionResult FocusToAnotherWindowAndBack(bool fullScreen) {
-        const size_t mark = game_->Mark();  // a new window may take the focus as it shows
+    /// full screen the game window steps aside for it. The game pauses. `mark` is taken
+    /// before: a new window may take the focus as it shows.
+    ::testing::AssertionResult FocusToAnotherWindow(bool fullScreen, size_t mark) {
         if (other_ == 0) {
             other_ = XCreateSimpleWindow(x11_, Root(), 40, 40, 320, 200, 1, BlackPixel(x11_, 0), WhitePixel(x11_, 0));
             XStoreName(x11_, other_, "Another program");
@@ -218,9 +218,7 @@ protected:
             return ::testing::AssertionFailure() << "the full-screen game did not step aside" << Shot("not_aside");
         }
         Shot("focus_elsewhere");
-        if (!XDo({"windowactivate", "--sync", Id(gameWindow_)})) return ::testing::AssertionFailure() << "xdotool failed";
-        if (!(step = PauseEnded(mark))) return step;
-        return GameShown();
+        return ::testing::AssertionSuccess();
     }
 
     /// The game's window is minimised (its title bar's button, or the window manager's key)
@@ -241,14 +239,27 @@ protected:
         return c[2] > 120 && c[2] > 1.6 * c[1];
     }
 
-    /// From the menu, after the focus has gone to another window and come back: "play"
-    /// enters the hall, where the tutorial note lies over the scene. There the window is
-    /// minimised and restored: the note's red button closes it, and the scene takes the
-    /// pointer.
+    /// From the menu, after the focus has gone to another window and come back, "play"
+    /// enters the hall. In full screen the game's window is activated again, as its task
+    /// bar entry or Alt+Tab does, and then "play" is clicked; in a window the player clicks
+    /// "play" on it: that click gives the focus back and lands too. In the hall the tutorial
+    /// note lies over the scene. There the window is minimised and restored: the note's red
+    /// button closes it, and the scene takes the pointer.
     void PlayOnAfterTheFocusCameBack(bool fullScreen) {
-        ASSERT_TRUE(FocusToAnotherWindowAndBack(fullScreen));
-        const size_t mark = game_->Mark();
-        ASSERT_TRUE(ClickButton(kMenuPlay));
+        size_t mark = game_->Mark();
+        ASSERT_TRUE(FocusToAnotherWindow(fullScreen, mark));
+        if (fullScreen) {
+            ASSERT_TRUE(XDo({"windowactivate", "--sync", Id(gameWindow_)}));
+            ASSERT_TRUE(PauseEnded(mark));
+            ASSERT_TRUE(GameShown());
+            mark = game_->Mark();
+            ASSERT_TRUE(ClickButton(kMenuPlay));
+        } else {
+            const Rect play = ButtonRect(kMenuPlay);
+            ASSERT_TRUE(MoveTo(play.cx(), play.cy()));
+            ASSERT_TRUE(Click());
+            ASSERT_TRUE(PauseEnded(mark));
+        }
         ASSERT_TRUE(LevelReached("demo_hall", mark));
         ASSERT_TRUE(Until([&] { return NoteShows(); })) << "no tutorial note" << Shot("no_note") << Tail();
         Shot("hall");

@@ -17,13 +17,18 @@
 //
 // Every wait is for a sign (a line the game prints, a window's state, a look on screen),
 // with a generous limit; see realplayer.h.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,11 +36,6 @@
 #include "tests/integration/realplayer.h"
 #include "tests/integration/windowmanager.h"
 #include "tests/support/files.h"
-
-// Last: Xlib's macros (None, Bool, ...) would meet the names above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 

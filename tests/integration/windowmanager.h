@@ -18,6 +18,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace TestSupport {
 
@@ -29,21 +30,27 @@ public:
         const std::string config = home + "/rc.xml";
         std::ofstream(config) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
                                  "  <theme><animateIconify>no</animateIconify></theme>\n</openbox_config>\n";
+        // Its environment is made before the fork: the child of a process with threads may
+        // only exec.
+        std::vector<std::string> environment = {"DISPLAY=" + display, "HOME=" + home,
+                                                "XDG_CONFIG_HOME=" + home + "/config", "XDG_CACHE_HOME=" + home + "/cache"};
+        if (const char* path = std::getenv("PATH")) environment.push_back(std::string("PATH=") + path);
+        std::vector<char*> envp;
+        for (std::string& entry : environment) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const char* const argv[] = {"openbox", "--sm-disable", "--config-file", config.c_str(), nullptr};
+        // Its complaint about the Debian menu it has no use for stays out of the log.
+        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
         pid_ = fork();
         if (pid_ == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("HOME", home.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-            setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-            // Its complaint about the Debian menu it has no use for stays out of the log.
-            const int devNull = open("/dev/null", O_WRONLY);
             if (devNull >= 0) {
                 dup2(devNull, STDOUT_FILENO);
                 dup2(devNull, STDERR_FILENO);
             }
-            execlp("openbox", "openbox", "--sm-disable", "--config-file", config.c_str(), static_cast<char*>(nullptr));
+            execvpe("openbox", const_cast<char* const*>(argv), envp.data());
             _exit(98);
         }
+        if (devNull >= 0) close(devNull);
         ::Display* x = XOpenDisplay(display.c_str());
         if (x == nullptr) return;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -54,7 +61,7 @@ public:
         XCloseDisplay(x);
     }
     ~WindowManager() {
-        if (pid_ > 0) {
+        if (pid_ > 0 && !ended_) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
@@ -66,7 +73,12 @@ public:
     bool IsReady() const { return ready_; }
 
 private:
-    bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // Once it has ended (and been waited for) its id may be another process's.
+    bool Running() {
+        if (pid_ <= 0 || ended_) return false;
+        ended_ = waitpid(pid_, nullptr, WNOHANG) != 0;
+        return !ended_;
+    }
     // The manager names its check window on the root once it has taken the screen over.
     static bool Announced(::Display* x) {
         const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
@@ -82,6 +94,7 @@ private:
     }
 
     pid_t pid_ = -1;
+    bool ended_ = false;
     bool ready_ = false;
 };
 

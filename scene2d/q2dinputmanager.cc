@@ -343,7 +343,7 @@ void Q2DInputManager::OnBeginFrame() {
         Q2D::SendToManager(InterfaceManagerClass, Q2DGameFeature::ShowPauseScreen::Create());
         return;
     }
-    Messaging::Reuse(hidePauseScreen_);
+    Messaging::ReuseAs<Q2DGameFeature::HidePauseScreen>(hidePauseScreen_);
     Q2D::SendToManager(InterfaceManagerClass, hidePauseScreen_);
 
     // 4. Muted or loading: default cursor only.

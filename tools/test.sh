@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs all tests: first a normal build,
 # then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Tests that need a display run under Xvfb.
+# Tests that need a display run under Xvfb; those that play the game under a window manager
+# start openbox (installed by install-deps.sh) on an Xvfb of their own.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh

@@ -23,6 +23,7 @@ bool NullWindowSystem::OpenWindow(const char* title, const WindowRect& rect, boo
     fullScreen_ = fullScreen;
     open_ = true;
     hidden = false;
+    inputFocus_ = true;
     return true;
 }
 
@@ -60,6 +61,12 @@ bool NullWindowSystem::GetClientSize(int32_t& width, int32_t& height) const {
 }
 
 void NullWindowSystem::PumpEvents(WindowEventSink& sink) {
+    // The window's state follows every event queued before any is handed on, as SDL reads
+    // all that the server has sent first.
+    for (const WindowEvent& event : pending_) {
+        if (event.kind == WindowEvent::FocusGained) inputFocus_ = true;
+        if (event.kind == WindowEvent::FocusLost) inputFocus_ = false;
+    }
     // An event handler may close the window; what is left stays for nobody.
     while (open_ && !pending_.empty()) {
         WindowEvent event = pending_.front();

@@ -29,8 +29,13 @@ public:
     void SetWindowTitle(const char* title) override { title_ = title ? title : ""; }
     void SetWindowPlacement(const WindowRect& rect, bool fullScreen) override;
     void HideWindow() override { hidden = true; }
-    void MinimizeWindow() override { minimized = true; }
+    void MinimizeWindow() override {
+        minimized = true;
+        minimizeRequests++;
+    }
     void RestoreWindow() override { minimized = false; }
+    /// As a real window layer tells it: by the last focus event of the pump under way.
+    bool HasInputFocus() const override { return open_ && inputFocus_; }
     bool GetClientSize(int32_t& width, int32_t& height) const override;
     void SetSystemCursor(int32_t shape) override { cursorShape = shape; }
     void PumpEvents(WindowEventSink& sink) override;
@@ -66,6 +71,7 @@ public:
     int32_t motionY = 0;
     bool hidden = false;
     bool minimized = false;
+    int32_t minimizeRequests = 0;
 
 private:
     std::deque<WindowEvent> pending_;
@@ -73,6 +79,7 @@ private:
     WindowRect rect_;
     bool fullScreen_ = false;
     bool open_ = false;
+    bool inputFocus_ = false;
 };
 
 }  // namespace Platform

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,8 @@ bool ReparentToForeignWindow(SDL_Window* window, void* parent, int x, int y) {
 SDL_Window* gBoxParent = nullptr;
 // Boxes go on screen while no game window is open too (ShowMessageBoxesOnScreen).
 bool gBoxesWithoutWindow = false;
+// The game window was minimised to step aside for the box being shown.
+std::atomic<bool> gSteppedAside{false};
 
 // The X11 window id of the box's parent, 0 for none or off X11.
 unsigned long BoxParentOnX11() {
@@ -178,11 +181,40 @@ unsigned long BoxParentOnX11() {
     return static_cast<unsigned long>(info.info.x11.window);
 }
 
+// Brings the game window that stepped aside for a box back once the box is answered:
+// restored and active again, so the game, which pauses while its window is minimised or
+// without the focus, goes on. On X11 the window manager is asked to activate the window
+// (_NET_ACTIVE_WINDOW, as a task bar does): SDL's restore goes by the window state it has
+// last read from the server, which the box's wait has kept it from reading, and the
+// request, sent on the connection that asked for the minimise, reaches the window manager
+// after that request even when the box was answered at once.
+void ComeBackAfterBox() {
+    if (!gSteppedAside.exchange(false) || gBoxParent == nullptr) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(gBoxParent, &info) && info.subsystem == SDL_SYSWM_X11) {
+        ::Display* display = info.info.x11.display;
+        XEvent activate{};
+        activate.xclient.type = ClientMessage;
+        activate.xclient.window = info.info.x11.window;
+        activate.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        activate.xclient.format = 32;
+        activate.xclient.data.l[0] = 1;  // asked by the application
+        activate.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &activate);
+        XFlush(display);
+        return;
+    }
+    SDL_RestoreWindow(gBoxParent);
+    SDL_RaiseWindow(gBoxParent);
+}
+
 // On X11 the box is the game's own: SDL's X11 box asks for fonts a server may not have (one
 // with only its built-in fonts, a bare Xvfb) and runs in a forked child, which hangs when
 // another thread held an Xlib lock at the fork (a fatal error while the main thread pumps
 // events); its fallback needs zenity. SDL's box remains for displays without X11.
-int ShowSdlBox(const char* title, const char* text, uint32_t style) {
+int AskOnScreen(const char* title, const char* text, uint32_t style) {
     if (RecordMessageBox(title, text)) return RecordedAnswer(style);
     const bool error = (style & kMessageBoxIconStop) != 0;
     const bool question = (style & kMessageBoxYesNo) != 0;
@@ -203,9 +235,17 @@ int ShowSdlBox(const char* title, const char* text, uint32_t style) {
     return answer == kMessageBoxYes ? kMessageBoxYes : okOrNo;
 }
 
+// The box, after which the game window comes back if it stepped aside for it.
+int ShowSdlBox(const char* title, const char* text, uint32_t style) {
+    const int answer = AskOnScreen(title, text, style);
+    ComeBackAfterBox();
+    return answer;
+}
+
 bool MinimiseSdlWindow(const char* windowClass) {
     if (gBoxParent == nullptr || std::strcmp(windowClass, "Vantris3::MainWindow") != 0) return false;
     SDL_MinimizeWindow(gBoxParent);
+    gSteppedAside = true;
     return true;
 }
 
@@ -246,6 +286,11 @@ public:
     bool Initialize() override {
         if (initialized_) return true;
         KeepDriverRasterisation();
+        // A click on the game's window while another window has the focus gives the focus
+        // back and is a click as well, as Windows delivers it: SDL would drop it by default
+        // (the first click the player makes after switching back would do nothing). A
+        // choice made in the environment is kept.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "SDL video: %s\n", SDL_GetError());
             return false;
@@ -327,6 +372,7 @@ public:
             if (!gBoxesWithoutWindow) SetMessageBoxHook(nullptr);
             SetMinimiseWindowHook(nullptr);
             gBoxParent = nullptr;
+            gSteppedAside = false;
         }
         if (window_) {
             SDL_DestroyWindow(window_);
@@ -357,6 +403,10 @@ public:
     }
     void RestoreWindow() override {
         if (window_) SDL_RestoreWindow(window_);
+    }
+    // SDL takes in every event the server has sent before it hands on the first of them.
+    bool HasInputFocus() const override {
+        return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
     }
     bool GetClientSize(int32_t& width, int32_t& height) const override {
         if (!window_) return false;

@@ -105,6 +105,9 @@ public:
     virtual void HideWindow() = 0;
     virtual void MinimizeWindow() = 0;
     virtual void RestoreWindow() = 0;
+    /// Whether the window has the keyboard focus as far as the events read so far tell:
+    /// an event handed on by PumpEvents may be older than the state this reports.
+    virtual bool HasInputFocus() const = 0;
     /// Client area size in pixels; false without a window.
     virtual bool GetClientSize(int32_t& width, int32_t& height) const = 0;
     /// 0 no cursor, 1 arrow, 2 hand.

@@ -135,7 +135,10 @@ void Win32DisplayDevice::OnSetFocus() {
 }
 
 void Win32DisplayDevice::OnKillFocus() {
-    if (fullScreen_) GetWindowSystem()->MinimizeWindow();
+    // In full screen the window steps aside for the window that took the focus. A loss read
+    // after the focus has come back (a box that held the main thread while the focus went to
+    // it and back) is past: minimising then would hide the window that has the focus.
+    if (fullScreen_ && !GetWindowSystem()->HasInputFocus()) GetWindowSystem()->MinimizeWindow();
     NotifyEventHandlers(DisplayEvent(DisplayEvent::KillFocus));
 }
 

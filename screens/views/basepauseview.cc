@@ -1,6 +1,7 @@
 #include "screens/views/basepauseview.h"
 
 #include "coreui/uimanager.h"
+#include "foundation/core/debug.h"
 #include "foundation/util/guid.h"
 #include "game/messages/q2dgamefeature/hidepausescreen.h"
 #include "game/messages/q2dgamefeature/showpausescreen.h"
@@ -34,7 +35,7 @@ void SetTime(bool running) {
 
 }  // namespace
 
-BasePauseView::BasePauseView() : paused_(false) {}
+BasePauseView::BasePauseView() : paused_(false), sceneInputBefore_(true), interfaceInputBefore_(true) {}
 
 BasePauseView::~BasePauseView() = default;
 
@@ -92,6 +93,8 @@ void BasePauseView::OnDeactivate() {
 
 void BasePauseView::Pause() {
     if (paused_) return;
+    sceneInputBefore_ = !Q2DInputManager::HasInstance() || !Q2DInputManager::Instance()->IsMuted();
+    interfaceInputBefore_ = !CoreUI::UIManager::HasInstance() || CoreUI::UIManager::Instance()->IsInputEnabled();
     SetSceneInput(false);
     SetTime(false);
     if (TriggersManager::HasInstance()) TriggersManager::Instance()->SetSuspended(true);
@@ -101,19 +104,21 @@ void BasePauseView::Pause() {
         CoreUI::UIManager::Instance()->ShowPauseWindows();
     }
     paused_ = true;
+    Print("Pause screen shown\n");
 }
 
 void BasePauseView::Resume() {
     if (!paused_) return;
-    SetSceneInput(true);
+    SetSceneInput(sceneInputBefore_);
     SetTime(true);
     if (InterfaceManagerBase::HasInstance() && TriggersManager::HasInstance()) {
         TriggersManager::Instance()->SetSuspended(false);
     }
     if (SoundManager::HasInstance()) SoundManager::Instance()->PauseAllSounds(false);
     if (CoreUI::UIManager::HasInstance()) {
-        CoreUI::UIManager::Instance()->SetInputEnabled(true);
+        CoreUI::UIManager::Instance()->SetInputEnabled(interfaceInputBefore_);
         CoreUI::UIManager::Instance()->HidePauseWindows();
     }
     paused_ = false;
+    Print("Pause screen hidden\n");
 }

@@ -1,6 +1,8 @@
 // BasePauseView: the pause screen. A translucent black quad and a centred text over
 // everything; while it is up the scene input is muted and game time, triggers and sounds
-// stand still. Driven by ShowPauseScreen / HidePauseScreen, which arrive repeatedly.
+// stand still. Driven by ShowPauseScreen / HidePauseScreen, which arrive repeatedly. The
+// scene and interface input come back as they were before the pause: a screen or a script
+// may have muted them.
 #pragma once
 
 #include "coreui/elements/equad.h"
@@ -33,6 +35,9 @@ private:
     RefPtr<CoreUI::Text> pauseText_;
     RefPtr<CoreUI::EQuad> dimQuad_;
     bool paused_;
+    // The scene's and the interface's input as Pause found them.
+    bool sceneInputBefore_;
+    bool interfaceInputBefore_;
 };
 
 VANTRIS_REGISTER_CLASS(BasePauseView);

@@ -1,10 +1,13 @@
 // Message boxes on screen before the game has a window: on an X server with nothing but
 // its built-in fonts (a bare Xvfb) a box still appears, shows its text and closes with
 // Return. A question box answers Yes only by its Yes button (or Y); nobody to answer it, or
-// the recording back end, answers No unless the recording is told otherwise.
+// the recording back end, answers No unless the recording is told otherwise. Under a window
+// manager the game window steps aside for a box and comes back once it is answered.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 // After gtest: Xlib defines macros (None, Bool, ...) that gtest's own names would meet.
+#include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -13,7 +16,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,6 +26,7 @@
 
 #include "platform/display/windowsystem.h"
 #include "platform/messagebox.h"
+#include "tests/integration/windowmanager.h"
 #include "tests/integration/xserver.h"
 #include "tests/support/tempdir.h"
 
@@ -45,18 +51,20 @@ private:
     std::string old_;
 };
 
-// The viewable top-level window with this title, 0 when there is none.
-::Window FindWindowTitled(::Display* x, const char* title) {
+// The viewable window with this title under `under` (the root: a window manager puts each
+// top-level window into a frame of its own), 0 when there is none.
+::Window FindWindowTitled(::Display* x, const char* title, ::Window under = 0) {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     ::Window found = 0;
-    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(x, under ? under : DefaultRootWindow(x), &root, &parent, &children, &count)) return 0;
     for (unsigned i = 0; i < count && found == 0; i++) {
         char* name = nullptr;
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable &&
-            XFetchName(x, children[i], &name) && std::strcmp(name, title) == 0)
-            found = children[i];
+        if (XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable) {
+            if (XFetchName(x, children[i], &name) && std::strcmp(name, title) == 0) found = children[i];
+            else found = FindWindowTitled(x, title, children[i]);
+        }
         if (name) XFree(name);
     }
     if (children) XFree(children);
@@ -102,6 +110,23 @@ void ClickAt(::Display* x, ::Window box, int px, int py) {
         XSendEvent(x, box, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &click);
     }
     XFlush(x);
+}
+
+// The window's state as its window manager last set it (ICCCM WM_STATE): NormalState,
+// IconicState (minimised), or WithdrawnState when it has none.
+long WindowState(::Display* x, ::Window window) {
+    const Atom wmState = XInternAtom(x, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(x, window, wmState, 0, 2, False, wmState, &type, &format, &count, &left, &data) == Success &&
+        data != nullptr && format == 32 && count >= 1) {
+        state = reinterpret_cast<long*>(data)[0];
+    }
+    if (data) XFree(data);
+    return state;
 }
 
 // A server of its own, the game's window layer over it with boxes shown on screen (neither
@@ -255,6 +280,75 @@ TEST(MessageBoxQuestionTest, UnshownQuestionsAreAnsweredNoAndRecordedOnesAsTold)
         }
         EXPECT_EQ(text, std::string("[Leave?]\nLeave the game?\n") + c.line + "\n");
     }
+}
+
+class IgnoredEvents : public Platform::WindowEventSink {
+public:
+    void OnWindowEvent(const Platform::WindowEvent&) override {}
+};
+
+// Under a window manager (openbox) the game window steps aside (is minimised) for a box and
+// comes back, restored and with the focus, once the box is answered: the game pauses while
+// its window is minimised or without the focus. In a window and in full screen.
+TEST(MessageBoxStepAsideTest, TheGameWindowComesBackWhenTheBoxIsAnswered) {
+    TestSupport::XServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    TestSupport::TempDir temp;
+    TestSupport::WindowManager manager(server.Display(), temp.Path().string());
+    ASSERT_TRUE(manager.IsReady()) << "openbox did not start";
+    ScopedEnv display("DISPLAY", server.Display().c_str());
+    ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    ScopedEnv boxesOn("VANTRIS_NO_MESSAGE_BOX", nullptr);
+    ::Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    ScopedEnv notRecorded("VANTRIS_RECORD_MESSAGE_BOXES", nullptr);
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "window");
+        std::unique_ptr<Platform::WindowSystem> system = Platform::CreateSdlWindowSystem();
+        ASSERT_TRUE(system->Initialize());
+        ASSERT_TRUE(system->OpenWindow("Thistlemire", {64, 64, 640, 480}, fullScreen, nullptr));
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(static_cast<SDL_Window*>(system->GetNativeWindow()), &info));
+        const ::Window game = info.info.x11.window;
+        IgnoredEvents sink;
+        const auto pumpUntil = [&](const std::function<bool()>& done) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                system->PumpEvents(sink);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return done();
+        };
+        ASSERT_TRUE(pumpUntil([&] { return system->HasInputFocus(); })) << "the new window never had the focus";
+
+        // The player answers the box once the game window has stepped aside for it; the box
+        // is closed in any case, or the call showing it would never return.
+        std::future<bool> steppedAside = std::async(std::launch::async, [&server, game] {
+            ::Display* own = XOpenDisplay(server.Display().c_str());
+            if (own == nullptr) return false;
+            ::Window box = 0;
+            bool iconic = false;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while ((box == 0 || !iconic) && std::chrono::steady_clock::now() < deadline) {
+                if (box == 0) box = FindWindowTitled(own, "VANTRIS3 MESSAGE");
+                iconic = WindowState(own, game) == IconicState;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (box != 0) PressReturn(own, box);
+            XCloseDisplay(own);
+            return iconic;
+        });
+        Platform::MinimiseWindow("Vantris3::MainWindow");
+        EXPECT_EQ(Platform::ShowMessageBox("VANTRIS3 MESSAGE", "Sound card is not available!",
+                                           Platform::kMessageBoxFatalStyle),
+                  Platform::kMessageBoxOk);
+        EXPECT_TRUE(steppedAside.get()) << "the window was not minimised while the box was up";
+        EXPECT_TRUE(pumpUntil([&] { return system->HasInputFocus() && WindowState(x, game) == NormalState; }))
+            << "the window did not come back (state " << WindowState(x, game) << ")";
+        system->CloseWindow();
+    }
+    XCloseDisplay(x);
 }
 
 }  // namespace

@@ -286,6 +286,40 @@ TEST_F(DisplayDeviceTest, WindowEventsBecomeDisplayEvents) {
     Device()->RemoveEventHandler(log.Get());
 }
 
+// In full screen the window steps aside (minimised) for the window that takes the focus and
+// comes back with the focus; in a window it stays. A loss that the window layer hands on
+// after the focus has come back (both read in one pump, as after a message box that held
+// the main thread while the focus went to the box and back) is past: no minimise is asked
+// for. (A real window layer would minimise the window then and not restore it: the restore
+// that the focus back asks for comes before the minimise has taken effect.)
+TEST_F(DisplayDeviceTest, OnlyAFocusLossThatLastsMinimisesTheFullScreenWindow) {
+    const struct {
+        const char* name;
+        bool fullScreen;
+        std::vector<WindowEvent::Kind> pump;
+        int32_t minimiseRequests;
+    } cases[] = {
+        {"full screen, focus lost", true, {WindowEvent::FocusLost}, 1},
+        {"full screen, lost and back in one pump", true, {WindowEvent::FocusLost, WindowEvent::FocusGained}, 0},
+        {"full screen, back and lost in one pump", true, {WindowEvent::FocusGained, WindowEvent::FocusLost}, 1},
+        {"window, focus lost", false, {WindowEvent::FocusLost}, 0},
+    };
+    SetDesktop(1920, 1080);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenGraphics(c.fullScreen);
+        ASSERT_EQ(display->IsFullscreen(), c.fullScreen);
+        window->minimizeRequests = 0;
+        for (WindowEvent::Kind kind : c.pump) window->PushEvent(Event(kind));
+        Device()->ProcessWindowMessages();
+        EXPECT_EQ(window->minimizeRequests, c.minimiseRequests);
+        EXPECT_FALSE(window->minimized && c.pump.back() == WindowEvent::FocusGained) << "the focus back restores";
+        graphics->Close();
+        graphics = nullptr;
+        display = nullptr;
+    }
+}
+
 TEST_F(DisplayDeviceTest, CloseRequestTakesTheWindowAway) {
     SetDesktop(1920, 1080);
     OpenGraphics(false);

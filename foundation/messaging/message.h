@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "foundation/core/ptr.h"
 #include "foundation/core/rttimacros.h"
@@ -75,6 +76,9 @@ private:
 /// new one when a receiver kept the last. Returned unhandled.
 template <class T>
 T* Reuse(RefPtr<T>& kept) {
+    // A message kept as a plain Message would be made anew as a plain Message, which no
+    // receiver knows: such a sender uses ReuseAs with the message's own class.
+    static_assert(!std::is_same_v<T, Message>, "Reuse needs the message's own class; use ReuseAs<T>");
     if (!kept.IsValid() || kept->GetRefCount() > 1) kept = T::Create();
     kept->ClearHandled();
     return kept.Get();

@@ -1,5 +1,6 @@
 #include "platform/display/inputscript.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -78,6 +79,9 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         } else if (w[0] == "wait" && w.size() == 3 && w[2] == "frames") {
             ok = ParseNumber(w[1], 0, INT_MAX, step.frames);
             step.isWait = true;
+        } else if (w[0] == "wait" && w.size() == 3 && w[2] == "ms") {
+            ok = ParseNumber(w[1], 0, INT_MAX, step.milliseconds);
+            step.isWait = true;
         } else if (w[0] == "close" && w.size() == 1) {
             ok = true;
             step.event.kind = WindowEvent::CloseRequested;
@@ -87,7 +91,8 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
         }
         if (!ok) {
             error = "input script '" + name + "' line " + std::to_string(lineNumber) + ": cannot read '" + line +
-                    "' (move X Y, press B, release B with B left, right or middle, wait N frames, wait ready, close)";
+                    "' (move X Y, press B, release B with B left, right or middle, wait N frames, wait N ms, wait ready, "
+                    "close)";
             return false;
         }
         step.event.x = x;
@@ -97,12 +102,13 @@ bool InputScript::Parse(const std::string& text, const std::string& name, std::s
     steps_ = std::move(steps);
     next_ = 0;
     pump_ = resumeAt_ = 0;
+    resumeTime_ = {};
     return true;
 }
 
 void InputScript::Pump(WindowEventSink& sink) {
     pump_++;
-    if (pump_ < resumeAt_) return;
+    if (pump_ < resumeAt_ || std::chrono::steady_clock::now() < resumeTime_) return;
     while (next_ < steps_.size()) {
         const Step& step = steps_[next_];
         if (step.waitsForReady) {
@@ -113,7 +119,8 @@ void InputScript::Pump(WindowEventSink& sink) {
         next_++;
         if (step.isWait) {
             resumeAt_ = pump_ + step.frames;
-            if (step.frames > 0) return;
+            resumeTime_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.milliseconds);
+            if (step.frames > 0 || step.milliseconds > 0) return;
         } else {
             sink.OnWindowEvent(step.event);
         }

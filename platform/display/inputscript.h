@@ -2,12 +2,14 @@
 // window back ends hand its events on after their own, in the terms of WindowEvent, so
 // they take the same way through the display device as the window's events.
 // One step a line: "move X Y" (client pixels), "press B" and "release B" (B is left, right
-// or middle, at the last move's position), "wait N frames", "wait ready" (until the game
-// takes input: no loading screen covers it), "close" (the window's close button); blank lines and lines starting with '#' are
-// skipped. A pump is one frame; steps without a wait between them come in the
-// same pump.
+// or middle, at the last move's position), "wait N frames", "wait N ms" (real time, which is
+// game time: what a fly or a fade needs, however fast the frames come), "wait ready" (until
+// the game takes input: no loading screen covers it), "close" (the window's close button);
+// blank lines and lines starting with '#' are skipped. A pump is one frame; steps without a
+// wait between them come in the same pump.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,12 +35,14 @@ private:
         bool isWait = false;
         bool waitsForReady = false;
         int32_t frames = 0;
+        int32_t milliseconds = 0;
         WindowEvent event;
     };
     std::vector<Step> steps_;
     size_t next_ = 0;
     int64_t pump_ = 0;
     int64_t resumeAt_ = 0;
+    std::chrono::steady_clock::time_point resumeTime_;
 };
 
 /// The game's answer to "wait ready": whether it takes input now (none set: always).

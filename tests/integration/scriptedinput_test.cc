@@ -100,20 +100,23 @@ TEST(ScriptedInputTest, ClicksOnTheRealWindowFollowTheClickMasksAndPlayTheStory)
     // The hall (1024 by 768 client pixels): the key's rectangle at (612, 540), 64 by 32,
     // opaque on its ring at (12, 16), transparent above its bar at (40, 5); the door at
     // (700, 220), 120 by 240; the clock's face centred at (168, 228).
+    // What takes game time (the key's flight into the bar, the door's fade) is waited for in
+    // real time, which is game time: a count of frames is a second on one machine and a tenth
+    // of it on another.
     const std::string script = temp.File("clicks.txt");
     std::ofstream(script) << "# until the loading screen has gone\n"
                              "wait 2 frames\nwait ready\n"
                              "move 652 545\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
-                             "move 760 340\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 60 frames\n"
+                             "move 760 340\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 1000 ms\n"
                              "move 624 556\nwait 2 frames\npress left\nwait 2 frames\nrelease left\nwait 10 frames\n"
                              "move 168 228\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
                              // The clock's remark is clicked away; the key, first in the bar at
                              // (910, 250), is carried to the lock's knob at (795, 345) and used,
                              // and the opened door is clicked.
-                             "wait 120 frames\nmove 560 520\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
-                             "wait 30 frames\nmove 910 250\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
+                             "wait 2500 ms\nmove 560 520\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
+                             "wait 500 ms\nmove 910 250\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n"
                              "wait 10 frames\nmove 850 300\nwait 2 frames\nmove 795 345\nwait 2 frames\npress left\n"
-                             "wait 2 frames\nrelease left\nwait 90 frames\n"
+                             "wait 2 frames\nrelease left\nwait 2500 ms\n"
                              "move 740 300\nwait 2 frames\npress left\nwait 2 frames\nrelease left\n";
     // The story ends by switching to the study once the key opened the door; the world is saved.
     const ProgramRun run = RunUntil({exe, "-level", "demo_hall", "-input", script},

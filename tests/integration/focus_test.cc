@@ -39,6 +39,8 @@
 
 namespace {
 
+using TestSupport::WindowState;
+
 using namespace RealPlayer;
 
 constexpr const char* kGameTitle = "Thistlemire";
@@ -66,23 +68,6 @@ bool RunProgram(const std::vector<std::string>& args) {
 /// window manager's own): a request about one that has gone fails, which is no reason to end
 /// the test program, as Xlib's own handler does.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-/// The window manager's view of a window (ICCCM WM_STATE): NormalState, IconicState
-/// (minimised), or WithdrawnState when it has none (not managed, or gone).
-long WindowState(Display* x, Window window) {
-    const Atom wmState = XInternAtom(x, "WM_STATE", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    long state = WithdrawnState;
-    if (XGetWindowProperty(x, window, wmState, 0, 2, False, wmState, &type, &format, &count, &left, &data) == Success &&
-        data != nullptr && format == 32 && count >= 1) {
-        state = reinterpret_cast<long*>(data)[0];
-    }
-    if (data) XFree(data);
-    return state;
-}
 
 /// The managed window (one the window manager gave a WM_STATE) with this title anywhere
 /// under `under`, shown or minimised; 0 when there is none.

@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -97,5 +98,22 @@ private:
     bool ended_ = false;
     bool ready_ = false;
 };
+
+/// The window manager's view of a window (ICCCM WM_STATE): NormalState, IconicState
+/// (minimised), or WithdrawnState when it has none (not managed, or gone).
+inline long WindowState(::Display* x, ::Window window) {
+    const Atom wmState = XInternAtom(x, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    long state = WithdrawnState;
+    if (XGetWindowProperty(x, window, wmState, 0, 2, False, wmState, &type, &format, &count, &left, &data) == Success &&
+        data != nullptr && format == 32 && count >= 1) {
+        state = reinterpret_cast<long*>(data)[0];
+    }
+    if (data) XFree(data);
+    return state;
+}
 
 }  // namespace TestSupport

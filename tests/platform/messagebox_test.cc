@@ -32,6 +32,8 @@
 
 namespace {
 
+using TestSupport::WindowState;
+
 // Sets an environment variable (or removes it, for null) for the scope.
 class ScopedEnv {
 public:
@@ -110,23 +112,6 @@ void ClickAt(::Display* x, ::Window box, int px, int py) {
         XSendEvent(x, box, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &click);
     }
     XFlush(x);
-}
-
-// The window's state as its window manager last set it (ICCCM WM_STATE): NormalState,
-// IconicState (minimised), or WithdrawnState when it has none.
-long WindowState(::Display* x, ::Window window) {
-    const Atom wmState = XInternAtom(x, "WM_STATE", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, left = 0;
-    unsigned char* data = nullptr;
-    long state = WithdrawnState;
-    if (XGetWindowProperty(x, window, wmState, 0, 2, False, wmState, &type, &format, &count, &left, &data) == Success &&
-        data != nullptr && format == 32 && count >= 1) {
-        state = reinterpret_cast<long*>(data)[0];
-    }
-    if (data) XFree(data);
-    return state;
 }
 
 // A server of its own, the game's window layer over it with boxes shown on screen (neither

@@ -57,6 +57,7 @@ int32_t HOMiniGame::CountFound() const {
 
 void HOMiniGame::Save() {
     if (isPlaying) SaveWithItemsState(HiddenItemsToString());
+    CheckWin();
 }
 
 bool HOMiniGame::IsOnLevel(const String& levelName) const { return levels.FindIndex(levelName) != -1; }

@@ -23,7 +23,7 @@ public:
     ~HOMiniGame() override;
 
     /// Writes Guid, GameStatus and the hidden items (ItemsState) while the game was started
-    /// in this run.
+    /// in this run; then checks for the win.
     void Save() override;
     /// Any level of its GameLevel list.
     bool IsOnLevel(const String& levelName) const override;
